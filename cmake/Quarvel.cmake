@@ -1,0 +1,30 @@
+# Helpers shared by the project's CMake files.
+
+# quarvel_library(NAME DIR... LIBS ...): a static library from every .cpp under the
+# given folders (globbed, so areas can grow without touching a shared list).
+function(quarvel_library name)
+  cmake_parse_arguments(Q "" "" "DIRS;LIBS;PUBLIC_INCLUDE" ${ARGN})
+  set(sources)
+  foreach(d ${Q_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${d}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${Q_LIBS})
+endfunction()
+
+# quarvel_test_dir(NAME DIR LIBS ...): one GoogleTest executable per test folder,
+# registered with CTest as a single test.
+function(quarvel_test_dir name dir)
+  cmake_parse_arguments(Q "" "" "LIBS" ${ARGN})
+  file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT found)
+    return()
+  endif()
+  add_executable(${name} ${found})
+  target_link_libraries(${name} PRIVATE quarvel_test_support ${Q_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QUARVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUARVEL_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

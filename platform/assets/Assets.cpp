@@ -1,0 +1,154 @@
+#include "platform/assets/Assets.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "runtime/Trace.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path& rootPath() {
+    static fs::path root = [] {
+        char* base = SDL_GetBasePath();
+        fs::path p = base ? fs::path(base) : fs::current_path();
+        if (base) SDL_free(base);
+        return p;
+    }();
+    return root;
+}
+
+std::optional<fs::path> locate(std::string_view path) {
+    auto file = Assets::resolve(path);
+    if (!file) {
+        QTRACE("Assets: refused path outside the asset folder: " + std::string(path));
+        return std::nullopt;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(*file, ec)) {
+        QTRACE("Assets: missing asset: " + std::string(path));
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::optional<std::string> readAll(const fs::path& p, std::string_view path) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) {
+        QTRACE("Assets: cannot read asset: " + std::string(path));
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+void Assets::setRoot(fs::path root) { rootPath() = std::move(root); }
+const fs::path& Assets::root() { return rootPath(); }
+
+bool Assets::isSafePath(std::string_view path) noexcept {
+    if (path.empty() || path.front() == '/') return false;
+    if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) return false;
+    if (path.size() >= 2 && path[1] == ':') return false;  // drive letters
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<fs::path> Assets::resolve(std::string_view path) {
+    if (!isSafePath(path)) return std::nullopt;
+    return rootPath() / fs::path(std::string(path));
+}
+
+bool Assets::exists(std::string_view path) {
+    auto file = resolve(path);
+    std::error_code ec;
+    return file && fs::is_regular_file(*file, ec);
+}
+
+std::optional<std::string> Assets::getText(std::string_view path) {
+    auto file = locate(path);
+    return file ? readAll(*file, path) : std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> Assets::getBytes(std::string_view path) {
+    auto text = getText(path);
+    if (!text) return std::nullopt;
+    return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
+std::optional<Image> Assets::getImage(std::string_view path) {
+    auto bytes = getBytes(path);
+    if (!bytes) return std::nullopt;
+    auto image = decodeImage(*bytes);
+    if (!image) QTRACE("Assets: not an image: " + std::string(path));
+    return image;
+}
+
+std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty()) return std::nullopt;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return std::nullopt;
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) return std::nullopt;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!argb) return std::nullopt;
+    Image image;
+    image.width = argb->w;
+    image.height = argb->h;
+    image.pixels.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * argb->pitch);
+        std::copy(row, row + argb->w, image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * argb->w);
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return image;
+}
+
+std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {
+    if (image.width <= 0 || image.height <= 0) return std::nullopt;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()), image.width,
+                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return std::nullopt;
+    std::vector<std::uint8_t> out;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        SDL_FreeSurface(s);
+        return std::nullopt;
+    }
+    rw->hidden.unknown.data1 = &out;
+    rw->write = [](SDL_RWops* ctx, const void* ptr, size_t size, size_t num) -> size_t {
+        auto* buf = static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1);
+        const auto* p = static_cast<const std::uint8_t*>(ptr);
+        buf->insert(buf->end(), p, p + size * num);
+        return num;
+    };
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    int rc = IMG_SavePNG_RW(s, rw, 1);
+    SDL_FreeSurface(s);
+    if (rc != 0) return std::nullopt;
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// Synchronous access to the game's files by path relative to the asset root
+// (the folder that holds "assets/"). A path that is absolute or climbs out of
+// the root is refused; a missing file gives nothing and one trace line.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Decoded image: pixels as 0xAARRGGBB, straight alpha, rows from the top.
+struct Image {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+class Assets {
+public:
+    // The root; by default the folder of the executable.
+    static void setRoot(std::filesystem::path root);
+    static const std::filesystem::path& root();
+
+    // The file a relative path names, or nothing when the path is unsafe.
+    static std::optional<std::filesystem::path> resolve(std::string_view path);
+    static bool exists(std::string_view path);
+
+    static std::optional<std::string> getText(std::string_view path);
+    static std::optional<std::vector<std::uint8_t>> getBytes(std::string_view path);
+    // PNG (or any format SDL_image reads).
+    static std::optional<Image> getImage(std::string_view path);
+
+    // Whether a relative path stays inside its root: not empty, not absolute, no
+    // ".." component, no backslash or NUL.
+    static bool isSafePath(std::string_view path) noexcept;
+};
+
+// Decodes image bytes; nothing when they are not an image.
+std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes);
+// Encodes as PNG; nothing when encoding fails.
+std::optional<std::vector<std::uint8_t>> encodePng(const Image& image);
+
+}  // namespace platform

@@ -1,0 +1,383 @@
+#include "platform/storage/StorageRecord.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Error.h"
+#include "runtime/Trace.h"
+
+namespace platform {
+
+using runtime::Array;
+using runtime::Dynamic;
+using runtime::Map;
+using runtime::Ref;
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct StorageState {
+    std::string company = "Quarvel";
+    std::string file = "Vextorra";
+    fs::path folderOverride;
+    std::map<std::string, Ref<StorageRecord>, std::less<>> open;
+    LocalStorage::Fault fault = LocalStorage::Fault::None;
+};
+
+StorageState& state() {
+    static StorageState s;
+    return s;
+}
+
+constexpr int kMaxDepth = 64;
+constexpr std::size_t kMaxEncodedName = 200;
+
+// ---- values to JSON ------------------------------------------------------
+//
+// Int and Float keep their kinds (JSON integers and numbers with a fraction
+// part); NaN and infinities as {"$float": "NaN"}; registered objects as
+// {"$class": name, fields...}; a map whose keys start with "$" as {"$map": {...}}.
+
+Json encode(const Dynamic& v, int depth);
+
+Json encodeMap(const runtime::OrderedMap<Dynamic>& entries, int depth) {
+    Json obj = Json::object();
+    bool escaped = false;
+    for (const auto& [k, val] : entries) {
+        if (!k.empty() && k[0] == '$') escaped = true;
+        obj[k] = encode(val, depth + 1);
+    }
+    if (!escaped) return obj;
+    Json wrap = Json::object();
+    wrap["$map"] = std::move(obj);
+    return wrap;
+}
+
+Json encode(const Dynamic& v, int depth) {
+    if (depth > kMaxDepth) throw runtime::ScriptError("value nested too deeply (a cycle?)");
+    switch (v.type()) {
+        case Dynamic::Type::Null: return nullptr;
+        case Dynamic::Type::Bool: return v.boolValue();
+        case Dynamic::Type::Int: return v.intValue();
+        case Dynamic::Type::Float: {
+            double d = v.floatValue();
+            if (std::isfinite(d)) return d;
+            Json special = Json::object();
+            special["$float"] = std::isnan(d) ? "NaN" : (d > 0 ? "Infinity" : "-Infinity");
+            return special;
+        }
+        case Dynamic::Type::String: return v.stringValue();
+        case Dynamic::Type::Array: {
+            Json arr = Json::array();
+            for (const Dynamic& item : v.asArray()->items) arr.push_back(encode(item, depth + 1));
+            return arr;
+        }
+        case Dynamic::Type::Map: return encodeMap(v.asMap()->entries, depth);
+        case Dynamic::Type::Function: throw runtime::ScriptError("a closure cannot be stored");
+        case Dynamic::Type::Object: {
+            const Ref<runtime::Object>& o = v.objectValue();
+            Json obj = Json::object();
+            obj["$class"] = o->classInfo().name();
+            for (const std::string& f : runtime::reflect::fields(o)) obj[f] = encode(runtime::reflect::getField(o, f), depth + 1);
+            return obj;
+        }
+    }
+    return nullptr;
+}
+
+Dynamic decode(const Json& j, int depth);
+
+Ref<Map> decodeObjectAsMap(const Json& j, int depth) {
+    auto m = runtime::make<Map>();
+    for (auto it = j.begin(); it != j.end(); ++it) m->set(it.key(), decode(it.value(), depth + 1));
+    return m;
+}
+
+Dynamic decode(const Json& j, int depth) {
+    if (depth > kMaxDepth) throw runtime::ScriptError("value nested too deeply");
+    switch (j.type()) {
+        case Json::value_t::null: return {};
+        case Json::value_t::boolean: return j.get<bool>();
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: {
+            // Integers outside 32 bits come back as floats rather than wrapping.
+            if (j.is_number_unsigned()) {
+                auto u = j.get<std::uint64_t>();
+                if (u <= 2147483647u) return static_cast<std::int32_t>(u);
+                return static_cast<double>(u);
+            }
+            auto i = j.get<std::int64_t>();
+            if (i >= INT32_MIN && i <= INT32_MAX) return static_cast<std::int32_t>(i);
+            return static_cast<double>(i);
+        }
+        case Json::value_t::number_float: return j.get<double>();
+        case Json::value_t::string: return j.get<std::string>();
+        case Json::value_t::array: {
+            auto a = runtime::make<Array>();
+            for (const Json& item : j) a->items.push_back(decode(item, depth + 1));
+            return a;
+        }
+        case Json::value_t::object: {
+            if (j.size() == 1 && j.contains("$float") && j["$float"].is_string()) {
+                std::string s = j["$float"].get<std::string>();
+                if (s == "NaN") return std::nan("");
+                if (s == "Infinity") return HUGE_VAL;
+                if (s == "-Infinity") return -HUGE_VAL;
+                throw runtime::ScriptError("bad $float value");
+            }
+            if (j.size() == 1 && j.contains("$map") && j["$map"].is_object()) return decodeObjectAsMap(j["$map"], depth);
+            if (j.contains("$class") && j["$class"].is_string()) {
+                std::string cls = j["$class"].get<std::string>();
+                Ref<runtime::Object> o = runtime::ClassRegistry::create(cls, {});
+                Json fields = j;
+                fields.erase("$class");
+                if (!o) {
+                    QTRACE("Local storage: class " + cls + " is unknown; its fields are kept as a map");
+                    return decodeObjectAsMap(fields, depth);
+                }
+                for (auto it = fields.begin(); it != fields.end(); ++it) {
+                    try {
+                        runtime::reflect::setField(o, it.key(), decode(it.value(), depth + 1));
+                    } catch (const runtime::ScriptError& e) {
+                        QTRACE("Local storage: " + cls + "." + it.key() + " not restored - " + e.text());
+                    }
+                }
+                return o;
+            }
+            return decodeObjectAsMap(j, depth);
+        }
+        default: throw runtime::ScriptError("unsupported JSON value");
+    }
+}
+
+// ---- files ---------------------------------------------------------------
+
+std::string errnoText(const char* what, const fs::path& p) {
+    return std::string(what) + " " + p.string() + ": " + std::strerror(errno);
+}
+
+// Writes and syncs the whole file; the error text on failure.
+std::string writeFileSynced(const fs::path& p, const std::string& bytes) {
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return errnoText("cannot create", p);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::string err = errnoText("cannot write", p);
+            ::close(fd);
+            return err;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        std::string err = errnoText("cannot sync", p);
+        ::close(fd);
+        return err;
+    }
+    if (::close(fd) != 0) return errnoText("cannot close", p);
+    return {};
+}
+
+void syncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+std::uint64_t fnv1a(std::string_view s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+std::string encodeRecordData(const Map& data) { return encodeMap(data.entries, 0).dump(1, '\t'); }
+
+Ref<Map> decodeRecordData(std::string_view text) {
+    Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded()) throw runtime::ScriptError("not valid JSON");
+    if (!j.is_object()) throw runtime::ScriptError("not a record (the top level is not an object)");
+    Dynamic d = decode(j, 0);
+    if (!d.isMap()) throw runtime::ScriptError("not a record");
+    return d.asMap();
+}
+
+// ---- LocalStorage ----------------------------------------------------------
+
+void LocalStorage::setIdentity(std::string company, std::string file) {
+    state().company = std::move(company);
+    state().file = std::move(file);
+}
+
+void LocalStorage::setFolder(fs::path folder) { state().folderOverride = std::move(folder); }
+
+fs::path LocalStorage::folder() {
+    if (!state().folderOverride.empty()) return state().folderOverride;
+    char* pref = SDL_GetPrefPath(state().company.c_str(), state().file.c_str());
+    if (!pref) return fs::temp_directory_path() / (state().company + "-" + state().file);
+    fs::path p(pref);
+    SDL_free(pref);
+    return p;
+}
+
+std::string LocalStorage::fileNameFor(std::string_view name) {
+    // Letters, digits, "_" and "-" stand for themselves; every other byte is "%XX".
+    // The mapping is one-to-one, so no two names share a file; "r-" keeps the empty
+    // name and names like "." away from special entries.
+    static const char* hex = "0123456789ABCDEF";
+    std::string enc;
+    for (unsigned char c : name) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
+            enc.push_back(static_cast<char>(c));
+        } else {
+            enc.push_back('%');
+            enc.push_back(hex[c >> 4]);
+            enc.push_back(hex[c & 15]);
+        }
+    }
+    if (enc.size() > kMaxEncodedName) {
+        // Too long for a file name: a prefix and a hash of the whole name ("~" never
+        // appears in an encoded name).
+        char buf[20];
+        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(fnv1a(name)));
+        enc = enc.substr(0, 160) + "~" + buf;
+    }
+    return "r-" + enc + ".json";
+}
+
+void LocalStorage::forgetOpenRecords() { state().open.clear(); }
+
+void LocalStorage::setFaultForTesting(Fault f) { state().fault = f; }
+
+// ---- StorageRecord ---------------------------------------------------------
+
+StorageRecord::StorageRecord(std::string name) : name_(std::move(name)), data_(runtime::make<Map>()) {}
+
+Ref<StorageRecord> StorageRecord::open(std::string_view name) {
+    auto& open = state().open;
+    if (auto it = open.find(name); it != open.end()) return it->second;
+    Ref<StorageRecord> r(new StorageRecord(std::string(name)));
+    r->load();
+    open.emplace(std::string(name), r);
+    return r;
+}
+
+fs::path StorageRecord::filePath() const { return LocalStorage::folder() / LocalStorage::fileNameFor(name_); }
+
+void StorageRecord::load() {
+    fs::path p = filePath();
+    std::error_code ec;
+    // A temporary file left by an interrupted flush is never the record.
+    fs::remove(fs::path(p.string() + ".tmp"), ec);
+    if (!fs::exists(p, ec)) {
+        state_ = OpenState::Missing;
+        return;
+    }
+    std::string problem;
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream text;
+        if (in) text << in.rdbuf();
+        if (!in && !in.eof()) {
+            problem = "cannot be read";
+        } else {
+            try {
+                data_ = decodeRecordData(text.str());
+                state_ = OpenState::Loaded;
+                return;
+            } catch (const runtime::ScriptError& e) {
+                problem = e.text();
+            } catch (const std::exception& e) {
+                problem = e.what();
+            }
+        }
+    }
+    // Keep the damaged file: move it aside under the first free name.
+    data_ = runtime::make<Map>();
+    state_ = OpenState::Unreadable;
+    for (int n = 1; n < 1000; ++n) {
+        fs::path aside(p.string() + ".unreadable-" + std::to_string(n));
+        if (fs::exists(aside, ec)) continue;
+        fs::rename(p, aside, ec);
+        if (!ec) setAside_ = aside;
+        break;
+    }
+    QTRACE("Local storage: record \"" + name_ + "\" could not be read (" + problem + "); " +
+           (setAside_.empty() ? std::string("it is left in place") : "kept aside as " + setAside_.filename().string()));
+}
+
+FlushResult StorageRecord::flush() {
+    FlushResult result;
+    std::string text;
+    try {
+        text = encodeRecordData(*data_);
+    } catch (const runtime::ScriptError& e) {
+        result.error = e.text();
+        return result;
+    }
+    fs::path folder = LocalStorage::folder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    fs::path p = filePath();
+    fs::path tmp(p.string() + ".tmp");
+    fs::path bak(p.string() + ".bak");
+
+    if (state().fault == LocalStorage::Fault::FailWrite) {
+        result.error = "cannot write " + tmp.string() + ": injected fault";
+        return result;
+    }
+    if (std::string err = writeFileSynced(tmp, text); !err.empty()) {
+        fs::remove(tmp, ec);
+        result.error = err;
+        return result;
+    }
+    if (state().fault == LocalStorage::Fault::StopBeforeRename) {
+        result.error = "interrupted before rename: injected fault";
+        return result;
+    }
+    // The previous version becomes the backup (a hard link, so the record file
+    // itself is never missing).
+    if (fs::exists(p, ec)) {
+        fs::remove(bak, ec);
+        fs::create_hard_link(p, bak, ec);
+        if (ec) fs::copy_file(p, bak, fs::copy_options::overwrite_existing, ec);
+    }
+    if (::rename(tmp.c_str(), p.c_str()) != 0) {
+        result.error = errnoText("cannot replace", p);
+        fs::remove(tmp, ec);
+        return result;
+    }
+    syncFolder(folder);
+    state_ = OpenState::Loaded;
+    result.ok = true;
+    result.status = FlushStatus::FLUSHED;
+    return result;
+}
+
+void StorageRecord::clear() {
+    data_->entries.clear();
+    std::error_code ec;
+    fs::remove(filePath(), ec);
+    state_ = OpenState::Missing;
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#pragma once
+// Local-storage records: a named set of typed fields, read once when opened and
+// written whole when flushed. Each record is one JSON file in the per-user folder
+// of the application (company and file name of its identity).
+//
+// Safety:
+//  - any record name maps to one file name inside the folder (no separators, no
+//    "..", no control characters; distinct names never share a file);
+//  - a flush writes a temporary file, syncs it and renames it over the record,
+//    keeping the previous version as "<file>.bak";
+//  - a file that cannot be read or parsed is moved aside, reported, and the record
+//    opens empty: the next flush never overwrites it.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "runtime/Dynamic.h"
+
+namespace platform {
+
+enum class FlushStatus { FLUSHED, PENDING };
+
+struct FlushResult {
+    bool ok = false;
+    FlushStatus status = FlushStatus::FLUSHED;  // when ok
+    std::string error;                          // when not ok
+};
+
+class StorageRecord : public runtime::Object {
+public:
+    enum class OpenState { Missing, Loaded, Unreadable };
+
+    // Opens (and on first use reads) the record; the same object for the same name
+    // for the rest of the run.
+    static runtime::Ref<StorageRecord> open(std::string_view name);
+
+    const std::string& name() const noexcept { return name_; }
+    // The record's fields, in the order the record lists them.
+    const runtime::Ref<runtime::Map>& data() const noexcept { return data_; }
+    OpenState openState() const noexcept { return state_; }
+    // Where an unreadable file was moved (empty otherwise).
+    const std::filesystem::path& setAsidePath() const noexcept { return setAside_; }
+
+    // Writes the whole record now. Never throws.
+    FlushResult flush();
+    // Removes every field and the file (the backup stays).
+    void clear();
+
+    std::filesystem::path filePath() const;
+
+private:
+    explicit StorageRecord(std::string name);
+    void load();
+
+    std::string name_;
+    runtime::Ref<runtime::Map> data_;
+    OpenState state_ = OpenState::Missing;
+    std::filesystem::path setAside_;
+};
+
+// The folder of the records and the application identity that names it.
+class LocalStorage {
+public:
+    // Company and file name of the application ("Quarvel", "Vextorra").
+    static void setIdentity(std::string company, std::string file);
+    // Overrides the folder (tests); empty restores the per-user folder.
+    static void setFolder(std::filesystem::path folder);
+    static std::filesystem::path folder();
+    // The file name (without folder) that stores the record of this name.
+    static std::string fileNameFor(std::string_view recordName);
+    // Forgets the records opened so far, so that the next open reads the disk again
+    // (as a new run would).
+    static void forgetOpenRecords();
+
+    // Fault injection for tests: the next flushes stop at the given point.
+    enum class Fault { None, FailWrite, StopBeforeRename };
+    static void setFaultForTesting(Fault f);
+};
+
+// JSON form of record values (shared by the record file and its tests).
+std::string encodeRecordData(const runtime::Map& data);  // throws runtime::ScriptError
+runtime::Ref<runtime::Map> decodeRecordData(std::string_view text);  // throws runtime::ScriptError
+
+}  // namespace platform

@@ -1,0 +1,214 @@
+// Local-storage records: typed round trips, atomic flushes, unreadable files and
+// hostile names.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include "platform/storage/StorageRecord.h"
+#include "runtime/ClassBuilder.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceCapture.h"
+
+using namespace runtime;
+using platform::LocalStorage;
+using platform::StorageRecord;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A registered class whose instances a record stores by their fields.
+class Progress : public Object {
+    RUNTIME_CLASS()
+public:
+    std::string name;
+    std::int32_t stars = 0;
+    bool completed = false;
+    double tm = 0;
+};
+
+const ClassInfo& Progress::staticClass() {
+    static const ClassInfo& info = define<Progress>("test.Progress", &Object::staticClass(), [](ClassBuilder<Progress>& b) {
+        b.constructor<>()
+            .field("name", &Progress::name)
+            .field("stars", &Progress::stars)
+            .field("completed", &Progress::completed)
+            .field("tm", &Progress::tm);
+    });
+    return info;
+}
+
+class StorageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Progress::staticClass();
+        LocalStorage::setFolder(dir.path());
+        LocalStorage::forgetOpenRecords();
+    }
+    void TearDown() override {
+        LocalStorage::setFaultForTesting(LocalStorage::Fault::None);
+        LocalStorage::forgetOpenRecords();
+        LocalStorage::setFolder({});
+    }
+    // Opens the record as a new run would.
+    Ref<StorageRecord> reopen(const std::string& name) {
+        LocalStorage::forgetOpenRecords();
+        return StorageRecord::open(name);
+    }
+    testsupport::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(StorageTest, EveryFieldTypeRoundTrips) {
+    auto r = StorageRecord::open("mySave");
+    EXPECT_EQ(r->openState(), StorageRecord::OpenState::Missing);
+    auto list = make<Array>(std::initializer_list<Dynamic>{Dynamic(1), Dynamic(2.5), Dynamic("x")});
+    auto nested = make<Map>();
+    nested->set("inner", Dynamic(list));
+    nested->set("$odd", Dynamic(true));  // keys that look like markers stay keys
+    auto p = make<Progress>();
+    p->name = "first tutorial";
+    p->stars = 3;
+    p->completed = true;
+    p->tm = 12.25;
+    auto& d = *r->data();
+    d.set("int", Dynamic(7));
+    d.set("float", Dynamic(7.0));
+    d.set("fraction", Dynamic(0.1));
+    d.set("nan", Dynamic(std::nan("")));
+    d.set("inf", Dynamic(-HUGE_VAL));
+    d.set("text", Dynamic("caf\xc3\xa9 \"quoted\""));
+    d.set("bool", Dynamic(false));
+    d.set("null", Dynamic());
+    d.set("list", Dynamic(list));
+    d.set("map", Dynamic(nested));
+    d.set("object", Dynamic(p));
+    auto result = r->flush();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.status, platform::FlushStatus::FLUSHED);
+
+    auto back = reopen("mySave");
+    EXPECT_EQ(back->openState(), StorageRecord::OpenState::Loaded);
+    auto& b = *back->data();
+    EXPECT_EQ(b.entries.keys(), d.entries.keys());  // field order kept
+    EXPECT_TRUE(b.get("int").isInt());
+    EXPECT_TRUE(b.get("float").isFloat());
+    EXPECT_EQ(b.get("float"), Dynamic(7.0));
+    EXPECT_EQ(b.get("fraction"), Dynamic(0.1));
+    EXPECT_TRUE(std::isnan(b.get("nan").floatValue()));
+    EXPECT_EQ(b.get("inf").floatValue(), -HUGE_VAL);
+    EXPECT_EQ(b.get("text"), d.get("text"));
+    EXPECT_EQ(b.get("bool"), Dynamic(false));
+    EXPECT_TRUE(b.get("null").isNull());
+    EXPECT_TRUE(b.entries.contains("null"));
+    EXPECT_EQ(b.get("list").toString(), "[1,2.5,x]");
+    EXPECT_TRUE(b.get("list").asArray()->get(0).isInt());
+    auto m = b.get("map").asMap();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->get("inner").toString(), "[1,2.5,x]");
+    EXPECT_EQ(m->get("$odd"), Dynamic(true));
+    auto o = b.get("object").as<Progress>();
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->name, "first tutorial");
+    EXPECT_EQ(o->stars, 3);
+    EXPECT_TRUE(o->completed);
+    EXPECT_EQ(o->tm, 12.25);
+}
+
+TEST_F(StorageTest, OpeningTwiceInOneRunGivesTheSameRecord) {
+    auto a = StorageRecord::open("params");
+    auto b = StorageRecord::open("params");
+    EXPECT_EQ(a.get(), b.get());
+}
+
+TEST_F(StorageTest, AnInterruptedFlushLeavesTheOldRecordReadable) {
+    auto r = StorageRecord::open("datax");
+    r->data()->set("stars", Dynamic(1));
+    ASSERT_TRUE(r->flush().ok);
+    r->data()->set("stars", Dynamic(2));
+    ASSERT_TRUE(r->flush().ok);
+
+    r->data()->set("stars", Dynamic(3));
+    LocalStorage::setFaultForTesting(LocalStorage::Fault::StopBeforeRename);
+    auto interrupted = r->flush();
+    EXPECT_FALSE(interrupted.ok);
+    EXPECT_FALSE(interrupted.error.empty());
+    LocalStorage::setFaultForTesting(LocalStorage::Fault::None);
+
+    auto back = reopen("datax");
+    EXPECT_EQ(back->openState(), StorageRecord::OpenState::Loaded);
+    EXPECT_EQ(back->data()->get("stars"), Dynamic(2));
+    // The previous version is kept as the backup.
+    std::ifstream bak(back->filePath().string() + ".bak");
+    std::string text((std::istreambuf_iterator<char>(bak)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(platform::decodeRecordData(text)->get("stars"), Dynamic(1));
+    // The stale temporary file was discarded when the record was opened.
+    EXPECT_FALSE(fs::exists(back->filePath().string() + ".tmp"));
+}
+
+TEST_F(StorageTest, AFailedWriteReportsAnErrorAndChangesNothingOnDisk) {
+    auto r = StorageRecord::open("rec");
+    r->data()->set("a", Dynamic(1));
+    ASSERT_TRUE(r->flush().ok);
+    r->data()->set("a", Dynamic(2));
+    LocalStorage::setFaultForTesting(LocalStorage::Fault::FailWrite);
+    EXPECT_FALSE(r->flush().ok);
+    LocalStorage::setFaultForTesting(LocalStorage::Fault::None);
+    EXPECT_EQ(reopen("rec")->data()->get("a"), Dynamic(1));
+}
+
+TEST_F(StorageTest, AClosureCannotBeStoredAndTheFlushSaysSo) {
+    auto r = StorageRecord::open("rec");
+    r->data()->set("f", Dynamic(fn([](Args) { return Dynamic(); })));
+    auto result = r->flush();
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("closure"), std::string::npos);
+}
+
+TEST_F(StorageTest, ACorruptFileIsKeptAsideAndReported) {
+    const std::string name = "_jc-pad";
+    fs::path file = dir.path() / LocalStorage::fileNameFor(name);
+    for (const char* bad : {"{\"_joyControlMap\": {", "[1,2]", "\x01\x02garbage", ""}) {
+        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
+        { std::ofstream(file, std::ios::binary) << bad; }
+        testsupport::TraceCapture traces;
+        auto r = reopen(name);
+        EXPECT_EQ(r->openState(), StorageRecord::OpenState::Unreadable) << bad;
+        EXPECT_EQ(r->data()->size(), 0);
+        ASSERT_FALSE(r->setAsidePath().empty());
+        EXPECT_TRUE(fs::exists(r->setAsidePath()));
+        EXPECT_EQ(traces.lines().size(), 1u);
+        EXPECT_TRUE(traces.contains("could not be read"));
+        // The next flush writes a fresh record and leaves the damaged bytes alone.
+        r->data()->set("joySensitivity", Dynamic(0.12));
+        ASSERT_TRUE(r->flush().ok);
+        std::ifstream aside(r->setAsidePath(), std::ios::binary);
+        std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, bad);
+    }
+}
+
+TEST_F(StorageTest, HostileNamesStayInsideTheFolderAndNeverCollide) {
+    const std::vector<std::string> names = {
+        "../escape", "..", ".", "a/b", "a\\b", "C:evil", "/abs", "nul\x01", "", "a%2Fb", "a/b ",
+        "datax", "DATAX", std::string(400, 'x'), std::string(400, 'x') + "y", "caf\xc3\xa9",
+    };
+    std::set<std::string> files;
+    for (const auto& n : names) {
+        std::string f = LocalStorage::fileNameFor(n);
+        EXPECT_EQ(f.find('/'), std::string::npos) << n;
+        EXPECT_EQ(f.find('\\'), std::string::npos) << n;
+        EXPECT_EQ(f.find(".."), std::string::npos) << n;
+        EXPECT_LT(f.size(), 255u) << n;
+        for (unsigned char c : f) EXPECT_GE(c, 0x20) << n;
+        EXPECT_TRUE(files.insert(f).second) << "collision for " << n;
+        auto r = StorageRecord::open(n);
+        r->data()->set("v", Dynamic(n));
+        ASSERT_TRUE(r->flush().ok) << n;
+        EXPECT_EQ(r->filePath().parent_path(), dir.path());
+    }
+    for (const auto& n : names) EXPECT_EQ(reopen(n)->data()->get("v"), Dynamic(n));
+    EXPECT_FALSE(fs::exists(dir.path().parent_path() / "escape"));
+}

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "runtime/Dynamic.h"
+
+using namespace runtime;
+
+TEST(Dynamic, VariantComparison) {
+    auto list = make<Array>();
+    auto f = fn([](Args) { return Dynamic(); });
+    struct Case {
+        Dynamic a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {Dynamic(), Dynamic(), true},
+        {Dynamic(), Dynamic(0), false},
+        {Dynamic(0), Dynamic(), false},
+        {Dynamic(3), Dynamic(3.0), true},
+        {Dynamic(3), Dynamic(3.5), false},
+        {Dynamic(std::string("ab")), Dynamic("ab"), true},
+        {Dynamic("1"), Dynamic(1), false},
+        {Dynamic(true), Dynamic(true), true},
+        {Dynamic(true), Dynamic(1), false},
+        {Dynamic(list), Dynamic(list), true},
+        {Dynamic(list), Dynamic(make<Array>()), false},
+        {Dynamic(f), Dynamic(f), true},
+        {Dynamic(f), Dynamic(fn([](Args) { return Dynamic(); })), false},
+        {Dynamic(std::nan("")), Dynamic(std::nan("")), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.a == c.b, c.equal) << c.a.toString() << " vs " << c.b.toString();
+}
+
+TEST(Dynamic, TextForms) {
+    auto list = make<Array>(std::initializer_list<Dynamic>{Dynamic(1), Dynamic(2.5), Dynamic("x"), Dynamic()});
+    auto map = make<Map>();
+    map->set("a", Dynamic(1));
+    map->set("b", Dynamic(true));
+    EXPECT_EQ(Dynamic().toString(), "null");
+    EXPECT_EQ(Dynamic(false).toString(), "false");
+    EXPECT_EQ(Dynamic(list).toString(), "[1,2.5,x,null]");
+    EXPECT_EQ(Dynamic(map).toString(), "{a => 1, b => true}");
+}
+
+TEST(Dynamic, ConversionsAreTotal) {
+    EXPECT_EQ(Dynamic(std::nan("")).toInt(), 0);
+    EXPECT_EQ(Dynamic(-1e300).toInt(), INT32_MIN);
+    EXPECT_EQ(Dynamic("12").toInt(), 0);  // texts are not numbers without a parse
+    EXPECT_EQ(Dynamic(7).toFloat(), 7.0);
+    EXPECT_FALSE(Dynamic("true").toBool());
+    EXPECT_TRUE(Dynamic(2).toBool());
+}
+
+TEST(Dynamic, MapsKeepInsertionOrderAcrossReplaceAndRemove) {
+    Map m;
+    m.set("z", Dynamic(1));
+    m.set("a", Dynamic(2));
+    m.set("m", Dynamic(3));
+    m.set("z", Dynamic(4));  // keeps its place
+    m.remove("a");
+    m.set("b", Dynamic(5));
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : m.entries) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"z", "m", "b"}));
+    EXPECT_EQ(m.get("z"), Dynamic(4));
+    EXPECT_TRUE(m.get("a").isNull());
+}
+
+TEST(Dynamic, ReferencesAreCountedAndFreed) {
+    static int alive = 0;
+    struct Probe : Object {
+        Probe() { ++alive; }
+        ~Probe() override { --alive; }
+    };
+    {
+        Ref<Probe> a = make<Probe>();
+        Dynamic d(a);
+        auto list = make<Array>();
+        list->push(d);
+        EXPECT_EQ(a->refCount(), 3);
+    }
+    EXPECT_EQ(alive, 0);
+}
