@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "platform/events/EventDispatcher.h"
+
+using namespace platform;
+
+namespace {
+struct Node : EventDispatcher {
+    Node* parent = nullptr;
+    EventDispatcher* eventParent() const override { return parent; }
+};
+}  // namespace
+
+TEST(EventDispatcher, PriorityThenOrderOfAdding) {
+    auto d = runtime::make<Node>();
+    std::vector<int> calls;
+    d->addEventListener("x", [&](Event&) { calls.push_back(1); });
+    d->addEventListener("x", [&](Event&) { calls.push_back(2); }, false, 5);
+    d->addEventListener("x", [&](Event&) { calls.push_back(3); });
+    d->addEventListener("x", [&](Event&) { calls.push_back(4); }, false, 5);
+    d->addEventListener("x", [&](Event&) { calls.push_back(5); }, false, -1);
+    Event e("x");
+    d->dispatchEvent(e);
+    EXPECT_EQ(calls, (std::vector<int>{2, 4, 1, 3, 5}));
+}
+
+TEST(EventDispatcher, RemovalDuringDispatchIsSeenAdditionWaits) {
+    auto d = runtime::make<Node>();
+    std::vector<int> calls;
+    ListenerId second = 0;
+    d->addEventListener("x", [&](Event&) {
+        calls.push_back(1);
+        d->removeEventListener("x", second);
+        d->addEventListener("x", [&](Event&) { calls.push_back(9); });
+    });
+    second = d->addEventListener("x", [&](Event&) { calls.push_back(2); });
+    Event e("x");
+    d->dispatchEvent(e);
+    EXPECT_EQ(calls, (std::vector<int>{1}));
+    calls.clear();
+    d->dispatchEvent(e);
+    EXPECT_EQ(calls, (std::vector<int>{1, 9}));
+}
+
+TEST(EventDispatcher, CaptureTargetAndBubblePhases) {
+    auto root = runtime::make<Node>();
+    auto mid = runtime::make<Node>();
+    auto leaf = runtime::make<Node>();
+    mid->parent = root.get();
+    leaf->parent = mid.get();
+    std::vector<std::string> calls;
+    root->addEventListener("e", [&](Event&) { calls.push_back("root capture"); }, true);
+    mid->addEventListener("e", [&](Event&) { calls.push_back("mid capture"); }, true);
+    leaf->addEventListener("e", [&](Event& ev) {
+        calls.push_back("leaf");
+        EXPECT_EQ(ev.target, leaf.get());
+    });
+    mid->addEventListener("e", [&](Event& ev) {
+        calls.push_back("mid bubble");
+        EXPECT_EQ(ev.currentTarget, mid.get());
+    });
+    root->addEventListener("e", [&](Event&) { calls.push_back("root bubble"); });
+    Event bubbling("e", true);
+    leaf->dispatchEvent(bubbling);
+    EXPECT_EQ(calls, (std::vector<std::string>{"root capture", "mid capture", "leaf", "mid bubble", "root bubble"}));
+    calls.clear();
+    Event plain("e", false);
+    leaf->dispatchEvent(plain);
+    EXPECT_EQ(calls, (std::vector<std::string>{"root capture", "mid capture", "leaf"}));
+}
+
+TEST(EventDispatcher, StopImmediatePropagationEndsTheList) {
+    auto d = runtime::make<Node>();
+    int calls = 0;
+    d->addEventListener("x", [&](Event& e) {
+        ++calls;
+        e.stopImmediatePropagation();
+    });
+    d->addEventListener("x", [&](Event&) { ++calls; });
+    Event e("x");
+    d->dispatchEvent(e);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(d->hasEventListener("y"));
+    EXPECT_TRUE(d->hasEventListener("x"));
+}
