@@ -1,0 +1,319 @@
+#include "platform/app/Application.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+
+#include "platform/core/MainThreadQueue.h"
+#include "platform/input/InputEvents.h"
+#include "platform/storage/StorageRecord.h"
+#include "platform/system/Capabilities.h"
+#include "platform/system/System.h"
+#include "runtime/Trace.h"
+
+namespace platform {
+
+namespace {
+Application* currentApp = nullptr;
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+}  // namespace
+
+Application::Application(AppBackend backend) : backend_(backend), previous_(currentApp) {
+    if (backend_ == AppBackend::Headless) {
+        manual_ = std::make_unique<ManualClock>();
+        clock_ = manual_.get();
+    } else {
+        real_ = std::make_unique<RealClock>();
+        clock_ = real_.get();
+    }
+    currentApp = this;
+    System::setClock(clock_);
+    System::setExitHandler([this](int code) { exit(code); });
+    registerInputClasses();
+}
+
+Application::~Application() {
+    input_.joysticks().closeAll();
+    if (stage_) stage_->displayStateHandler = nullptr;
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlSystems_) SDL_QuitSubSystem(sdlSystems_);
+    currentApp = previous_;
+    if (currentApp) {
+        System::setClock(&currentApp->clock());
+        Application* app = currentApp;
+        System::setExitHandler([app](int code) { app->exit(code); });
+    } else {
+        System::setClock(nullptr);
+        System::setExitHandler(nullptr);
+    }
+}
+
+Application* Application::current() { return currentApp; }
+
+void Application::setPackage(std::string company, std::string file, std::string packageId, std::string version) {
+    identity_ = {std::move(company), std::move(file), std::move(packageId), std::move(version)};
+    LocalStorage::setIdentity(identity_.company, identity_.file);
+}
+
+double Application::frameInterval() const {
+    return config_.frameRate > 0 ? 1000.0 / config_.frameRate : 0.0;
+}
+
+double Application::dueTime(std::int64_t frame) const {
+    if (config_.frameRate <= 0) return baseTime_;
+    return baseTime_ + static_cast<double>(frame - baseFrame_) * 1000.0 / config_.frameRate;
+}
+
+bool Application::openWindow() {
+    std::uint32_t wanted = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS;
+    if (SDL_InitSubSystem(wanted) != 0) {
+        std::cerr << "Cannot open a window: " << SDL_GetError()
+                  << (envSet("DISPLAY") || envSet("WAYLAND_DISPLAY") ? "" : " (no display: DISPLAY and WAYLAND_DISPLAY are unset)")
+                  << "\n";
+        return false;
+    }
+    sdlSystems_ = wanted;
+    // SDL's dummy and offscreen drivers show nothing: only run on them when asked to.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    if ((name == "dummy" || name == "offscreen") && !envSet("SDL_VIDEODRIVER")) {
+        std::cerr << "Cannot open a window: no display is available (video driver \"" << name << "\")\n";
+        return false;
+    }
+
+    bool gl = (config_.flags & windowflag::HARDWARE) != 0;
+    if (gl) {
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        if (config_.flags & windowflag::STENCIL_BUFFER) SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        if (config_.flags & windowflag::DEPTH_BUFFER) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        if (config_.flags & (windowflag::HW_AA | windowflag::HW_AA_HIRES)) {
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, (config_.flags & windowflag::HW_AA_HIRES) ? 4 : 2);
+        }
+    }
+    std::uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (gl) flags |= SDL_WINDOW_OPENGL;
+    if (config_.flags & windowflag::FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (config_.flags & windowflag::BORDERLESS) flags |= SDL_WINDOW_BORDERLESS;
+    if (config_.flags & windowflag::RESIZABLE) flags |= SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config_.width,
+                               config_.height, flags);
+    if (!window_) {
+        std::cerr << "Cannot open a window: " << SDL_GetError() << "\n";
+        return false;
+    }
+    if (gl) {
+        gl_ = SDL_GL_CreateContext(window_);
+        if (!gl_) {
+            std::cerr << "Cannot create a GL context: " << SDL_GetError() << "\n";
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, gl_);
+        if (config_.flags & windowflag::VSYNC) SDL_GL_SetSwapInterval(1);
+    }
+    return true;
+}
+
+bool Application::create(std::function<void()> onReady, const WindowConfig& config) {
+    if (created_) {
+        QTRACE("The application window exists already");
+        return false;
+    }
+    config_ = config;
+    if (backend_ == AppBackend::Sdl) {
+        if (!openWindow()) return false;
+    } else {
+        // Events and joysticks only; a test that wants a GL context makes its own.
+        std::uint32_t wanted = SDL_INIT_EVENTS | SDL_INIT_JOYSTICK;
+        if (SDL_InitSubSystem(wanted) == 0) sdlSystems_ = wanted;
+        else QTRACE(std::string("SDL events unavailable: ") + SDL_GetError());
+    }
+    stage_ = runtime::make<Stage>();
+    stage_->frameRate = config_.frameRate;
+    stage_->color = config_.background & 0xFFFFFF;
+    stage_->stageWidth = config_.width;
+    stage_->stageHeight = config_.height;
+    if (config_.flags & windowflag::FULLSCREEN) stage_->setDisplayState(Stage::FULL_SCREEN);
+    stage_->displayStateHandler = [this](const std::string& state) { applyDisplayState(state); };
+    updateStageSize();
+    input_.joysticks().openAttached();
+    created_ = true;
+    baseFrame_ = 0;
+    baseTime_ = clock_->now() + frameInterval();
+    if (onReady) onReady();
+    return true;
+}
+
+void Application::updateStageSize() {
+    int w = config_.width, h = config_.height;
+    int ww = w, wh = h;
+    if (window_) {
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (gl_) SDL_GL_GetDrawableSize(window_, &w, &h);
+        else {
+            w = ww;
+            h = wh;
+        }
+    } else if (stage_ && stage_->displayState() != Stage::NORMAL) {
+        // Headless full screen takes the screen's size.
+        w = ww = static_cast<int>(Capabilities::screenResolutionX());
+        h = wh = static_cast<int>(Capabilities::screenResolutionY());
+    }
+    input_.setViewport(ww, wh, w, h);
+    if (!stage_ || (stage_->stageWidth == w && stage_->stageHeight == h)) return;
+    stage_->stageWidth = w;
+    stage_->stageHeight = h;
+    Event resize(Event::RESIZE);
+    stage_->dispatchEvent(resize);
+}
+
+void Application::applyDisplayState(const std::string& state) {
+    if (window_) {
+        std::uint32_t mode = state == Stage::NORMAL ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (SDL_SetWindowFullscreen(window_, mode) != 0)
+            QTRACE(std::string("Could not change the display state: ") + SDL_GetError());
+        if (mode == 0) SDL_SetWindowSize(window_, config_.width, config_.height);
+    }
+    updateStageSize();
+}
+
+void Application::dispatchSdl(const SDL_Event& e) {
+    if (!stage_) return;
+    switch (e.type) {
+        case SDL_QUIT:
+            exit(0);
+            return;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST: {
+                    bool gained = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    if (gained == active_) return;
+                    active_ = gained;
+                    Event ev(gained ? Event::ACTIVATE : Event::DEACTIVATE);
+                    stage_->dispatchEvent(ev);
+                    return;
+                }
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateStageSize();
+                    return;
+                case SDL_WINDOWEVENT_CLOSE:
+                    exit(0);
+                    return;
+                default:
+                    return;
+            }
+        default:
+            input_.handle(e, *stage_);
+    }
+}
+
+void Application::inject(const SDL_Event& e) { dispatchSdl(e); }
+
+void Application::pumpEvents() {
+    if (!sdlSystems_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) dispatchSdl(e);
+}
+
+void Application::frame() {
+    if (!stage_) return;
+    ++frames_;
+    MainThreadQueue::drain();
+    Event enter(Event::ENTER_FRAME);
+    stage_->dispatchEvent(enter);
+    if (gl_) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        glViewport(0, 0, w, h);
+        std::uint32_t c = stage_->color;
+        glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (render_) render_(*stage_);
+    if (gl_) SDL_GL_SwapWindow(window_);
+}
+
+int Application::advance(double ms) {
+    if (!manual_) {
+        QTRACE("advance() needs the headless back end");
+        return 0;
+    }
+    double target = manual_->now() + std::max(0.0, ms);
+    int ran = 0;
+    std::int64_t next = frames_ + 1;
+    while (created_ && !exiting_ && dueTime(next) <= target) {
+        manual_->set(dueTime(next));
+        pumpEvents();
+        if (exiting_) break;
+        frame();
+        ++ran;
+        next = frames_ + 1;
+    }
+    manual_->set(std::max(manual_->now(), target));
+    return ran;
+}
+
+int Application::run(double maxMs) {
+    if (!created_) return exitCode_ != 0 ? exitCode_ : 1;
+    if (manual_) {
+        double end = manual_->now() + maxMs;
+        while (!exiting_ && manual_->now() < end) advance(std::max(frameInterval(), 1.0));
+        return exitCode_;
+    }
+    while (!exiting_) {
+        pumpEvents();
+        if (exiting_) break;
+        double now = clock_->now();
+        std::int64_t next = frames_ + 1;
+        double due = dueTime(next);
+        if (now + 0.5 >= due) {
+            // Fell far behind (a long frame, a debugger stop): pace from now on.
+            if (now - due > 4 * frameInterval()) {
+                baseFrame_ = frames_;
+                baseTime_ = now;
+            }
+            frame();
+        } else {
+            double wait = due - now;
+            SDL_Delay(wait > 2 ? static_cast<std::uint32_t>(wait - 1) : 0);
+        }
+    }
+    return exitCode_;
+}
+
+void Application::exit(int code) {
+    exiting_ = true;
+    exitCode_ = code;
+}
+
+void Application::showError(const std::string& message) {
+    std::cerr << "Error: " << message << "\n";
+    bool display = envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver && (std::string(driver) == "dummy" || std::string(driver) == "offscreen")) display = false;
+    if (!display) return;
+    SDL_Window* parent = currentApp ? currentApp->window() : nullptr;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", message.c_str(), parent);
+}
+
+int Application::runGuarded(const std::function<int()>& entry) {
+    try {
+        return entry();
+    } catch (const std::exception& e) {
+        showError(e.what());
+    } catch (...) {
+        showError("unknown exception");
+    }
+    return 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+#pragma once
+// The application: identity, the window (or a headless stand-in), the stage, the
+// frame loop and the dispatch of system events as platform events on the stage.
+//
+// Two back ends, picked in code:
+//  - Sdl: a real window with a GL context and the real clock. Where SDL cannot open
+//    a window because there is no display, create() says so on stderr and fails.
+//  - Headless: no window at all and a manual clock: advance(ms) runs every frame
+//    that falls due. Events can be pushed into SDL's queue (SDL_PushEvent; they are
+//    taken before each frame or by pumpEvents()) or handed to inject() directly.
+//
+// Each frame, on the main thread: system events are dispatched, the main-thread
+// queue is drained, "enterFrame" is dispatched on the stage, and the stage is
+// rendered through the render hook (the window is cleared to the background
+// colour first and presented afterwards).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/display/Stage.h"
+#include "platform/input/InputRouter.h"
+#include "platform/system/Clock.h"
+#include "runtime/Object.h"
+
+namespace platform {
+
+enum class AppBackend { Sdl, Headless };
+
+// Window flags of the application configuration.
+namespace windowflag {
+inline constexpr std::uint32_t FULLSCREEN = 1, BORDERLESS = 2, RESIZABLE = 4, HARDWARE = 8, VSYNC = 16,
+                               HW_AA = 32, HW_AA_HIRES = 64, ALLOW_SHADERS = 128, REQUIRE_SHADERS = 256,
+                               DEPTH_BUFFER = 512, STENCIL_BUFFER = 1024;
+}
+
+struct AppIdentity {
+    std::string company;
+    std::string file;
+    std::string packageId;
+    std::string version;
+};
+
+struct WindowConfig {
+    int width = 640;
+    int height = 480;
+    double frameRate = 65.0;
+    std::uint32_t background = 0x000000;
+    std::uint32_t flags = windowflag::HARDWARE | windowflag::VSYNC | windowflag::ALLOW_SHADERS;
+    std::string title;
+};
+
+class Application {
+public:
+    explicit Application(AppBackend backend);
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    ~Application();
+
+    // The application being run (the last one constructed and not yet destroyed).
+    static Application* current();
+
+    AppBackend backend() const { return backend_; }
+
+    // Identity; also names the local-storage folder (company, file).
+    void setPackage(std::string company, std::string file, std::string packageId, std::string version);
+    const AppIdentity& identity() const { return identity_; }
+
+    // Opens the window and the stage, then calls onReady once on this thread.
+    // False (with a message on stderr) when the window cannot be opened.
+    bool create(std::function<void()> onReady, const WindowConfig& config);
+    bool created() const { return created_; }
+    const WindowConfig& config() const { return config_; }
+
+    const runtime::Ref<Stage>& stage() const { return stage_; }
+
+    // Sdl: runs frames at the frame rate until exit() or the window closes; gives
+    // the exit code. Headless: runs frames on the manual clock until exit() is
+    // called, for at most maxMs of clock time (a safety bound for tests).
+    int run(double maxMs = 60000);
+
+    // Headless: moves the manual clock forward, running each frame that falls due
+    // on the way; gives how many ran.
+    int advance(double ms);
+    // The manual clock of the headless back end (null for Sdl).
+    ManualClock* manualClock() { return manual_.get(); }
+    const Clock& clock() const { return *clock_; }
+
+    // Takes every event in SDL's queue and dispatches it.
+    void pumpEvents();
+    // Dispatches one event as if it came from SDL's queue.
+    void inject(const SDL_Event& e);
+
+    // Runs one frame now (main-thread queue, "enterFrame", render).
+    void frame();
+    std::int64_t frameCount() const { return frames_; }
+
+    // Render hook: draws the stage into the current framebuffer.
+    void setRenderer(std::function<void(Stage&)> render) { render_ = std::move(render); }
+
+    void exit(int code = 0);
+    bool exiting() const { return exiting_; }
+    int exitCode() const { return exitCode_; }
+
+    // Mouse position on the stage.
+    double mouseX() const { return input_.mouseX(); }
+    double mouseY() const { return input_.mouseY(); }
+    InputRouter& input() { return input_; }
+
+    SDL_Window* window() const { return window_; }
+    // Window has focus (focus events update it).
+    bool active() const { return active_; }
+
+    // Runs the program entry; an exception that escapes it is shown in a message
+    // box titled "Error" (stderr only where there is no display) and gives 1.
+    static int runGuarded(const std::function<int()>& entry);
+    static void showError(const std::string& message);
+
+private:
+    bool openWindow();
+    void applyDisplayState(const std::string& state);
+    void updateStageSize();
+    void dispatchSdl(const SDL_Event& e);
+    double frameInterval() const;
+    double dueTime(std::int64_t frame) const;
+
+    AppBackend backend_;
+    AppIdentity identity_;
+    WindowConfig config_;
+    std::unique_ptr<ManualClock> manual_;
+    std::unique_ptr<RealClock> real_;
+    const Clock* clock_ = nullptr;
+    runtime::Ref<Stage> stage_;
+    InputRouter input_;
+    std::function<void(Stage&)> render_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    std::uint32_t sdlSystems_ = 0;
+    bool created_ = false;
+    bool exiting_ = false;
+    bool active_ = true;
+    int exitCode_ = 0;
+    std::int64_t frames_ = 0;
+    // Frame k (counted from base_) is due at baseTime_ + k * interval.
+    std::int64_t baseFrame_ = 0;
+    double baseTime_ = 0;
+    Application* previous_ = nullptr;
+};
+
+}  // namespace platform
