@@ -1,0 +1,141 @@
+#pragma once
+// An image held on the CPU as straight-alpha 0xAARRGGBB pixels, rows from the
+// top. Every pixel operation is exact on those pixels; the renderer uploads a
+// texture when the image is drawn after a change (see version()).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/BlendMode.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Rectangle.h"
+#include "runtime/Object.h"
+
+namespace platform {
+
+class DisplayObject;
+class ByteArrayView;
+
+// Channel bits for copyChannel.
+enum BitmapDataChannel : std::uint32_t { RED = 1, GREEN = 2, BLUE = 4, ALPHA = 8 };
+
+class BitmapData : public runtime::Object {
+    RUNTIME_CLASS()
+public:
+    // A size below 1 or above 16384 is traced and clamped.
+    BitmapData(std::int32_t width, std::int32_t height, bool transparent = true, std::uint32_t fill = 0xFFFFFFFF);
+    ~BitmapData() override;
+
+    static runtime::Ref<BitmapData> create(std::int32_t width, std::int32_t height, bool transparent = true,
+                                           std::uint32_t fill = 0xFFFFFFFF);
+    // From an image asset by relative path; null (and a trace line) when it cannot be read.
+    static runtime::Ref<BitmapData> fromAsset(std::string_view path);
+    static runtime::Ref<BitmapData> fromImage(const struct Image& image, bool transparent = true);
+    // From PNG (or other image) bytes.
+    static runtime::Ref<BitmapData> fromBytes(const std::vector<std::uint8_t>& bytes);
+
+    std::int32_t width() const { return width_; }
+    std::int32_t height() const { return height_; }
+    bool transparent() const { return transparent_; }
+    Rectangle rect() const { return Rectangle(0, 0, width_, height_); }
+    bool disposed() const { return disposed_; }
+
+    runtime::Ref<BitmapData> clone() const;
+    // Frees the pixels; later operations are traced and do nothing.
+    void dispose();
+
+    std::uint32_t getPixel(std::int32_t x, std::int32_t y) const { return getPixel32(x, y) & 0xFFFFFF; }
+    // 0 outside the image.
+    std::uint32_t getPixel32(std::int32_t x, std::int32_t y) const;
+    // Keeps the alpha; ignored outside the image.
+    void setPixel(std::int32_t x, std::int32_t y, std::uint32_t rgb);
+    // An opaque image keeps alpha 0xFF. Ignored outside the image.
+    void setPixel32(std::int32_t x, std::int32_t y, std::uint32_t argb);
+
+    void fillRect(const Rectangle& r, std::uint32_t argb);
+    // Copies a rectangle of source to destPoint; parts outside either image are
+    // cut off. With alphaBitmap the copied alpha is multiplied by its alpha at the
+    // matching point (alphaPoint in the alpha image matches the rect's corner).
+    // mergeAlpha composites over the destination instead of replacing it.
+    void copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                    const BitmapData* alphaBitmap = nullptr, const Point* alphaPoint = nullptr,
+                    bool mergeAlpha = false);
+    // Copies one channel (RED, GREEN, BLUE or ALPHA) of source into one of this image.
+    void copyChannel(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                     std::uint32_t sourceChannel, std::uint32_t destChannel);
+    // Bytes A, R, G, B per pixel, rows from the top, of the part of r inside the image.
+    std::vector<std::uint8_t> getPixels(const Rectangle& r) const;
+    // Writes bytes in the same order; stops when the bytes run out (traced).
+    void setPixels(const Rectangle& r, const std::vector<std::uint8_t>& bytes);
+    // Tests (pixel & mask) op (threshold & mask) over source's rect; matching
+    // pixels at destPoint become color, others take the source pixel when
+    // copySource. op is "<", "<=", ">", ">=", "==" or "!=". Returns the match count.
+    std::int32_t threshold(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                           const std::string& op, std::uint32_t threshold, std::uint32_t color = 0,
+                           std::uint32_t mask = 0xFFFFFFFF, bool copySource = false);
+
+    // Draws a bitmap or display object into this image. A display object is
+    // rendered by the GL renderer when one exists (see setDisplayDrawer); without
+    // one only Bitmap nodes are drawn on the CPU, and the rest is traced.
+    void draw(const BitmapData& source, const Matrix* matrix = nullptr, const ColorTransform* colorTransform = nullptr,
+              BlendMode blend = BlendMode::NORMAL, const Rectangle* clipRect = nullptr, bool smoothing = false);
+    void draw(DisplayObject& source, const Matrix* matrix = nullptr, const ColorTransform* colorTransform = nullptr,
+              BlendMode blend = BlendMode::NORMAL, const Rectangle* clipRect = nullptr, bool smoothing = false);
+
+    // PNG bytes of the image; nothing when encoding fails.
+    std::optional<std::vector<std::uint8_t>> encodePng() const;
+    bool savePng(const std::string& file) const;
+
+    // Raw access; call markChanged() after writing through pixelsMutable().
+    const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+    std::vector<std::uint32_t>& pixelsMutable() { return pixels_; }
+    void markChanged() { ++version_; }
+    // Grows with every change of the pixels.
+    std::uint64_t version() const { return version_; }
+    // Unique for the life of the process.
+    std::uint64_t id() const { return id_; }
+
+    // Renders a display object into a transparent layer of width x height with
+    // the given root matrix, colour transform and clip, returning straight-alpha
+    // pixels (rows from the top); false when it cannot. Installed by the renderer.
+    using DisplayDrawer = std::function<bool(DisplayObject& source, std::int32_t width, std::int32_t height,
+                                             const Matrix& matrix, const ColorTransform* colorTransform,
+                                             const Rectangle* clip, bool smoothing, std::vector<std::uint32_t>& out)>;
+    static void setDisplayDrawer(DisplayDrawer drawer);
+    static bool hasDisplayDrawer();
+
+    // Texture bookkeeping for the renderer.
+    struct GpuSlot {
+        std::uint32_t texture = 0;
+        std::uint64_t version = ~0ull;
+        std::uint64_t context = 0;
+        std::int32_t filter = -1;
+        std::int32_t wrap = -1;
+    };
+    GpuSlot& gpu() const { return gpu_; }
+    // Textures whose images were freed, for the renderer to delete on its context.
+    static std::vector<std::pair<std::uint64_t, std::uint32_t>>& releasedTextures();
+
+private:
+    bool usable(const char* op) const;
+    // Composites a layer of the same size onto this image, inside clip.
+    void compositeLayer(const std::vector<std::uint32_t>& layer, BlendMode blend, const Rectangle* clip);
+    void drawBitmapsOnCpu(DisplayObject& node, const Matrix& m, const ColorTransform& ct, BlendMode blend,
+                          const Rectangle* clip, bool smoothing, bool& skipped);
+
+    std::int32_t width_;
+    std::int32_t height_;
+    bool transparent_;
+    bool disposed_ = false;
+    std::vector<std::uint32_t> pixels_;
+    std::uint64_t version_ = 0;
+    std::uint64_t id_;
+    mutable GpuSlot gpu_;
+};
+
+}  // namespace platform
