@@ -71,7 +71,10 @@ bool Joysticks::handle(const SDL_Event& e, EventDispatcher& target) {
             if (it == devices_.end()) return true;
             auto& axes = it->second.axes;
             if (e.jaxis.axis >= axes.size()) axes.resize(e.jaxis.axis + 1u, 0.0);
-            axes[e.jaxis.axis] = axisValue(e.jaxis.value);
+            double v = axisValue(e.jaxis.value);
+            // SDL repeats values it already reported (the initial state after opening).
+            if (axes[e.jaxis.axis] == v) return true;
+            axes[e.jaxis.axis] = v;
             JoystickEvent ev(JoystickEvent::AXIS_MOVE, false, false, e.jaxis.which, e.jaxis.axis);
             ev.axis = axes;
             target.dispatchEvent(ev);

@@ -1,7 +1,7 @@
 #pragma once
 // Gamepads through SDL's joystick API. Opens every device SDL reports, keeps the
 // state of each device's axes, and turns SDL's joystick events into
-// JoystickEvents on a target. Device numbers are SDL instance ids: the first
+// JoystickEvents on a target. An axis event that changes no value is dropped. Device numbers are SDL instance ids: the first
 // device is 0 and a number is not reused while the program runs.
 
 #include <cstdint>
