@@ -1,0 +1,10 @@
+#include "engine/models/collision/CollisionGroups.h"
+
+namespace quarvel {
+
+CollisionGroups& CollisionGroups::current() {
+    static CollisionGroups table;
+    return table;
+}
+
+}  // namespace quarvel

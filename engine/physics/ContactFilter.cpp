@@ -1,0 +1,28 @@
+#include "engine/physics/ContactFilter.h"
+
+#include "engine/models/collision/CollisionGroups.h"
+#include "engine/physics/Body.h"
+
+namespace quarvel {
+
+bool ContactFilter::groupsCollide(std::int32_t a, std::int32_t b) {
+    if (a == -1 || b == -1) return false;
+    if (a == CollisionGroups::REGION_ID || b == CollisionGroups::REGION_ID) return true;
+    return CollisionGroups::current().matrix(a, b);
+}
+
+bool ContactFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
+    return groupsCollide(fixtureGroup(*fixtureA), fixtureGroup(*fixtureB));
+}
+
+bool ContactFilter::rayCollide(b2Fixture* queryFixture, b2Fixture* fixture) {
+    if (!queryFixture) return true;
+    return ShouldCollide(queryFixture, fixture);
+}
+
+ContactFilter& ContactFilter::instance() {
+    static ContactFilter filter;
+    return filter;
+}
+
+}  // namespace quarvel

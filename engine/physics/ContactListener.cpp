@@ -1,0 +1,114 @@
+#include "engine/physics/ContactListener.h"
+
+#include "engine/models/collision/CollisionOwner.h"
+#include "engine/physics/PhysicsTypes.h"
+
+namespace quarvel {
+
+ContactListener& ContactListener::instance() {
+    static ContactListener listener;
+    return listener;
+}
+
+std::int32_t ContactListener::takeKey() {
+    const std::int32_t range = MAX_KEY + 1;
+    for (std::int32_t i = 0; i < range; ++i) {
+        std::int32_t k = keyLock_ > MAX_KEY ? 0 : keyLock_;
+        keyLock_ = k + 1;
+        if (!used_[static_cast<std::size_t>(k)]) {
+            used_[static_cast<std::size_t>(k)] = true;
+            return k;
+        }
+    }
+    // Every key of the range is held: go past it rather than share one.
+    std::size_t k = MAX_KEY + 1;
+    while (k < used_.size() && used_[k]) ++k;
+    if (k == used_.size()) used_.push_back(false);
+    used_[k] = true;
+    return static_cast<std::int32_t>(k);
+}
+
+void ContactListener::freeKey(std::int32_t key) {
+    if (key >= 0 && static_cast<std::size_t>(key) < used_.size()) used_[static_cast<std::size_t>(key)] = false;
+}
+
+ContactListener::Side ContactListener::classify(CollisionOwner* a, CollisionOwner* b) {
+    auto plain = [](CollisionOwner* o) { return o && !o->isRegion() && !o->isTerrainRegion(); };
+    if (a && a->isRegion() && plain(b)) return {a, b};
+    if (b && b->isRegion() && plain(a)) return {b, a};
+    return {};
+}
+
+std::int32_t& ContactListener::regionCount(CollisionOwner* region, CollisionOwner* actor) {
+    return regionContacts_[{region, actor}];
+}
+
+std::int32_t ContactListener::keyOf(const b2Contact* contact) const {
+    auto it = live_.find(contact);
+    return it == live_.end() ? -1 : it->second.key;
+}
+
+void ContactListener::beginContact(b2Contact* contact) {
+    if (!contact || live_.count(contact)) return;
+    const std::int32_t key = takeKey();
+    live_.emplace(contact, Live{key});
+    CollisionOwner* a = fixtureOwner(contact->GetFixtureA());
+    CollisionOwner* b = fixtureOwner(contact->GetFixtureB());
+    Side s = classify(a, b);
+    if (s.region) {
+        ++regionCount(s.region, s.actor);
+        s.region->regionAddActor(s.actor);
+        s.actor->addRegionContact(contact, key);
+        return;
+    }
+    if (a) a->addContact(contact, key);
+    if (b) b->addContact(contact, key);
+}
+
+void ContactListener::endContact(b2Contact* contact) {
+    auto it = live_.find(contact);
+    if (it == live_.end()) return;
+    const std::int32_t key = it->second.key;
+    live_.erase(it);
+    freeKey(key);
+    CollisionOwner* a = fixtureOwner(contact->GetFixtureA());
+    CollisionOwner* b = fixtureOwner(contact->GetFixtureB());
+    Side s = classify(a, b);
+    if (s.region) {
+        s.actor->removeRegionContact(contact, key);
+        auto pit = regionContacts_.find({s.region, s.actor});
+        std::int32_t left = 0;
+        if (pit != regionContacts_.end()) {
+            left = --pit->second;
+            if (left <= 0) regionContacts_.erase(pit);
+        }
+        if (left <= 0 || s.actor->isRecycled() || s.actor->isDestroyed()) s.region->regionRemoveActor(s.actor);
+        return;
+    }
+    if (a) a->removeContact(contact, key);
+    if (b) b->removeContact(contact, key);
+}
+
+void ContactListener::endContactsOf(b2Body& body) {
+    // Collect first: owners' reactions must not invalidate the walk.
+    std::vector<b2Contact*> contacts;
+    for (b2ContactEdge* e = body.GetContactList(); e; e = e->next)
+        if (live_.count(e->contact)) contacts.push_back(e->contact);
+    for (b2Contact* c : contacts) endContact(c);
+}
+
+void ContactListener::forgetWorld(b2World& world) {
+    for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
+        auto it = live_.find(c);
+        if (it == live_.end()) continue;
+        freeKey(it->second.key);
+        live_.erase(it);
+        Side s = classify(fixtureOwner(c->GetFixtureA()), fixtureOwner(c->GetFixtureB()));
+        if (s.region) {
+            auto pit = regionContacts_.find({s.region, s.actor});
+            if (pit != regionContacts_.end() && --pit->second <= 0) regionContacts_.erase(pit);
+        }
+    }
+}
+
+}  // namespace quarvel

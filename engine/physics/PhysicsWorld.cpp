@@ -1,0 +1,202 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/physics/Body.h"
+#include "engine/physics/ContactFilter.h"
+#include "engine/physics/ContactListener.h"
+
+namespace quarvel {
+
+PhysicsWorld::PhysicsWorld(b2Vec2 gravity, bool allowSleeping) : world_(gravity) {
+    world_.SetAllowSleeping(allowSleeping);
+    world_.SetContactListener(&ContactListener::instance());
+    world_.SetContactFilter(&ContactFilter::instance());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    ContactListener::instance().forgetWorld(world_);
+    for (b2Joint* j = world_.GetJointList(); j; j = j->GetNext()) delete jointData(j);
+    for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) freeBodyRecords(b);
+    // The world goes without calling the listener.
+    world_.SetContactListener(nullptr);
+}
+
+b2Body* PhysicsWorld::createBody(const BodyDef& def) {
+    if (world_.IsLocked()) return nullptr;
+    b2BodyDef plain = def;
+    auto* data = new BodyData;
+    data->groupID = def.groupID;
+    data->owner = def.owner;
+    plain.userData.pointer = reinterpret_cast<std::uintptr_t>(data);
+    b2Body* body = world_.CreateBody(&plain);
+    if (def.ignoreGravity) setIgnoreGravity(*body, true);
+    return body;
+}
+
+b2Fixture* PhysicsWorld::createFixture(b2Body& body, const FixtureDef& def) {
+    if (world_.IsLocked()) return nullptr;
+    b2FixtureDef plain = def;
+    auto* data = new FixtureData{def.groupID, def.owner};
+    plain.userData.pointer = reinterpret_cast<std::uintptr_t>(data);
+    // Box2D recomputes the mass data when the fixture has density.
+    return body.CreateFixture(&plain);
+}
+
+b2Joint* PhysicsWorld::createJoint(const b2JointDef& def, const JointData& extras) {
+    if (world_.IsLocked()) return nullptr;
+    b2Joint* j = world_.CreateJoint(&def);
+    j->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(new JointData(extras));
+    return j;
+}
+
+void PhysicsWorld::freeBodyRecords(b2Body* body) {
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        delete fixtureData(f);
+        f->GetUserData().pointer = 0;
+    }
+    delete bodyData(body);
+    body->GetUserData().pointer = 0;
+}
+
+void PhysicsWorld::destroyBody(b2Body* body) {
+    if (!body) return;
+    defer([this, body] {
+        for (b2JointEdge* e = body->GetJointList(); e; e = e->next) {
+            delete jointData(e->joint);
+            e->joint->GetUserData().pointer = 0;
+        }
+        // Box2D ends the touching contacts while the records are still there.
+        auto* data = bodyData(body);
+        std::vector<FixtureData*> fixtures;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(fixtureData(f));
+        world_.DestroyBody(body);
+        for (FixtureData* f : fixtures) delete f;
+        delete data;
+    });
+}
+
+void PhysicsWorld::destroyFixture(b2Body* body, b2Fixture* fixture) {
+    if (!body || !fixture) return;
+    defer([body, fixture] {
+        FixtureData* data = fixtureData(fixture);
+        body->DestroyFixture(fixture);
+        delete data;
+    });
+}
+
+void PhysicsWorld::destroyJoint(b2Joint* joint) {
+    if (!joint) return;
+    defer([this, joint] {
+        delete jointData(joint);
+        world_.DestroyJoint(joint);
+    });
+}
+
+void PhysicsWorld::setEnabled(b2Body* body, bool enabled) {
+    if (!body) return;
+    defer([body, enabled] { body->SetEnabled(enabled); });
+}
+
+void PhysicsWorld::defer(std::function<void()> work) {
+    if (world_.IsLocked())
+        deferred_.push_back(std::move(work));
+    else
+        work();
+}
+
+void PhysicsWorld::runDeferred() {
+    // Work may defer more work; it runs in order until none is left.
+    for (std::size_t i = 0; i < deferred_.size(); ++i) {
+        auto work = std::move(deferred_[i]);
+        work();
+    }
+    deferred_.clear();
+}
+
+// The screen-bounds rule runs as a pass before the step over every body, where
+// the solver would apply it only to bodies no island has reached yet: a body
+// off screen is taken out even when an on-screen body touches it.
+void PhysicsWorld::applyScreenBounds() {
+    const b2Vec2 lo = screenBounds_->lowerBound, hi = screenBounds_->upperBound;
+    for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) {
+        const BodyData* d = bodyData(b);
+        const std::uint32_t flags = d ? d->flags : 0;
+        if (flags & BodyFlags::e_alwaysActiveFlag) continue;
+        const b2Vec2& p = b->GetPosition();
+        const float left = p.x + (d ? d->origin.x : 0.0f), top = p.y + (d ? d->origin.y : 0.0f);
+        const float right = left + (d ? d->size.x : 0.0f), bottom = top + (d ? d->size.y : 0.0f);
+        if (!b->IsEnabled()) {
+            if (right >= lo.x && bottom >= lo.y && left <= hi.x && top <= hi.y) {
+                b->SetEnabled(true);
+                b->SetAwake(true);
+            }
+            continue;
+        }
+        if (!b->IsAwake() || (flags & BodyFlags::e_pausedFlag) || b->GetType() == b2_staticBody) continue;
+        if (right <= lo.x || bottom <= lo.y || hi.x <= left || hi.y <= top) {
+            b->SetAwake(false);
+            b->SetEnabled(false);
+        }
+    }
+}
+
+void PhysicsWorld::savePaused() {
+    paused_.clear();
+    for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) {
+        const BodyData* d = bodyData(b);
+        if (!d || !(d->flags & BodyFlags::e_pausedFlag) || b->GetType() == b2_staticBody) continue;
+        paused_.push_back({b, b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(), b->GetAngularVelocity()});
+    }
+}
+
+// True when the body was solved in an island seeded by an unpaused body: it is
+// linked to one through touching contacts or joints, not across static bodies.
+bool PhysicsWorld::pulledIn(b2Body* start) {
+    stack_.clear();
+    seen_.clear();
+    stack_.push_back(start);
+    seen_.push_back(start);
+    auto visit = [this](b2Body* o) {
+        if (std::find(seen_.begin(), seen_.end(), o) != seen_.end()) return;
+        seen_.push_back(o);
+        if (o->GetType() != b2_staticBody) stack_.push_back(o);
+    };
+    while (!stack_.empty()) {
+        b2Body* b = stack_.back();
+        stack_.pop_back();
+        if (b != start && b->IsEnabled() && b->IsAwake() && !isPaused(*b)) return true;
+        for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
+            b2Contact* c = e->contact;
+            if (!c->IsEnabled() || !c->IsTouching()) continue;
+            if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
+            visit(e->other);
+        }
+        for (b2JointEdge* e = b->GetJointList(); e; e = e->next) {
+            if (!e->other->IsEnabled()) continue;
+            visit(e->other);
+        }
+    }
+    return false;
+}
+
+void PhysicsWorld::restorePaused() {
+    for (const PausedState& s : paused_) {
+        if (!s.body->IsEnabled() || pulledIn(s.body)) continue;
+        if (s.body->GetPosition() != s.position || s.body->GetAngle() != s.angle)
+            s.body->SetTransform(s.position, s.angle);
+        s.body->SetLinearVelocity(s.linear);
+        s.body->SetAngularVelocity(s.angular);
+    }
+    paused_.clear();
+}
+
+void PhysicsWorld::step(float timeStep, std::int32_t velocityIterations, std::int32_t positionIterations) {
+    if (screenBounds_) applyScreenBounds();
+    savePaused();
+    world_.Step(timeStep, velocityIterations, positionIterations);
+    restorePaused();
+    runDeferred();
+}
+
+}  // namespace quarvel
