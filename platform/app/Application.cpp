@@ -147,7 +147,7 @@ bool Application::create(std::function<void()> onReady, const WindowConfig& conf
     input_.joysticks().openAttached();
     created_ = true;
     baseFrame_ = 0;
-    baseTime_ = clock_->now() + frameInterval();
+    baseTime_ = clock_->now();  // the first frame is due one interval from now
     if (onReady) onReady();
     return true;
 }
@@ -278,7 +278,7 @@ int Application::run(double maxMs) {
         if (now + 0.5 >= due) {
             // Fell far behind (a long frame, a debugger stop): pace from now on.
             if (now - due > 4 * frameInterval()) {
-                baseFrame_ = frames_;
+                baseFrame_ = next;
                 baseTime_ = now;
             }
             frame();

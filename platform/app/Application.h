@@ -144,7 +144,7 @@ private:
     bool active_ = true;
     int exitCode_ = 0;
     std::int64_t frames_ = 0;
-    // Frame k (counted from base_) is due at baseTime_ + k * interval.
+    // Frame k is due at baseTime_ + (k - baseFrame_) * interval.
     std::int64_t baseFrame_ = 0;
     double baseTime_ = 0;
     Application* previous_ = nullptr;

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/input/KeyboardEvent.h"
+#include "platform/input/MouseEvent.h"
+#include "platform/storage/StorageRecord.h"
+#include "platform/system/Capabilities.h"
+#include "platform/system/System.h"
+#include "tests/support/TempDir.h"
+
+using namespace platform;
+
+namespace {
+
+WindowConfig gameWindow() {
+    WindowConfig c;
+    c.width = 640;
+    c.height = 480;
+    c.frameRate = 65.0;
+    c.title = "Test";
+    return c;
+}
+
+// Sets or clears an environment variable for the life of the object.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvOverride() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST(Application, ReadyCallbackSeesTheStage) {
+    Application app(AppBackend::Headless);
+    EXPECT_EQ(Application::current(), &app);
+    bool ready = false;
+    ASSERT_TRUE(app.create(
+        [&] {
+            ready = true;
+            ASSERT_TRUE(app.stage());
+            EXPECT_EQ(app.stage()->stageWidth, 640);
+            EXPECT_EQ(app.stage()->stageHeight, 480);
+            EXPECT_EQ(app.stage()->frameRate, 65.0);
+            EXPECT_EQ(app.stage()->color, 0u);
+        },
+        gameWindow()));
+    EXPECT_TRUE(ready);
+    EXPECT_FALSE(app.create(nullptr, gameWindow()));  // once only
+}
+
+TEST(Application, IdentityNamesTheStorageFolder) {
+    testsupport::TempDir dir;
+    EnvOverride xdg("XDG_DATA_HOME", dir.path().c_str());
+    LocalStorage::setFolder({});
+    Application app(AppBackend::Headless);
+    app.setPackage("Quarvel", "Vextorra", "com.quarvel.vextorra", "1.6");
+    EXPECT_EQ(app.identity().version, "1.6");
+    EXPECT_EQ(app.identity().packageId, "com.quarvel.vextorra");
+    std::string folder = LocalStorage::folder().string();
+    EXPECT_NE(folder.find("Quarvel"), std::string::npos) << folder;
+    EXPECT_NE(folder.find("Vextorra"), std::string::npos) << folder;
+}
+
+TEST(Application, ManualClockRunsEnterFrameAtTheFrameRate) {
+    Application app(AppBackend::Headless);
+    ASSERT_TRUE(app.create(nullptr, gameWindow()));
+    std::vector<double> times;
+    app.stage()->addEventListener(Event::ENTER_FRAME, [&](Event&) { times.push_back(System::getTimerExact()); });
+
+    EXPECT_EQ(app.advance(15), 0);  // the first frame is due after one interval (15.38 ms)
+    EXPECT_EQ(app.advance(1), 1);
+    EXPECT_EQ(app.advance(1000 - 16), 64);
+    ASSERT_EQ(times.size(), 65u);
+    for (std::size_t k = 0; k < times.size(); ++k) EXPECT_DOUBLE_EQ(times[k], (k + 1) * 1000.0 / 65.0) << k;
+    EXPECT_EQ(System::getTimer(), 1000);
+    EXPECT_EQ(app.advance(10000), 650);
+    EXPECT_EQ(app.frameCount(), 715);
+}
+
+TEST(Application, MainThreadTasksRunOnTheFrameBeforeEnterFrame) {
+    Application app(AppBackend::Headless);
+    ASSERT_TRUE(app.create(nullptr, gameWindow()));
+    std::vector<std::string> order;
+    app.stage()->addEventListener(Event::ENTER_FRAME, [&](Event&) { order.push_back("enterFrame"); });
+    std::thread worker([&] { MainThreadQueue::post([&] { order.push_back("task"); }); });
+    worker.join();
+    EXPECT_TRUE(order.empty());  // nothing runs off the frame
+    app.advance(1000.0 / 65.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"task", "enterFrame"}));
+}
+
+TEST(Application, SdlEventsReachStageListenersInPriorityOrder) {
+    Application app(AppBackend::Headless);
+    ASSERT_TRUE(app.create(nullptr, gameWindow()));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::vector<std::string> calls;
+    auto& stage = *app.stage();
+    stage.addEventListener(KeyboardEvent::KEY_DOWN, [&](Event& e) {
+        calls.push_back("p0:" + std::to_string(static_cast<KeyboardEvent&>(e).keyCode));
+    });
+    stage.addEventListener(KeyboardEvent::KEY_DOWN, [&](Event&) { calls.push_back("p2"); }, false, 2);
+    stage.addEventListener(KeyboardEvent::KEY_DOWN, [&](Event&) { calls.push_back("p2b"); }, false, 2);
+    stage.addEventListener(KeyboardEvent::KEY_DOWN, [&](Event&) { calls.push_back("p-1"); }, false, -1);
+    stage.addEventListener(MouseEvent::MOUSE_DOWN, [&](Event& e) {
+        auto& m = static_cast<MouseEvent&>(e);
+        calls.push_back("mouse " + std::to_string(int(m.stageX)) + "," + std::to_string(int(m.stageY)));
+    });
+    stage.addEventListener(Event::ENTER_FRAME, [&](Event&) { calls.push_back("frame"); });
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 33;
+    click.button.y = 44;
+    ASSERT_EQ(SDL_PushEvent(&click), 1);
+    app.advance(1000.0 / 65.0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"p2", "p2b", "p0:27", "p-1", "mouse 33,44", "frame"}));
+}
+
+TEST(Application, FocusEventsAndQuit) {
+    Application app(AppBackend::Headless);
+    ASSERT_TRUE(app.create(nullptr, gameWindow()));
+    std::vector<std::string> seen;
+    app.stage()->addEventListener(Event::ACTIVATE, [&](Event& e) { seen.push_back(e.type); });
+    app.stage()->addEventListener(Event::DEACTIVATE, [&](Event& e) { seen.push_back(e.type); });
+    auto focus = [&](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        app.inject(e);
+    };
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);  // no change, no event
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(seen, (std::vector<std::string>{"deactivate", "activate"}));
+    EXPECT_TRUE(app.active());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    app.inject(quit);
+    EXPECT_TRUE(app.exiting());
+    EXPECT_EQ(app.advance(100), 0);  // no frames after exit
+}
+
+TEST(Application, SystemExitEndsTheRun) {
+    Application app(AppBackend::Headless);
+    ASSERT_TRUE(app.create(nullptr, gameWindow()));
+    int frames = 0;
+    app.stage()->addEventListener(Event::ENTER_FRAME, [&](Event&) {
+        if (++frames == 3) System::exit(4);
+    });
+    EXPECT_EQ(app.run(), 4);
+    EXPECT_EQ(frames, 3);
+}
+
+TEST(Application, FullScreenTakesTheScreenSize) {
+    Capabilities::overrideScreen(Capabilities::Screen{1920, 1080, 96});
+    Application app(AppBackend::Headless);
+    ASSERT_TRUE(app.create(nullptr, gameWindow()));
+    int resizes = 0;
+    app.stage()->addEventListener(Event::RESIZE, [&](Event&) { ++resizes; });
+    app.stage()->setDisplayState(Stage::FULL_SCREEN_INTERACTIVE);
+    EXPECT_EQ(app.stage()->stageWidth, 1920);
+    EXPECT_EQ(app.stage()->stageHeight, 1080);
+    app.stage()->setDisplayState(Stage::NORMAL);
+    EXPECT_EQ(app.stage()->stageWidth, 640);
+    EXPECT_EQ(app.stage()->stageHeight, 480);
+    EXPECT_EQ(resizes, 2);
+    Capabilities::overrideScreen(std::nullopt);
+}
+
+TEST(Application, NoDisplayIsReportedInsteadOfRunningInvisibly) {
+    EnvOverride driver("SDL_VIDEODRIVER", nullptr);
+    EnvOverride display("DISPLAY", nullptr);
+    EnvOverride wayland("WAYLAND_DISPLAY", nullptr);
+    testing::internal::CaptureStderr();
+    bool ok;
+    {
+        Application app(AppBackend::Sdl);
+        ok = app.create([] { FAIL() << "ready without a window"; }, gameWindow());
+        EXPECT_NE(app.run(), 0);
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ok);
+    EXPECT_NE(err.find("Cannot open a window"), std::string::npos) << err;
+}
+
+// The SDL back end on SDL's offscreen driver: a real GL window that nobody sees,
+// frames paced by the real clock.
+TEST(Application, SdlBackendRunsFramesOnTheRealClock) {
+    EnvOverride driver("SDL_VIDEODRIVER", "offscreen");
+    Application app(AppBackend::Sdl);
+    WindowConfig c = gameWindow();
+    c.frameRate = 100;
+    c.background = 0x336699;
+    if (!app.create(nullptr, c)) GTEST_SKIP() << "no offscreen GL context here";
+    ASSERT_NE(app.window(), nullptr);
+    std::vector<double> times;
+    app.stage()->addEventListener(Event::ENTER_FRAME, [&](Event&) {
+        times.push_back(System::getTimerExact());
+        if (times.size() == 5) System::exit(0);
+    });
+    EXPECT_EQ(app.run(), 0);
+    ASSERT_EQ(times.size(), 5u);
+    // Frames keep to 10 ms apart at least (give or take the half millisecond of slack).
+    EXPECT_GE(times.back() - times.front(), 4 * 10 - 2);
+}
+
+TEST(Application, ExceptionAtTheEntryIsReported) {
+    testing::internal::CaptureStderr();
+    int code = Application::runGuarded([]() -> int { throw std::runtime_error("boom"); });
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("Error: boom"), std::string::npos) << err;
+    EXPECT_EQ(Application::runGuarded([] { return 5; }), 5);
+}
