@@ -1,0 +1,150 @@
+#include "engine/behavior/Behavior.h"
+
+#include <exception>
+
+#include "engine/Engine.h"
+#include "engine/behavior/Attribute.h"
+#include "engine/behavior/Script.h"
+#include "engine/models/Actor.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Error.h"
+#include "runtime/Trace.h"
+
+namespace quarvel {
+
+using runtime::Dynamic;
+using runtime::make;
+using runtime::Ref;
+
+Behavior::Behavior(Dynamic parent, Ref<Engine> engine, std::int32_t ID, std::string name, std::string classname,
+                   bool enabled, bool drawable, Ref<runtime::Map> attributes, std::string type, bool isEvent)
+    : parent(std::move(parent)), engine(std::move(engine)), isEvent(isEvent), classname(std::move(classname)) {
+    if (this->engine) {
+        try {
+            cls = runtime::ClassRegistry::find(this->classname);
+        } catch (const runtime::ScriptError& e) {
+            QTRACE("Could not load: " + this->classname);
+            QTRACE(e.text());
+            cls = nullptr;
+        }
+    }
+    this->enabled = enabled;
+    this->drawable = drawable;
+    this->ID = ID;
+    this->name = std::move(name);
+    this->type = std::move(type);
+    this->attributes = std::move(attributes);
+}
+
+Behavior::~Behavior() = default;
+
+void Behavior::initScript(bool skipInit) {
+    if (!cls || !cls->canCreate()) {
+        QTRACE("Could not init Behavior: " + name + " with " + classname);
+        script = make<SceneScript>();
+        return;
+    }
+    std::vector<Dynamic> args;
+    if (type == "actor") args = {Dynamic(0), parent, Dynamic()};
+    else args = {Dynamic(0), Dynamic()};
+
+    // A script whose constructor fails is left out: the behaviour has no script.
+    Ref<Script> created;
+    try {
+        created = runtime::cast<Script>(cls->create(runtime::Args(args.data(), args.size())));
+        if (!created) QTRACE("Could not init Behavior: " + name + " with " + classname);
+    } catch (const std::exception& e) {
+        QTRACE("Could not init Behavior: " + name + " with " + classname);
+        QTRACE(e.what());
+    }
+    if (!created) return;
+    script = created;
+    script->wrapper = Ref<Behavior>(this);
+    initAttributes();
+    if (skipInit) return;
+    try {
+        script->init();
+        script->scriptInit = true;
+    } catch (const std::exception& e) {
+        QTRACE("Error in when created for behavior: " + name);
+        QTRACE(e.what());
+    }
+}
+
+void Behavior::initAttributes() {
+    if (!script || !attributes) return;
+    Ref<Actor> owner = parent.as<Actor>();
+    const bool actorScript = runtime::cast<ActorScript>(script) != nullptr;
+    Ref<runtime::Object> target = script;
+    for (const auto& [key, entry] : attributes->entries) {
+        Ref<Attribute> att = entry.as<Attribute>();
+        if (!att) continue;
+        try {
+            if (att->hidden) continue;
+            if (att->type == "actor" && att->fieldName == "actor" && actorScript) continue;
+            att->parent = owner ? Dynamic(owner) : Dynamic();
+            std::string field = script->toInternalName(att->fieldName);
+            Dynamic v;
+            const std::string& t = att->type;
+            if (t == "actor" || t == "joint" || t == "region" || t == "actorgroup") {
+                Dynamic real = att->getRealValue();
+                if (t == "joint") continue;
+                if (t == "actor" && real.as<Actor>()) {
+                    v = real;  // "thisactor"
+                } else {
+                    Dynamic id = integerFromText(real);
+                    std::int32_t n = id.isNull() ? 0 : id.intValue();
+                    Ref<Engine> eng = engine ? engine : Engine::engine;
+                    if (eng) {
+                        if (t == "actor") v = Dynamic(eng->getActor(n));
+                        else if (t == "region") v = Dynamic(eng->getRegion(n));
+                        else v = Dynamic(eng->getGroup(n));
+                    }
+                }
+            } else if (t == "list") {
+                Dynamic real = att->getRealValue();
+                if (real.isNull()) v = Dynamic(make<runtime::Array>());
+                else if (real.isObject()) v = runtime::reflect::callMethod(real.objectValue(), "copy", {});
+                else v = real;
+            } else if (t == "map") {
+                Dynamic real = att->getRealValue();
+                auto copy = make<runtime::Map>();
+                if (Ref<runtime::Map> src = real.asMap()) {
+                    for (const auto& [k, val] : src->entries) copy->set(k, val);
+                }
+                v = Dynamic(copy);
+            } else {
+                v = att->getRealValue();
+            }
+            runtime::reflect::setField(target, field, v);
+        } catch (const runtime::ScriptError& e) {
+            QTRACE("Could not init attribute: " + att->fieldName + " - " + e.text());
+        }
+    }
+}
+
+const runtime::ClassInfo& Behavior::staticClass() {
+    using B = runtime::ClassBuilder<Behavior>;
+    static const runtime::ClassInfo& info =
+        runtime::define<Behavior>("com.quarvel.behavior.Behavior", &Object::staticClass(), [](B& b) {
+            b.constructor<Dynamic, Ref<Engine>, std::int32_t, std::string, std::string, bool, bool, Ref<runtime::Map>,
+                          std::string, bool>()
+                .field("parent", &Behavior::parent)
+                .field("engine", &Behavior::engine)
+                .field("enabled", &Behavior::enabled)
+                .field("drawable", &Behavior::drawable)
+                .field("isEvent", &Behavior::isEvent)
+                .field("ID", &Behavior::ID)
+                .field("name", &Behavior::name)
+                .field("type", &Behavior::type)
+                .field("classname", &Behavior::classname)
+                .computedField("cls", [](Behavior& self) { return self.cls ? Dynamic(self.cls->name()) : Dynamic(); })
+                .field("script", &Behavior::script)
+                .field("attributes", &Behavior::attributes)
+                .method("initScript", &Behavior::initScript, {Dynamic(false)})
+                .method("initAttributes", &Behavior::initAttributes);
+        });
+    return info;
+}
+
+}  // namespace quarvel

@@ -1,0 +1,44 @@
+#pragma once
+// A behaviour: a definition read from the data, or a live behaviour bound to one
+// owner (an actor, or the engine for the scene) holding the script made from the
+// behaviour's class name.
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Dynamic.h"
+
+namespace quarvel {
+
+class Engine;
+class Script;
+
+class Behavior : public runtime::Object {
+    RUNTIME_CLASS()
+public:
+    Behavior() = default;
+    Behavior(runtime::Dynamic parent, runtime::Ref<Engine> engine, std::int32_t ID, std::string name, std::string classname,
+             bool enabled, bool drawable, runtime::Ref<runtime::Map> attributes, std::string type, bool isEvent);
+    ~Behavior() override;
+
+    runtime::Dynamic parent;
+    runtime::Ref<Engine> engine;
+    bool enabled = false;
+    bool drawable = false;
+    bool isEvent = false;
+    std::int32_t ID = 0;
+    std::string name;
+    std::string type;
+    std::string classname;
+    const runtime::ClassInfo* cls = nullptr;
+    runtime::Ref<Script> script;
+    runtime::Ref<runtime::Map> attributes;  // key -> Attribute
+
+    // Creates the script, sets its attributes and, unless skipInit, runs its init.
+    virtual void initScript(bool skipInit = false);
+    // Converts every attribute and writes it into the script's field of that name.
+    virtual void initAttributes();
+};
+
+}  // namespace quarvel

@@ -1,0 +1,171 @@
+#pragma once
+// The base of every game behaviour, and through its statics the scripting
+// interface. ActorScript adds the owning actor; SceneScript is the base of scene
+// behaviours.
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Dynamic.h"
+
+namespace quarvel {
+
+class Actor;
+class Behavior;
+class Engine;
+class ListenerMap;
+class TimedTask;
+
+class Script : public runtime::Object {
+    RUNTIME_CLASS()
+public:
+    Script();
+    ~Script() override;
+
+    runtime::Ref<Behavior> wrapper;
+    runtime::Ref<runtime::Map> propertyChangeListeners;  // property name -> list
+    runtime::Ref<ListenerMap> equalityPairs;             // listener -> [list1, list2]
+    bool checkProperties = false;
+    runtime::Ref<runtime::Map> nameMap;  // attribute name -> field name
+    bool scriptInit = false;
+
+    virtual std::string toInternalName(const std::string& name);
+    virtual void forwardMessage(const std::string& message);
+    virtual void clearListeners();
+    virtual void init();
+
+    // Listener registration. Registrations of an actor script are recorded with
+    // its actor, so that they leave their lists when the actor is removed.
+    virtual void addWhenCreatedListener(const runtime::Ref<Actor>& a, const runtime::Dynamic& func);
+    virtual void addWhenKilledListener(const runtime::Ref<Actor>& a, const runtime::Dynamic& func);
+    virtual void addWhenUpdatedListener(const runtime::Ref<Actor>& a, const runtime::Dynamic& func);
+    virtual void addWhenDrawingListener(const runtime::Ref<Actor>& a, const runtime::Dynamic& func);
+    virtual void addActorEntersRegionListener(const runtime::Ref<Actor>& reg, const runtime::Dynamic& func);
+    virtual void addActorExitsRegionListener(const runtime::Ref<Actor>& reg, const runtime::Dynamic& func);
+    virtual void addActorPositionListener(const runtime::Ref<Actor>& a, const runtime::Dynamic& func);
+    virtual void addActorTypeGroupPositionListener(const runtime::Dynamic& obj, const runtime::Dynamic& func);
+    virtual void addSwipeListener(const runtime::Dynamic& func);
+    virtual void addMultiTouchStartListener(const runtime::Dynamic& func);
+    virtual void addMultiTouchMoveListener(const runtime::Dynamic& func);
+    virtual void addMultiTouchEndListener(const runtime::Dynamic& func);
+    virtual void addKeyStateListener(const std::string& key, const runtime::Dynamic& func);
+    virtual void addAnyKeyPressedListener(const runtime::Dynamic& func);
+    virtual void addAnyKeyReleasedListener(const runtime::Dynamic& func);
+    virtual void addAnyGamepadPressedListener(const runtime::Dynamic& func);
+    virtual void addAnyGamepadReleasedListener(const runtime::Dynamic& func);
+    virtual void addMousePressedListener(const runtime::Dynamic& func);
+    virtual void addMouseReleasedListener(const runtime::Dynamic& func);
+    virtual void addMouseMovedListener(const runtime::Dynamic& func);
+    virtual void addMouseDraggedListener(const runtime::Dynamic& func);
+    virtual void addMouseOverActorListener(const runtime::Ref<Actor>& a, const runtime::Dynamic& func);
+    virtual void addPropertyChangeListener(const std::string& propertyKey, const runtime::Dynamic& propertyKey2,
+                                           const runtime::Dynamic& listener);
+    virtual void propertyChanged(const std::string& propertyKey, const runtime::Dynamic& property);
+    virtual void addCollisionListener(const runtime::Ref<Actor>& a, const runtime::Dynamic& func);
+    virtual void addSceneCollisionListener(const runtime::Dynamic& obj, const runtime::Dynamic& obj2,
+                                           const runtime::Dynamic& func);
+    virtual void addWhenTypeGroupCreatedListener(const runtime::Dynamic& obj, const runtime::Dynamic& func);
+    virtual void addWhenTypeGroupKilledListener(const runtime::Dynamic& obj, const runtime::Dynamic& func);
+    virtual void addSoundListener(const runtime::Dynamic& obj, const runtime::Dynamic& func);
+    virtual void addFocusChangeListener(const runtime::Dynamic& func);
+    virtual void addPauseListener(const runtime::Dynamic& func);
+    virtual void disableThisBehavior();
+
+    // ---- statics of the scripting interface ----
+    static runtime::Ref<Engine> engine;
+    static std::int32_t FRONT;
+    static std::int32_t MIDDLE;
+    static std::int32_t BACK;
+    static std::int32_t CHANNELS;
+    static runtime::Ref<Actor> lastCreatedActor;
+    static runtime::Dynamic lastCreatedJoint;
+    static runtime::Ref<Actor> lastCreatedRegion;
+    static runtime::Ref<Actor> lastCreatedTerrainRegion;
+    static double mpx, mpy, mrx, mry;
+    // Shared scratch objects; the physics and display layers provide their types
+    // and set the initial objects.
+    static runtime::Dynamic dummyVec;
+    static runtime::Ref<runtime::Array> drawData;
+    static runtime::Dynamic ma;
+    static runtime::Dynamic dummyRect;
+    static runtime::Dynamic dummyPoint;
+    static const std::string BASE_64_ENCODINGS;
+    static const std::string BASE_64_PADDING;
+
+    // Values.
+    static bool sameAs(const runtime::Dynamic& one, const runtime::Dynamic& two);
+    static bool sameAsAny(const runtime::Dynamic& value, const runtime::Dynamic& one, const runtime::Dynamic& two);
+    static bool asBoolean(const runtime::Dynamic& o);
+    static bool strCompare(const runtime::Dynamic& one, const runtime::Dynamic& two, std::int32_t whichWay);
+    static bool strCompareBefore(const runtime::Dynamic& one, const runtime::Dynamic& two);
+    static bool strCompareAfter(const runtime::Dynamic& one, const runtime::Dynamic& two);
+    static double asNumber(const runtime::Dynamic& o);
+    static bool hasValue(const runtime::Dynamic& o);
+    static bool isPrimitive(const runtime::Dynamic& o);
+    static runtime::Dynamic getDefaultValue(const runtime::Dynamic& o);
+    static std::string convertToPseudoUnicode(const std::string& text);
+
+    // Scene behaviours and game attributes.
+    static bool sceneHasBehavior(const std::string& behaviorName);
+    static void enableBehaviorForScene(const std::string& behaviorName);
+    static void disableBehaviorForScene(const std::string& behaviorName);
+    static bool isBehaviorEnabledForScene(const std::string& behaviorName);
+    static runtime::Dynamic getValueForScene(const std::string& behaviorName, const std::string& attributeName);
+    static void setValueForScene(const std::string& behaviorName, const std::string& attributeName,
+                                 const runtime::Dynamic& value);
+    static runtime::Dynamic shoutToScene(const std::string& msg, const runtime::Ref<runtime::Array>& args);
+    static runtime::Dynamic sayToScene(const std::string& behaviorName, const std::string& msg,
+                                       const runtime::Ref<runtime::Array>& args);
+    static void setGameAttribute(const std::string& name, const runtime::Dynamic& value);
+    static runtime::Dynamic getGameAttribute(const std::string& name);
+
+    // Timed tasks.
+    static runtime::Ref<TimedTask> runLater(double delay, const runtime::Dynamic& toExecute,
+                                            const runtime::Ref<Actor>& actor = nullptr);
+    static runtime::Ref<TimedTask> runPeriodically(double interval, const runtime::Dynamic& toExecute,
+                                                   const runtime::Ref<Actor>& actor = nullptr);
+    static std::int32_t getStepSize();
+
+    // Saved game attributes; a null callback means no callback.
+    static void saveGame(const std::string& fileName, const runtime::Dynamic& onComplete);
+    static void loadGame(const std::string& fileName, const runtime::Dynamic& onComplete);
+
+protected:
+    // The actor of an actor script, null for any other script.
+    virtual runtime::Ref<Actor> ownActor() const;
+    // Records the closure with the own actor (actor scripts only).
+    void record(const runtime::Ref<runtime::Array>& list, const runtime::Dynamic& func);
+    // Appends and records; for null lists nothing happens.
+    void addTo(const runtime::Ref<runtime::Array>& list, const runtime::Dynamic& func);
+    bool requireTarget(const runtime::Ref<Actor>& target, const char* what);
+};
+
+class ActorScript : public Script {
+    RUNTIME_CLASS()
+public:
+    explicit ActorScript(runtime::Ref<Actor> actor);
+    ~ActorScript() override;
+
+    runtime::Ref<Actor> actor;
+
+    void disableThisBehavior() override;
+    virtual runtime::Dynamic getValue(const std::string& behaviorName, const std::string& attributeName);
+    virtual void setValue(const std::string& behaviorName, const std::string& attributeName,
+                          const runtime::Dynamic& value);
+    virtual runtime::Dynamic shout(const std::string& message, const runtime::Ref<runtime::Array>& args);
+
+protected:
+    runtime::Ref<Actor> ownActor() const override;
+};
+
+class SceneScript : public Script {
+    RUNTIME_CLASS()
+public:
+    SceneScript() = default;
+};
+
+// Registers the behaviour, engine, actor and utility classes by name.
+void registerEngineBehaviorClasses();
+
+}  // namespace quarvel

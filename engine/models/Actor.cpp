@@ -1,0 +1,175 @@
+#include "engine/models/Actor.h"
+
+#include <exception>
+
+#include "engine/behavior/Behavior.h"
+#include "engine/behavior/BehaviorManager.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Error.h"
+#include "runtime/Trace.h"
+
+namespace quarvel {
+
+using runtime::Array;
+using runtime::Dynamic;
+using runtime::make;
+using runtime::Ref;
+
+Actor::Actor()
+    : behaviors(make<BehaviorManager>()),
+      allListenerReferences(make<Array>()),
+      whenCreatedListeners(make<Array>()),
+      whenUpdatedListeners(make<Array>()),
+      whenDrawingListeners(make<Array>()),
+      whenKilledListeners(make<Array>()),
+      mouseOverListeners(make<Array>()),
+      positionListeners(make<Array>()),
+      collisionListeners(make<Array>()) {}
+
+Actor::~Actor() = default;
+
+void Actor::initScripts() {
+    if (physicsMode == 2) {
+        handlesCollisions = false;
+        return;
+    }
+    handlesCollisions = true;
+    behaviors->initScripts();
+    Ref<Array> list = whenCreatedListeners;
+    std::vector<Dynamic> args(1);
+    args[0] = Dynamic(list);
+    for (std::int32_t i = 0; i < list->length();) {
+        Ref<runtime::Function> f = list->get(i).asFunction();
+        if (!f) {
+            ++i;
+            continue;
+        }
+        try {
+            f->call(runtime::Args(args.data(), args.size()));
+        } catch (const runtime::ScriptError& e) {
+            QTRACE(e.text());
+            ++i;
+            continue;
+        }
+        if (list->indexOf(Dynamic(f)) != -1) ++i;
+    }
+}
+
+void Actor::addBehavior(const Ref<Behavior>& b) {
+    if (behaviors) behaviors->add(b);
+}
+bool Actor::hasBehavior(const std::string& name) { return behaviors && behaviors->hasBehavior(name); }
+void Actor::enableBehavior(const std::string& name) {
+    if (behaviors) behaviors->enableBehavior(name);
+}
+void Actor::disableBehavior(const std::string& name) {
+    if (behaviors) behaviors->disableBehavior(name);
+}
+bool Actor::isBehaviorEnabled(const std::string& name) { return behaviors && behaviors->isBehaviorEnabled(name); }
+
+void Actor::enableAllBehaviors() {
+    if (!behaviors || !behaviors->behaviors) return;
+    for (const Dynamic& b : behaviors->behaviors->items) {
+        if (auto beh = b.as<Behavior>()) beh->enabled = true;
+    }
+}
+
+Dynamic Actor::getValue(const std::string& behaviorName, const std::string& attributeName) {
+    return behaviors ? behaviors->getAttribute(behaviorName, attributeName) : Dynamic();
+}
+void Actor::setValue(const std::string& behaviorName, const std::string& attributeName, const Dynamic& value) {
+    if (behaviors) behaviors->setAttribute(behaviorName, attributeName, value);
+}
+Dynamic Actor::shout(const std::string& message, const Ref<Array>& args) {
+    return behaviors ? behaviors->call(message, args) : Dynamic();
+}
+Dynamic Actor::say(const std::string& behaviorName, const std::string& message, const Ref<Array>& args) {
+    return behaviors ? behaviors->call2(behaviorName, message, args) : Dynamic();
+}
+
+void Actor::registerListener(const Ref<Array>& list, const Dynamic& listener) {
+    if (!list) return;
+    std::int32_t i = allListenerReferences->indexOf(Dynamic(list));
+    Ref<Array> rec;
+    if (i == -1) {
+        allListenerReferences->push(Dynamic(list));
+        rec = make<Array>();
+        allListeners[allListenerReferences->length() - 1] = rec;
+    } else {
+        rec = allListeners[i];
+        if (!rec) rec = allListeners[i] = make<Array>();
+    }
+    rec->push(listener);
+}
+
+void Actor::removeAllListeners() {
+    for (std::int32_t i = 0; i < allListenerReferences->length(); ++i) {
+        Ref<Array> list = allListenerReferences->get(i).asArray();
+        auto it = allListeners.find(i);
+        if (!list || it == allListeners.end() || !it->second) continue;
+        for (const Dynamic& f : it->second->items) {
+            for (std::int32_t j = list->length() - 1; j >= 0; --j) {
+                if (list->items[static_cast<std::size_t>(j)] == f)
+                    list->items.erase(list->items.begin() + j);
+            }
+        }
+    }
+    allListenerReferences->items.clear();
+}
+
+void Actor::resetListeners() {
+    allListeners.clear();
+    for (Array* l : {allListenerReferences.get(), whenUpdatedListeners.get(), whenDrawingListeners.get(),
+                     whenKilledListeners.get(), mouseOverListeners.get(), positionListeners.get(),
+                     collisionListeners.get()}) {
+        l->items.clear();
+    }
+    positionListenerCount = 0;
+    collisionListenerCount = 0;
+}
+
+const runtime::ClassInfo& Actor::staticClass() {
+    using B = runtime::ClassBuilder<Actor>;
+    static const runtime::ClassInfo& info =
+        runtime::define<Actor>("com.quarvel.models.Actor", &platform::Sprite::staticClass(), [](B& b) {
+            b.constructor<>()
+                .field("ID", &Actor::ID)
+                .field("groupID", &Actor::groupID)
+                .field("physicsMode", &Actor::physicsMode)
+                .field("handlesCollisions", &Actor::handlesCollisions)
+                .field("recycled", &Actor::recycled)
+                .field("paused", &Actor::paused)
+                .field("dead", &Actor::dead)
+                .field("dying", &Actor::dying)
+                .field("behaviors", &Actor::behaviors)
+                .field("allListenerReferences", &Actor::allListenerReferences)
+                .field("whenCreatedListeners", &Actor::whenCreatedListeners)
+                .field("whenUpdatedListeners", &Actor::whenUpdatedListeners)
+                .field("whenDrawingListeners", &Actor::whenDrawingListeners)
+                .field("whenKilledListeners", &Actor::whenKilledListeners)
+                .field("mouseOverListeners", &Actor::mouseOverListeners)
+                .field("positionListeners", &Actor::positionListeners)
+                .field("collisionListeners", &Actor::collisionListeners)
+                .field("positionListenerCount", &Actor::positionListenerCount)
+                .field("collisionListenerCount", &Actor::collisionListenerCount)
+                .method("initScripts", &Actor::initScripts)
+                .method("isPaused", &Actor::isPaused)
+                .method("isAlive", &Actor::isAlive)
+                .method("addBehavior", &Actor::addBehavior)
+                .method("hasBehavior", &Actor::hasBehavior)
+                .method("enableBehavior", &Actor::enableBehavior)
+                .method("disableBehavior", &Actor::disableBehavior)
+                .method("isBehaviorEnabled", &Actor::isBehaviorEnabled)
+                .method("enableAllBehaviors", &Actor::enableAllBehaviors)
+                .method("getValue", &Actor::getValue)
+                .method("setValue", &Actor::setValue)
+                .method("shout", &Actor::shout, {}, runtime::CastMode::Lenient)
+                .method("say", &Actor::say, {}, runtime::CastMode::Lenient)
+                .method("registerListener", &Actor::registerListener, {}, runtime::CastMode::Lenient)
+                .method("removeAllListeners", &Actor::removeAllListeners)
+                .method("resetListeners", &Actor::resetListeners);
+        });
+    return info;
+}
+
+}  // namespace quarvel
