@@ -1,0 +1,156 @@
+#include "platform/media/Sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstring>
+
+#include "platform/assets/Assets.h"
+#include "platform/media/AudioDevice.h"
+#include "runtime/Trace.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kMusicFolder = "assets/music/";
+
+// Length of a WAV file without a device, through SDL's own reader.
+double wavLength(const std::vector<std::uint8_t>& bytes, bool& ok) {
+    SDL_AudioSpec spec;
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    ok = SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buf, &len) !=
+         nullptr;
+    if (!ok) return 0;
+    SDL_FreeWAV(buf);
+    const double frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8.0 * spec.channels;
+    return spec.freq > 0 && frameBytes > 0 ? len / frameBytes / spec.freq * 1000 : 0;
+}
+
+// Length of an Ogg Vorbis file: the last page's granule position over the
+// sample rate of the identification header. 0 when it cannot be told.
+double oggLength(const std::vector<std::uint8_t>& b, bool& ok) {
+    ok = b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0;
+    if (!ok) return 0;
+    const std::uint8_t* id = nullptr;
+    for (std::size_t i = 0; i + 16 <= b.size() && i < 512; ++i)
+        if (b[i] == 1 && std::memcmp(&b[i + 1], "vorbis", 6) == 0) {
+            id = &b[i];
+            break;
+        }
+    if (!id) return 0;
+    const std::uint32_t rate = id[12] | id[13] << 8 | id[14] << 16 | static_cast<std::uint32_t>(id[15]) << 24;
+    for (std::size_t i = b.size() - 4; i-- > 0;) {
+        if (std::memcmp(&b[i], "OggS", 4) != 0 || i + 14 > b.size()) continue;
+        std::uint64_t granule = 0;
+        for (int k = 7; k >= 0; --k) granule = granule << 8 | b[i + 6 + k];
+        return rate ? static_cast<double>(granule) / rate * 1000 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+runtime::Ref<Sound> Sound::load(std::string_view assetPath) {
+    const bool streaming = assetPath.substr(0, kMusicFolder.size()) == kMusicFolder;
+    if (streaming && AudioDevice::ensureOpen()) {
+        // Streamed from the file itself.
+        if (!Assets::resolve(assetPath)) {
+            QTRACE("Sound: refused path outside the asset folder: " + std::string(assetPath));
+            return nullptr;
+        }
+        if (!Assets::exists(assetPath)) {
+            QTRACE("Sound: missing sound: " + std::string(assetPath));
+            return nullptr;
+        }
+        runtime::Ref<Sound> s(new Sound());
+        s->streaming_ = true;
+        s->file_ = Assets::resolve(assetPath)->string();
+        s->label_ = std::string(assetPath);
+        if (!s->decode(true)) return nullptr;
+        return s;
+    }
+    auto bytes = Assets::getBytes(assetPath);  // traces a missing file
+    if (!bytes) return nullptr;
+    return create(std::move(*bytes), streaming, std::string(assetPath));
+}
+
+runtime::Ref<Sound> Sound::fromBytes(std::vector<std::uint8_t> bytes, bool streaming) {
+    return create(std::move(bytes), streaming, "sound data");
+}
+
+runtime::Ref<Sound> Sound::create(std::vector<std::uint8_t> bytes, bool streaming, const std::string& label) {
+    runtime::Ref<Sound> s(new Sound());
+    s->bytes_ = std::move(bytes);
+    s->streaming_ = streaming;
+    s->label_ = label;
+    if (!s->decode(AudioDevice::ensureOpen())) return nullptr;
+    return s;
+}
+
+bool Sound::decode(bool deviceOpen) {
+    if (!deviceOpen) {
+        bool ok = false;
+        length_ = wavLength(bytes_, ok);
+        if (!ok) length_ = oggLength(bytes_, ok);
+        if (!ok) QTRACE("Sound: not a WAV or OGG sound: " + label_);
+        return ok;
+    }
+    if (streaming_) {
+        music_ = file_.empty()
+                     ? Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1)
+                     : Mix_LoadMUS(file_.c_str());
+        if (!music_) {
+            QTRACE("Sound: cannot open music " + label_ + ": " + Mix_GetError());
+            return false;
+        }
+        const double seconds = Mix_MusicDuration(music_);
+        length_ = seconds > 0 ? seconds * 1000 : 0;
+        return true;
+    }
+    chunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1);
+    if (!chunk_) {
+        QTRACE("Sound: cannot decode " + label_ + ": " + Mix_GetError());
+        return false;
+    }
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    const double frameBytes = SDL_AUDIO_BITSIZE(format) / 8.0 * channels;
+    length_ = freq > 0 && frameBytes > 0 ? chunk_->alen / frameBytes / freq * 1000 : 0;
+    return true;
+}
+
+Sound::~Sound() {
+    // Channels hold their sound, so nothing plays this data any more.
+    if (chunk_) Mix_FreeChunk(chunk_);
+    if (music_) Mix_FreeMusic(music_);
+}
+
+runtime::Ref<SoundChannel> Sound::play(double startTime, std::int32_t loops,
+                                       const runtime::Ref<SoundTransform>& transform) {
+    if (closed_) return nullptr;
+    return SoundChannel::start(runtime::Ref<Sound>(this), startTime, loops, transform);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void stopPlaybackOf(const Sound* sound);
+
+void Sound::close() {
+    if (closed_) return;
+    closed_ = true;
+    stopPlaybackOf(this);
+    if (chunk_) Mix_FreeChunk(chunk_);
+    if (music_) Mix_FreeMusic(music_);
+    chunk_ = nullptr;
+    music_ = nullptr;
+    bytes_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// A loaded sound: a decoded effect held in memory, or a music file streamed
+// from disk while it plays (files under "assets/music/"). Loading never caches:
+// every load reads the file anew. OGG and WAV (anything SDL_mixer decodes).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/media/SoundChannel.h"
+#include "platform/media/SoundTransform.h"
+
+struct Mix_Chunk;
+struct _Mix_Music;
+
+namespace platform {
+
+class Sound : public runtime::Object {
+public:
+    // From an asset path; null and one trace line when the file is missing,
+    // refused or not audio.
+    static runtime::Ref<Sound> load(std::string_view assetPath);
+    // From file bytes held in memory; `streaming` decodes while playing.
+    static runtime::Ref<Sound> fromBytes(std::vector<std::uint8_t> bytes, bool streaming = false);
+
+    ~Sound() override;
+
+    // Length in milliseconds (0 when unknown: an OGG without a device).
+    double length() const { return length_; }
+    bool streaming() const { return streaming_; }
+    bool closed() const { return closed_; }
+
+    // Starts playback at `startTime` ms, played max(1, loops) times (each
+    // repeat starts again at startTime; music repeats from its beginning), with
+    // the transform (copied; null = volume 1, pan 0). Null when the sound is
+    // closed or no mixer channel is free (traced).
+    runtime::Ref<SoundChannel> play(double startTime = 0, std::int32_t loops = 0,
+                                    const runtime::Ref<SoundTransform>& transform = nullptr);
+    // Stops its playbacks and releases the data; later plays give null.
+    void close();
+
+private:
+    friend class SoundChannel;
+    Sound() = default;
+    static runtime::Ref<Sound> create(std::vector<std::uint8_t> bytes, bool streaming, const std::string& label);
+    bool decode(bool deviceOpen);
+
+    std::string label_;                // for trace lines
+
+    std::vector<std::uint8_t> bytes_;  // music decoded from memory, or no device
+    std::string file_;                 // music streamed from a file
+    Mix_Chunk* chunk_ = nullptr;
+    _Mix_Music* music_ = nullptr;
+    double length_ = 0;
+    bool streaming_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace platform
