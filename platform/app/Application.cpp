@@ -1,7 +1,5 @@
 #include "platform/app/Application.h"
 
-#include <epoxy/gl.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -42,8 +40,8 @@ Application::Application(AppBackend backend) : backend_(backend), previous_(curr
 Application::~Application() {
     input_.joysticks().closeAll();
     if (stage_) stage_->displayStateHandler = nullptr;
-    if (gl_) SDL_GL_DeleteContext(gl_);
-    if (window_) SDL_DestroyWindow(window_);
+    renderer_.reset();
+    gl_.reset();
     if (sdlSystems_) SDL_QuitSubSystem(sdlSystems_);
     currentApp = previous_;
     if (currentApp) {
@@ -72,6 +70,23 @@ double Application::dueTime(std::int64_t frame) const {
     return baseTime_ + static_cast<double>(frame - baseFrame_) * 1000.0 / config_.frameRate;
 }
 
+bool Application::openGL(bool visible) {
+    GLContextOptions o;
+    o.width = config_.width;
+    o.height = config_.height;
+    o.title = config_.title;
+    o.visible = visible;
+    o.fullscreen = (config_.flags & windowflag::FULLSCREEN) != 0;
+    o.vsync = (config_.flags & windowflag::VSYNC) != 0;
+    o.resizable = (config_.flags & windowflag::RESIZABLE) != 0;
+    gl_ = GLContext::create(o);
+    if (!gl_) return false;
+    if (config_.flags & windowflag::BORDERLESS) SDL_SetWindowBordered(gl_->window(), SDL_FALSE);
+    renderer_ = std::make_unique<Renderer>(*gl_);
+    if (!renderer_->ok()) QTRACE("The renderer could not start: frames are not drawn");
+    return true;
+}
+
 bool Application::openWindow() {
     std::uint32_t wanted = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS;
     if (SDL_InitSubSystem(wanted) != 0) {
@@ -88,36 +103,9 @@ bool Application::openWindow() {
         std::cerr << "Cannot open a window: no display is available (video driver \"" << name << "\")\n";
         return false;
     }
-
-    bool gl = (config_.flags & windowflag::HARDWARE) != 0;
-    if (gl) {
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        if (config_.flags & windowflag::STENCIL_BUFFER) SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        if (config_.flags & windowflag::DEPTH_BUFFER) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        if (config_.flags & (windowflag::HW_AA | windowflag::HW_AA_HIRES)) {
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, (config_.flags & windowflag::HW_AA_HIRES) ? 4 : 2);
-        }
-    }
-    std::uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI;
-    if (gl) flags |= SDL_WINDOW_OPENGL;
-    if (config_.flags & windowflag::FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (config_.flags & windowflag::BORDERLESS) flags |= SDL_WINDOW_BORDERLESS;
-    if (config_.flags & windowflag::RESIZABLE) flags |= SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config_.width,
-                               config_.height, flags);
-    if (!window_) {
+    if (!openGL(true)) {
         std::cerr << "Cannot open a window: " << SDL_GetError() << "\n";
         return false;
-    }
-    if (gl) {
-        gl_ = SDL_GL_CreateContext(window_);
-        if (!gl_) {
-            std::cerr << "Cannot create a GL context: " << SDL_GetError() << "\n";
-            return false;
-        }
-        SDL_GL_MakeCurrent(window_, gl_);
-        if (config_.flags & windowflag::VSYNC) SDL_GL_SetSwapInterval(1);
     }
     return true;
 }
@@ -131,10 +119,13 @@ bool Application::create(std::function<void()> onReady, const WindowConfig& conf
     if (backend_ == AppBackend::Sdl) {
         if (!openWindow()) return false;
     } else {
-        // Events and joysticks only; a test that wants a GL context makes its own.
         std::uint32_t wanted = SDL_INIT_EVENTS | SDL_INIT_JOYSTICK;
         if (SDL_InitSubSystem(wanted) == 0) sdlSystems_ = wanted;
         else QTRACE(std::string("SDL events unavailable: ") + SDL_GetError());
+        if (offscreenGL_ && !openGL(false)) {
+            QTRACE("No offscreen GL context (is SDL_VIDEODRIVER=offscreen set?)");
+            return false;
+        }
     }
     stage_ = runtime::make<Stage>();
     stage_->frameRate = config_.frameRate;
@@ -143,6 +134,8 @@ bool Application::create(std::function<void()> onReady, const WindowConfig& conf
     stage_->stageHeight = config_.height;
     if (config_.flags & windowflag::FULLSCREEN) stage_->setDisplayState(Stage::FULL_SCREEN);
     stage_->displayStateHandler = [this](const std::string& state) { applyDisplayState(state); };
+    root_ = runtime::make<Sprite>();
+    stage_->addChild(root_);
     updateStageSize();
     input_.joysticks().openAttached();
     created_ = true;
@@ -155,13 +148,9 @@ bool Application::create(std::function<void()> onReady, const WindowConfig& conf
 void Application::updateStageSize() {
     int w = config_.width, h = config_.height;
     int ww = w, wh = h;
-    if (window_) {
-        SDL_GetWindowSize(window_, &ww, &wh);
-        if (gl_) SDL_GL_GetDrawableSize(window_, &w, &h);
-        else {
-            w = ww;
-            h = wh;
-        }
+    if (gl_) {
+        SDL_GetWindowSize(gl_->window(), &ww, &wh);
+        gl_->drawableSize(w, h);
     } else if (stage_ && stage_->displayState() != Stage::NORMAL) {
         // Headless full screen takes the screen's size.
         w = ww = static_cast<int>(Capabilities::screenResolutionX());
@@ -176,11 +165,10 @@ void Application::updateStageSize() {
 }
 
 void Application::applyDisplayState(const std::string& state) {
-    if (window_) {
-        std::uint32_t mode = state == Stage::NORMAL ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-        if (SDL_SetWindowFullscreen(window_, mode) != 0)
-            QTRACE(std::string("Could not change the display state: ") + SDL_GetError());
-        if (mode == 0) SDL_SetWindowSize(window_, config_.width, config_.height);
+    if (gl_) {
+        bool full = state != Stage::NORMAL;
+        if (!gl_->setFullscreen(full)) QTRACE("Could not change the display state to " + state);
+        if (!full) SDL_SetWindowSize(gl_->window(), config_.width, config_.height);
     }
     updateStageSize();
 }
@@ -230,16 +218,13 @@ void Application::frame() {
     MainThreadQueue::drain();
     Event enter(Event::ENTER_FRAME);
     stage_->dispatchEvent(enter);
-    if (gl_) {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-        glViewport(0, 0, w, h);
-        std::uint32_t c = stage_->color;
-        glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+    if (render_) {
+        render_(*stage_);
+    } else if (renderer_ && renderer_->ok()) {
+        gl_->makeCurrent();
+        renderer_->render(*stage_, nullptr, 0xFF000000u | (stage_->color & 0xFFFFFF));
     }
-    if (render_) render_(*stage_);
-    if (gl_) SDL_GL_SwapWindow(window_);
+    if (gl_) gl_->swap();
 }
 
 int Application::advance(double ms) {

@@ -3,16 +3,18 @@
 // frame loop and the dispatch of system events as platform events on the stage.
 //
 // Two back ends, picked in code:
-//  - Sdl: a real window with a GL context and the real clock. Where SDL cannot open
-//    a window because there is no display, create() says so on stderr and fails.
-//  - Headless: no window at all and a manual clock: advance(ms) runs every frame
-//    that falls due. Events can be pushed into SDL's queue (SDL_PushEvent; they are
+//  - Sdl: a real window with a GL context (GLContext) and the real clock. Where SDL
+//    cannot open a window because there is no display, create() says so on stderr
+//    and fails.
+//  - Headless: a manual clock: advance(ms) runs every frame that falls due. No
+//    window, or - after useOffscreenGL(true) - a hidden GL context on SDL's
+//    "offscreen" driver, so frames are really rendered and can be read back. Events can be pushed into SDL's queue (SDL_PushEvent; they are
 //    taken before each frame or by pumpEvents()) or handed to inject() directly.
 //
 // Each frame, on the main thread: system events are dispatched, the main-thread
 // queue is drained, "enterFrame" is dispatched on the stage, and the stage is
-// rendered through the render hook (the window is cleared to the background
-// colour first and presented afterwards).
+// rendered (cleared to its background colour) by the Renderer, or by the render
+// hook when one is set, then presented.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +23,10 @@
 
 #include <SDL.h>
 
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/GLContext.h"
+#include "platform/gl/Renderer.h"
 #include "platform/input/InputRouter.h"
 #include "platform/system/Clock.h"
 #include "runtime/Object.h"
@@ -76,6 +81,12 @@ public:
     const WindowConfig& config() const { return config_; }
 
     const runtime::Ref<Stage>& stage() const { return stage_; }
+    // The root container on the stage that the program's display objects go into.
+    const runtime::Ref<Sprite>& root() const { return root_; }
+
+    // Headless only, before create(): render into a hidden GL context (needs
+    // SDL_VIDEODRIVER=offscreen). create() fails when no context can be made.
+    void useOffscreenGL(bool on) { offscreenGL_ = on; }
 
     // Sdl: runs frames at the frame rate until exit() or the window closes; gives
     // the exit code. Headless: runs frames on the manual clock until exit() is
@@ -98,8 +109,11 @@ public:
     void frame();
     std::int64_t frameCount() const { return frames_; }
 
-    // Render hook: draws the stage into the current framebuffer.
-    void setRenderer(std::function<void(Stage&)> render) { render_ = std::move(render); }
+    // Render hook in place of the Renderer: draws the stage into the current framebuffer.
+    void setRenderHook(std::function<void(Stage&)> render) { render_ = std::move(render); }
+    // The GL context and renderer (null without GL).
+    GLContext* glContext() const { return gl_.get(); }
+    Renderer* renderer() const { return renderer_.get(); }
 
     void exit(int code = 0);
     bool exiting() const { return exiting_; }
@@ -110,7 +124,7 @@ public:
     double mouseY() const { return input_.mouseY(); }
     InputRouter& input() { return input_; }
 
-    SDL_Window* window() const { return window_; }
+    SDL_Window* window() const { return gl_ ? gl_->window() : nullptr; }
     // Window has focus (focus events update it).
     bool active() const { return active_; }
 
@@ -121,6 +135,7 @@ public:
 
 private:
     bool openWindow();
+    bool openGL(bool visible);
     void applyDisplayState(const std::string& state);
     void updateStageSize();
     void dispatchSdl(const SDL_Event& e);
@@ -134,10 +149,12 @@ private:
     std::unique_ptr<RealClock> real_;
     const Clock* clock_ = nullptr;
     runtime::Ref<Stage> stage_;
+    runtime::Ref<Sprite> root_;
     InputRouter input_;
     std::function<void(Stage&)> render_;
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext gl_ = nullptr;
+    std::unique_ptr<GLContext> gl_;
+    std::unique_ptr<Renderer> renderer_;
+    bool offscreenGL_ = false;
     std::uint32_t sdlSystems_ = 0;
     bool created_ = false;
     bool exiting_ = false;

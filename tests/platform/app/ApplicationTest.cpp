@@ -11,6 +11,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/display/Shape.h"
 #include "platform/input/KeyboardEvent.h"
 #include "platform/input/MouseEvent.h"
 #include "platform/storage/StorageRecord.h"
@@ -239,4 +240,32 @@ TEST(Application, ExceptionAtTheEntryIsReported) {
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.find("Error: boom"), std::string::npos) << err;
     EXPECT_EQ(Application::runGuarded([] { return 5; }), 5);
+}
+
+// Headless with the offscreen GL context: each frame renders the stage (background
+// colour, then the display tree) where a test can read it back.
+TEST(Application, HeadlessFramesRenderTheStage) {
+    EnvOverride driver("SDL_VIDEODRIVER", "offscreen");
+    Application app(AppBackend::Headless);
+    app.useOffscreenGL(true);
+    WindowConfig c = gameWindow();
+    c.width = 64;
+    c.height = 32;
+    c.background = 0x336699;
+    if (!app.create(nullptr, c)) GTEST_SKIP() << "no offscreen GL context here";
+    ASSERT_NE(app.renderer(), nullptr);
+    auto box = runtime::make<Shape>();
+    box->graphics().beginFill(0xFF0000);
+    box->graphics().drawRect(0, 0, 8, 8);
+    box->graphics().endFill();
+    box->setX(16);
+    app.root()->addChild(box);
+    EXPECT_EQ(app.advance(1000.0 / 65.0), 1);
+    EXPECT_GT(app.renderer()->drawCalls(), 0);  // the frame went through the renderer
+    // The frame was presented (the back buffer is undefined now): draw it again to read it.
+    app.renderer()->render(*app.stage(), nullptr, 0xFF000000u | app.stage()->color);
+    std::vector<std::uint32_t> pixels = app.renderer()->readPixels(0, 0, 64, 32);
+    ASSERT_EQ(pixels.size(), 64u * 32u);
+    EXPECT_EQ(pixels[0], 0xFF336699u);
+    EXPECT_EQ(pixels[2 * 64 + 18], 0xFFFF0000u);
 }
