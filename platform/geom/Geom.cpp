@@ -80,8 +80,8 @@ void Matrix::invert() {
 void Matrix::createBox(double sx, double sy, double rotation, double x, double y) {
     double cs = std::cos(rotation), sn = std::sin(rotation);
     a = cs * sx;
-    b = sn * sy;
-    c = -sn * sx;
+    b = sn * sx;
+    c = -sn * sy;
     d = cs * sy;
     tx = x;
     ty = y;
@@ -91,8 +91,8 @@ void Matrix::createGradientBox(double w, double h, double rotation, double x, do
     double cs = std::cos(rotation), sn = std::sin(rotation);
     double sx = w / 1638.4, sy = h / 1638.4;
     a = cs * sx;
-    b = sn * sy;
-    c = -sn * sx;
+    b = sn * sx;
+    c = -sn * sy;
     d = cs * sy;
     tx = x + w / 2;
     ty = y + h / 2;

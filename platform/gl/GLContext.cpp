@@ -1,0 +1,98 @@
+#include "platform/gl/GLContext.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <atomic>
+
+#include "platform/display/DisplayTrace.h"
+
+namespace platform {
+
+namespace {
+std::atomic<std::uint64_t> nextContextId{1};
+}
+
+std::unique_ptr<GLContext> GLContext::create(const GLContextOptions& o) {
+    std::unique_ptr<GLContext> ctx(new GLContext());
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            PTRACE("GL context: no video (" << SDL_GetError() << ")");
+            return nullptr;
+        }
+        ctx->ownsVideo_ = true;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | (o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    struct Attempt {
+        int profile, major, minor;
+        bool es;
+    };
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_COMPATIBILITY, 2, 1, false}, {SDL_GL_CONTEXT_PROFILE_ES, 2, 0, true}};
+    std::string errors;
+    for (const Attempt& a : attempts) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                         o.height, flags);
+        if (!w) {
+            errors += std::string(" window: ") + SDL_GetError();
+            continue;
+        }
+        SDL_GLContext c = SDL_GL_CreateContext(w);
+        if (!c) {
+            errors += std::string(a.es ? " ES 2.0: " : " GL 2.1: ") + SDL_GetError();
+            SDL_DestroyWindow(w);
+            continue;
+        }
+        ctx->window_ = w;
+        ctx->context_ = c;
+        ctx->es_ = a.es;
+        ctx->fullscreen_ = o.fullscreen;
+        ctx->id_ = nextContextId++;
+        SDL_GL_MakeCurrent(w, c);
+        if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync) SDL_GL_SetSwapInterval(0);
+        return ctx;
+    }
+    PTRACE("GL context: none could be created:" << errors);
+    return nullptr;
+}
+
+GLContext::~GLContext() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool GLContext::makeCurrent() { return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0; }
+
+void GLContext::swap() { SDL_GL_SwapWindow(window_); }
+
+void GLContext::drawableSize(std::int32_t& width, std::int32_t& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+bool GLContext::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        PTRACE("full screen: " << SDL_GetError());
+        return false;
+    }
+    fullscreen_ = on;
+    return true;
+}
+
+std::string GLContext::description() const {
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string(v ? v : "?") + " / " + (r ? r : "?");
+}
+
+}  // namespace platform

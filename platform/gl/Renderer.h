@@ -1,0 +1,115 @@
+#pragma once
+// Draws a display tree with GL into the window or an offscreen target.
+//
+// Everything becomes textured triangles (vector fills use a white texel) in one
+// vertex stream; a batch ends when the texture, its filtering or wrapping, the
+// blend mode, the colour offset or the clip changes. Colour is premultiplied
+// in the framebuffer; readPixels gives straight-alpha 0xAARRGGBB. Scroll
+// rectangles clip with the scissor when axis-aligned, with the stencil otherwise.
+// Colour multipliers above 1 are clamped to 1 on screen.
+//
+// While a renderer exists, BitmapData.draw of a display object renders through it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/display/DisplayObject.h"
+#include "platform/gl/GL.h"
+#include "platform/gl/GLContext.h"
+#include "platform/gl/RenderTarget.h"
+
+namespace platform {
+
+class BitmapData;
+class Graphics;
+
+class Renderer {
+public:
+    explicit Renderer(GLContext& context);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    bool ok() const { return program_ != 0; }
+
+    // Draws root (with its own transform) over the whole target (null: the
+    // window), first clearing to clearColor (0xAARRGGBB) when given.
+    void render(DisplayObject& root, const RenderTarget* target = nullptr,
+                std::optional<std::uint32_t> clearColor = 0xFF000000u);
+    // Draws root with `matrix` in place of its own transform, alpha and colour
+    // transform, and colorTransform over everything, into the bound framebuffer of
+    // width x height, clipped to clip; nothing is cleared.
+    void renderWith(DisplayObject& root, std::int32_t width, std::int32_t height, const Matrix& matrix,
+                    const ColorTransform* colorTransform, const Rectangle* clip);
+    // Pixels of the bound framebuffer as straight-alpha 0xAARRGGBB, rows from the top.
+    std::vector<std::uint32_t> readPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) const;
+
+    // Draw calls of the last render (batches), for tests and statistics.
+    std::int32_t drawCalls() const { return drawCalls_; }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        std::uint8_t r, g, b, a;  // premultiplied multiplier
+    };
+    struct State {
+        std::uint32_t texture = 0;
+        std::int32_t filter = 0;
+        std::int32_t wrap = 0;
+        BlendMode blend = BlendMode::NORMAL;
+        float offset[4] = {0, 0, 0, 0};
+        bool operator==(const State& o) const {
+            return texture == o.texture && filter == o.filter && wrap == o.wrap && blend == o.blend &&
+                   offset[0] == o.offset[0] && offset[1] == o.offset[1] && offset[2] == o.offset[2] &&
+                   offset[3] == o.offset[3];
+        }
+    };
+    struct Clip {
+        bool scissor;
+        std::int32_t x0, y0, x1, y1;  // scissor box in target pixels (top-left origin)
+        float quad[8];                // stencil outline
+    };
+    struct Ctx {
+        Matrix matrix;
+        float mult[4];  // straight r, g, b, a multipliers
+        float offset[4];
+        BlendMode blend;
+    };
+
+    void begin(std::int32_t width, std::int32_t height);
+    void end();
+    void drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, const Ctx* rootOverride);
+    void drawGraphics(const Graphics& g, const Ctx& c, bool smoothDefault);
+    void drawBitmap(const BitmapData& bd, const Ctx& c, bool smooth, bool snap);
+    void setState(const State& s);
+    void flush();
+    void applyBlend(BlendMode m);
+    std::uint32_t textureFor(const BitmapData& bd, bool smooth, bool repeat);
+    void pushClip(const Matrix& m, const Rectangle& r);
+    void popClip();
+    void applyScissor();
+    void drawStencilQuad(const float* quad);
+    void restoreGLState();
+
+    GLContext& context_;
+    std::uint32_t program_ = 0;
+    std::int32_t uProj_ = -1, uTex_ = -1, uOffset_ = -1;
+    std::int32_t aPos_ = 0, aUV_ = 1, aColor_ = 2;
+    std::uint32_t vbo_ = 0;
+    std::uint32_t white_ = 0;
+    std::vector<Vertex> vertices_;
+    State state_;
+    bool stateValid_ = false;
+    BlendMode glBlend_ = BlendMode::NORMAL;
+    std::vector<Clip> clips_;
+    std::int32_t stencilDepth_ = 0;
+    std::int32_t width_ = 0, height_ = 0;
+    std::int32_t drawCalls_ = 0;
+    bool hasMinMax_ = false;
+    std::unique_ptr<RenderTarget> scratch_;
+};
+
+}  // namespace platform

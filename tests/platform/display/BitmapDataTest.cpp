@@ -1,0 +1,253 @@
+// Pixel operations of BitmapData on the CPU, blend formulas and tile records.
+#include <gtest/gtest.h>
+
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Tilesheet.h"
+#include "tests/support/TraceCapture.h"
+
+using namespace platform;
+using runtime::Ref;
+using testsupport::TraceCapture;
+
+namespace {
+
+TEST(BitmapDataTest, CreateFillsAndClampsToOpaque) {
+    auto white = BitmapData::create(3, 2);
+    EXPECT_EQ(white->getPixel32(2, 1), 0xFFFFFFFFu);
+    auto opaque = BitmapData::create(2, 2, false, 0x00123456);
+    EXPECT_EQ(opaque->getPixel32(0, 0), 0xFF123456u);
+    opaque->setPixel32(1, 1, 0x10ABCDEF);
+    EXPECT_EQ(opaque->getPixel32(1, 1), 0xFFABCDEFu);
+}
+
+TEST(BitmapDataTest, PixelAccessOutsideTheImage) {
+    auto bd = BitmapData::create(4, 4, true, 0x80102030);
+    std::uint64_t v = bd->version();
+    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {4, 0}, {0, 4}, {1 << 30, 2}}) {
+        EXPECT_EQ(bd->getPixel32(x, y), 0u);
+        EXPECT_EQ(bd->getPixel(x, y), 0u);
+        bd->setPixel32(x, y, 0xFFFFFFFF);
+    }
+    EXPECT_EQ(bd->version(), v);  // nothing written
+    bd->setPixel(3, 3, 0xAABBCC);
+    EXPECT_EQ(bd->getPixel32(3, 3), 0x80AABBCCu);  // alpha kept
+    EXPECT_EQ(bd->getPixel(3, 3), 0xAABBCCu);
+    EXPECT_GT(bd->version(), v);
+}
+
+TEST(BitmapDataTest, CopyPixelsClipsAtEveryEdge) {
+    auto src = BitmapData::create(4, 4, true, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) src->setPixel32(x, y, 0xFF000000u | (x << 8) | y);
+    struct Case {
+        Rectangle rect;
+        Point dest;
+        int sx, sy, dx, dy;  // one pixel that must arrive
+        int copied;          // pixels changed in the 4x4 destination
+    };
+    const Case cases[] = {
+        {Rectangle(0, 0, 4, 4), Point(0, 0), 3, 3, 3, 3, 16},
+        {Rectangle(-2, -2, 4, 4), Point(0, 0), 0, 0, 2, 2, 4},  // source rect partly outside the source
+        {Rectangle(0, 0, 4, 4), Point(2, 3), 1, 0, 3, 3, 2},    // runs off the destination
+        {Rectangle(0, 0, 4, 4), Point(-3, -1), 3, 1, 0, 0, 3},  // starts left of / above it
+        {Rectangle(2, 2, 10, 10), Point(0, 0), 3, 3, 1, 1, 4},  // wider than the source
+        {Rectangle(0, 0, 4, 4), Point(9, 9), 0, 0, 0, 0, 0},    // nothing overlaps
+    };
+    for (const Case& c : cases) {
+        auto dst = BitmapData::create(4, 4, true, 0x11223344);
+        dst->copyPixels(*src, c.rect, c.dest);
+        int changed = 0;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) changed += dst->getPixel32(x, y) != 0x11223344u;
+        EXPECT_EQ(changed, c.copied) << c.rect.toString() << " at " << c.dest.toString();
+        if (c.copied) {
+            EXPECT_EQ(dst->getPixel32(c.dx, c.dy), src->getPixel32(c.sx, c.sy)) << c.rect.toString();
+        }
+    }
+}
+
+TEST(BitmapDataTest, CopyPixelsWithMergeAndAlphaImage) {
+    auto src = BitmapData::create(2, 1, true, 0x80FF0000);  // half red
+    auto dst = BitmapData::create(2, 1, true, 0xFF0000FF);  // blue
+    auto replaced = dst->clone();
+    replaced->copyPixels(*src, src->rect(), Point(0, 0));
+    EXPECT_EQ(replaced->getPixel32(0, 0), 0x80FF0000u);
+    dst->copyPixels(*src, src->rect(), Point(0, 0), nullptr, nullptr, true);
+    EXPECT_EQ(dst->getPixel32(0, 0), 0xFF80007Fu);
+
+    auto alphaImage = BitmapData::create(3, 1, true, 0);
+    alphaImage->setPixel32(1, 0, 0xFF000000);
+    alphaImage->setPixel32(2, 0, 0x80000000);
+    auto solid = BitmapData::create(2, 1, true, 0xFF00FF00);
+    auto out = BitmapData::create(2, 1, true, 0);
+    Point ap(1, 0);
+    out->copyPixels(*solid, solid->rect(), Point(0, 0), alphaImage.get(), &ap, false);
+    EXPECT_EQ(out->getPixel32(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(out->getPixel32(1, 0), 0x8000FF00u);
+}
+
+TEST(BitmapDataTest, PixelBytesAreARGBRowsFromTheTop) {
+    auto bd = BitmapData::create(2, 2, true, 0);
+    bd->setPixel32(0, 0, 0x11223344);
+    bd->setPixel32(1, 0, 0x55667788);
+    bd->setPixel32(0, 1, 0x99AABBCC);
+    auto bytes = bd->getPixels(bd->rect());
+    ASSERT_EQ(bytes.size(), 16u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 12),
+              (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC}));
+    auto part = bd->getPixels(Rectangle(1, 0, 5, 1));  // cut to the image
+    EXPECT_EQ(part, (std::vector<std::uint8_t>{0x55, 0x66, 0x77, 0x88}));
+
+    auto copy = BitmapData::create(2, 2, true, 0);
+    copy->setPixels(copy->rect(), bytes);
+    EXPECT_EQ(copy->pixels(), bd->pixels());
+
+    TraceCapture trace;
+    auto shortOne = BitmapData::create(2, 2, true, 0xFFFFFFFF);
+    shortOne->setPixels(shortOne->rect(), {1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(shortOne->getPixel32(0, 0), 0x01020304u);
+    EXPECT_EQ(shortOne->getPixel32(1, 0), 0xFFFFFFFFu);
+    EXPECT_TRUE(trace.contains("setPixels"));
+}
+
+TEST(BitmapDataTest, PngRoundTrip) {
+    auto bd = BitmapData::create(3, 2, true, 0);
+    bd->setPixel32(0, 0, 0xFFFF0000);
+    bd->setPixel32(1, 0, 0x8000FF00);
+    bd->setPixel32(2, 1, 0x000000FF);
+    auto png = bd->encodePng();
+    ASSERT_TRUE(png);
+    auto back = BitmapData::fromBytes(*png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 3);
+    EXPECT_EQ(back->height(), 2);
+    EXPECT_EQ(back->getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(back->getPixel32(1, 0), 0x8000FF00u);
+    EXPECT_EQ(back->getPixel32(2, 1) >> 24, 0u);
+}
+
+TEST(BitmapDataTest, ThresholdAndCopyChannel) {
+    auto src = BitmapData::create(3, 1, true, 0xFF000000);
+    src->setPixel32(1, 0, 0xFF123456);
+    auto dst = BitmapData::create(3, 1, true, 0);
+    int n = dst->threshold(*src, src->rect(), Point(0, 0), "==", 0xFF123456, 0xFFFFFFFF, 0xFFFFFFFF, true);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(dst->getPixel32(1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(dst->getPixel32(0, 0), 0xFF000000u);  // copied from the source
+
+    auto chan = BitmapData::create(3, 1, true, 0x00000000);
+    chan->copyChannel(*src, src->rect(), Point(0, 0), RED, ALPHA);
+    EXPECT_EQ(chan->getPixel32(1, 0), 0x12000000u);
+    EXPECT_EQ(chan->getPixel32(0, 0), 0x00000000u);
+}
+
+TEST(BitmapDataTest, DrawBitmapWithMatrixColourAndBlend) {
+    auto src = BitmapData::create(2, 2, true, 0xFF808080);
+    auto dst = BitmapData::create(8, 8, true, 0xFF404040);
+    Matrix m;
+    m.scale(2, 2);
+    m.translate(3, 1);
+    ColorTransform ct(1, 0.5, 0, 1, 0, 0, 20, 0);
+    dst->draw(*src, &m, &ct, BlendMode::NORMAL);
+    EXPECT_EQ(dst->getPixel32(3, 1), 0xFF804014u);
+    EXPECT_EQ(dst->getPixel32(6, 4), 0xFF804014u);
+    EXPECT_EQ(dst->getPixel32(7, 5), 0xFF404040u);
+    EXPECT_EQ(dst->getPixel32(2, 1), 0xFF404040u);
+
+    auto mul = BitmapData::create(1, 1, true, 0xFF808080);
+    mul->draw(*BitmapData::create(1, 1, true, 0xFF80FF00), nullptr, nullptr, BlendMode::MULTIPLY);
+    EXPECT_EQ(mul->getPixel32(0, 0), 0xFF408000u);
+
+    Rectangle clip(0, 0, 1, 1);
+    auto clipped = BitmapData::create(2, 1, true, 0);
+    clipped->draw(*BitmapData::create(2, 1, true, 0xFFFFFFFF), nullptr, nullptr, BlendMode::NORMAL, &clip);
+    EXPECT_EQ(clipped->getPixel32(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(clipped->getPixel32(1, 0), 0u);
+}
+
+TEST(BlendModeTest, FormulasOnOpaqueAndTransparentPixels) {
+    struct Case {
+        BlendMode mode;
+        std::uint32_t src, dst, want;
+    };
+    const Case cases[] = {
+        {BlendMode::NORMAL, 0x80FF0000, 0xFF0000FF, 0xFF80007F},
+        {BlendMode::ADD, 0xFF808080, 0xFFA01020, 0xFFFF90A0},
+        {BlendMode::SUBTRACT, 0xFF808080, 0xFFA01020, 0xFF200000},
+        {BlendMode::MULTIPLY, 0xFF808080, 0xFFFF0080, 0xFF800040},
+        {BlendMode::SCREEN, 0xFF808080, 0xFF000000, 0xFF808080},
+        {BlendMode::DIFFERENCE, 0xFF10F080, 0xFFF01080, 0xFFE0E000},
+        {BlendMode::DARKEN, 0xFF10F080, 0xFFF01080, 0xFF101080},
+        {BlendMode::LIGHTEN, 0xFF10F080, 0xFFF01080, 0xFFF0F080},
+        {BlendMode::INVERT, 0xFF000000, 0xFF10F080, 0xFFEF0F7F},
+        {BlendMode::ERASE, 0x80FFFFFF, 0xFF123456, 0x7F123456},
+        {BlendMode::ALPHA, 0x80FFFFFF, 0xFF123456, 0x80123456},
+        {BlendMode::OVERLAY, 0xFFFFFFFF, 0xFF000000, 0xFF000000},
+        {BlendMode::HARDLIGHT, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF},
+        {BlendMode::NORMAL, 0x00FFFFFF, 0x80123456, 0x80123456},
+        {BlendMode::NORMAL, 0xFF00FF00, 0x00000000, 0xFF00FF00},
+        {BlendMode::MULTIPLY, 0xFF808080, 0x00000000, 0xFF808080},  // nothing below: the source shows
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(blendPixel(c.src, c.dst, c.mode), c.want) << blendModeName(c.mode) << std::hex << " " << c.src;
+    EXPECT_EQ(parseBlendMode("hardlight"), BlendMode::HARDLIGHT);
+    EXPECT_FALSE(parseBlendMode("ADD"));
+}
+
+TEST(TilesheetTest, RecordsAreReadWholeByFlags) {
+    auto sheet = runtime::make<Tilesheet>(BitmapData::create(64, 32));
+    EXPECT_EQ(sheet->addTileRect(Rectangle(0, 0, 32, 32)), 0);
+    Point centre(16, 16);
+    EXPECT_EQ(sheet->addTileRect(Rectangle(32, 0, 32, 32), &centre), 1);
+    struct Case {
+        std::int32_t flags;
+        std::vector<double> data;
+        std::int32_t count;
+        std::size_t quads;
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0, 10, 10, 1, 5}, -1, 2},                          // trailing value ignored
+        {Tilesheet::TILE_SCALE | Tilesheet::TILE_ROTATION, {0, 0, 1, 2, 0.5, 9, 9}, -1, 1},
+        {Tilesheet::TILE_RGB | Tilesheet::TILE_ALPHA, {0, 0, 0, 1, 1, 1, 0.5}, -1, 1},
+        {15, {0, 0, 0, 1, 0, 1, 1, 1, 1}, -1, 1},
+        {0, {0, 0, 0, 10, 10, 1}, 3, 1},                              // count limits the values used
+        {0, {0, 0, 7, 1, 1, 0}, -1, 1},                                // unknown tile skipped
+    };
+    TraceCapture trace;
+    for (const Case& c : cases) {
+        Graphics g;
+        sheet->drawTiles(g, c.data, false, c.flags, c.count);
+        std::size_t verts = g.batches().empty() ? 0 : g.batches()[0].vertices.size();
+        EXPECT_EQ(verts, c.quads * 6) << "flags " << c.flags;
+    }
+    EXPECT_TRUE(trace.contains("unknown tile"));
+
+    // Centre, scale and rotation: tile 1 scaled 2 around its centre at (100, 50).
+    Graphics g;
+    sheet->drawTiles(g, {100, 50, 1, 2}, false, Tilesheet::TILE_SCALE | Tilesheet::TILE_BLEND_ADD);
+    const auto& b = g.batches().at(0);
+    EXPECT_EQ(b.blend, BlendMode::ADD);
+    EXPECT_FLOAT_EQ(b.vertices[0].x, 68);
+    EXPECT_FLOAT_EQ(b.vertices[0].y, 18);
+    EXPECT_FLOAT_EQ(b.vertices[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(b.vertices[2].x, 132);
+}
+
+TEST(BitmapDataTest, DrawDisplayObjectWithoutRendererDrawsBitmaps) {
+    if (BitmapData::hasDisplayDrawer()) GTEST_SKIP() << "a renderer is installed";
+    auto root = runtime::make<Sprite>();
+    auto bmp = runtime::make<Bitmap>(BitmapData::create(2, 2, true, 0xFF00FF00));
+    bmp->setX(1);
+    root->addChild(bmp);
+    root->setX(50);  // the source's own transform is replaced by the matrix
+    auto dst = BitmapData::create(4, 4, true, 0);
+    Matrix m(1, 0, 0, 1, 1, 0);
+    dst->draw(*root, &m);
+    EXPECT_EQ(dst->getPixel32(2, 0), 0xFF00FF00u);
+    EXPECT_EQ(dst->getPixel32(1, 0), 0u);
+}
+
+}  // namespace
