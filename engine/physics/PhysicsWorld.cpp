@@ -135,8 +135,9 @@ void PhysicsWorld::applyScreenBounds() {
         }
         if (!b->IsAwake() || (flags & BodyFlags::e_pausedFlag) || b->GetType() == b2_staticBody) continue;
         if (right <= lo.x || bottom <= lo.y || hi.x <= left || hi.y <= top) {
-            b->SetAwake(false);
+            // Destroying touching contacts wakes their bodies: disable first.
             b->SetEnabled(false);
+            b->SetAwake(false);
         }
     }
 }
