@@ -35,18 +35,18 @@ public:
     void uniform1f(GLint location, float v) override { log("uniform1f", [&](std::ostringstream& o) { o << location << ", " << v; }); }
     void uniform2f(GLint location, float x, float y) override { log("uniform2f", [&](std::ostringstream& o) { o << location << ", " << x << ", " << y; }); }
     void uniform4f(GLint location, float x, float y, float z, float w) override { log("uniform4f", [&](std::ostringstream& o) { o << location << ", " << x << ", " << y << ", " << z << ", " << w; }); }
-    void uniformMatrix4fv(GLint location, bool transpose, const float* m16) override { log("uniformMatrix4fv", [&](std::ostringstream& o) { o << location << ", " << transpose << ", " << "ptr"; }); }
+    void uniformMatrix4fv(GLint location, bool transpose, const float* /*m16*/) override { log("uniformMatrix4fv", [&](std::ostringstream& o) { o << location << ", " << transpose << ", " << "ptr"; }); }
     void enableVertexAttribArray(GLuint index) override { log("enableVertexAttribArray", [&](std::ostringstream& o) { o << index; }); }
     void disableVertexAttribArray(GLuint index) override { log("disableVertexAttribArray", [&](std::ostringstream& o) { o << index; }); }
     void vertexAttribPointer(GLuint index, GLint size, GLenum type, bool normalized, GLint stride, std::intptr_t offset) override { log("vertexAttribPointer", [&](std::ostringstream& o) { o << index << ", " << size << ", " << type << ", " << normalized << ", " << stride << ", " << offset; }); }
     GLuint createBuffer() override { log("createBuffer"); return nextName++; }
     void bindBuffer(GLenum target, GLuint buffer) override { log("bindBuffer", [&](std::ostringstream& o) { o << target << ", " << buffer; }); }
-    void bufferData(GLenum target, const void* data, std::size_t bytes, GLenum usage) override { log("bufferData", [&](std::ostringstream& o) { o << target << ", " << "ptr" << ", " << bytes << ", " << usage; }); }
+    void bufferData(GLenum target, const void* /*data*/, std::size_t bytes, GLenum usage) override { log("bufferData", [&](std::ostringstream& o) { o << target << ", " << "ptr" << ", " << bytes << ", " << usage; }); }
     void deleteBuffer(GLuint buffer) override { log("deleteBuffer", [&](std::ostringstream& o) { o << buffer; }); }
     GLuint createTexture() override { log("createTexture"); return nextName++; }
     void activeTexture(GLenum unit) override { log("activeTexture", [&](std::ostringstream& o) { o << unit; }); }
     void bindTexture(GLenum target, GLuint texture) override { log("bindTexture", [&](std::ostringstream& o) { o << target << ", " << texture; }); }
-    void texImage2D(GLenum target, GLint level, GLenum internalFormat, GLint width, GLint height, GLenum format, GLenum type, const void* pixels) override { log("texImage2D", [&](std::ostringstream& o) { o << target << ", " << level << ", " << internalFormat << ", " << width << ", " << height << ", " << format << ", " << type << ", " << "ptr"; }); }
+    void texImage2D(GLenum target, GLint level, GLenum internalFormat, GLint width, GLint height, GLenum format, GLenum type, const void* /*pixels*/) override { log("texImage2D", [&](std::ostringstream& o) { o << target << ", " << level << ", " << internalFormat << ", " << width << ", " << height << ", " << format << ", " << type << ", " << "ptr"; }); }
     void texParameteri(GLenum target, GLenum name, GLint value) override { log("texParameteri", [&](std::ostringstream& o) { o << target << ", " << name << ", " << value; }); }
     void deleteTexture(GLuint texture) override { log("deleteTexture", [&](std::ostringstream& o) { o << texture; }); }
     GLuint createFramebuffer() override { log("createFramebuffer"); return nextName++; }
@@ -67,7 +67,7 @@ public:
     void enable(GLenum cap) override { log("enable", [&](std::ostringstream& o) { o << cap; }); }
     void disable(GLenum cap) override { log("disable", [&](std::ostringstream& o) { o << cap; }); }
     void blendFunc(GLenum src, GLenum dst) override { log("blendFunc", [&](std::ostringstream& o) { o << src << ", " << dst; }); }
-    void readPixels(GLint x, GLint y, GLint width, GLint height, GLenum format, GLenum type, void* out) override { log("readPixels", [&](std::ostringstream& o) { o << x << ", " << y << ", " << width << ", " << height << ", " << format << ", " << type << ", " << "ptr"; }); }
+    void readPixels(GLint x, GLint y, GLint width, GLint height, GLenum format, GLenum type, void* /*out*/) override { log("readPixels", [&](std::ostringstream& o) { o << x << ", " << y << ", " << width << ", " << height << ", " << format << ", " << type << ", " << "ptr"; }); }
     GLenum getError() override { log("getError"); return NO_ERROR; }
 
 private:

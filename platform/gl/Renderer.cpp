@@ -375,8 +375,8 @@ std::uint32_t Renderer::textureFor(const BitmapData& bd, bool smooth, bool repea
     std::int32_t filter = smooth ? GL_LINEAR : GL_NEAREST;
     std::int32_t wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     if (!upload && slot.filter == filter && slot.wrap == wrap) return slot.texture;
-    // The texture's parameters or contents change: draw what was batched first.
-    if (state_.texture == slot.texture) flush();
+    // Binding to upload or set parameters: draw what was batched first.
+    flush();
     if (!slot.texture) {
         glGenTextures(1, &slot.texture);
         slot.context = context_.id();

@@ -1,0 +1,304 @@
+// Display trees drawn by the GL renderer into an offscreen framebuffer on SDL's
+// "offscreen" driver, checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/GLView.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/display/Tilesheet.h"
+#include "platform/gl/GLContext.h"
+#include "platform/gl/Renderer.h"
+
+using namespace platform;
+using runtime::make;
+using runtime::Ref;
+
+namespace {
+
+constexpr int kSize = 64;
+
+class RendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        GLContextOptions o;
+        o.width = kSize;
+        o.height = kSize;
+        o.visible = false;
+        o.vsync = false;
+        context_ = GLContext::create(o).release();
+        if (context_) {
+            renderer_ = new Renderer(*context_);
+            target_ = RenderTarget::create(kSize, kSize).release();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete target_;
+        delete renderer_;
+        delete context_;
+        target_ = nullptr;
+        renderer_ = nullptr;
+        context_ = nullptr;
+    }
+    void SetUp() override {
+        if (!context_ || !renderer_->ok() || !target_)
+            GTEST_SKIP() << "no GL context on this machine (SDL offscreen driver / EGL unavailable)";
+    }
+
+    // Renders root over an opaque black target and returns the pixels.
+    std::vector<std::uint32_t> draw(DisplayObject& root, std::uint32_t clear = 0xFF000000) {
+        renderer_->render(root, target_, clear);
+        return renderer_->readPixels(0, 0, kSize, kSize);
+    }
+    static std::uint32_t at(const std::vector<std::uint32_t>& px, int x, int y) {
+        return px[static_cast<std::size_t>(y) * kSize + x];
+    }
+    static Ref<Shape> rect(double x, double y, double w, double h, std::uint32_t color, double alpha = 1) {
+        auto s = make<Shape>();
+        s->graphics().beginFill(color, alpha);
+        s->graphics().drawRect(x, y, w, h);
+        s->graphics().endFill();
+        return s;
+    }
+
+    static GLContext* context_;
+    static Renderer* renderer_;
+    static RenderTarget* target_;
+};
+
+GLContext* RendererTest::context_ = nullptr;
+Renderer* RendererTest::renderer_ = nullptr;
+RenderTarget* RendererTest::target_ = nullptr;
+
+// Channels within tolerance (GL rounding).
+::testing::AssertionResult near(std::uint32_t got, std::uint32_t want, int tol = 2) {
+    for (int s = 0; s < 32; s += 8) {
+        int g = (got >> s) & 0xFF, w = (want >> s) & 0xFF;
+        if (std::abs(g - w) > tol)
+            return ::testing::AssertionFailure() << std::hex << "got 0x" << got << ", want 0x" << want;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(RendererTest, NestedTransformsWithRotationAndScale) {
+    auto root = make<Sprite>();
+    auto outer = make<Sprite>();
+    outer->setX(32);
+    outer->setY(32);
+    outer->setRotation(90);
+    auto inner = rect(0, 0, 10, 5, 0xFF0000);
+    inner->setX(4);
+    inner->setScaleX(2);  // covers x 4..24, y 0..5 in outer space
+    outer->addChild(inner);
+    root->addChild(outer);
+    auto px = draw(*root);
+    // Rotated 90° clockwise: outer (x, y) -> screen (32 - y, 32 + x).
+    EXPECT_TRUE(near(at(px, 29, 40), 0xFFFF0000));
+    EXPECT_TRUE(near(at(px, 29, 55), 0xFFFF0000));
+    EXPECT_TRUE(near(at(px, 29, 34), 0xFF000000));  // x 2 in outer: before the shape
+    EXPECT_TRUE(near(at(px, 33, 40), 0xFF000000));  // y -1: beside it
+    EXPECT_TRUE(near(at(px, 40, 29), 0xFF000000));  // where it would be unrotated
+}
+
+TEST_F(RendererTest, AlphaMultipliesAndVisibilityHides) {
+    auto root = make<Sprite>();
+    auto group = make<Sprite>();
+    group->setAlpha(0.5);
+    auto white = rect(0, 0, 16, 16, 0xFFFFFF, 0.5);  // 0.25 in all
+    group->addChild(white);
+    auto hidden = make<Sprite>();
+    hidden->setVisible(false);
+    hidden->addChild(rect(32, 0, 16, 16, 0xFFFFFF));
+    root->addChild(group);
+    root->addChild(hidden);
+    auto px = draw(*root);
+    EXPECT_TRUE(near(at(px, 8, 8), 0xFF404040));
+    EXPECT_TRUE(near(at(px, 40, 8), 0xFF000000));
+
+    // Over a transparent target the alpha itself is kept.
+    auto clear = draw(*root, 0);
+    EXPECT_TRUE(near(clear[8 * kSize + 8], 0x40FFFFFF, 4));
+}
+
+TEST_F(RendererTest, ScrollRectClipsAndMovesContent) {
+    auto root = make<Sprite>();
+    auto view = make<Sprite>();
+    view->setX(10);
+    view->setY(10);
+    view->setScrollRect(Rectangle(5, 5, 20, 10));
+    view->addChild(rect(0, 0, 64, 64, 0x00FF00));
+    view->addChild(rect(5, 5, 2, 2, 0xFF0000));  // at the window's corner
+    root->addChild(view);
+    auto px = draw(*root);
+    EXPECT_TRUE(near(at(px, 10, 10), 0xFFFF0000));
+    EXPECT_TRUE(near(at(px, 29, 19), 0xFF00FF00));
+    EXPECT_TRUE(near(at(px, 30, 15), 0xFF000000));
+    EXPECT_TRUE(near(at(px, 15, 20), 0xFF000000));
+    EXPECT_TRUE(near(at(px, 9, 9), 0xFF000000));
+
+    // Rotated: clipped by the stencil to a diamond.
+    view->setScrollRect(Rectangle(0, 0, 20, 20));
+    view->setX(32);
+    view->setY(18);
+    view->setRotation(45);
+    px = draw(*root);
+    EXPECT_TRUE(near(at(px, 32, 32), 0xFF00FF00));  // the centre of the diamond
+    EXPECT_TRUE(near(at(px, 42, 22), 0xFF000000));  // inside the box, outside the diamond
+    EXPECT_TRUE(near(at(px, 22, 22), 0xFF000000));
+}
+
+TEST_F(RendererTest, TileFlagsAndBlendModes) {
+    auto image = BitmapData::create(2, 1, true, 0);
+    image->setPixel32(0, 0, 0xFF808080);
+    image->setPixel32(1, 0, 0xFFFFFFFF);
+    auto sheet = make<Tilesheet>(image);
+    sheet->addTileRect(Rectangle(0, 0, 1, 1));  // grey
+    sheet->addTileRect(Rectangle(1, 0, 1, 1));  // white
+    struct Case {
+        const char* name;
+        std::int32_t flags;
+        std::vector<double> extra;
+        std::uint32_t tile;
+        std::uint32_t want;  // over the background 0xFF402010
+    };
+    const Case cases[] = {
+        {"normal", 0, {}, 0, 0xFF808080},
+        {"add", Tilesheet::TILE_BLEND_ADD, {}, 0, 0xFFC0A090},
+        {"multiply", Tilesheet::TILE_BLEND_MULTIPLY, {}, 0, 0xFF201008},
+        {"screen", Tilesheet::TILE_BLEND_SCREEN, {}, 0, 0xFFA09088},
+        {"rgb", Tilesheet::TILE_RGB, {1, 0.5, 0}, 1, 0xFFFF8000},
+        {"alpha", Tilesheet::TILE_ALPHA, {0.5}, 1, 0xFF9F8F87},
+        {"rgb+alpha+add", Tilesheet::TILE_RGB | Tilesheet::TILE_ALPHA | Tilesheet::TILE_BLEND_ADD, {0, 1, 0, 0.5}, 1,
+         0xFF409F10},
+    };
+    for (const Case& c : cases) {
+        auto root = make<Sprite>();
+        root->addChild(rect(0, 0, kSize, kSize, 0x402010));
+        auto layer = make<Shape>();
+        // A 1x1 tile scaled to 16 and turned: covers the middle.
+        std::vector<double> rec{32, 32, static_cast<double>(c.tile), 16, 0.3};
+        rec.insert(rec.end(), c.extra.begin(), c.extra.end());
+        sheet->drawTiles(layer->graphics(), rec, false, c.flags | Tilesheet::TILE_SCALE | Tilesheet::TILE_ROTATION);
+        root->addChild(layer);
+        auto px = draw(*root);
+        EXPECT_TRUE(near(at(px, 36, 36), c.want)) << c.name;
+        EXPECT_TRUE(near(at(px, 2, 2), 0xFF402010)) << c.name;
+    }
+}
+
+TEST_F(RendererTest, BitmapsUploadAgainAfterCpuChanges) {
+    auto bd = BitmapData::create(4, 4, true, 0xFF0000FF);
+    auto bmp = make<Bitmap>(bd);
+    bmp->setScaleX(4);
+    bmp->setScaleY(4);
+    auto root = make<Sprite>();
+    root->addChild(bmp);
+    EXPECT_TRUE(near(at(draw(*root), 5, 5), 0xFF0000FF));
+    bd->fillRect(Rectangle(1, 1, 1, 1), 0xFFFFFF00);
+    auto px = draw(*root);
+    EXPECT_TRUE(near(at(px, 5, 5), 0xFFFFFF00));
+    EXPECT_TRUE(near(at(px, 1, 1), 0xFF0000FF));
+}
+
+TEST_F(RendererTest, LinearGradientAcrossARotatedBox) {
+    auto s = make<Shape>();
+    Matrix box;
+    box.createGradientBox(64, 64, 0, 0, 0);
+    s->graphics().beginGradientFill("linear", {0xFF0000, 0x0000FF}, {1, 1}, {0, 255}, &box);
+    s->graphics().drawRect(0, 0, 64, 64);
+    s->graphics().endFill();
+    auto px = draw(*s);
+    EXPECT_TRUE(near(at(px, 0, 10), 0xFFFF0000, 8));
+    EXPECT_TRUE(near(at(px, 63, 10), 0xFF0000FF, 8));
+    EXPECT_TRUE(near(at(px, 32, 10), 0xFF7F007F, 8));
+    EXPECT_EQ(at(px, 16, 0), at(px, 16, 60));  // constant down the columns
+
+    // Turned a quarter: the ramp runs top to bottom; padding beyond the box.
+    auto t = make<Shape>();
+    Matrix half;
+    half.createGradientBox(32, 32, std::numbers::pi / 2, 16, 16);
+    t->graphics().beginGradientFill("linear", {0x00FF00, 0xFF0000}, {1, 0}, {0, 255}, &half);
+    t->graphics().drawRect(0, 0, 64, 64);
+    t->graphics().endFill();
+    px = draw(*t);
+    EXPECT_TRUE(near(at(px, 40, 4), 0xFF00FF00, 8));   // above the box: first colour
+    EXPECT_TRUE(near(at(px, 40, 60), 0xFF000000, 8));  // below: second colour at alpha 0
+    EXPECT_TRUE(near(at(px, 5, 32), 0xFF3F3F00, 12));  // middle: half of each, half alpha
+}
+
+TEST_F(RendererTest, BitmapDataDrawsAContainerWithMatrixAndColourTransform) {
+    auto tree = make<Sprite>();
+    tree->setX(500);  // replaced by the matrix
+    tree->setAlpha(0.1);
+    auto a = rect(0, 0, 4, 4, 0xFF0000);
+    auto b = rect(0, 0, 4, 4, 0x00FF00);
+    b->setX(4);
+    b->setAlpha(0.5);
+    tree->addChild(a);
+    tree->addChild(b);
+    auto dst = BitmapData::create(16, 8, true, 0xFF000080);
+    Matrix m;
+    m.scale(2, 1);
+    m.translate(1, 2);
+    ColorTransform ct(1, 1, 1, 1, 0, 0, 64, 0);
+    dst->draw(*tree, &m, &ct);
+    EXPECT_TRUE(near(dst->getPixel32(2, 3), 0xFFFF0040));   // red with blue offset
+    EXPECT_TRUE(near(dst->getPixel32(10, 3), 0xFF008060));  // half green over navy, blue offset in the layer
+    EXPECT_EQ(dst->getPixel32(0, 0), 0xFF000080u);
+    EXPECT_EQ(dst->getPixel32(2, 7), 0xFF000080u);
+
+    // A blend mode on the draw is applied on the CPU, exactly.
+    auto mul = BitmapData::create(4, 4, true, 0xFF808080);
+    auto src = rect(0, 0, 4, 4, 0x80FF00);
+    mul->draw(*src, nullptr, nullptr, BlendMode::MULTIPLY);
+    EXPECT_EQ(mul->getPixel32(1, 1), 0xFF408000u);
+}
+
+TEST_F(RendererTest, GLViewsRenderInDisplayOrder) {
+    auto root = make<Sprite>();
+    std::vector<std::string> order;
+    root->addChild(rect(0, 0, kSize, kSize, 0xFF0000));
+    auto view = make<GLView>();
+    Rectangle seen;
+    view->render = [&](const Rectangle& viewport) {
+        order.push_back("view");
+        seen = viewport;
+        // Draws straight with GL: a green top half.
+        GL& gl = realGL();
+        gl.enable(GL::SCISSOR_TEST);
+        gl.scissor(0, kSize / 2, kSize, kSize / 2);
+        gl.clearColor(0, 1, 0, 1);
+        gl.clear(GL::COLOR_BUFFER_BIT);
+        gl.disable(GL::SCISSOR_TEST);
+    };
+    root->addChild(view);
+    root->addChild(rect(0, 0, 8, 8, 0x0000FF));  // after the view: on top
+    auto px = draw(*root);
+    EXPECT_EQ(order.size(), 1u);
+    EXPECT_EQ(seen.width, kSize);
+    EXPECT_TRUE(near(at(px, 20, 10), 0xFF00FF00));
+    EXPECT_TRUE(near(at(px, 20, 50), 0xFFFF0000));
+    EXPECT_TRUE(near(at(px, 4, 4), 0xFF0000FF));
+}
+
+TEST_F(RendererTest, OneBatchForManyTilesOfOneSheet) {
+    auto sheet = make<Tilesheet>(BitmapData::create(8, 8, true, 0xFFFFFFFF));
+    sheet->addTileRect(Rectangle(0, 0, 8, 8));
+    auto layer = make<Shape>();
+    std::vector<double> data;
+    for (int i = 0; i < 100; ++i) data.insert(data.end(), {double(i % 10) * 6, double(i / 10) * 6, 0, 0.1 * i, 0.5});
+    sheet->drawTiles(layer->graphics(), data, true, Tilesheet::TILE_ROTATION | Tilesheet::TILE_ALPHA);
+    draw(*layer);
+    EXPECT_EQ(renderer_->drawCalls(), 1);
+}
+
+}  // namespace
