@@ -89,8 +89,8 @@ void Behavior::initAttributes() {
             if (t == "actor" || t == "joint" || t == "region" || t == "actorgroup") {
                 Dynamic real = att->getRealValue();
                 if (t == "joint") continue;
-                if (t == "actor" && real.as<Actor>()) {
-                    v = real;  // "thisactor"
+                if (t == "actor" && att->value.isString() && att->value.stringValue() == "thisactor") {
+                    v = real;  // the owning actor, null for a scene behaviour
                 } else {
                     Dynamic id = integerFromText(real);
                     std::int32_t n = id.isNull() ? 0 : id.intValue();
