@@ -18,6 +18,11 @@ Masklist::Masklist(const std::vector<Ref<Mask>>& masks, CollisionOwner* owner)
     for (const auto& m : masks) add(m);
 }
 
+Masklist::~Masklist() {
+    for (const auto& m : _masks)
+        if (m && m->list == this) m->list = nullptr;
+}
+
 bool Masklist::check(MaskKind key, Mask& other, bool& found) {
     // Same table as a hitbox's: Mask, Masklist, Hitbox.
     return Hitbox::check(key, other, found);

@@ -12,6 +12,8 @@ class Masklist : public Hitbox {
     RUNTIME_CLASS()
 public:
     Masklist(const std::vector<runtime::Ref<Mask>>& masks = {}, CollisionOwner* parent = nullptr);
+    // Members that outlive the list forget it.
+    ~Masklist() override;
 
     bool collide(Mask& other) override;
     bool collideMasklist(Masklist& other) override;
