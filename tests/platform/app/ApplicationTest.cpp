@@ -233,6 +233,30 @@ TEST(Application, SdlBackendRunsFramesOnTheRealClock) {
     EXPECT_GE(times.back() - times.front(), 4 * 10 - 2);
 }
 
+// Desktop full screen of the SDL back end, on the offscreen driver: the stage takes
+// the size of the desktop mode and goes back to the window size.
+TEST(Application, SdlBackendDesktopFullScreen) {
+    EnvOverride driver("SDL_VIDEODRIVER", "offscreen");
+    Application app(AppBackend::Sdl);
+    WindowConfig c = gameWindow();
+    c.width = 320;
+    c.height = 240;
+    if (!app.create(nullptr, c)) GTEST_SKIP() << "no offscreen GL context here";
+    EXPECT_EQ(app.stage()->stageWidth, 320);
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    app.stage()->setDisplayState(Stage::FULL_SCREEN_INTERACTIVE);
+    app.pumpEvents();
+    EXPECT_TRUE(app.glContext()->fullscreen());
+    EXPECT_EQ(app.stage()->stageWidth, desktop.w);
+    EXPECT_EQ(app.stage()->stageHeight, desktop.h);
+    app.stage()->setDisplayState(Stage::NORMAL);
+    app.pumpEvents();
+    EXPECT_FALSE(app.glContext()->fullscreen());
+    EXPECT_EQ(app.stage()->stageWidth, 320);
+    EXPECT_EQ(app.stage()->stageHeight, 240);
+}
+
 TEST(Application, ExceptionAtTheEntryIsReported) {
     testing::internal::CaptureStderr();
     int code = Application::runGuarded([]() -> int { throw std::runtime_error("boom"); });

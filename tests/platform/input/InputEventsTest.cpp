@@ -242,6 +242,21 @@ TEST(InputEvents, VirtualJoystickThroughSdlQueue) {
     EXPECT_EQ(r.joys[5].id, 2);
     EXPECT_EQ(router.joysticks().axes(device), (std::vector<double>{1.0, -1.0, 0.0}));
 
+    // Virtual devices have no balls: a ball event goes into SDL's queue by hand.
+    r.types.clear();
+    r.joys.clear();
+    SDL_Event ball{};
+    ball.type = SDL_JOYBALLMOTION;
+    ball.jball.which = device;
+    ball.jball.ball = 0;
+    ball.jball.xrel = 3;
+    ball.jball.yrel = -2;
+    ASSERT_EQ(SDL_PushEvent(&ball), 1);
+    pump();
+    ASSERT_EQ(r.types, std::vector<std::string>{"ballMove"});
+    EXPECT_DOUBLE_EQ(r.joys[0].x, 3);
+    EXPECT_DOUBLE_EQ(r.joys[0].y, -2);
+
     r.types.clear();
     r.joys.clear();
     SDL_JoystickDetachVirtual(index);
