@@ -6,6 +6,8 @@
 #include <iostream>
 
 #include "platform/core/MainThreadQueue.h"
+#include "platform/debug/StatsOverlay.h"
+#include "platform/gesture/SwipeDetector.h"
 #include "platform/input/InputEvents.h"
 #include "platform/storage/StorageRecord.h"
 #include "platform/system/Capabilities.h"
@@ -23,6 +25,13 @@ bool envSet(const char* name) {
 }
 }  // namespace
 
+void registerAppClasses() {
+    registerInputClasses();
+    SwipeEvent::staticClass();
+    SwipeDetector::staticClass();
+    StatsOverlay::staticClass();
+}
+
 Application::Application(AppBackend backend) : backend_(backend), previous_(currentApp) {
     if (backend_ == AppBackend::Headless) {
         manual_ = std::make_unique<ManualClock>();
@@ -34,7 +43,7 @@ Application::Application(AppBackend backend) : backend_(backend), previous_(curr
     currentApp = this;
     System::setClock(clock_);
     System::setExitHandler([this](int code) { exit(code); });
-    registerInputClasses();
+    registerAppClasses();
 }
 
 Application::~Application() {

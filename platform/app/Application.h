@@ -58,6 +58,22 @@ struct WindowConfig {
     std::string title;
 };
 
+// Registers the classes of the application layer by name: the input events, the
+// swipe event and detector, the debug overlay. The Application constructor calls it.
+void registerAppClasses();
+
+// Typical entry:
+//
+//   int main() {
+//       return platform::Application::runGuarded([] {
+//           platform::Application app(platform::AppBackend::Sdl);
+//           app.setPackage("Quarvel", "Vextorra", "com.quarvel.vextorra", "1.6");
+//           platform::WindowConfig c;            // 640 x 480, 65 fps, flags 152
+//           c.title = "Vextorra";
+//           if (!app.create([&] { /* add the document class to app.root() */ }, c)) return 1;
+//           return app.run();
+//       });
+//   }
 class Application {
 public:
     explicit Application(AppBackend backend);

@@ -17,6 +17,7 @@
 #include "platform/storage/StorageRecord.h"
 #include "platform/system/Capabilities.h"
 #include "platform/system/System.h"
+#include "runtime/ClassInfo.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform;
@@ -68,6 +69,12 @@ TEST(Application, ReadyCallbackSeesTheStage) {
         gameWindow()));
     EXPECT_TRUE(ready);
     EXPECT_FALSE(app.create(nullptr, gameWindow()));  // once only
+    // The root container is on the stage, and the layer's classes are known by name.
+    EXPECT_EQ(app.root()->parent(), app.stage().get());
+    for (const char* name : {"platform.events.KeyboardEvent", "platform.events.JoystickEvent",
+                             "platform.gesture.SwipeEvent", "platform.debug.StatsOverlay"})
+        EXPECT_NE(runtime::ClassRegistry::find(name), nullptr) << name;
+    EXPECT_TRUE(runtime::ClassRegistry::create("platform.debug.StatsOverlay", {}));
 }
 
 TEST(Application, IdentityNamesTheStorageFolder) {
