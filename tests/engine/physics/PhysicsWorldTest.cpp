@@ -8,6 +8,7 @@
 #include "engine/physics/ContactFilter.h"
 #include "engine/physics/ContactListener.h"
 #include "engine/physics/ContactRecords.h"
+#include "engine/physics/EdgeLoop.h"
 #include "engine/physics/WorldManifold.h"
 #include "tests/engine/physics/PhysicsTestWorld.h"
 
@@ -339,6 +340,34 @@ TEST_F(PhysicsWorldTest, DestroyInsideACallbackWaitsForTheStep) {
     EXPECT_TRUE(lockedInCallback);
     EXPECT_EQ(w.world.world().GetBodyCount(), 1);
     EXPECT_TRUE(ground.owner->contacts.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsWorldTest, EdgeLoopHoldsABoxFromOutsideWhicheverWayItIsWound) {
+    const std::vector<b2Vec2> clockwise = {{-5, 0}, {-5, 2}, {5, 2}, {5, 0}};
+    const std::vector<b2Vec2> counter(clockwise.rbegin(), clockwise.rend());
+    EXPECT_TRUE(quarvel::edgeLoopShapes({{0, 0}, {1, 1}}).empty());
+    for (const auto* outline : {&clockwise, &counter}) {
+        PhysicsTestWorld w;
+        BodyDef def;
+        b2Body* terrain = w.world.createBody(def);
+        auto edges = quarvel::edgeLoopShapes(*outline);
+        ASSERT_EQ(edges.size(), 4u);
+        for (auto& e : edges) {
+            EXPECT_TRUE(e.m_oneSided);
+            FixtureDef fd;
+            fd.shape = &e;
+            fd.groupID = 1;
+            w.world.createFixture(*terrain, fd);
+        }
+        // y grows downward: the box falls onto the outline's top side (y = 0).
+        Box crate = w.box(b2_dynamicBody, 0, -2, 0.5f, 0.5f, 3);
+        w.step(200);
+        EXPECT_NEAR(crate.body->GetPosition().y, -0.5f, 0.05f);
+    }
 }
 
 }  // namespace
