@@ -39,17 +39,27 @@ const char* kFragment = R"(
 precision mediump float;
 #endif
 uniform sampler2D uTex;
+varying vec2 vUV;
+varying vec4 vColor;
+void main() {
+    gl_FragColor = texture2D(uTex, vUV) * vColor;
+}
+)";
+
+// With colour offsets: applied to the straight colour, then premultiplied again.
+const char* kFragmentOffset = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+uniform sampler2D uTex;
 uniform vec4 uOffset;
 varying vec2 vUV;
 varying vec4 vColor;
 void main() {
     vec4 c = texture2D(uTex, vUV) * vColor;
-    if (uOffset != vec4(0.0)) {
-        vec3 straight = c.a > 0.0 ? c.rgb / c.a : vec3(0.0);
-        float a = clamp(c.a + uOffset.a, 0.0, 1.0);
-        c = vec4(clamp(straight + uOffset.rgb, 0.0, 1.0) * a, a);
-    }
-    gl_FragColor = c;
+    vec3 straight = c.a > 0.0 ? c.rgb / c.a : vec3(0.0);
+    float a = clamp(c.a + uOffset.a, 0.0, 1.0);
+    gl_FragColor = vec4(clamp(straight + uOffset.rgb, 0.0, 1.0) * a, a);
 }
 )";
 
@@ -81,18 +91,25 @@ bool axisAligned(const Matrix& m) { return m.b == 0 && m.c == 0; }
 
 Renderer::Renderer(GLContext& context) : context_(context) {
     context_.makeCurrent();
-    program_ = realGL().buildProgram(kVertex, kFragment);
-    if (!program_) {
-        PTRACE("renderer: the drawing program could not be built");
-        return;
+    for (int i = 0; i < 2; ++i) {
+        std::uint32_t p = realGL().buildProgram(kVertex, i ? kFragmentOffset : kFragment);
+        if (!p) {
+            PTRACE("renderer: the drawing program could not be built");
+            if (i) glDeleteProgram(program_);
+            program_ = 0;
+            return;
+        }
+        glBindAttribLocation(p, 0, "aPos");
+        glBindAttribLocation(p, 1, "aUV");
+        glBindAttribLocation(p, 2, "aColor");
+        glLinkProgram(p);
+        Program& pr = programs_[i];
+        pr.id = p;
+        pr.uProj = glGetUniformLocation(p, "uProj");
+        pr.uTex = glGetUniformLocation(p, "uTex");
+        pr.uOffset = glGetUniformLocation(p, "uOffset");
     }
-    glBindAttribLocation(program_, 0, "aPos");
-    glBindAttribLocation(program_, 1, "aUV");
-    glBindAttribLocation(program_, 2, "aColor");
-    glLinkProgram(program_);
-    uProj_ = glGetUniformLocation(program_, "uProj");
-    uTex_ = glGetUniformLocation(program_, "uTex");
-    uOffset_ = glGetUniformLocation(program_, "uOffset");
+    program_ = programs_[0].id;
     glGenBuffers(1, &vbo_);
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -115,8 +132,7 @@ Renderer::Renderer(GLContext& context) : context_(context) {
         scratch_->bind();
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
-        glClearStencil(0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
         renderWith(src, w, h, m, ct, clip);
         out = readPixels(0, 0, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -131,7 +147,8 @@ Renderer::~Renderer() {
     scratch_.reset();
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (white_) glDeleteTextures(1, &white_);
-    if (program_) glDeleteProgram(program_);
+    for (auto& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
 }
 
 void Renderer::render(DisplayObject& root, const RenderTarget* target, std::optional<std::uint32_t> clearColor) {
@@ -152,8 +169,7 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         float a = (c >> 24) / 255.0f;
         glDisable(GL_SCISSOR_TEST);
         glClearColor(((c >> 16) & 0xFF) / 255.0f * a, ((c >> 8) & 0xFF) / 255.0f * a, (c & 0xFF) / 255.0f * a, a);
-        glClearStencil(0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
     begin(w, h);
     Ctx c{Matrix(), {1, 1, 1, 1}, {0, 0, 0, 0}, BlendMode::NORMAL};
@@ -186,6 +202,7 @@ void Renderer::begin(std::int32_t width, std::int32_t height) {
     width_ = width;
     height_ = height;
     drawCalls_ = 0;
+    stencilCleared_ = false;
     // Textures of freed images of this context.
     auto& released = BitmapData::releasedTextures();
     for (auto it = released.begin(); it != released.end();) {
@@ -200,10 +217,13 @@ void Renderer::begin(std::int32_t width, std::int32_t height) {
 }
 
 void Renderer::restoreGLState() {
-    glUseProgram(program_);
-    glUniform4f(uProj_, 2.0f / width_, -2.0f / height_, -1.0f, 1.0f);
-    glUniform1i(uTex_, 0);
-    glUniform4f(uOffset_, 0, 0, 0, 0);
+    for (auto& p : programs_) {
+        glUseProgram(p.id);
+        glUniform4f(p.uProj, 2.0f / width_, -2.0f / height_, -1.0f, 1.0f);
+        glUniform1i(p.uTex, 0);
+    }
+    glUseProgram(programs_[0].id);
+    offsetProgram_ = false;
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glEnableVertexAttribArray(0);
@@ -409,8 +429,14 @@ void Renderer::setState(const State& s) {
     if (!stateValid_ || s.texture != state_.texture) glBindTexture(GL_TEXTURE_2D, s.texture);
     if (!stateValid_ || s.blend != state_.blend) applyBlend(s.blend);
     if (!stateValid_ || s.offset[0] != state_.offset[0] || s.offset[1] != state_.offset[1] ||
-        s.offset[2] != state_.offset[2] || s.offset[3] != state_.offset[3])
-        glUniform4f(uOffset_, s.offset[0], s.offset[1], s.offset[2], s.offset[3]);
+        s.offset[2] != state_.offset[2] || s.offset[3] != state_.offset[3]) {
+        bool offset = s.offset[0] != 0 || s.offset[1] != 0 || s.offset[2] != 0 || s.offset[3] != 0;
+        if (offset != offsetProgram_) {
+            glUseProgram(programs_[offset ? 1 : 0].id);
+            offsetProgram_ = offset;
+        }
+        if (offset) glUniform4f(programs_[1].uOffset, s.offset[0], s.offset[1], s.offset[2], s.offset[3]);
+    }
     state_ = s;
     stateValid_ = true;
 }
@@ -482,6 +508,13 @@ void Renderer::pushClip(const Matrix& m, const Rectangle& r) {
         // Rotated or skewed: mark the outline in the stencil, one level deeper.
         glEnable(GL_STENCIL_TEST);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        if (!stencilCleared_) {
+            glDisable(GL_SCISSOR_TEST);
+            glClearStencil(0);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            stencilCleared_ = true;
+            applyScissor();
+        }
         glStencilFunc(GL_EQUAL, stencilDepth_, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
         drawStencilQuad(c.quad);

@@ -95,9 +95,14 @@ private:
     void restoreGLState();
 
     GLContext& context_;
+    struct Program {
+        std::uint32_t id = 0;
+        std::int32_t uProj = -1, uTex = -1, uOffset = -1;
+    };
+    Program programs_[2];  // plain, with colour offsets
     std::uint32_t program_ = 0;
-    std::int32_t uProj_ = -1, uTex_ = -1, uOffset_ = -1;
-    std::int32_t aPos_ = 0, aUV_ = 1, aColor_ = 2;
+    bool offsetProgram_ = false;
+    bool stencilCleared_ = false;
     std::uint32_t vbo_ = 0;
     std::uint32_t white_ = 0;
     std::vector<Vertex> vertices_;
