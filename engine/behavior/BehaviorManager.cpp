@@ -18,6 +18,13 @@ BehaviorManager::BehaviorManager() : behaviors(make<Array>()), cache(make<runtim
 BehaviorManager::~BehaviorManager() = default;
 
 void BehaviorManager::destroy() {
+    // Scripts and their behaviours refer to each other: detach them so both go.
+    if (behaviors) {
+        for (const Dynamic& d : behaviors->items) {
+            Ref<Behavior> b = d.as<Behavior>();
+            if (b && b->script) b->script->wrapper = nullptr;
+        }
+    }
     behaviors = nullptr;
     cache = nullptr;
 }

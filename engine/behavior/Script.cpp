@@ -9,6 +9,9 @@
 #include "engine/behavior/TimedTask.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/models/Actor.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 #include "platform/storage/StorageRecord.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
@@ -38,9 +41,9 @@ double Script::mrx = 0;
 double Script::mry = 0;
 Dynamic Script::dummyVec;
 Ref<Array> Script::drawData = make<Array>();
-Dynamic Script::ma;
-Dynamic Script::dummyRect;
-Dynamic Script::dummyPoint;
+Dynamic Script::ma = Dynamic(make<platform::Matrix>());
+Dynamic Script::dummyRect = Dynamic(make<platform::Rectangle>(0, 0, 1, 1));
+Dynamic Script::dummyPoint = Dynamic(make<platform::Point>());
 const std::string Script::BASE_64_ENCODINGS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 const std::string Script::BASE_64_PADDING = "=";
 

@@ -83,8 +83,7 @@ public:
     static runtime::Ref<Actor> lastCreatedRegion;
     static runtime::Ref<Actor> lastCreatedTerrainRegion;
     static double mpx, mpy, mrx, mry;
-    // Shared scratch objects; the physics and display layers provide their types
-    // and set the initial objects.
+    // Shared scratch objects (dummyVec waits for the physics vector type).
     static runtime::Dynamic dummyVec;
     static runtime::Ref<runtime::Array> drawData;
     static runtime::Dynamic ma;

@@ -5,6 +5,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Sprite.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 #include "platform/storage/StorageRecord.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
@@ -23,6 +28,14 @@ double Utils::rate = 1;
 double Utils::_volume = 1;
 double Utils::_pan = 0;
 double Utils::_time = 0;
+Ref<platform::Point> Utils::camera = make<platform::Point>();
+Ref<platform::Point> Utils::point = make<platform::Point>();
+Ref<platform::Point> Utils::point2 = make<platform::Point>();
+Ref<platform::Point> Utils::zero = make<platform::Point>();
+Ref<platform::Rectangle> Utils::rect = make<platform::Rectangle>();
+Ref<platform::Matrix> Utils::matrix = make<platform::Matrix>();
+Ref<platform::Sprite> Utils::sprite = make<platform::Sprite>();
+Ref<Map> Utils::_bitmap = make<Map>();
 
 bool Utils::toBoolean(const Dynamic& text) { return text.isString() && text.stringValue() == "true"; }
 
@@ -228,27 +241,61 @@ double Utils::scaleClamp(double value, double min, double max, double min2, doub
 
 void Utils::stepTowards(const Ref<runtime::Object>& object, double x, double y, double dist) {
     const double ox = getNum(object, "x"), oy = getNum(object, "y");
-    const double px = x - ox, py = y - oy;
-    const double len = std::sqrt(px * px + py * py);
+    point->x = x - ox;
+    point->y = y - oy;
+    const double len = point->length();
     if (len <= dist) {
         setNum(object, "x", x);
         setNum(object, "y", y);
         return;
     }
-    setNum(object, "x", ox + px / len * dist);
-    setNum(object, "y", oy + py / len * dist);
+    point->x = point->x / len * dist;
+    point->y = point->y / len * dist;
+    setNum(object, "x", ox + point->x);
+    setNum(object, "y", oy + point->y);
 }
 
 void Utils::anchorTo(const Ref<runtime::Object>& object, const Ref<runtime::Object>& anchor, double dist) {
     const double ax = getNum(anchor, "x"), ay = getNum(anchor, "y");
-    double px = getNum(object, "x") - ax, py = getNum(object, "y") - ay;
-    const double len = std::sqrt(px * px + py * py);
+    point->x = getNum(object, "x") - ax;
+    point->y = getNum(object, "y") - ay;
+    const double len = point->length();
     if (len > dist) {
-        px = len > 0 ? px / len * dist : 0;
-        py = len > 0 ? py / len * dist : 0;
+        point->x = len > 0 ? point->x / len * dist : 0;
+        point->y = len > 0 ? point->y / len * dist : 0;
     }
-    setNum(object, "x", ax + px);
-    setNum(object, "y", ay + py);
+    setNum(object, "x", ax + point->x);
+    setNum(object, "y", ay + point->y);
+}
+
+void Utils::removeAllChildren(const Ref<platform::DisplayObjectContainer>& container) {
+    if (!container) return;
+    while (container->numChildren() > 0) {
+        Ref<platform::DisplayObject> child = container->getChildAt(0);
+        if (auto inner = runtime::cast<platform::DisplayObjectContainer>(child)) removeAllChildren(inner);
+        container->removeChildAt(0);
+    }
+}
+
+void Utils::demouse(const Ref<platform::DisplayObjectContainer>& container) {
+    if (!container) return;
+    const std::int32_t n = container->numChildren();
+    for (std::int32_t i = 0; i < n; ++i) {
+        Ref<platform::DisplayObject> child = container->getChildAt(i);
+        if (auto inner = runtime::cast<platform::DisplayObjectContainer>(child)) demouse(inner);
+        container->setMouseChildren(false);
+        container->setMouseEnabled(false);
+    }
+}
+
+void Utils::setCamera(double x, double y) {
+    camera->x = x;
+    camera->y = y;
+}
+
+void Utils::resetCamera() {
+    camera->x = 0;
+    camera->y = 0;
 }
 
 std::int32_t Utils::colorLerp(std::int32_t fromColor, std::int32_t toColor, std::optional<double> t) {
@@ -316,6 +363,14 @@ const runtime::ClassInfo& Utils::staticClass() {
             .staticValue("_volume", [] { return Dynamic(_volume); })
             .staticValue("_pan", [] { return Dynamic(_pan); })
             .staticValue("_time", [] { return Dynamic(_time); })
+            .staticValue("camera", [] { return Dynamic(camera); })
+            .staticValue("point", [] { return Dynamic(point); })
+            .staticValue("point2", [] { return Dynamic(point2); })
+            .staticValue("zero", [] { return Dynamic(zero); })
+            .staticValue("rect", [] { return Dynamic(rect); })
+            .staticValue("matrix", [] { return Dynamic(matrix); })
+            .staticValue("sprite", [] { return Dynamic(sprite); })
+            .staticValue("_bitmap", [] { return Dynamic(_bitmap); })
             .staticFunction("toBoolean", &Utils::toBoolean)
             .staticFunction("clear", &Utils::clear)
             .staticFunction("removeValueFromArray", &Utils::removeValueFromArray)
@@ -352,6 +407,10 @@ const runtime::ClassInfo& Utils::staticClass() {
             .staticFunction("getRed", &Utils::getRed)
             .staticFunction("getGreen", &Utils::getGreen)
             .staticFunction("getBlue", &Utils::getBlue)
+            .staticFunction("removeAllChildren", &Utils::removeAllChildren)
+            .staticFunction("demouse", &Utils::demouse)
+            .staticFunction("setCamera", &Utils::setCamera)
+            .staticFunction("resetCamera", &Utils::resetCamera)
             .staticFunction("get_volume", &Utils::get_volume)
             .staticFunction("set_volume", &Utils::set_volume)
             .staticFunction("get_pan", &Utils::get_pan)

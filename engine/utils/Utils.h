@@ -9,6 +9,14 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 
+namespace platform {
+class DisplayObjectContainer;
+class Matrix;
+class Point;
+class Rectangle;
+class Sprite;
+}  // namespace platform
+
 namespace quarvel {
 
 class Utils : public runtime::Object {
@@ -23,6 +31,15 @@ public:
     static double _volume;
     static double _pan;
     static double _time;
+    // Shared scratch objects: their content is overwritten by every user.
+    static runtime::Ref<platform::Point> camera;
+    static runtime::Ref<platform::Point> point;
+    static runtime::Ref<platform::Point> point2;
+    static runtime::Ref<platform::Point> zero;
+    static runtime::Ref<platform::Rectangle> rect;
+    static runtime::Ref<platform::Matrix> matrix;
+    static runtime::Ref<platform::Sprite> sprite;
+    static runtime::Ref<runtime::Map> _bitmap;
 
     // Values and lists.
     static bool toBoolean(const runtime::Dynamic& text);
@@ -78,6 +95,12 @@ public:
     static std::int32_t getRed(std::int32_t color);
     static std::int32_t getGreen(std::int32_t color);
     static std::int32_t getBlue(std::int32_t color);
+
+    // Display and camera.
+    static void removeAllChildren(const runtime::Ref<platform::DisplayObjectContainer>& container);
+    static void demouse(const runtime::Ref<platform::DisplayObjectContainer>& container);
+    static void setCamera(double x, double y);
+    static void resetCamera();
 
     // Sound values and time.
     static double get_volume();

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/event/ListenerMap.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 #include "tests/engine/behavior/TestScripts.h"
 #include "tests/support/TraceCapture.h"
 
@@ -275,4 +278,38 @@ TEST_F(ScriptTest, GameAttributesOutliveTheSceneBehaviours) {
     engine->createListenerLists();
     EXPECT_EQ(Script::getGameAttribute("lives"), Dynamic(3));
     EXPECT_TRUE(Script::getGameAttribute("never").isNull());
+}
+
+TEST_F(ScriptTest, ScratchStaticsStartAsTheirObjects) {
+    const runtime::ClassInfo& cls = Script::staticClass();
+    Ref<platform::Rectangle> r = runtime::reflect::getStatic(cls, "dummyRect").as<platform::Rectangle>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->width, 1);
+    EXPECT_EQ(r->height, 1);
+    EXPECT_TRUE(runtime::reflect::getStatic(cls, "dummyPoint").as<platform::Point>());
+    EXPECT_TRUE(runtime::reflect::getStatic(cls, "ma").as<platform::Matrix>());
+    EXPECT_TRUE(runtime::reflect::getStatic(cls, "drawData").isArray());
+}
+
+TEST_F(ScriptTest, InvokedListenersMayRemoveThemselvesAndFailuresAreTraced) {
+    testsupport::TraceCapture trace;
+    auto list = make<Array>();
+    std::vector<std::string> calls;
+    Ref<runtime::Function> once;
+    once = runtime::fn([&](runtime::Args a) {
+        calls.push_back("once:" + a[0].toString());
+        runtime::arg(a, 1).asArray()->remove(Dynamic(once));
+        return Dynamic();
+    });
+    list->push(Dynamic(once));
+    list->push(Dynamic(runtime::fn([](runtime::Args) -> Dynamic { throw runtime::ScriptError("listener failed"); })));
+    list->push(Dynamic(runtime::fn([&](runtime::Args a) {
+        calls.push_back("last:" + a[0].toString());
+        return Dynamic();
+    })));
+    invokeListeners(list, {Dynamic(10.0)});
+    invokeListeners(list, {Dynamic(20.0)});
+    EXPECT_EQ(calls, (std::vector<std::string>{"once:10", "last:10", "last:20"}));
+    EXPECT_EQ(trace.messages(), (std::vector<std::string>{"listener failed", "listener failed"}));
+    once = nullptr;
 }

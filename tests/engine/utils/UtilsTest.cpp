@@ -6,6 +6,8 @@
 
 #include "engine/behavior/Script.h"
 #include "engine/utils/Utils.h"
+#include "platform/display/Sprite.h"
+#include "platform/geom/Point.h"
 #include "platform/storage/StorageRecord.h"
 #include "runtime/ClassBuilder.h"
 #include "tests/support/TempDir.h"
@@ -235,4 +237,31 @@ TEST_F(NamedMapTest, MissingIsEmptySuccessUnreadableIsFailureNullCallbackIsNone)
     platform::LocalStorage::setFaultForTesting(platform::LocalStorage::Fault::None);
     EXPECT_EQ(results.back(), false);
     EXPECT_EQ(trace.messages().back().rfind("Error: Failed to save - plain - ", 0), 0u);
+}
+
+TEST(Utils, DisplayTreesAndScratchObjects) {
+    auto root = make<platform::Sprite>();
+    auto inner = make<platform::Sprite>();
+    auto leaf = make<platform::Sprite>();
+    inner->addChild(leaf);
+    root->addChild(inner);
+    auto empty = make<platform::Sprite>();
+    Utils::demouse(empty);
+    EXPECT_TRUE(empty->mouseChildren());
+    Utils::demouse(root);
+    EXPECT_FALSE(root->mouseChildren());
+    EXPECT_FALSE(inner->mouseEnabled());
+    Utils::removeAllChildren(root);
+    EXPECT_EQ(root->numChildren(), 0);
+    EXPECT_EQ(inner->numChildren(), 0);
+
+    Utils::setCamera(3, 4);
+    EXPECT_EQ(Utils::camera->x, 3);
+    Utils::resetCamera();
+    EXPECT_EQ(Utils::camera->y, 0);
+
+    Spot::staticClass();
+    auto o = make<Spot>(0, 0);
+    Utils::stepTowards(o, 0, 10, 2);
+    EXPECT_EQ(Utils::point->y, 2);  // the last vector stays in the scratch point
 }
