@@ -32,6 +32,8 @@ std::unique_ptr<GLContext> GLContext::create(const GLContextOptions& o) {
     const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_COMPATIBILITY, 2, 1, false}, {SDL_GL_CONTEXT_PROFILE_ES, 2, 0, true}};
     std::string errors;
     for (const Attempt& a : attempts) {
+        if ((a.es && o.api == GLContextOptions::Api::DesktopOnly) || (!a.es && o.api == GLContextOptions::Api::ESOnly))
+            continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);

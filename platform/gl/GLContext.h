@@ -19,6 +19,8 @@ struct GLContextOptions {
     bool fullscreen = false;  // desktop full screen
     bool vsync = true;
     bool resizable = false;
+    // Which kinds of context to try, in order.
+    enum class Api { Auto, DesktopOnly, ESOnly } api = Api::Auto;
 };
 
 class GLContext {

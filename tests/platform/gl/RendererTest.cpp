@@ -302,3 +302,37 @@ TEST_F(RendererTest, OneBatchForManyTilesOfOneSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fallback context kind draws the same: a small tree on an ES 2.0 context.
+TEST(RendererESTest, DrawsOnAnES2Context) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    GLContextOptions o;
+    o.width = 32;
+    o.height = 32;
+    o.visible = false;
+    o.api = GLContextOptions::Api::ESOnly;
+    auto ctx = GLContext::create(o);
+    if (!ctx) GTEST_SKIP() << "no OpenGL ES 2.0 context on this machine";
+    EXPECT_TRUE(ctx->isES());
+    {
+        Renderer renderer(*ctx);
+        ASSERT_TRUE(renderer.ok());
+        auto target = RenderTarget::create(32, 32);
+        ASSERT_TRUE(target);
+        auto root = make<Sprite>();
+        auto s = make<Shape>();
+        s->graphics().beginFill(0x00FF00, 0.5);
+        s->graphics().drawCircle(16, 16, 8);
+        s->graphics().endFill();
+        s->setScrollRect(Rectangle(0, 0, 16, 32));
+        root->addChild(s);
+        renderer.render(*root, target.get(), 0xFF000000);
+        auto px = renderer.readPixels(0, 0, 32, 32);
+        EXPECT_TRUE(near(px[16 * 32 + 12], 0xFF008000));
+        EXPECT_TRUE(near(px[16 * 32 + 20], 0xFF000000));  // clipped
+    }
+}
+
+}  // namespace
