@@ -19,6 +19,22 @@ BitmapData::DisplayDrawer& drawerSlot() {
     static BitmapData::DisplayDrawer d;
     return d;
 }
+BitmapData::TextureDrawer& textureDrawerSlot() {
+    static BitmapData::TextureDrawer d;
+    return d;
+}
+BitmapData::TextureReader& textureReaderSlot() {
+    static BitmapData::TextureReader r;
+    return r;
+}
+std::vector<BitmapData*>& staleImages() {
+    static std::vector<BitmapData*> list;
+    return list;
+}
+void forgetStale(const BitmapData* bd) {
+    auto& l = staleImages();
+    l.erase(std::remove(l.begin(), l.end(), bd), l.end());
+}
 
 struct IRect {
     std::int32_t x0, y0, x1, y1;  // half-open
@@ -59,6 +75,7 @@ BitmapData::BitmapData(std::int32_t width, std::int32_t height, bool transparent
 }
 
 BitmapData::~BitmapData() {
+    if (cpuStale_) forgetStale(this);
     if (gpu_.texture) releasedTextures().emplace_back(gpu_.context, gpu_.texture);
 }
 
@@ -108,6 +125,7 @@ bool BitmapData::usable(const char* op) const {
 }
 
 runtime::Ref<BitmapData> BitmapData::clone() const {
+    syncCpu();
     auto c = create(width_, height_, transparent_, 0);
     c->pixels_ = pixels_;
     c->disposed_ = disposed_;
@@ -115,6 +133,8 @@ runtime::Ref<BitmapData> BitmapData::clone() const {
 }
 
 void BitmapData::dispose() {
+    if (cpuStale_) forgetStale(this);
+    cpuStale_ = false;
     disposed_ = true;
     pixels_.clear();
     pixels_.shrink_to_fit();
@@ -123,11 +143,13 @@ void BitmapData::dispose() {
 }
 
 std::uint32_t BitmapData::getPixel32(std::int32_t x, std::int32_t y) const {
+    syncCpu();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     return pixels_[static_cast<std::size_t>(y) * width_ + x];
 }
 
 void BitmapData::setPixel(std::int32_t x, std::int32_t y, std::uint32_t rgb) {
+    syncCpu();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     auto& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
     p = (p & 0xFF000000u) | (rgb & 0xFFFFFF);
@@ -135,12 +157,14 @@ void BitmapData::setPixel(std::int32_t x, std::int32_t y, std::uint32_t rgb) {
 }
 
 void BitmapData::setPixel32(std::int32_t x, std::int32_t y, std::uint32_t argb) {
+    syncCpu();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     pixels_[static_cast<std::size_t>(y) * width_ + x] = transparent_ ? argb : (argb | 0xFF000000u);
     markChanged();
 }
 
 void BitmapData::fillRect(const Rectangle& r, std::uint32_t argb) {
+    syncCpu();
     if (!usable("fillRect")) return;
     IRect ir = toPixels(r);
     ir = IRect{std::max(ir.x0, 0), std::max(ir.y0, 0), std::min(ir.x1, width_), std::min(ir.y1, height_)};
@@ -153,6 +177,9 @@ void BitmapData::fillRect(const Rectangle& r, std::uint32_t argb) {
 
 void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
                             const BitmapData* alphaBitmap, const Point* alphaPoint, bool mergeAlpha) {
+    syncCpu();
+    source.syncCpu();
+    if (alphaBitmap) alphaBitmap->syncCpu();
     if (!usable("copyPixels") || !source.usable("copyPixels")) return;
     IRect s = toPixels(sourceRect);
     std::int32_t dx = static_cast<std::int32_t>(std::floor(destPoint.x));
@@ -197,6 +224,8 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
 
 void BitmapData::copyChannel(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
                              std::uint32_t sourceChannel, std::uint32_t destChannel) {
+    syncCpu();
+    source.syncCpu();
     if (!usable("copyChannel") || !source.usable("copyChannel")) return;
     auto shiftOf = [](std::uint32_t ch) -> int {
         switch (ch) {
@@ -232,6 +261,7 @@ void BitmapData::copyChannel(const BitmapData& source, const Rectangle& sourceRe
 }
 
 std::vector<std::uint8_t> BitmapData::getPixels(const Rectangle& r) const {
+    syncCpu();
     std::vector<std::uint8_t> out;
     if (!usable("getPixels")) return out;
     IRect ir = toPixels(r);
@@ -250,6 +280,7 @@ std::vector<std::uint8_t> BitmapData::getPixels(const Rectangle& r) const {
 }
 
 void BitmapData::setPixels(const Rectangle& r, const std::vector<std::uint8_t>& bytes) {
+    syncCpu();
     if (!usable("setPixels")) return;
     IRect ir = toPixels(r);
     ir = IRect{std::max(ir.x0, 0), std::max(ir.y0, 0), std::min(ir.x1, width_), std::min(ir.y1, height_)};
@@ -273,6 +304,8 @@ void BitmapData::setPixels(const Rectangle& r, const std::vector<std::uint8_t>& 
 std::int32_t BitmapData::threshold(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
                                    const std::string& op, std::uint32_t thresholdValue, std::uint32_t color,
                                    std::uint32_t mask, bool copySource) {
+    syncCpu();
+    source.syncCpu();
     if (!usable("threshold") || !source.usable("threshold")) return 0;
     auto test = [&](std::uint32_t v) {
         std::uint32_t t = thresholdValue & mask;
@@ -312,6 +345,8 @@ std::int32_t BitmapData::threshold(const BitmapData& source, const Rectangle& so
 
 void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const ColorTransform* ct, BlendMode blend,
                       const Rectangle* clipRect, bool smoothing) {
+    syncCpu();
+    source.syncCpu();
     if (!usable("draw") || !source.usable("draw")) return;
     Matrix m = matrix ? *matrix : Matrix();
     Rectangle area = m.transformRect(source.rect()).intersection(rect());
@@ -354,6 +389,7 @@ void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const Colo
 }
 
 void BitmapData::compositeLayer(const std::vector<std::uint32_t>& layer, BlendMode blend, const Rectangle* clip) {
+    syncCpu();
     IRect ir{0, 0, width_, height_};
     if (clip) {
         IRect c = toPixels(*clip);
@@ -400,6 +436,10 @@ void BitmapData::draw(DisplayObject& source, const Matrix* matrix, const ColorTr
     if (!usable("draw")) return;
     // The source's own transform is not applied: the matrix replaces it.
     Matrix m = matrix ? *matrix : Matrix();
+    // Normal blending: straight into the texture, read back only when needed.
+    if (blend == BlendMode::NORMAL || blend == BlendMode::LAYER) {
+        if (auto& into = textureDrawerSlot(); into && into(*this, source, m, ct, clipRect)) return;
+    }
     if (auto& drawer = drawerSlot()) {
         std::vector<std::uint32_t> layer;
         if (drawer(source, width_, height_, m, ct, clipRect, smoothing, layer) &&
@@ -426,6 +466,7 @@ void BitmapData::draw(DisplayObject& source, const Matrix* matrix, const ColorTr
 }
 
 std::optional<std::vector<std::uint8_t>> BitmapData::encodePng() const {
+    syncCpu();
     if (!usable("encode")) return std::nullopt;
     Image img;
     img.width = width_;
@@ -443,6 +484,35 @@ bool BitmapData::savePng(const std::string& file) const {
 }
 
 void BitmapData::setDisplayDrawer(DisplayDrawer drawer) { drawerSlot() = std::move(drawer); }
+
+void BitmapData::setTextureDrawer(TextureDrawer drawer, TextureReader reader) {
+    textureDrawerSlot() = std::move(drawer);
+    textureReaderSlot() = std::move(reader);
+}
+
+void BitmapData::markTextureNewer() {
+    ++version_;
+    gpu_.version = version_;
+    if (!cpuStale_) staleImages().push_back(this);
+    cpuStale_ = true;
+}
+
+std::vector<BitmapData*> BitmapData::textureNewerImages() { return staleImages(); }
+
+void BitmapData::syncCpu() const {
+    if (!cpuStale_) return;
+    cpuStale_ = false;
+    forgetStale(this);
+    auto& reader = textureReaderSlot();
+    std::vector<std::uint32_t> out;
+    if (!reader || !reader(*this, out) || out.size() != pixels_.size()) {
+        PTRACE("BitmapData: the drawn pixels could not be read back from the GPU");
+        return;
+    }
+    const_cast<BitmapData*>(this)->pixels_ = std::move(out);
+    if (!transparent_)
+        for (auto& p : const_cast<BitmapData*>(this)->pixels_) p |= 0xFF000000u;
+}
 bool BitmapData::hasDisplayDrawer() { return static_cast<bool>(drawerSlot()); }
 
 }  // namespace platform

@@ -92,8 +92,14 @@ public:
     bool savePng(const std::string& file) const;
 
     // Raw access; call markChanged() after writing through pixelsMutable().
-    const std::vector<std::uint32_t>& pixels() const { return pixels_; }
-    std::vector<std::uint32_t>& pixelsMutable() { return pixels_; }
+    const std::vector<std::uint32_t>& pixels() const {
+        syncCpu();
+        return pixels_;
+    }
+    std::vector<std::uint32_t>& pixelsMutable() {
+        syncCpu();
+        return pixels_;
+    }
     void markChanged() { ++version_; }
     // Grows with every change of the pixels.
     std::uint64_t version() const { return version_; }
@@ -108,6 +114,22 @@ public:
                                              const Rectangle* clip, bool smoothing, std::vector<std::uint32_t>& out)>;
     static void setDisplayDrawer(DisplayDrawer drawer);
     static bool hasDisplayDrawer();
+
+    // Draws a display object straight into this image's texture (normal blending);
+    // the CPU pixels are read back from it when next needed. Installed by the renderer.
+    using TextureDrawer = std::function<bool(BitmapData& target, DisplayObject& source, const Matrix& matrix,
+                                             const ColorTransform* colorTransform, const Rectangle* clip)>;
+    // Reads the image's texture into out (straight 0xAARRGGBB, rows from the top).
+    using TextureReader = std::function<bool(const BitmapData& image, std::vector<std::uint32_t>& out)>;
+    static void setTextureDrawer(TextureDrawer drawer, TextureReader reader);
+
+    // For the renderer: the texture now holds newer contents than the CPU pixels.
+    void markTextureNewer();
+    bool textureNewer() const { return cpuStale_; }
+    // Images whose texture is newer than their pixels.
+    static std::vector<BitmapData*> textureNewerImages();
+    // Brings the CPU pixels up to date with the texture.
+    void syncCpu() const;
 
     // Texture bookkeeping for the renderer.
     struct GpuSlot {
@@ -136,6 +158,7 @@ private:
     std::uint64_t version_ = 0;
     std::uint64_t id_;
     mutable GpuSlot gpu_;
+    mutable bool cpuStale_ = false;
 };
 
 }  // namespace platform

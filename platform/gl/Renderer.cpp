@@ -87,6 +87,9 @@ void premultiply(const std::vector<std::uint32_t>& src, std::vector<std::uint8_t
 
 bool axisAligned(const Matrix& m) { return m.b == 0 && m.c == 0; }
 
+// The renderer that serves BitmapData.draw (the last one made).
+Renderer* activeRenderer = nullptr;
+
 }  // namespace
 
 Renderer::Renderer(GLContext& context) : context_(context) {
@@ -119,6 +122,12 @@ Renderer::Renderer(GLContext& context) : context_(context) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     hasMinMax_ = !context_.isES() || epoxy_has_gl_extension("GL_EXT_blend_minmax");
     vertices_.reserve(6 * 4096);
+    activeRenderer = this;
+    BitmapData::setTextureDrawer(
+        [this](BitmapData& image, DisplayObject& root, const Matrix& m, const ColorTransform* ct, const Rectangle* clip) {
+            return drawIntoTexture(image, root, m, ct, clip);
+        },
+        [this](const BitmapData& image, std::vector<std::uint32_t>& out) { return readTexture(image, out); });
     BitmapData::setDisplayDrawer([this](DisplayObject& src, std::int32_t w, std::int32_t h, const Matrix& m,
                                         const ColorTransform* ct, const Rectangle* clip, bool,
                                         std::vector<std::uint32_t>& out) {
@@ -142,8 +151,16 @@ Renderer::Renderer(GLContext& context) : context_(context) {
 }
 
 Renderer::~Renderer() {
-    BitmapData::setDisplayDrawer(nullptr);
     context_.makeCurrent();
+    if (activeRenderer == this) {
+        // Images drawn on the GPU keep their pixels.
+        for (BitmapData* bd : BitmapData::textureNewerImages()) bd->syncCpu();
+        BitmapData::setDisplayDrawer(nullptr);
+        BitmapData::setTextureDrawer(nullptr, nullptr);
+        activeRenderer = nullptr;
+    }
+    if (imageFbo_) glDeleteFramebuffers(1, &imageFbo_);
+    if (imageStencil_) glDeleteRenderbuffers(1, &imageStencil_);
     scratch_.reset();
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (white_) glDeleteTextures(1, &white_);
@@ -219,7 +236,10 @@ void Renderer::begin(std::int32_t width, std::int32_t height) {
 void Renderer::restoreGLState() {
     for (auto& p : programs_) {
         glUseProgram(p.id);
-        glUniform4f(p.uProj, 2.0f / width_, -2.0f / height_, -1.0f, 1.0f);
+        if (flipY_)
+            glUniform4f(p.uProj, 2.0f / width_, 2.0f / height_, -1.0f, -1.0f);
+        else
+            glUniform4f(p.uProj, 2.0f / width_, -2.0f / height_, -1.0f, 1.0f);
         glUniform1i(p.uTex, 0);
     }
     glUseProgram(programs_[0].id);
@@ -564,7 +584,87 @@ void Renderer::applyScissor() {
     const Clip& c = clips_.back();
     glEnable(GL_SCISSOR_TEST);
     std::int32_t w = std::max(0, c.x1 - c.x0), h = std::max(0, c.y1 - c.y0);
-    glScissor(c.x0, height_ - (c.y0 + h), w, h);
+    glScissor(c.x0, flipY_ ? c.y0 : height_ - (c.y0 + h), w, h);
+}
+
+// Whether a tree draws from image (it cannot draw into its own texture).
+bool drawsFrom(const DisplayObject& node, const BitmapData& image) {
+    const Graphics* g = nullptr;
+    switch (node.displayKind()) {
+        case DisplayKind::Bitmap: return static_cast<const Bitmap&>(node).bitmapData.get() == &image;
+        case DisplayKind::Shape: g = &static_cast<const Shape&>(node).graphics(); break;
+        case DisplayKind::Sprite: g = &static_cast<const Sprite&>(node).graphics(); break;
+        default: break;
+    }
+    if (g)
+        for (const GraphicsBatch& b : g->batches())
+            if (b.texture.get() == &image) return true;
+    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&node))
+        for (auto& child : c->children())
+            if (drawsFrom(*child, image)) return true;
+    return false;
+}
+
+bool Renderer::drawIntoTexture(BitmapData& image, DisplayObject& root, const Matrix& matrix,
+                               const ColorTransform* ct, const Rectangle* clip) {
+    if (!ok() || image.disposed() || drawsFrom(root, image)) return false;
+    context_.makeCurrent();
+    GLint previous = 0;
+    GLint vp[4];
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    std::uint32_t tex = textureFor(image, false, false);
+    const std::int32_t w = image.width(), h = image.height();
+    if (!imageFbo_) glGenFramebuffers(1, &imageFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, imageFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    if (imageStencilW_ != w || imageStencilH_ != h) {
+        if (!imageStencil_) glGenRenderbuffers(1, &imageStencil_);
+        glBindRenderbuffer(GL_RENDERBUFFER, imageStencil_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
+        imageStencilW_ = w;
+        imageStencilH_ = h;
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, imageStencil_);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glViewport(0, 0, w, h);
+        flipY_ = true;
+        renderWith(root, w, h, matrix, ct, clip);
+        flipY_ = false;
+        image.markTextureNewer();
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glViewport(vp[0], vp[1], vp[2], vp[3]);
+    return complete;
+}
+
+bool Renderer::readTexture(const BitmapData& image, std::vector<std::uint32_t>& out) {
+    const BitmapData::GpuSlot& slot = image.gpu();
+    if (!slot.texture || slot.context != context_.id() || !imageFbo_) return false;
+    context_.makeCurrent();
+    GLint previous = 0;
+    GLint vp[4];
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glBindFramebuffer(GL_FRAMEBUFFER, imageFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, slot.texture, 0);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glViewport(0, 0, image.width(), image.height());
+        out = readPixels(0, 0, image.width(), image.height());
+        // The texture holds rows from the top in GL order: undo readPixels' flip.
+        const std::size_t w = static_cast<std::size_t>(image.width());
+        for (std::size_t top = 0, bottom = static_cast<std::size_t>(image.height()) - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(out.begin() + static_cast<std::ptrdiff_t>(top * w),
+                             out.begin() + static_cast<std::ptrdiff_t>((top + 1) * w),
+                             out.begin() + static_cast<std::ptrdiff_t>(bottom * w));
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glViewport(vp[0], vp[1], vp[2], vp[3]);
+    return complete;
 }
 
 std::vector<std::uint32_t> Renderer::readPixels(std::int32_t x, std::int32_t y, std::int32_t width,

@@ -47,6 +47,13 @@ public:
     // Pixels of the bound framebuffer as straight-alpha 0xAARRGGBB, rows from the top.
     std::vector<std::uint32_t> readPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) const;
 
+    // Draws root into the texture of image (as renderWith), leaving the CPU pixels
+    // to be read back when next used; false when the framebuffer cannot be made.
+    bool drawIntoTexture(BitmapData& image, DisplayObject& root, const Matrix& matrix,
+                         const ColorTransform* colorTransform, const Rectangle* clip);
+    // Reads an image's texture back as straight-alpha pixels, rows from the top.
+    bool readTexture(const BitmapData& image, std::vector<std::uint32_t>& out);
+
     // Draw calls of the last render (batches), for tests and statistics.
     std::int32_t drawCalls() const { return drawCalls_; }
 
@@ -115,6 +122,10 @@ private:
     std::int32_t drawCalls_ = 0;
     bool hasMinMax_ = false;
     std::unique_ptr<RenderTarget> scratch_;
+    bool flipY_ = false;  // rows from the top in GL order (drawing into an image's texture)
+    std::uint32_t imageFbo_ = 0;
+    std::uint32_t imageStencil_ = 0;
+    std::int32_t imageStencilW_ = 0, imageStencilH_ = 0;
 };
 
 }  // namespace platform

@@ -263,6 +263,49 @@ TEST_F(RendererTest, BitmapDataDrawsAContainerWithMatrixAndColourTransform) {
     EXPECT_EQ(mul->getPixel32(1, 1), 0xFF408000u);
 }
 
+TEST_F(RendererTest, DrawnImagesStayOnTheGpuUntilPixelsAreRead) {
+    auto scene = make<Sprite>();
+    scene->addChild(rect(0, 0, 8, 8, 0xFF0000));
+    auto turned = rect(-2, -2, 4, 4, 0x00FF00);
+    turned->setX(12);
+    turned->setY(4);
+    turned->setRotation(45);
+    scene->addChild(turned);
+    auto image = BitmapData::create(16, 8, true, 0xFF0000FF);
+    Rectangle clip(0, 0, 14, 8);
+    image->draw(*scene, nullptr, nullptr, BlendMode::NORMAL, &clip);
+    EXPECT_TRUE(image->textureNewer());
+
+    // Shown on screen straight from the texture: the right way up.
+    auto shown = make<Bitmap>(image);
+    shown->setScaleX(4);
+    shown->setScaleY(4);
+    auto px = draw(*shown);
+    EXPECT_TRUE(image->textureNewer());
+    EXPECT_TRUE(near(at(px, 4, 4), 0xFFFF0000));
+    EXPECT_TRUE(near(at(px, 48, 16), 0xFF00FF00));
+    EXPECT_TRUE(near(at(px, 62, 2), 0xFF0000FF));  // clipped: still the fill
+    EXPECT_TRUE(near(at(px, 40, 30), 0xFF0000FF));
+
+    // Reading a pixel brings the CPU copy up to date.
+    EXPECT_TRUE(near(image->getPixel32(1, 1), 0xFFFF0000));
+    EXPECT_FALSE(image->textureNewer());
+    EXPECT_TRUE(near(image->getPixel32(12, 4), 0xFF00FF00));
+    EXPECT_TRUE(near(image->getPixel32(15, 4), 0xFF0000FF));
+    // A CPU change after that is uploaded again.
+    image->setPixel32(0, 0, 0xFFFFFFFF);
+    px = draw(*shown);
+    EXPECT_TRUE(near(at(px, 1, 1), 0xFFFFFFFF));
+
+    // Drawing an image into itself goes the long way round.
+    auto holder = make<Sprite>();
+    auto self = make<Bitmap>(image);
+    self->setX(8);
+    holder->addChild(self);
+    image->draw(*holder);
+    EXPECT_TRUE(near(image->getPixel32(8, 0), 0xFFFFFFFF));
+}
+
 TEST_F(RendererTest, GLViewsRenderInDisplayOrder) {
     auto root = make<Sprite>();
     std::vector<std::string> order;
