@@ -54,6 +54,9 @@ public:
                        std::optional<double> ellipseHeight = std::nullopt);
     void drawCircle(double x, double y, double radius);
 
+    // Draws tile records of sheet (see Tilesheet::drawTiles).
+    void drawTiles(Tilesheet& sheet, const std::vector<double>& data, bool smooth = false, std::int32_t flags = 0,
+                   std::int32_t count = -1);
     // Called by Tilesheet::drawTiles: a ready batch of quads.
     void appendBatch(GraphicsBatch batch);
 

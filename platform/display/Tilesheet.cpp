@@ -91,4 +91,9 @@ void Tilesheet::drawTiles(Graphics& graphics, const std::vector<double>& data, b
     if (!batch.vertices.empty()) graphics.appendBatch(std::move(batch));
 }
 
+void Graphics::drawTiles(Tilesheet& sheet, const std::vector<double>& data, bool smooth, std::int32_t flags,
+                         std::int32_t count) {
+    sheet.drawTiles(*this, data, smooth, flags, count);
+}
+
 }  // namespace platform

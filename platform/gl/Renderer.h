@@ -6,7 +6,9 @@
 // blend mode, the colour offset or the clip changes. Colour is premultiplied
 // in the framebuffer; readPixels gives straight-alpha 0xAARRGGBB. Scroll
 // rectangles clip with the scissor when axis-aligned, with the stencil otherwise.
-// Colour multipliers above 1 are clamped to 1 on screen.
+// Colour multipliers above 1 are clamped to 1 on screen. A container's blend
+// mode applies to each of its children in turn (no group layer); see
+// BlendMode.h for which modes are exact on screen.
 //
 // While a renderer exists, BitmapData.draw of a display object renders through it.
 

@@ -306,6 +306,41 @@ TEST_F(RendererTest, DrawnImagesStayOnTheGpuUntilPixelsAreRead) {
     EXPECT_TRUE(near(image->getPixel32(8, 0), 0xFFFFFFFF));
 }
 
+TEST_F(RendererTest, VectorShapesAndOutlines) {
+    auto s = make<Shape>();
+    auto& g = s->graphics();
+    g.lineStyle(4, 0xFFFFFF);
+    g.beginFill(0xFF0000);
+    g.drawRect(4, 4, 24, 24);  // outline drawn over the fill
+    g.endFill();
+    g.lineStyle();
+    g.beginFill(0x00FF00);
+    g.drawCircle(48, 16, 10);
+    g.endFill();
+    g.beginFill(0x0000FF);
+    g.drawRoundRect(4, 36, 24, 24, 16);
+    g.endFill();
+    // A concave outline (an L) from moveTo/lineTo.
+    g.beginFill(0xFFFF00);
+    g.moveTo(36, 36);
+    g.lineTo(60, 36);
+    g.lineTo(60, 44);
+    g.lineTo(44, 44);
+    g.lineTo(44, 60);
+    g.lineTo(36, 60);
+    g.endFill();
+    auto px = draw(*s);
+    EXPECT_TRUE(near(at(px, 16, 16), 0xFFFF0000));
+    EXPECT_TRUE(near(at(px, 4, 16), 0xFFFFFFFF));    // on the outline
+    EXPECT_TRUE(near(at(px, 48, 16), 0xFF00FF00));
+    EXPECT_TRUE(near(at(px, 40, 8), 0xFF000000));    // outside the circle's box corner
+    EXPECT_TRUE(near(at(px, 16, 48), 0xFF0000FF));
+    EXPECT_TRUE(near(at(px, 5, 37), 0xFF000000));    // the cut corner
+    EXPECT_TRUE(near(at(px, 40, 56), 0xFFFFFF00));
+    EXPECT_TRUE(near(at(px, 56, 40), 0xFFFFFF00));
+    EXPECT_TRUE(near(at(px, 54, 54), 0xFF000000));   // the notch of the L
+}
+
 TEST_F(RendererTest, GLViewsRenderInDisplayOrder) {
     auto root = make<Sprite>();
     std::vector<std::string> order;
