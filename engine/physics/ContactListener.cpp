@@ -51,10 +51,10 @@ std::int32_t ContactListener::keyOf(const b2Contact* contact) const {
 void ContactListener::beginContact(b2Contact* contact) {
     if (!contact || live_.count(contact)) return;
     const std::int32_t key = takeKey();
-    live_.emplace(contact, Live{key});
     CollisionOwner* a = fixtureOwner(contact->GetFixtureA());
     CollisionOwner* b = fixtureOwner(contact->GetFixtureB());
     Side s = classify(a, b);
+    live_.emplace(contact, Live{key, s});
     if (s.region) {
         ++regionCount(s.region, s.actor);
         s.region->regionAddActor(s.actor);
@@ -69,11 +69,9 @@ void ContactListener::endContact(b2Contact* contact) {
     auto it = live_.find(contact);
     if (it == live_.end()) return;
     const std::int32_t key = it->second.key;
+    const Side s = it->second.side;  // classified as it was at the begin
     live_.erase(it);
     freeKey(key);
-    CollisionOwner* a = fixtureOwner(contact->GetFixtureA());
-    CollisionOwner* b = fixtureOwner(contact->GetFixtureB());
-    Side s = classify(a, b);
     if (s.region) {
         s.actor->removeRegionContact(contact, key);
         auto pit = regionContacts_.find({s.region, s.actor});
@@ -85,6 +83,8 @@ void ContactListener::endContact(b2Contact* contact) {
         if (left <= 0 || s.actor->isRecycled() || s.actor->isDestroyed()) s.region->regionRemoveActor(s.actor);
         return;
     }
+    CollisionOwner* a = fixtureOwner(contact->GetFixtureA());
+    CollisionOwner* b = fixtureOwner(contact->GetFixtureB());
     if (a) a->removeContact(contact, key);
     if (b) b->removeContact(contact, key);
 }
@@ -101,9 +101,10 @@ void ContactListener::forgetWorld(b2World& world) {
     for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
         auto it = live_.find(c);
         if (it == live_.end()) continue;
+        // Owners may be gone already: only what was noted at the begin is used.
+        const Side s = it->second.side;
         freeKey(it->second.key);
         live_.erase(it);
-        Side s = classify(fixtureOwner(c->GetFixtureA()), fixtureOwner(c->GetFixtureB()));
         if (s.region) {
             auto pit = regionContacts_.find({s.region, s.actor});
             if (pit != regionContacts_.end() && --pit->second <= 0) regionContacts_.erase(pit);

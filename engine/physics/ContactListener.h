@@ -39,12 +39,13 @@ public:
     static ContactListener& instance();
 
 private:
-    struct Live {
-        std::int32_t key;
-    };
     struct Side {
         CollisionOwner* region = nullptr;
         CollisionOwner* actor = nullptr;
+    };
+    struct Live {
+        std::int32_t key;
+        Side side;  // as classified when it began
     };
     static Side classify(CollisionOwner* a, CollisionOwner* b);
     std::int32_t takeKey();
