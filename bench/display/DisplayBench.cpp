@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Tilesheet.h"
@@ -94,6 +95,46 @@ void BM_Ours(benchmark::State& state) {
     state.counters["drawCalls"] = renderer.drawCalls();
 }
 
+// The transitions' pattern: the whole scene drawn into a bitmap each frame and
+// the bitmap shown; no CPU pixel is read, so it never leaves the GPU.
+void BM_SceneIntoBitmap(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    GLContextOptions o;
+    o.width = w;
+    o.height = h;
+    o.visible = false;
+    o.vsync = false;
+    auto ctx = GLContext::create(o);
+    if (!ctx) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Renderer renderer(*ctx);
+    auto image = BitmapData::create(64, 32, true, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) image->setPixel32(x, y, sheetPixel(x, y));
+    auto sheet = runtime::make<Tilesheet>(image);
+    Point centre(16, 16);
+    sheet->addTileRect(Rectangle(0, 0, 32, 32), &centre);
+    sheet->addTileRect(Rectangle(32, 0, 32, 32), &centre);
+    auto layer = runtime::make<Shape>();
+    auto sprites = makeSprites(w, h);
+    std::vector<double> data;
+    for (auto& s : sprites) data.insert(data.end(), {s.x, s.y, double(s.tile), s.angle, s.alpha});
+    sheet->drawTiles(layer->graphics(), data, true, Tilesheet::TILE_ROTATION | Tilesheet::TILE_ALPHA);
+    auto frame = BitmapData::create(w, h, false, 0xFF000000);
+    auto shown = runtime::make<Bitmap>(frame);
+    std::uint8_t px[4];
+    for (auto _ : state) {
+        frame->fillRect(frame->rect(), 0xFF202020);
+        frame->draw(*layer);
+        renderer.render(*shown, nullptr, 0xFF000000);
+        glFinish();
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        benchmark::DoNotOptimize(px[0]);
+    }
+}
+
 void BM_SDL(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     SDL_Window* win = SDL_CreateWindow("sdl", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -158,6 +199,7 @@ void BM_SDL(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Ours)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneIntoBitmap)->Args({640, 480})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SDL)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps the time per frame of each run for the ratio at the end.

@@ -164,6 +164,11 @@ void BitmapData::setPixel32(std::int32_t x, std::int32_t y, std::uint32_t argb) 
 }
 
 void BitmapData::fillRect(const Rectangle& r, std::uint32_t argb) {
+    // Covering everything: what the texture holds does not matter.
+    if (cpuStale_ && r.x <= 0 && r.y <= 0 && r.right() >= width_ && r.bottom() >= height_) {
+        cpuStale_ = false;
+        forgetStale(this);
+    }
     syncCpu();
     if (!usable("fillRect")) return;
     IRect ir = toPixels(r);
