@@ -326,6 +326,42 @@ TEST_F(PhysicsWorldTest, RegionMembershipFollowsContacts) {
     EXPECT_TRUE(actor.owner->regionContacts.empty());
 }
 
+TEST_F(PhysicsWorldTest, RecycledActorLeavesRegionAtItsFirstContactEnd) {
+    PhysicsTestWorld w({0, 0});
+    Box region = w.box(b2_staticBody, 0, 0, 5, 5, CollisionGroups::REGION_ID, true);
+    region.owner->region = true;
+    Box actor = w.box(b2_dynamicBody, 0, 0, 0.5f, 0.5f, 3);
+    b2PolygonShape second;
+    second.SetAsBox(0.25f, 0.25f, {1, 0}, 0);
+    FixtureDef fd;
+    fd.shape = &second;
+    fd.owner = actor.owner.get();
+    b2Fixture* f2 = w.world.createFixture(*actor.body, fd);
+    w.step();
+    ASSERT_EQ(region.owner->members.size(), 1u);
+    actor.owner->recycled = true;
+    w.world.destroyFixture(actor.body, f2);
+    EXPECT_TRUE(region.owner->members.empty());
+}
+
+TEST_F(PhysicsWorldTest, PositionFastChangesNothingWhileLocked) {
+    PhysicsTestWorld w;
+    Box ground = w.box(b2_staticBody, 0, 1, 10, 1, 1);
+    Box crate = w.box(b2_dynamicBody, 0, -0.5f, 0.5f, 0.5f, 3);
+    b2Vec2 during{};
+    crate.owner->onAdd = [&](b2Contact*) {
+        during = crate.body->GetPosition();
+        setPositionFast(*crate.body, {7, 7});
+        during -= crate.body->GetPosition();
+    };
+    w.step(3);
+    EXPECT_EQ(during, b2Vec2(0, 0));
+    const float angle = crate.body->GetAngle();
+    setPositionFast(*crate.body, {7, -3});
+    EXPECT_EQ(crate.body->GetPosition(), b2Vec2(7, -3));
+    EXPECT_EQ(crate.body->GetAngle(), angle);
+}
+
 TEST_F(PhysicsWorldTest, DestroyInsideACallbackWaitsForTheStep) {
     PhysicsTestWorld w;
     Box ground = w.box(b2_staticBody, 0, 1, 10, 1, 1);
