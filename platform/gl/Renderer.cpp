@@ -159,6 +159,15 @@ Renderer::~Renderer() {
         BitmapData::setTextureDrawer(nullptr, nullptr);
         activeRenderer = nullptr;
     }
+    auto& released = BitmapData::releasedTextures();
+    for (auto it = released.begin(); it != released.end();) {
+        if (it->first == context_.id()) {
+            glDeleteTextures(1, &it->second);
+            it = released.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (imageFbo_) glDeleteFramebuffers(1, &imageFbo_);
     if (imageStencil_) glDeleteRenderbuffers(1, &imageStencil_);
     scratch_.reset();
