@@ -115,6 +115,15 @@ const runtime::ClassInfo& Graphics::staticClass() {
                 .method("lineTo", &Graphics::lineTo)
                 .method("drawRect", &Graphics::drawRect)
                 .method("drawCircle", &Graphics::drawCircle)
+                .method("drawRoundRect", 6,
+                        [](Graphics& g, runtime::Args a) {
+                            std::optional<double> eh;
+                            if (!runtime::arg(a, 5).isNull()) eh = runtime::arg(a, 5).toFloat();
+                            g.drawRoundRect(runtime::arg(a, 0).toFloat(), runtime::arg(a, 1).toFloat(),
+                                            runtime::arg(a, 2).toFloat(), runtime::arg(a, 3).toFloat(),
+                                            runtime::arg(a, 4).toFloat(), eh);
+                            return Dynamic();
+                        })
                 .method("beginFill", 2,
                         [](Graphics& g, runtime::Args a) {
                             g.beginFill(static_cast<std::uint32_t>(runtime::arg(a, 0).toInt()),
@@ -147,6 +156,23 @@ const runtime::ClassInfo& BitmapData::staticClass() {
                 .property("transparent", &BitmapData::transparent, nullptr, true)
                 .method("clone", &BitmapData::clone)
                 .method("dispose", &BitmapData::dispose)
+                .method("fillRect", 2,
+                        [](BitmapData& d, runtime::Args a) {
+                            if (auto r = runtime::arg(a, 0).as<Rectangle>())
+                                d.fillRect(*r, static_cast<std::uint32_t>(runtime::arg(a, 1).toInt()));
+                            return Dynamic();
+                        })
+                .method("copyPixels", 6,
+                        [](BitmapData& d, runtime::Args a) {
+                            auto src = runtime::arg(a, 0).as<BitmapData>();
+                            auto r = runtime::arg(a, 1).as<Rectangle>();
+                            auto p = runtime::arg(a, 2).as<Point>();
+                            if (!src || !r || !p) return Dynamic();
+                            auto alpha = runtime::arg(a, 3).as<BitmapData>();
+                            auto ap = runtime::arg(a, 4).as<Point>();
+                            d.copyPixels(*src, *r, *p, alpha.get(), ap.get(), runtime::arg(a, 5).toBool());
+                            return Dynamic();
+                        })
                 .method("getPixel", 2,
                         [](BitmapData& d, runtime::Args a) {
                             return Dynamic(static_cast<std::int32_t>(d.getPixel(runtime::arg(a, 0).toInt(), runtime::arg(a, 1).toInt())));
