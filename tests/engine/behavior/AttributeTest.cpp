@@ -22,6 +22,7 @@ protected:
         engine = make<Engine>();
     }
     void TearDown() override {
+        cleanUp(engine);
         DataHooks::resourceOfKind = nullptr;
         DataHooks::scene = nullptr;
     }
@@ -123,8 +124,8 @@ TEST_F(AttributeTest, InitAttributesWritesEachFieldAndCopiesListsAndMaps) {
     storedMap->set("k", Dynamic(1));
     auto listDef = attr(1, "items", "list", Dynamic(stored));
     auto mapDef = attr(2, "table", "map", Dynamic(storedMap));
-    auto a1 = make<Actor>();
-    auto a2 = make<Actor>();
+    auto a1 = newActor();
+    auto a2 = newActor();
     auto b1 = liveBehavior(Dynamic(a1), "Plate", "scripts.Design_1_1_Plate", "actor",
                            {attr(1, "items", "list", Dynamic(stored)), attr(2, "table", "map", Dynamic(storedMap)),
                             attr(3, "Text", "text", "hi"), attr(4, "count", "int", "12"),
@@ -155,8 +156,8 @@ TEST_F(AttributeTest, InitAttributesWritesEachFieldAndCopiesListsAndMaps) {
 }
 
 TEST_F(AttributeTest, HiddenJointAndOwnActorAttributesAreNotWritten) {
-    auto owner = make<Actor>();
-    auto other = make<Actor>();
+    auto owner = newActor();
+    auto other = newActor();
     other->ID = 5;
     engine->allActors[5] = other;
     auto b = liveBehavior(Dynamic(owner), "Plate", "scripts.Design_1_1_Plate", "actor",
@@ -176,8 +177,8 @@ TEST_F(AttributeTest, HiddenJointAndOwnActorAttributesAreNotWritten) {
 }
 
 TEST_F(AttributeTest, ThisActorIsTheOwningActorAndNullForASceneBehaviour) {
-    auto owner = make<Actor>();
-    auto decoy = make<Actor>();
+    auto owner = newActor();
+    auto decoy = newActor();
     engine->allActors[0] = decoy;  // the actor of ID 0 must not be taken
     auto b = liveBehavior(Dynamic(owner), "Plate", "scripts.Design_1_1_Plate", "actor",
                           {attr(1, "target", "actor", "thisactor")});
@@ -191,11 +192,11 @@ TEST_F(AttributeTest, ThisActorIsTheOwningActorAndNullForASceneBehaviour) {
 }
 
 TEST_F(AttributeTest, RegionsAndGroupsAreLookedUpByID) {
-    auto region = make<Actor>();
+    auto region = newActor();
     engine->regions[2] = region;
     auto group = make<runtime::Map>();
     engine->groups[3] = group;
-    auto b = liveBehavior(Dynamic(make<Actor>()), "Plate", "scripts.Design_1_1_Plate", "actor",
+    auto b = liveBehavior(Dynamic(newActor()), "Plate", "scripts.Design_1_1_Plate", "actor",
                           {attr(1, "area", "region", "2"), attr(2, "group", "actorgroup", "3")});
     b->initScript();
     auto& p = static_cast<Plate&>(*b->script);
@@ -205,7 +206,7 @@ TEST_F(AttributeTest, RegionsAndGroupsAreLookedUpByID) {
 
 TEST_F(AttributeTest, AFailingAttributeIsTracedAndTheOthersAreStillSet) {
     testsupport::TraceCapture trace;
-    auto b = liveBehavior(Dynamic(make<Actor>()), "Plate", "scripts.Design_1_1_Plate", "actor",
+    auto b = liveBehavior(Dynamic(newActor()), "Plate", "scripts.Design_1_1_Plate", "actor",
                           {attr(1, "missing", "text", "x"), attr(2, "count", "int", "4")});
     b->initScript();
     EXPECT_EQ(static_cast<Plate&>(*b->script).count, 4);

@@ -21,7 +21,10 @@ protected:
         registerTestScripts();
         engine = make<Engine>();
     }
-    void TearDown() override { DataHooks::behaviorDefinition = nullptr; }
+    void TearDown() override {
+        cleanUp(engine);
+        DataHooks::behaviorDefinition = nullptr;
+    }
     Ref<runtime::Array> args(std::initializer_list<Dynamic> a) { return make<runtime::Array>(a); }
     Ref<Engine> engine;
 };
@@ -74,7 +77,7 @@ TEST_F(BehaviorManagerTest, AFailingInitIsTracedAndTheGameGoesOn) {
 }
 
 TEST_F(BehaviorManagerTest, ADisabledBehaviourRunsItsInitWhenFirstEnabledAndOnlyOnce) {
-    auto a = make<Actor>();
+    auto a = newActor();
     auto b = liveBehavior(Dynamic(a), "Plate", "scripts.Design_1_1_Plate", "actor", {}, /*enabled=*/false);
     a->addBehavior(b);
     a->initScripts();
@@ -92,7 +95,7 @@ TEST_F(BehaviorManagerTest, ADisabledBehaviourRunsItsInitWhenFirstEnabledAndOnly
 }
 
 TEST_F(BehaviorManagerTest, CallAnswersTheLastResultAndForwardsUnknownMessages) {
-    auto a = make<Actor>();
+    auto a = newActor();
     auto b1 = liveBehavior(Dynamic(a), "First", "scripts.Design_1_1_Plate", "actor");
     auto b2 = liveBehavior(Dynamic(a), "Second", "scripts.Design_1_1_Plate", "actor");
     auto off = liveBehavior(Dynamic(a), "Off", "scripts.Design_1_1_Plate", "actor", {}, false);
@@ -117,7 +120,7 @@ TEST_F(BehaviorManagerTest, CallAnswersTheLastResultAndForwardsUnknownMessages) 
 
 TEST_F(BehaviorManagerTest, AttributesByNameIgnoreEnabledAndTranslateOnlyOnRead) {
     testsupport::TraceCapture trace;
-    auto a = make<Actor>();
+    auto a = newActor();
     auto b = liveBehavior(Dynamic(a), "Plate", "scripts.Design_1_1_Plate", "actor", {attr(1, "Text", "text", "t")}, false);
     a->addBehavior(b);
     a->initScripts();

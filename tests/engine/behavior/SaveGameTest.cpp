@@ -25,6 +25,7 @@ protected:
         platform::LocalStorage::forgetOpenRecords();
     }
     void TearDown() override {
+        cleanUp(engine);
         platform::LocalStorage::forgetOpenRecords();
         platform::LocalStorage::setFolder({});
     }

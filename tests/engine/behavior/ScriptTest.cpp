@@ -37,6 +37,7 @@ protected:
         b->initScript();
         return runtime::cast<Board>(b->script);
     }
+    void TearDown() override { cleanUp(engine); }
     Ref<Engine> engine;
 };
 
@@ -47,7 +48,7 @@ Dynamic noop() {
 }  // namespace
 
 TEST_F(ScriptTest, UpdateListenersGoToTheOwnActorOrTheEngine) {
-    auto a = make<Actor>();
+    auto a = newActor();
     auto p = plateOn(a);
     auto s = board();
     Dynamic f1 = noop(), f2 = noop();
@@ -59,8 +60,8 @@ TEST_F(ScriptTest, UpdateListenersGoToTheOwnActorOrTheEngine) {
 }
 
 TEST_F(ScriptTest, ListenersOfAnActorScriptLeaveEveryListWithTheirActor) {
-    auto a = make<Actor>();
-    auto other = make<Actor>();
+    auto a = newActor();
+    auto other = newActor();
     auto p = plateOn(a);
     Dynamic killed = noop(), key = noop(), key2 = noop(), col = noop();
     p->addWhenKilledListener(other, killed);
@@ -81,7 +82,7 @@ TEST_F(ScriptTest, ListenersOfAnActorScriptLeaveEveryListWithTheirActor) {
 
 TEST_F(ScriptTest, RequiredTargetsAreCheckedAndTraced) {
     testsupport::TraceCapture trace;
-    auto p = plateOn(make<Actor>());
+    auto p = plateOn(newActor());
     p->addWhenKilledListener(nullptr, noop());
     p->addActorEntersRegionListener(nullptr, noop());
     EXPECT_EQ(trace.messages(),
@@ -94,7 +95,7 @@ TEST_F(ScriptTest, RequiredTargetsAreCheckedAndTraced) {
 }
 
 TEST_F(ScriptTest, SceneCollisionListenersAreKeyedByBothIntegers) {
-    auto a = make<Actor>();
+    auto a = newActor();
     auto p = plateOn(a);
     Dynamic f = noop();
     p->addSceneCollisionListener(Dynamic(3), Dynamic(7.9), f);
@@ -109,7 +110,7 @@ TEST_F(ScriptTest, SceneCollisionListenersAreKeyedByBothIntegers) {
 }
 
 TEST_F(ScriptTest, PropertyChangeListenersRemovingThemselvesLeaveBothListsAndSkipNoOne) {
-    auto p = plateOn(make<Actor>());
+    auto p = plateOn(newActor());
     std::vector<std::string> calls;
     Ref<runtime::Function> self;
     self = runtime::fn([&](runtime::Args args) {
@@ -143,7 +144,7 @@ TEST_F(ScriptTest, PropertyChangeListenersRemovingThemselvesLeaveBothListsAndSki
 
 TEST_F(ScriptTest, AFailingPropertyListenerIsTracedAndTheNextRuns) {
     testsupport::TraceCapture trace;
-    auto p = plateOn(make<Actor>());
+    auto p = plateOn(newActor());
     int ran = 0;
     p->addPropertyChangeListener("_a", Dynamic(), Dynamic(runtime::fn([](runtime::Args) -> Dynamic {
                                      throw runtime::ScriptError("bad listener");
@@ -161,7 +162,7 @@ TEST_F(ScriptTest, AFailingPropertyListenerIsTracedAndTheNextRuns) {
 }
 
 TEST_F(ScriptTest, DisableThisBehaviorActsOnTheOwnOwner) {
-    auto a = make<Actor>();
+    auto a = newActor();
     auto p = plateOn(a);
     auto sb = liveBehavior(Dynamic(engine), "Plate", "scripts.Design_2_2_Board", "scene");
     engine->behaviors->add(sb);
@@ -202,7 +203,7 @@ TEST_F(ScriptTest, StaticsAreReadAndWrittenByName) {
     runtime::reflect::setStatic(cls, "FRONT", Dynamic(4.7));
     EXPECT_EQ(Script::FRONT, 4);
     runtime::reflect::setStatic(cls, "FRONT", Dynamic(0));
-    auto a = make<Actor>();
+    auto a = newActor();
     runtime::reflect::setStatic(cls, "lastCreatedActor", Dynamic(a));
     EXPECT_EQ(Script::lastCreatedActor, a);
     runtime::reflect::setStatic(cls, "lastCreatedActor", Dynamic());

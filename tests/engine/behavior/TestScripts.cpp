@@ -78,6 +78,37 @@ void registerTestScripts() {
     FailingInit::staticClass();
 }
 
+namespace {
+std::vector<Ref<Actor>>& actors() {
+    static std::vector<Ref<Actor>> list;
+    return list;
+}
+std::vector<Ref<Behavior>>& behaviors() {
+    static std::vector<Ref<Behavior>> list;
+    return list;
+}
+}  // namespace
+
+Ref<Actor> newActor() {
+    actors().push_back(make<Actor>());
+    return actors().back();
+}
+
+void cleanUp(const Ref<Engine>& engine) {
+    for (const Ref<Actor>& a : actors()) {
+        a->removeAllListeners();
+        a->behaviors->destroy();
+    }
+    actors().clear();
+    for (const Ref<Behavior>& b : behaviors()) {
+        if (b->script) b->script->wrapper = nullptr;
+        b->script = nullptr;
+    }
+    behaviors().clear();
+    if (engine && engine->behaviors) engine->behaviors->destroy();
+    if (engine) engine->tasks->items.clear();
+}
+
 Ref<Attribute> attr(std::int32_t id, const std::string& field, const std::string& type, Dynamic value, bool hidden) {
     return make<Attribute>(id, field, field, std::move(value), type, Dynamic(), hidden);
 }
@@ -86,7 +117,9 @@ Ref<Behavior> liveBehavior(Dynamic parent, const std::string& name, const std::s
                            const std::string& type, std::initializer_list<Ref<Attribute>> attributes, bool enabled) {
     auto map = make<runtime::Map>();
     for (const auto& a : attributes) map->set(runtime::numberToString(a->ID), Dynamic(a));
-    return make<Behavior>(std::move(parent), Engine::engine, 7, name, classname, enabled, false, map, type, false);
+    behaviors().push_back(
+        make<Behavior>(std::move(parent), Engine::engine, 7, name, classname, enabled, false, map, type, false));
+    return behaviors().back();
 }
 
 }  // namespace behaviortest

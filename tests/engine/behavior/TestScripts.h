@@ -71,6 +71,12 @@ public:
 
 void registerTestScripts();
 
+// A new actor, remembered for cleanUp.
+runtime::Ref<quarvel::Actor> newActor();
+// What a scene cleanup does to the objects of a test: behaviour managers are
+// destroyed and actors' listeners removed, so that nothing keeps them alive.
+void cleanUp(const runtime::Ref<quarvel::Engine>& engine);
+
 // A definition of one attribute.
 runtime::Ref<quarvel::Attribute> attr(std::int32_t id, const std::string& field, const std::string& type,
                                       runtime::Dynamic value = {}, bool hidden = false);

@@ -21,7 +21,10 @@ protected:
         engine = make<Engine>();
         Engine::paused = false;
     }
-    void TearDown() override { Engine::paused = false; }
+    void TearDown() override {
+        cleanUp(engine);
+        Engine::paused = false;
+    }
 
     // A closure recording the step in which it runs.
     Dynamic recorder() {
@@ -69,7 +72,7 @@ TEST_F(TimedTaskTest, DelaysAreTruncatedAndShortOnesRunInTheFirstStep) {
 }
 
 TEST_F(TimedTaskTest, TasksPauseWithTheirActorAndEndWithIt) {
-    auto a = make<Actor>();
+    auto a = newActor();
     Script::runPeriodically(10, recorder(), a);
     Script::runPeriodically(10, recorder());  // no actor: pauses with the engine
     steps(1);
@@ -92,7 +95,7 @@ TEST_F(TimedTaskTest, TasksPauseWithTheirActorAndEndWithIt) {
 }
 
 TEST_F(TimedTaskTest, ARecycledActorsTaskNeverRuns) {
-    auto a = make<Actor>();
+    auto a = newActor();
     Script::runLater(50, recorder(), a);
     steps(2);
     a->recycled = true;
