@@ -13,6 +13,7 @@
 using namespace quarvel;
 using namespace behaviortest;
 using runtime::Array;
+using runtime::Object;
 using runtime::Dynamic;
 using runtime::make;
 using runtime::Ref;
@@ -313,4 +314,24 @@ TEST_F(ScriptTest, InvokedListenersMayRemoveThemselvesAndFailuresAreTraced) {
     EXPECT_EQ(calls, (std::vector<std::string>{"once:10", "last:10", "last:20"}));
     EXPECT_EQ(trace.messages(), (std::vector<std::string>{"listener failed", "listener failed"}));
     once = nullptr;
+}
+
+TEST_F(ScriptTest, ScriptsAreCreatedAndRegisterListenersByName) {
+    auto a = newActor();
+    Ref<Object> s = runtime::ClassRegistry::create("com.quarvel.behavior.ActorScript", std::vector<Dynamic>{Dynamic(a)});
+    ASSERT_TRUE(runtime::cast<ActorScript>(s));
+    EXPECT_EQ(runtime::reflect::getField(s, "actor"), Dynamic(a));
+    EXPECT_EQ(runtime::reflect::fields(s),
+              (std::vector<std::string>{"actor", "wrapper", "propertyChangeListeners", "equalityPairs",
+                                        "checkProperties", "nameMap", "scriptInit"}));
+    Dynamic f = noop();
+    runtime::reflect::callMethod(s, "addKeyStateListener", std::vector<Dynamic>{Dynamic(37), f});
+    Ref<Array> list = engine->whenKeyPressedListeners->get("37").asArray();
+    ASSERT_TRUE(list);  // a number given for a control name is its text
+    EXPECT_EQ(list->indexOf(f), 0);
+    a->removeAllListeners();
+    EXPECT_EQ(list->length(), 0);
+    EXPECT_TRUE(runtime::cast<SceneScript>(
+        runtime::ClassRegistry::create("com.quarvel.behavior.SceneScript", std::vector<Dynamic>{Dynamic(1)})));
+    EXPECT_TRUE(runtime::ClassRegistry::create("com.quarvel.behavior.Script", {}));
 }
