@@ -9,10 +9,15 @@
 #include "engine/behavior/TimedTask.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/models/Actor.h"
+#include "engine/models/collision/Collision.h"
+#include "engine/models/collision/CollisionOwner.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/storage/StorageRecord.h"
+#include "platform/tween/Actuate.h"
+#include "platform/tween/Ease.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 #include "runtime/Number.h"
@@ -274,6 +279,39 @@ void Script::addPauseListener(const Dynamic& func) {
     if (Ref<Engine> e = theEngine()) addTo(e->whenPausedListeners, func);
 }
 
+Ref<runtime::Object> Script::internalGetGroup(const Ref<Actor>& actor, b2Fixture* shape, const Ref<Collision>& collision) {
+    Ref<Engine> e = theEngine();
+    if (!e) return nullptr;
+    if (Engine::NO_PHYSICS) {
+        if (!collision) return nullptr;
+        bool isA = actor && collision->actorA && collision->actorA->ownerObject() == actor.get();
+        return e->getGroup(isA ? collision->groupA : collision->groupB, nullptr);
+    }
+    if (!shape) {
+        QTRACE("internalGetGroup - Warning - null shape passed in");
+        return actor ? actor->getGroup() : nullptr;
+    }
+    const FixtureData* fd = fixtureData(shape);
+    std::int32_t id = fd ? fd->groupID : 3;
+    if (id == -1000) {
+        b2Body* body = shape->GetBody();
+        const BodyData* bd = body ? bodyData(body) : nullptr;
+        CollisionOwner* owner = bd ? bd->owner : nullptr;
+        if (!owner) {
+            QTRACE("internalGetGroup - Warning - shape inherits groupID from actor but is not attached to a body");
+            return e->getGroup(-1000, nullptr);
+        }
+        id = runtime::reflect::getField(Ref<runtime::Object>(owner->ownerObject()), "groupID").toInt();
+    }
+    return e->getGroup(id, nullptr);
+}
+
+void Script::tweenNumber(const std::string&, double toValue, std::optional<double> duration,
+                         const Ref<platform::Ease>& easing) {
+    auto tween = platform::Actuate::tween(Ref<runtime::Object>(this), duration.value_or(1.0), {{"alpha", toValue}}, true);
+    if (tween) tween->ease(easing ? easing : platform::Linear::easeNone());
+}
+
 void Script::disableThisBehavior() {
     Ref<Engine> e = theEngine();
     if (e && e->behaviors && wrapper) e->behaviors->disableBehavior(wrapper->name);
@@ -506,6 +544,11 @@ void scriptMembers(runtime::ClassBuilder<C>& b) {
         .method("toInternalName", &C::toInternalName)
         .method("forwardMessage", &C::forwardMessage)
         .method("clearListeners", &C::clearListeners)
+        .method("internalGetGroup", 3,
+                [](C& self, runtime::Args a) -> Dynamic {
+                    // A fixture is not an object of the registry: by name the shape is always null.
+                    return self.internalGetGroup(runtime::arg(a, 0).as<Actor>(), nullptr, runtime::arg(a, 2).as<Collision>());
+                })
         .method("init", &C::init)
         .method("addWhenCreatedListener", &C::addWhenCreatedListener, {}, L)
         .method("addWhenKilledListener", &C::addWhenKilledListener, {}, L)
@@ -538,7 +581,8 @@ void scriptMembers(runtime::ClassBuilder<C>& b) {
         .method("addSoundListener", &C::addSoundListener, {}, L)
         .method("addFocusChangeListener", &C::addFocusChangeListener, {}, L)
         .method("addPauseListener", &C::addPauseListener, {}, L)
-        .method("disableThisBehavior", &C::disableThisBehavior);
+        .method("disableThisBehavior", &C::disableThisBehavior)
+        .method("tweenNumber", &C::tweenNumber, {}, L);
 }
 
 }  // namespace

@@ -4,15 +4,23 @@
 // behaviours.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 
+class b2Fixture;
+
+namespace platform {
+class Ease;
+}
+
 namespace quarvel {
 
 class Actor;
 class Behavior;
+class Collision;
 class Engine;
 class ListenerMap;
 class TimedTask;
@@ -33,6 +41,12 @@ public:
     virtual std::string toInternalName(const std::string& name);
     virtual void forwardMessage(const std::string& message);
     virtual void clearListeners();
+    // The group to report for one side of a collision: in the simple physics the
+    // record's group of that side; with Box2D the fixture's group (the owning
+    // actor's when the fixture inherits it), or the actor's group when there is
+    // no fixture (with a warning).
+    virtual runtime::Ref<runtime::Object> internalGetGroup(const runtime::Ref<Actor>& actor, b2Fixture* shape,
+                                                            const runtime::Ref<Collision>& collision);
     virtual void init();
 
     // Listener registration. Registrations of an actor script are recorded with
@@ -71,6 +85,11 @@ public:
     virtual void addFocusChangeListener(const runtime::Dynamic& func);
     virtual void addPauseListener(const runtime::Dynamic& func);
     virtual void disableThisBehavior();
+    // Tweens the property "alpha" of this script to toValue over `duration`
+    // seconds (1 when not given), replacing its running tween; linear easing
+    // when none is given. The name is not used.
+    virtual void tweenNumber(const std::string& name, double toValue, std::optional<double> duration,
+                             const runtime::Ref<platform::Ease>& easing);
 
     // ---- statics of the scripting interface ----
     static runtime::Ref<Engine> engine;

@@ -2,8 +2,10 @@
 
 #include <exception>
 
+#include "engine/Engine.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"
@@ -128,6 +130,18 @@ void Actor::resetListeners() {
     collisionListenerCount = 0;
 }
 
+std::int32_t Actor::getGroupID() {
+    if (physicsMode == 0 && body) {
+        if (const BodyData* d = bodyData(body)) return d->groupID;
+    }
+    return groupID;
+}
+
+runtime::Ref<runtime::Object> Actor::getGroup() {
+    Engine* e = Engine::engine.get();
+    return e ? e->getGroup(getGroupID(), nullptr) : nullptr;
+}
+
 const runtime::ClassInfo& Actor::staticClass() {
     using B = runtime::ClassBuilder<Actor>;
     static const runtime::ClassInfo& info =
@@ -152,6 +166,8 @@ const runtime::ClassInfo& Actor::staticClass() {
                 .field("collisionListeners", &Actor::collisionListeners)
                 .field("positionListenerCount", &Actor::positionListenerCount)
                 .field("collisionListenerCount", &Actor::collisionListenerCount)
+                .method("getGroupID", &Actor::getGroupID)
+                .method("getGroup", &Actor::getGroup)
                 .method("initScripts", &Actor::initScripts)
                 .method("isPaused", &Actor::isPaused)
                 .method("isAlive", &Actor::isAlive)

@@ -11,6 +11,8 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 
+class b2Body;
+
 namespace quarvel {
 
 class BehaviorManager;
@@ -42,10 +44,18 @@ public:
     runtime::Ref<runtime::Array> mouseOverListeners;
     runtime::Ref<runtime::Array> positionListeners;
     runtime::Ref<runtime::Array> collisionListeners;
+    // The Box2D body in physics mode 0 (owned by the physics world), or null.
+    b2Body* body = nullptr;
     std::int32_t positionListenerCount = 0;
     std::int32_t collisionListenerCount = 0;
 
     static constexpr std::int32_t GROUP_OFFSET = 1000000;
+
+    // The collision group: the body's group in mode 0 (the field when there is
+    // no body), the field otherwise.
+    virtual std::int32_t getGroupID();
+    // The engine's group of getGroupID(), or null.
+    virtual runtime::Ref<runtime::Object> getGroup();
 
     // Starts the behaviours, then runs the when-created listeners.
     virtual void initScripts();

@@ -236,8 +236,11 @@ TEST(Application, SdlBackendRunsFramesOnTheRealClock) {
     });
     EXPECT_EQ(app.run(), 0);
     ASSERT_EQ(times.size(), 5u);
-    // Frames keep to 10 ms apart at least (give or take the half millisecond of slack).
-    EXPECT_GE(times.back() - times.front(), 4 * 10 - 2);
+    // Frames are due on a fixed schedule from creation, so a late first frame
+    // shortens the first gap: the run is only checked not to race (exact pacing
+    // is shown on the manual clock).
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i], times[i - 1]);
+    EXPECT_GE(times.back() - times.front(), 2 * 10);
 }
 
 // Desktop full screen of the SDL back end, on the offscreen driver: the stage takes
