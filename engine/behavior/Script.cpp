@@ -12,6 +12,7 @@
 #include "engine/models/collision/Collision.h"
 #include "engine/models/collision/CollisionOwner.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/utils/Utils.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
@@ -493,22 +494,8 @@ void callBack(const Dynamic& f, bool success) {
 }  // namespace
 
 void Script::saveGame(const std::string& fileName, const Dynamic& onComplete) {
-    Ref<platform::StorageRecord> rec = platform::StorageRecord::open(fileName);
     Ref<Engine> e = theEngine();
-    if (e && e->gameAttributes) {
-        for (const auto& [k, v] : e->gameAttributes->entries) rec->data()->set(k, v);
-    }
-    platform::FlushResult r = rec->flush();
-    if (!r.ok) {
-        QTRACE("Error: Failed to save - " + fileName + " - " + r.error);
-        callBack(onComplete, false);
-        return;
-    }
-    QTRACE(r.status == platform::FlushStatus::FLUSHED ? "FLUSHED" : "PENDING");
-    if (r.status == platform::FlushStatus::FLUSHED) {
-        QTRACE("Saved Game: " + fileName);
-        callBack(onComplete, true);
-    }
+    storeInRecord(e ? e->gameAttributes : Ref<Map>(), fileName, "Saved Game: ", onComplete);
 }
 
 void Script::loadGame(const std::string& fileName, const Dynamic& onComplete) {

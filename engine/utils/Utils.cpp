@@ -129,9 +129,14 @@ void setNum(const Ref<runtime::Object>& o, const char* name, double v) {
 }  // namespace
 
 void Utils::saveMap(const Ref<Map>& map, const std::string& name, const Dynamic& callback) {
+    storeInRecord(map, name, "Saved Map: ", callback);
+}
+
+void storeInRecord(const Ref<Map>& values, const std::string& name, const std::string& savedLine,
+                   const Dynamic& callback) {
     Ref<platform::StorageRecord> rec = platform::StorageRecord::open(name);
-    if (map) {
-        for (const auto& [k, v] : map->entries) rec->data()->set(k, v);
+    if (values) {
+        for (const auto& [k, v] : values->entries) rec->data()->set(k, v);
     }
     platform::FlushResult r = rec->flush();
     if (!r.ok) {
@@ -141,7 +146,7 @@ void Utils::saveMap(const Ref<Map>& map, const std::string& name, const Dynamic&
     }
     QTRACE(r.status == platform::FlushStatus::FLUSHED ? "FLUSHED" : "PENDING");
     if (r.status == platform::FlushStatus::FLUSHED) {
-        QTRACE("Saved Map: " + name);
+        QTRACE(savedLine + name);
         callBack(callback, true);
     }
 }

@@ -111,4 +111,10 @@ public:
     static double set_time(double value);
 };
 
+// Writes each entry as a field of the local-storage record `name` and flushes it,
+// tracing the outcome ("Error: Failed to save - ", the status, savedLine + name)
+// and calling back with the success when a callback is given.
+void storeInRecord(const runtime::Ref<runtime::Map>& values, const std::string& name, const std::string& savedLine,
+                   const runtime::Dynamic& callback);
+
 }  // namespace quarvel

@@ -159,15 +159,7 @@ Renderer::~Renderer() {
         BitmapData::setTextureDrawer(nullptr, nullptr);
         activeRenderer = nullptr;
     }
-    auto& released = BitmapData::releasedTextures();
-    for (auto it = released.begin(); it != released.end();) {
-        if (it->first == context_.id()) {
-            glDeleteTextures(1, &it->second);
-            it = released.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    deleteReleasedTextures();
     if (imageFbo_) glDeleteFramebuffers(1, &imageFbo_);
     if (imageStencil_) glDeleteRenderbuffers(1, &imageStencil_);
     scratch_.reset();
@@ -224,12 +216,8 @@ void Renderer::renderWith(DisplayObject& root, std::int32_t width, std::int32_t 
     end();
 }
 
-void Renderer::begin(std::int32_t width, std::int32_t height) {
-    width_ = width;
-    height_ = height;
-    drawCalls_ = 0;
-    stencilCleared_ = false;
-    // Textures of freed images of this context.
+// Textures of freed images of this context.
+void Renderer::deleteReleasedTextures() {
     auto& released = BitmapData::releasedTextures();
     for (auto it = released.begin(); it != released.end();) {
         if (it->first == context_.id()) {
@@ -239,6 +227,14 @@ void Renderer::begin(std::int32_t width, std::int32_t height) {
             ++it;
         }
     }
+}
+
+void Renderer::begin(std::int32_t width, std::int32_t height) {
+    width_ = width;
+    height_ = height;
+    drawCalls_ = 0;
+    stencilCleared_ = false;
+    deleteReleasedTextures();
     restoreGLState();
 }
 

@@ -88,6 +88,7 @@ private:
         BlendMode blend;
     };
 
+    void deleteReleasedTextures();
     void begin(std::int32_t width, std::int32_t height);
     void end();
     void drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, const Ctx* rootOverride);
