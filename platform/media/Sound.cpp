@@ -17,15 +17,15 @@ constexpr std::string_view kMusicFolder = "assets/music/";
 
 // Length of a WAV file without a device, through SDL's own reader.
 double wavLength(const std::vector<std::uint8_t>& bytes, bool& ok) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    ok = SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buf, &len) !=
+    ok = SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &wavFormat, &buf, &len) !=
          nullptr;
     if (!ok) return 0;
     SDL_FreeWAV(buf);
-    const double frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8.0 * spec.channels;
-    return spec.freq > 0 && frameBytes > 0 ? len / frameBytes / spec.freq * 1000 : 0;
+    const double frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8.0 * wavFormat.channels;
+    return wavFormat.freq > 0 && frameBytes > 0 ? len / frameBytes / wavFormat.freq * 1000 : 0;
 }
 
 // Length of an Ogg Vorbis file: the last page's granule position over the
