@@ -8,6 +8,8 @@
 #include "engine/behavior/TimedTask.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/models/Actor.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
@@ -23,6 +25,12 @@ using runtime::Ref;
 Ref<Engine> Engine::engine;
 bool Engine::paused = false;
 bool Engine::NO_PHYSICS = false;
+Ref<platform::Stage> Engine::stage;
+Ref<platform::Sprite> Engine::root;
+std::int32_t Engine::screenOffsetX = 0;
+std::int32_t Engine::screenOffsetY = 0;
+double Engine::screenScaleX = 1;
+double Engine::screenScaleY = 1;
 
 Engine::Engine()
     : tasks(make<Array>()), gameAttributes(make<Map>()), behaviors(make<BehaviorManager>()) {
@@ -165,6 +173,7 @@ const runtime::ClassInfo& Engine::staticClass() {
             .field("whenMTDragListeners", &Engine::whenMTDragListeners)
             .field("whenMTEndListeners", &Engine::whenMTEndListeners)
             .field("whenFocusChangedListeners", &Engine::whenFocusChangedListeners)
+            .field("keyPollOccurred", &Engine::keyPollOccurred)
             .method("getActor", &Engine::getActor)
             .method("getRegion", &Engine::getRegion)
             .method("getGroup", &Engine::getGroup, {}, CastMode::Lenient)
@@ -180,6 +189,12 @@ const runtime::ClassInfo& Engine::staticClass() {
             .staticValue("STEP_SIZE", [] { return Dynamic(STEP_SIZE); })
             .staticVar("paused", &Engine::paused)
             .staticVar("NO_PHYSICS", &Engine::NO_PHYSICS)
+            .staticVar("stage", &Engine::stage)
+            .staticVar("root", &Engine::root)
+            .staticVar("screenOffsetX", &Engine::screenOffsetX)
+            .staticVar("screenOffsetY", &Engine::screenOffsetY)
+            .staticVar("screenScaleX", &Engine::screenScaleX)
+            .staticVar("screenScaleY", &Engine::screenScaleY)
             .staticFunction("isPaused", &Engine::isPaused)
             .staticFunction("initBehaviors", &Engine::initBehaviors);
     });

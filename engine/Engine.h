@@ -10,6 +10,11 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 
+namespace platform {
+class Sprite;
+class Stage;
+}  // namespace platform
+
 namespace quarvel {
 
 class Actor;
@@ -57,10 +62,20 @@ public:
     runtime::Ref<runtime::Array> whenMTEndListeners;
     runtime::Ref<runtime::Array> whenFocusChangedListeners;
 
+    // Set inside a step from its key-listener poll on.
+    bool keyPollOccurred = false;
+
     static runtime::Ref<Engine> engine;
     static constexpr std::int32_t STEP_SIZE = 10;
     static bool paused;
     static bool NO_PHYSICS;
+
+    // The platform's stage and root container (null until the application has them).
+    static runtime::Ref<platform::Stage> stage;
+    static runtime::Ref<platform::Sprite> root;
+    // Stage pixels to logical stage coordinates: (stage - offset) / scale.
+    static std::int32_t screenOffsetX, screenOffsetY;
+    static double screenScaleX, screenScaleY;
 
     static bool isPaused() { return paused; }
 
