@@ -585,7 +585,8 @@ double Input::getButtonPressure(const std::string& control) {
 
 bool Input::saveJoystickConfig(const std::string& name) {
     joyData = make<Map>();
-    joyData->set("_joyControlMap", Dynamic(_joyControlMap));
+    // A copy: the record must not share the live mapping.
+    joyData->set("_joyControlMap", Dynamic(_joyControlMap->copy()));
     joyData->set("joySensitivity", Dynamic(joySensitivity));
     bool saved = false;
     Utils::saveMap(joyData, "_jc-" + name, Dynamic(runtime::fn([&saved](runtime::Args a) {
@@ -626,7 +627,7 @@ bool Input::loadJoystickConfig(const std::string& name) {
         QTRACE("Input: joystick configuration \"" + record + "\" is damaged; mapping kept");
         return false;
     }
-    _joyControlMap = map;
+    _joyControlMap = map->copy();
     _controlButtonMap = make<Map>();
     for (const auto& [id, control] : map->entries) {
         Ref<Array> list = _controlButtonMap->get(control.stringValue()).asArray();
