@@ -153,6 +153,16 @@ const runtime::ClassInfo& GameModel::staticClass() {
                 .staticVar("DOODAD_ID", &GameModel::DOODAD_ID)
                 .staticVar("ACTOR_ID", &GameModel::ACTOR_ID)
                 .staticValue("instance", [] { return Dynamic(GameModel::instance); })
+                .staticValue("collisionMap",
+                             [] {
+                                 auto rows = make<runtime::Array>();
+                                 for (const auto& r : GameModel::collisionMap) {
+                                     auto cells = make<runtime::Array>();
+                                     for (bool cell : r) cells->push(cell);
+                                     rows->push(Dynamic(cells));
+                                 }
+                                 return Dynamic(rows);
+                             })
                 .staticFunction("get", 0, [](runtime::Args) { return Dynamic(Ref<GameModel>(GameModel::get())); });
         });
     return info;

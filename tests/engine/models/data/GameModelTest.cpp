@@ -300,6 +300,27 @@ TEST_F(GameModelTest, ShapesAreScaledAndSplitForBox2D) {
     EXPECT_TRUE(trace.contains("collision shape 6"));
 }
 
+TEST(PolygonPieces, RandomOutlinesGiveOnlyPiecesBox2DKeeps) {
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> coord(-20, 20);
+    for (int i = 0; i < 300; ++i) {
+        std::vector<b2Vec2> outline(3 + rng() % 14);
+        for (auto& p : outline) p.Set(coord(rng), coord(rng));
+        if (i % 10 == 0) outline[1] = outline[0];  // repeated points
+        if (i % 15 == 0) outline.assign(outline.size(), b2Vec2(1, 1));
+        for (const b2PolygonShape& piece : GameModel::makePolygonPieces(outline)) {
+            ASSERT_GE(piece.m_count, 3);
+            ASSERT_LE(piece.m_count, 8);
+            b2MassData md;
+            piece.ComputeMass(&md, 1.0f);
+            EXPECT_GT(md.mass, 0);
+        }
+    }
+    EXPECT_TRUE(GameModel::makePolygonPieces({}).empty());
+    EXPECT_TRUE(GameModel::makePolygonPieces({{0, 0}, {1, 1}}).empty());
+    EXPECT_TRUE(GameModel::makePolygonPieces({{0, 0}, {NAN, 1}, {1, 0}}).empty());
+}
+
 TEST_F(GameModelTest, NegativeSizesAreRefused) {
     testsupport::TraceCapture trace;
     auto m = build(R"(<game name="x" width="-5" height="10" awidth="1" aheight="1" scale="1"><collisions/>)"
@@ -358,6 +379,12 @@ TEST_F(GameModelTest, RecordsByName) {
     ASSERT_TRUE(a);
     EXPECT_EQ(runtime::reflect::getField(a, "active"), Dynamic(false));
     EXPECT_EQ(runtime::reflect::getStatic(GameModel::staticClass(), "INHERIT_ID"), Dynamic(-1000));
+    build(gameXml("", R"(<p g1="1" g2="2"/>)"));
+    Dynamic map = runtime::reflect::getStatic(GameModel::staticClass(), "collisionMap");
+    ASSERT_TRUE(map.isArray());
+    auto rows = runtime::cast<runtime::Array>(map.objectValue());
+    ASSERT_EQ(rows->length(), 4);
+    EXPECT_EQ(rows->get(1).toString(), "[false,false,true,false]");
 }
 
 TEST_F(GameModelTest, MutatedGameFilesNeverCrash) {
