@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/JoystickButton.h"
+#include "engine/Key.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/utils/Utils.h"
 #include "platform/app/Application.h"
@@ -24,6 +25,12 @@ using runtime::Dynamic;
 using runtime::make;
 using runtime::Map;
 using runtime::Ref;
+
+namespace {
+// The swipe recogniser's source, released only after the recogniser (defined
+// before it, so destroyed after it) so that its detach at exit finds it alive.
+Ref<platform::EventDispatcher> swipeSource;
+}  // namespace
 
 std::string Input::keyString;
 std::int32_t Input::lastKey = 0;
@@ -203,9 +210,9 @@ void Input::enable() {
         listen<platform::TouchEvent>(stage, "touchEnd", &Input::onTouchEnd, 0);
     }
 
-    // Swipes are recognised on the root (the stage when there is no root).
-    Ref<platform::EventDispatcher> swipeSource =
-        Engine::root ? Ref<platform::EventDispatcher>(Engine::root) : stage;
+    // Swipes are recognised from the drags on the stage, where the platform
+    // dispatches its touch and mouse events.
+    swipeSource = stage;
     _swipe = make<platform::SwipeDetector>();
     _swipe->attach(*swipeSource);
     listen<platform::SwipeEvent>(Ref<platform::EventDispatcher>(_swipe), platform::SwipeEvent::SWIPE, &Input::onSwipe,
@@ -225,6 +232,7 @@ void Input::disable() {
     installed().clear();
     if (_swipe) _swipe->detach();
     _swipe = nullptr;
+    swipeSource = nullptr;
     _enabled = _joystickEnabled = false;
 
     keyString.clear();
@@ -746,6 +754,12 @@ const runtime::ClassInfo& Input::staticClass() {
             .staticFunction("clearJoystickConfig", &Input::clearJoystickConfig);
     });
     return info;
+}
+
+void registerInputClasses() {
+    Input::staticClass();
+    Key::staticClass();
+    JoystickButton::staticClass();
 }
 
 }  // namespace quarvel

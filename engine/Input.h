@@ -133,4 +133,7 @@ private:
     static runtime::Ref<platform::SwipeDetector> _swipe;
 };
 
+// Registers Input, Key and JoystickButton by name. Safe to call more than once.
+void registerInputClasses();
+
 }  // namespace quarvel

@@ -269,6 +269,32 @@ TEST_F(InputTest, SwipeDirectionsAndTies) {
     EXPECT_EQ(swipes.size(), 6u);
 }
 
+TEST_F(InputTest, MouseDragOnTheStageIsASwipe) {
+    auto button = [&](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        app->inject(e);
+    };
+    button(SDL_MOUSEBUTTONDOWN, 100, 100);
+    button(SDL_MOUSEMOTION, 200, 105);
+    button(SDL_MOUSEBUTTONUP, 300, 110);
+    EXPECT_EQ(Input::swipeDirection, 1);
+    EXPECT_FALSE(Input::swipedRight);
+    step();
+    EXPECT_TRUE(Input::swipedRight);
+    step();
+    EXPECT_FALSE(Input::swipedRight);
+}
+
 TEST_F(InputTest, TouchesAreTrackedAfterTheirListeners) {
     // Touch handlers are only installed with touch support; call them directly.
     std::vector<std::string> starts;
@@ -315,10 +341,28 @@ TEST_F(InputTest, SdlKeyEventsDriveControls) {
 }
 
 TEST_F(InputTest, ReachableByName) {
-    const runtime::ClassInfo* info = &Input::staticClass();
+    quarvel::registerInputClasses();
+    const runtime::ClassInfo* info = runtime::ClassRegistry::find("com.quarvel.Input");
+    ASSERT_NE(info, nullptr);
     Input::define("x", codes({88}));
     keyDown(88);
     EXPECT_TRUE(runtime::reflect::getStatic(*info, "check")({Dynamic("x")}).toBool());
     EXPECT_EQ(runtime::reflect::getStatic(*info, "lastKey").toInt(), 88);
     EXPECT_THROW(runtime::reflect::setStatic(*info, "lastKey", Dynamic(1)), runtime::ScriptError);
+}
+
+TEST(InputClasses, KeyAndJoystickButtonByName) {
+    quarvel::registerInputClasses();
+    const runtime::ClassInfo* key = runtime::ClassRegistry::find("com.quarvel.Key");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(runtime::reflect::getStatic(*key, "nameOfKey")({Dynamic(33)}).toString(), "PAGE UP");
+    EXPECT_TRUE(runtime::reflect::getStatic(*key, "LEFT").isNull());  // constants are not reachable by name
+
+    Ref<runtime::Object> b = runtime::ClassRegistry::create("com.quarvel.JoystickButton", {});
+    ASSERT_TRUE(b);
+    runtime::reflect::setField(b, "id", Dynamic("0, 4"));
+    const runtime::ClassInfo* jb = runtime::ClassRegistry::find("com.quarvel.JoystickButton");
+    Dynamic other = runtime::reflect::getStatic(*jb, "fromID")({Dynamic("0, 4")});
+    EXPECT_TRUE(runtime::reflect::callMethod(b, "equals", std::vector<Dynamic>{other}).toBool());
+    EXPECT_EQ(runtime::reflect::getStatic(*jb, "BUTTON").toInt(), 2);
 }
