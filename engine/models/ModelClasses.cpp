@@ -3,6 +3,7 @@
 #include "engine/models/Atlas.h"
 #include "engine/models/AutotileFormat.h"
 #include "engine/models/GameModel.h"
+#include "engine/models/ModelClasses.h"
 #include "engine/models/GroupDef.h"
 #include "engine/models/Resource.h"
 #include "runtime/ClassBuilder.h"

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/Engine.h"
+#include "engine/models/ModelClasses.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/Resource.h"
 #include "engine/models/collision/CollisionGroups.h"
@@ -16,9 +17,6 @@
 using namespace quarvel;
 using runtime::Dynamic;
 
-namespace quarvel {
-void registerModelDataClasses();
-}
 
 namespace {
 
