@@ -368,43 +368,34 @@ void Input::simulateKeyRelease(const std::string& control) { simulate(control, f
 
 // ---- mouse, touch, swipe
 
-void Input::onMouseDown(const platform::MouseEvent&) {
-    if (mouseDown) return;
-    mouseDown = true;
-    mouseUp = false;
-    mousePressed = true;
+namespace {
+// One mouse button's state: down and up are held states, pressed and released
+// last for one step.
+void buttonDown(bool& down, bool& up, bool& pressed) {
+    if (down) return;
+    down = true;
+    up = false;
+    pressed = true;
 }
 
-void Input::onMouseUp(const platform::MouseEvent&) {
-    mouseUp = true;
-    mouseReleased = true;
-    mouseDown = false;
+void buttonUp(bool& down, bool& up, bool& released) {
+    up = true;
+    released = true;
+    down = false;
 }
+}  // namespace
 
+void Input::onMouseDown(const platform::MouseEvent&) { buttonDown(mouseDown, mouseUp, mousePressed); }
+void Input::onMouseUp(const platform::MouseEvent&) { buttonUp(mouseDown, mouseUp, mouseReleased); }
 void Input::onRightMouseDown(const platform::MouseEvent&) {
-    if (rightMouseDown) return;
-    rightMouseDown = true;
-    rightMouseUp = false;
-    rightMousePressed = true;
+    buttonDown(rightMouseDown, rightMouseUp, rightMousePressed);
 }
-
-void Input::onRightMouseUp(const platform::MouseEvent&) {
-    rightMouseUp = true;
-    rightMouseReleased = true;
-    rightMouseDown = false;
-}
-
+void Input::onRightMouseUp(const platform::MouseEvent&) { buttonUp(rightMouseDown, rightMouseUp, rightMouseReleased); }
 void Input::onMiddleMouseDown(const platform::MouseEvent&) {
-    if (middleMouseDown) return;
-    middleMouseDown = true;
-    middleMouseUp = false;
-    middleMousePressed = true;
+    buttonDown(middleMouseDown, middleMouseUp, middleMousePressed);
 }
-
 void Input::onMiddleMouseUp(const platform::MouseEvent&) {
-    middleMouseUp = true;
-    middleMouseReleased = true;
-    middleMouseDown = false;
+    buttonUp(middleMouseDown, middleMouseUp, middleMouseReleased);
 }
 
 void Input::onMouseWheel(const platform::MouseEvent& e) {
