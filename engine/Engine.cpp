@@ -6,6 +6,7 @@
 #include "engine/behavior/DataHooks.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
+#include "engine/event/EventMaster.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/models/Actor.h"
 #include "platform/display/Sprite.h"
@@ -23,6 +24,7 @@ using runtime::Map;
 using runtime::Ref;
 
 Ref<Engine> Engine::engine;
+Ref<EventMaster> Engine::events = make<EventMaster>();
 bool Engine::paused = false;
 bool Engine::NO_PHYSICS = false;
 Ref<platform::Stage> Engine::stage;
@@ -186,6 +188,7 @@ const runtime::ClassInfo& Engine::staticClass() {
             .method("setGameAttribute", &Engine::setGameAttribute)
             .method("getGameAttribute", &Engine::getGameAttribute)
             .staticVar("engine", &Engine::engine)
+            .staticVar("events", &Engine::events)
             .staticValue("STEP_SIZE", [] { return Dynamic(STEP_SIZE); })
             .staticVar("paused", &Engine::paused)
             .staticVar("NO_PHYSICS", &Engine::NO_PHYSICS)

@@ -19,6 +19,7 @@ namespace quarvel {
 
 class Actor;
 class BehaviorManager;
+class EventMaster;
 class ListenerMap;
 class TimedTask;
 
@@ -66,6 +67,8 @@ public:
     bool keyPollOccurred = false;
 
     static runtime::Ref<Engine> engine;
+    // The queue of native-service events, one for the whole run.
+    static runtime::Ref<EventMaster> events;
     static constexpr std::int32_t STEP_SIZE = 10;
     static bool paused;
     static bool NO_PHYSICS;

@@ -106,7 +106,7 @@ public:
 const ClassInfo& defineClass(std::string name, const ClassInfo* base,
                              const std::function<void(ClassInfo&)>& build);
 
-// Registers the runtime's own classes (Object, Array, Map).
+// Registers the runtime's own classes (Object, Array, Map, IntMap).
 void registerRuntimeClasses();
 
 namespace reflect {

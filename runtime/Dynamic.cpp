@@ -1,8 +1,11 @@
 #include "runtime/Dynamic.h"
 
+#include <algorithm>
+
 #include <ostream>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntMap.h"
 #include "runtime/Number.h"
 
 namespace runtime {
@@ -151,6 +154,16 @@ bool Array::remove(const Dynamic& v) {
     return true;
 }
 
+Ref<Array> Array::splice(std::int32_t pos, std::int32_t len) {
+    std::int32_t n = length();
+    if (pos < 0) pos = std::max(0, n + pos);
+    if (pos > n) pos = n;
+    len = std::clamp(len, 0, n - pos);
+    auto out = make<Array>(std::vector<Dynamic>(items.begin() + pos, items.begin() + pos + len));
+    items.erase(items.begin() + pos, items.begin() + pos + len);
+    return out;
+}
+
 std::int32_t Array::indexOf(const Dynamic& v) const {
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i] == v) return static_cast<std::int32_t>(i);
@@ -181,6 +194,7 @@ const ClassInfo& Array::staticClass() {
             .method("insert", &Array::insert)
             .method("remove", &Array::remove)
             .method("indexOf", &Array::indexOf)
+            .method("splice", &Array::splice)
             .method("copy", &Array::copy)
             .method("toString", &Array::toString);
     });
@@ -242,6 +256,7 @@ void registerRuntimeClasses() {
     Object::staticClass();
     Array::staticClass();
     Map::staticClass();
+    IntMap::staticClass();
 }
 
 }  // namespace runtime

@@ -120,6 +120,8 @@ public:
     void unshift(Dynamic v);
     void insert(std::int32_t pos, Dynamic v);
     bool remove(const Dynamic& v);  // first equal element
+    // Removes len elements from pos (negative pos counts from the end) and gives them.
+    Ref<Array> splice(std::int32_t pos, std::int32_t len);
     std::int32_t indexOf(const Dynamic& v) const;
     Ref<Array> copy() const;
 

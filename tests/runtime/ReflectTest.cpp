@@ -6,6 +6,7 @@
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
+#include "runtime/IntMap.h"
 
 using namespace runtime;
 
@@ -247,6 +248,14 @@ TEST(Reflect, ListsAndMapsAnswerByName) {
     EXPECT_FALSE(copy == Dynamic(list));
     copy.asArray()->push(Dynamic(3));
     EXPECT_EQ(list->length(), 2);
+    auto five = make<Array>(std::initializer_list<Dynamic>{Dynamic(1), Dynamic(2), Dynamic(3), Dynamic(4), Dynamic(5)});
+    Dynamic cut = reflect::callMethod(five, "splice", std::vector<Dynamic>{Dynamic(-3), Dynamic(2)});
+    EXPECT_EQ(cut.toString(), "[3,4]");
+    EXPECT_EQ(five->toString(), "[1,2,5]");
+    auto ints = make<IntMap>();
+    reflect::callMethod(ints, "set", std::vector<Dynamic>{Dynamic(2.9), Dynamic("two")});
+    EXPECT_EQ(ints->get(2), Dynamic("two"));
+    EXPECT_EQ(reflect::callMethod(ints, "exists", std::vector<Dynamic>{Dynamic(3)}), Dynamic(false));
     auto map = make<Map>();
     reflect::callMethod(map, "set", std::vector<Dynamic>{Dynamic("k"), Dynamic(5)});
     EXPECT_EQ(reflect::callMethod(map, "get", std::vector<Dynamic>{Dynamic("k")}), Dynamic(5));
