@@ -496,19 +496,10 @@ void Input::onJoyHatMove(const platform::JoystickEvent& e) {
     _joyHatState[e.device] = {x, y};
 }
 
-void Input::onJoyButtonDown(const platform::JoystickEvent& e) {
-    ready(e, _joyControllerReady);
-    if (e.id < 0) {
-        QTRACE("Input: ignored gamepad button " + std::to_string(e.id));
-        return;
-    }
-    std::vector<bool>& buttons = _joyButtonState[e.device];
-    if (static_cast<std::size_t>(e.id) >= buttons.size()) buttons.resize(static_cast<std::size_t>(e.id) + 1, false);
-    buttons[static_cast<std::size_t>(e.id)] = true;
-    joyPress(std::to_string(e.device) + ", " + std::to_string(e.id));
-}
+void Input::onJoyButtonDown(const platform::JoystickEvent& e) { setJoyButton(e, true); }
+void Input::onJoyButtonUp(const platform::JoystickEvent& e) { setJoyButton(e, false); }
 
-void Input::onJoyButtonUp(const platform::JoystickEvent& e) {
+void Input::setJoyButton(const platform::JoystickEvent& e, bool down) {
     ready(e, _joyControllerReady);
     if (e.id < 0) {
         QTRACE("Input: ignored gamepad button " + std::to_string(e.id));
@@ -516,8 +507,13 @@ void Input::onJoyButtonUp(const platform::JoystickEvent& e) {
     }
     std::vector<bool>& buttons = _joyButtonState[e.device];
     if (static_cast<std::size_t>(e.id) >= buttons.size()) buttons.resize(static_cast<std::size_t>(e.id) + 1, false);
-    buttons[static_cast<std::size_t>(e.id)] = false;
-    joyRelease(std::to_string(e.device) + ", " + std::to_string(e.id));
+    buttons[static_cast<std::size_t>(e.id)] = down;
+    std::string id = std::to_string(e.device) + ", " + std::to_string(e.id);
+    if (down) {
+        joyPress(id);
+    } else {
+        joyRelease(id);
+    }
 }
 
 void Input::joyPress(const std::string& id) {

@@ -109,6 +109,8 @@ public:
     static std::int32_t keyCount() { return _keyNum; }
 
 private:
+    // A gamepad button's held state, then its press or release.
+    static void setJoyButton(const platform::JoystickEvent& e, bool down);
     static bool keyHeld(std::int32_t code);
     static bool controlMatches(const runtime::Dynamic& input, bool (*code)(std::int32_t), bool (*any)());
     static runtime::Ref<runtime::Array> controlKeys(const std::string& control);
