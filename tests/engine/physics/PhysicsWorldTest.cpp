@@ -301,18 +301,29 @@ TEST_F(PhysicsWorldTest, WorldManifoldUsesPointCountAndHasNoStalePoints) {
     EXPECT_EQ(rec->points->items.size(), 2u);
 }
 
-TEST_F(PhysicsWorldTest, RegionMembershipFollowsContacts) {
-    PhysicsTestWorld w({0, 0});
+namespace {
+// An actor of two fixtures inside a region, after one step.
+struct ActorInRegion {
+    PhysicsTestWorld w{{0, 0}};
     Box region = w.box(b2_staticBody, 0, 0, 5, 5, CollisionGroups::REGION_ID, true);
-    region.owner->region = true;
     Box actor = w.box(b2_dynamicBody, 0, 0, 0.5f, 0.5f, 3);
-    b2PolygonShape second;
-    second.SetAsBox(0.25f, 0.25f, {1, 0}, 0);
-    FixtureDef fd;
-    fd.shape = &second;
-    fd.owner = actor.owner.get();
-    b2Fixture* f2 = w.world.createFixture(*actor.body, fd);
-    w.step();
+    b2Fixture* f2 = nullptr;
+    ActorInRegion() {
+        region.owner->region = true;
+        b2PolygonShape second;
+        second.SetAsBox(0.25f, 0.25f, {1, 0}, 0);
+        FixtureDef fd;
+        fd.shape = &second;
+        fd.owner = actor.owner.get();
+        f2 = w.world.createFixture(*actor.body, fd);
+        w.step();
+    }
+};
+}  // namespace
+
+TEST_F(PhysicsWorldTest, RegionMembershipFollowsContacts) {
+    ActorInRegion t;
+    auto& [w, region, actor, f2] = t;
     EXPECT_EQ(region.owner->members.size(), 1u);
     EXPECT_EQ(actor.owner->regionContacts.size(), 2u);
     EXPECT_TRUE(actor.owner->contacts.empty());
@@ -327,17 +338,8 @@ TEST_F(PhysicsWorldTest, RegionMembershipFollowsContacts) {
 }
 
 TEST_F(PhysicsWorldTest, RecycledActorLeavesRegionAtItsFirstContactEnd) {
-    PhysicsTestWorld w({0, 0});
-    Box region = w.box(b2_staticBody, 0, 0, 5, 5, CollisionGroups::REGION_ID, true);
-    region.owner->region = true;
-    Box actor = w.box(b2_dynamicBody, 0, 0, 0.5f, 0.5f, 3);
-    b2PolygonShape second;
-    second.SetAsBox(0.25f, 0.25f, {1, 0}, 0);
-    FixtureDef fd;
-    fd.shape = &second;
-    fd.owner = actor.owner.get();
-    b2Fixture* f2 = w.world.createFixture(*actor.body, fd);
-    w.step();
+    ActorInRegion t;
+    auto& [w, region, actor, f2] = t;
     ASSERT_EQ(region.owner->members.size(), 1u);
     actor.owner->recycled = true;
     w.world.destroyFixture(actor.body, f2);
