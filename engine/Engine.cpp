@@ -27,6 +27,8 @@ Ref<Engine> Engine::engine;
 Ref<EventMaster> Engine::events = make<EventMaster>();
 bool Engine::paused = false;
 bool Engine::NO_PHYSICS = false;
+double Engine::SCALE = 1.0;
+std::string Engine::IMG_BASE;
 Ref<platform::Stage> Engine::stage;
 Ref<platform::Sprite> Engine::root;
 std::int32_t Engine::screenOffsetX = 0;
@@ -192,6 +194,8 @@ const runtime::ClassInfo& Engine::staticClass() {
             .staticValue("STEP_SIZE", [] { return Dynamic(STEP_SIZE); })
             .staticVar("paused", &Engine::paused)
             .staticVar("NO_PHYSICS", &Engine::NO_PHYSICS)
+            .staticVar("SCALE", &Engine::SCALE)
+            .staticVar("IMG_BASE", &Engine::IMG_BASE)
             .staticVar("stage", &Engine::stage)
             .staticVar("root", &Engine::root)
             .staticVar("screenOffsetX", &Engine::screenOffsetX)

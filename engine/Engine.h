@@ -72,6 +72,11 @@ public:
     static constexpr std::int32_t STEP_SIZE = 10;
     static bool paused;
     static bool NO_PHYSICS;
+    // Image scale and the matching image folder ("1x", "2x", ...), set at start-up.
+    static double SCALE;
+    static std::string IMG_BASE;
+    // Pixels per physics unit.
+    static constexpr double physicsScale = 10.0;
 
     // The platform's stage and root container (null until the application has them).
     static runtime::Ref<platform::Stage> stage;
