@@ -1,0 +1,91 @@
+#include "app/ApplicationMain.h"
+
+#include <system_error>
+
+#include <SDL.h>
+
+#include "app/DocumentClass.h"
+#include "app/Universal.h"
+#include "platform/app/Application.h"
+#include "platform/assets/Assets.h"
+#include "platform/display/Stage.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Trace.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path executableFolder() {
+    char* base = SDL_GetBasePath();
+    std::error_code ec;
+    fs::path p = base ? fs::path(base) : fs::current_path(ec);
+    if (base) SDL_free(base);
+    return p;
+}
+
+bool hasAssets(const fs::path& folder) {
+    std::error_code ec;
+    return !folder.empty() && fs::is_directory(folder / "assets", ec);
+}
+
+}  // namespace
+
+platform::WindowConfig ApplicationMain::windowConfig() {
+    platform::WindowConfig c;
+    c.width = 640;
+    c.height = 480;
+    c.frameRate = 65.0;
+    c.background = 0x000000;
+    c.flags = platform::windowflag::HARDWARE | platform::windowflag::VSYNC | platform::windowflag::ALLOW_SHADERS;
+    c.title = TITLE;
+    return c;
+}
+
+void ApplicationMain::main() {
+    auto* app = platform::Application::current();
+    if (!app) {
+        QTRACE("No application to start");
+        return;
+    }
+    app->setPackage(COMPANY, FILE, PACKAGE, VERSION);
+    app->create(&ApplicationMain::onWindowReady, windowConfig());
+}
+
+fs::path ApplicationMain::findAssetRoot(const fs::path& exeDir, const fs::path& workingDir) {
+    if (hasAssets(exeDir)) return exeDir;
+    if (hasAssets(workingDir)) return workingDir;
+    return exeDir;
+}
+
+void ApplicationMain::onWindowReady() {
+    auto* app = platform::Application::current();
+    if (!app) return;
+    if (auto& stage = app->stage()) {
+        stage->align = "TL";
+        stage->scaleMode = "noScale";
+    }
+
+    // The asset paths ("assets/...") are relative: work from the program's folder.
+    std::error_code ec;
+    const fs::path startDir = fs::current_path(ec);
+    const fs::path exeDir = executableFolder();
+    fs::current_path(exeDir, ec);  // a failure here is ignored
+
+    static bool assetsRegistered = false;
+    if (!assetsRegistered) {
+        assetsRegistered = true;
+        fs::path root = findAssetRoot(exeDir, startDir);
+        if (!hasAssets(root)) QTRACE("No assets folder beside the program or in the working directory");
+        platform::Assets::setRoot(root);
+    }
+
+    const runtime::ClassInfo& universal = Universal::staticClass();
+    if (runtime::reflect::hasStatic(universal, "main")) {
+        runtime::Dynamic entry = runtime::reflect::getStatic(universal, "main");
+        entry({});
+        return;
+    }
+    auto document = runtime::ClassRegistry::create("DocumentClass", {});
+    if (auto shown = runtime::cast<platform::DisplayObject>(document)) app->root()->addChild(shown);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Start-up: hands the platform the application identity and window
+// configuration, and, once the window exists, starts the document class.
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+struct WindowConfig;
+}
+
+class ApplicationMain {
+public:
+    static constexpr const char* COMPANY = "Quarvel";
+    static constexpr const char* FILE = "Vextorra";
+    static constexpr const char* PACKAGE = "com.quarvel.vextorra";
+    static constexpr const char* VERSION = "1.6";
+    static constexpr const char* TITLE = "Vextorra";
+
+    // The window configuration: 640 x 480, 65 fps, black, hardware | vsync | shaders.
+    static platform::WindowConfig windowConfig();
+
+    // Identity and window on the current application; the window-ready callback
+    // runs from inside. The application tells whether the window was made.
+    static void main();
+
+    // The window-ready callback.
+    static void onWindowReady();
+
+    // The folder that holds "assets/": beside the executable, else the working
+    // directory at start; the executable's folder when neither has one.
+    static std::filesystem::path findAssetRoot(const std::filesystem::path& exeDir,
+                                               const std::filesystem::path& workingDir);
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The root display object of the game. Put on the stage by Universal::main, it
+// measures the screen, picks the image scale and folder, scales, centres and clips
+// itself, fixes the logical stage size, and then creates the engine with itself
+// as the engine's root. initScreen runs again at every switch to full screen.
+
+#include "platform/display/Sprite.h"
+#include "platform/events/EventDispatcher.h"
+
+namespace platform {
+class Event;
+class Stage;
+}  // namespace platform
+
+class Universal : public platform::Sprite {
+    RUNTIME_CLASS()
+public:
+    Universal();
+    ~Universal() override;
+
+    // Creates the root and adds it to the application's root container.
+    static void main();
+
+    // "addedToStage": runs init().
+    virtual void onAdded(platform::Event& event);
+    // Full screen when the settings ask for it, the screen setup, then the engine.
+    virtual void init();
+    virtual void onKeyDown(platform::Event& event);
+    virtual void initServices();
+    // Measures the screen and sets the engine's scale, image folder, this object's
+    // transform and clip, and the logical stage size in the settings.
+    virtual void initScreen(bool isFullScreen = false);
+
+protected:
+    // The stage the screen setup measures.
+    virtual platform::Stage* documentStage() const;
+    // Creates the single engine with this object as its root.
+    virtual void createEngine();
+
+private:
+    platform::ListenerId addedListener_ = 0;
+    bool listeningForAdded_ = false;
+    // The wide-screen exchange of the two fit settings happens once per run, so
+    // that a later full-screen switch does not exchange them back.
+    bool fitExchanged_ = false;
+};

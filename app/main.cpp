@@ -1,0 +1,102 @@
+// The game's process entry: registers the classes, starts the application and
+// runs its frames. Options for tests and smoke runs:
+//   --frames N   stop after N frames
+//   --headless   no window (also taken when SDL_VIDEODRIVER is "dummy")
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "app/ApplicationMain.h"
+#include "app/DocumentClass.h"
+#include "app/Universal.h"
+#include "game/GameClasses.h"
+#include "platform/app/Application.h"
+#include "platform/display/DisplayClasses.h"
+#include "platform/display/Stage.h"
+#include "platform/events/Event.h"
+#include "platform/geom/GeomClasses.h"
+#include "platform/tween/Ease.h"
+#include "runtime/ClassInfo.h"
+
+namespace {
+
+struct Options {
+    long frames = -1;
+    bool headless = false;
+    bool ok = true;
+};
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--frames" && i + 1 < argc) {
+            char* end = nullptr;
+            o.frames = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || o.frames < 0) o.ok = false;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else {
+            o.ok = false;
+        }
+    }
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::strcmp(driver, "dummy") == 0) o.headless = true;
+    return o;
+}
+
+void registerClasses() {
+    runtime::registerRuntimeClasses();
+    platform::registerGeomClasses();
+    platform::registerDisplayClasses();
+    platform::registerTweenClasses();
+    scripts::registerGameClasses();
+    Universal::staticClass();
+    DocumentClass::staticClass();
+}
+
+// Starts the application on one back end; null when its window cannot be made.
+std::unique_ptr<platform::Application> start(platform::AppBackend backend) {
+    auto app = std::make_unique<platform::Application>(backend);
+    ApplicationMain::main();
+    if (!app->created()) return nullptr;
+    return app;
+}
+
+int run(const Options& options) {
+    registerClasses();
+    std::unique_ptr<platform::Application> app;
+    if (!options.headless) app = start(platform::AppBackend::Sdl);
+    if (!app && (options.headless || std::getenv("SDL_VIDEODRIVER"))) {
+        if (!options.headless) std::fprintf(stderr, "vextorra: no window; running without one\n");
+        app = start(platform::AppBackend::Headless);
+    }
+    if (!app) return 1;
+    if (options.frames >= 0) {
+        if (options.frames == 0) return 0;
+        auto* a = app.get();
+        long left = options.frames;
+        // Last of the frame's listeners, so the engine's own frame has run.
+        app->stage()->addEventListener(
+            platform::Event::ENTER_FRAME,
+            [a, left](platform::Event&) mutable {
+                if (--left <= 0) a->exit(0);
+            },
+            false, std::numeric_limits<std::int32_t>::min());
+    }
+    return app->run(std::numeric_limits<double>::infinity());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options = parse(argc, argv);
+    if (!options.ok) {
+        std::fprintf(stderr, "usage: vextorra [--frames N] [--headless]\n");
+        return 2;
+    }
+    return platform::Application::runGuarded([&] { return run(options); });
+}

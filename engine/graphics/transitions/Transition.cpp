@@ -1,0 +1,108 @@
+#include "engine/graphics/transitions/Transition.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/models/Actor.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Sprite.h"
+#include "platform/tween/Actuate.h"
+#include "runtime/ClassBuilder.h"
+
+namespace quarvel {
+
+using runtime::Dynamic;
+
+std::string Transition::IN = "in";
+std::string Transition::OUT = "out";
+std::string Transition::THROUGH = "through";
+
+Transition::Transition(double duration) : duration(duration) {
+    if (duration == 0) complete = true;
+}
+
+Transition::~Transition() = default;
+
+void Transition::start() {}
+void Transition::reset() { complete = false; }
+void Transition::stop() { complete = true; }
+void Transition::deactivate() { active = false; }
+void Transition::cleanup() {}
+bool Transition::isActive() { return active; }
+bool Transition::isComplete() { return complete; }
+void Transition::update(double) {}
+void Transition::draw(const Dynamic&) {}
+double Transition::getDuration() { return duration; }
+
+platform::DisplayObjectContainer* Transition::layer() {
+    if (!Engine::engine) return nullptr;
+    return Engine::engine->transitionLayer.get();
+}
+
+double Transition::layerWidth() { return Engine::screenWidth * Engine::SCALE; }
+double Transition::layerHeight() { return Engine::screenHeight * Engine::SCALE; }
+
+void Transition::showOverlay(const runtime::Ref<platform::DisplayObject>& overlay) {
+    if (auto* l = layer()) l->addChild(overlay);
+}
+
+void Transition::hideOverlay(const runtime::Ref<platform::DisplayObject>& overlay) {
+    if (!overlay) return;
+    if (auto* l = layer(); l && overlay->parent() == l) {
+        l->removeChild(overlay);
+    } else if (auto* p = overlay->parent()) {
+        // The layer was replaced while the overlay was shown.
+        p->removeChild(overlay);
+    }
+}
+
+void Transition::tweenAlpha(const runtime::Ref<platform::DisplayObject>& overlay, double to) {
+    // A negative length runs as none: the overlay jumps to its end at the next advance.
+    double seconds = std::isfinite(duration) ? std::max(0.0, duration) : 0.0;
+    runtime::Ref<Transition> self(this);
+    platform::Actuate::tween(overlay, seconds, {{"alpha", to}}, true)
+        ->ease(platform::Linear::easeNone())
+        .onComplete([self] { self->stop(); });
+}
+
+std::int32_t transitionColor(const Dynamic& value, std::int32_t fallback) {
+    if (value.isInt()) return value.intValue();
+    if (value.isFloat()) {
+        double d = value.floatValue();
+        if (!std::isfinite(d)) return fallback;
+        // Colours above 0x7FFFFFFF arrive as numbers: keep their low 32 bits.
+        double wrapped = std::fmod(std::trunc(d), 4294967296.0);
+        if (wrapped < 0) wrapped += 4294967296.0;
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(wrapped));
+    }
+    return fallback;
+}
+
+const runtime::ClassInfo& Transition::staticClass() {
+    using B = runtime::ClassBuilder<Transition>;
+    static const runtime::ClassInfo& info =
+        runtime::define<Transition>("com.quarvel.graphics.transitions.Transition", &Object::staticClass(), [](B& b) {
+            b.constructor<double>()
+                .field("duration", &Transition::duration)
+                .field("direction", &Transition::direction)
+                .field("active", &Transition::active)
+                .field("complete", &Transition::complete)
+                .method("start", &Transition::start)
+                .method("reset", &Transition::reset)
+                .method("stop", &Transition::stop)
+                .method("deactivate", &Transition::deactivate)
+                .method("cleanup", &Transition::cleanup)
+                .method("isActive", &Transition::isActive)
+                .method("isComplete", &Transition::isComplete)
+                .method("update", &Transition::update)
+                .method("draw", &Transition::draw)
+                .method("getDuration", &Transition::getDuration)
+                .staticVar("IN", &Transition::IN)
+                .staticVar("OUT", &Transition::OUT)
+                .staticVar("THROUGH", &Transition::THROUGH);
+        });
+    return info;
+}
+
+}  // namespace quarvel

@@ -1,0 +1,65 @@
+#pragma once
+// A scene transition: the state the engine polls while it leaves one scene and
+// enters the next (duration, direction, active, complete) and the operations it
+// calls. A plain Transition never becomes active; the kinds start tweens of the
+// tween kit in start() and are complete when those call stop().
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Dynamic.h"
+
+namespace platform {
+class DisplayObject;
+class DisplayObjectContainer;
+}  // namespace platform
+
+namespace quarvel {
+
+class Transition : public runtime::Object {
+    RUNTIME_CLASS()
+public:
+    static std::string IN;
+    static std::string OUT;
+    static std::string THROUGH;
+
+    // Complete at once when the duration is 0.
+    explicit Transition(double duration);
+    ~Transition() override;
+
+    double duration = 0;         // seconds
+    runtime::Dynamic direction;  // IN, OUT, THROUGH or null
+    bool active = false;
+    bool complete = false;
+
+    virtual void start();
+    virtual void reset();
+    // The completion handler of the kinds' tweens.
+    virtual void stop();
+    virtual void deactivate();
+    virtual void cleanup();
+    virtual bool isActive();
+    virtual bool isComplete();
+    virtual void update(double elapsed);
+    virtual void draw(const runtime::Dynamic& g);
+    virtual double getDuration();
+
+    // The engine's transition layer (null while there is no engine or layer).
+    static platform::DisplayObjectContainer* layer();
+    // Extent of the transition layer in device pixels: screen size times SCALE.
+    static double layerWidth();
+    static double layerHeight();
+
+protected:
+    // Puts an overlay on top of the transition layer / takes it off again.
+    static void showOverlay(const runtime::Ref<platform::DisplayObject>& overlay);
+    static void hideOverlay(const runtime::Ref<platform::DisplayObject>& overlay);
+    // Starts the linear tween of the overlay's alpha that ends in stop().
+    void tweenAlpha(const runtime::Ref<platform::DisplayObject>& overlay, double to);
+};
+
+// Colour arguments given by name: integers and numbers as 32-bit ARGB, null the default.
+std::int32_t transitionColor(const runtime::Dynamic& value, std::int32_t fallback);
+
+}  // namespace quarvel
