@@ -1,0 +1,245 @@
+#include "tools/datagen/Content.h"
+
+namespace quarvel::datagen {
+
+namespace {
+
+// Four-point box inside a frame, clockwise on screen: "4,x0,y0,x1,y0,x1,y1,x0,y1".
+std::string box(int x0, int y0, int x1, int y1) {
+    return "4," + std::to_string(x0) + "," + std::to_string(y0) + "," + std::to_string(x1) + "," +
+           std::to_string(y0) + "," + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x0) +
+           "," + std::to_string(y1);
+}
+
+Item num(int order, std::string v) { return {"number", order, "", std::move(v), {}}; }
+Item txt(int order, std::string v) { return {"text", order, "", std::move(v), {}}; }
+
+}  // namespace
+
+const std::vector<SpriteDef>& sprites() {
+    static const std::vector<SpriteDef> table = {
+        {3, "Player", 0, 0,
+         {{0, "Idle", 32, 32, 2, 2, 1, true, false, {400, 400}, {{"poly", 0, -1000, false, box(8, 4, 24, 32)}, {"circle", 1, 7, true, "4,12,28", 0, 0.1, 0}}},
+          {1, "Walk", 32, 32, 4, 2, 2, true, false, {100, 100, 100, 100}, {{"poly", 0, -1000, false, box(8, 4, 24, 32)}, {"circle", 1, 7, true, "4,12,28", 0, 0.1, 0}}},
+          {2, "Die", 32, 32, 6, 6, 1, false, false, {80, 80, 80, 80, 125, 99}, {}}}},
+        {9, "Crate", 0, 0, {{0, "Default", 32, 32, 1, 1, 1, true, false, {0}, {{"poly", 0, -1000, false, box(0, 0, 32, 32), 0.8, 2.0, 0.1}}}}},
+        {15, "Coin", 0, 0, {{0, "Spin", 16, 16, 4, 4, 1, true, true, {120, 120, 120, 120}, {{"circle", 0, -1000, true, "6,2,2", 0, 0.1, 0}}}}},
+        {17, "Bird", 1, 0,
+         {{0, "Fly", 24, 16, 3, 3, 1, true, false, {150, 150, 150}, {{"poly", 0, -1000, true, "3,4,6,22,8,6,12"}}},
+          {1, "Glide", 24, 16, 1, 1, 1, true, false, {0}, {{"poly", 0, -1000, true, "3,4,6,22,8,6,12"}}}}},
+        {19, "Platform", 0, 0, {{0, "Default", 64, 16, 1, 1, 1, true, false, {0}, {{"poly", 0, -1000, false, box(0, 0, 64, 16), 1.0, 1.0, 0}}}}},
+        {21, "Door", 0, 0,
+         {{0, "Closed", 32, 48, 1, 1, 1, true, false, {0}, {{"poly", 0, 7, true, box(4, 0, 28, 48)}}},
+          {1, "Open", 32, 48, 3, 3, 1, false, false, {100, 100, 100}, {{"poly", 0, 7, true, box(4, 0, 28, 48)}}}}},
+        {27, "Button", 0, 0,
+         {{0, "Up", 32, 8, 1, 1, 1, true, false, {0}, {{"poly", 0, -1000, false, box(6, 2, 26, 8)}}},
+          {1, "Down", 32, 8, 1, 1, 1, true, false, {0}, {{"poly", 0, -1000, false, box(6, 5, 26, 8)}}}}},
+        {37, "Logo", 2, 0, {{0, "Default", 128, 64, 1, 1, 1, true, false, {0}, {}}}},
+    };
+    return table;
+}
+
+const std::vector<ActorTypeDef>& actorTypes() {
+    static const std::vector<ActorTypeDef> table = [] {
+        std::vector<ActorTypeDef> t;
+        ActorTypeDef player{4, "Player", 0, 3, 0, "2", true, 0.1, 0, 0.2, 0, 1.5, 10};
+        player.continuous = true;
+        player.snippets = {
+            {"0", true, {{"0", "5"}, {"1", "0.5"}, {"2", "true"}, {"3", "left"}, {"4", "right"}, {"5", "Walk"}, {"6", "200"}}},
+            {"1", true, {{"0", "20"}, {"1", "", 1, {txt(0, "down"), txt(1, "up"), txt(2, "left"), txt(3, "right")}}, {"2", "Hold on!"}, {"3", "1"}}},
+            {"3", false, {{"1", "1"}}},
+        };
+        t.push_back(player);
+        t.push_back({10, "Crate", 0, 9, 3, "2", false, 0, 0.1, 0.8, 0.1, 2, 4});
+        ActorTypeDef coin{16, "Coin", 0, 15, 4, "0"};
+        coin.ignoreGravity = true;
+        coin.snippets = {{"2", true, {{"0", "10"}, {"1", "201"}, {"2", "4"}, {"3", "Score"}}}};
+        t.push_back(coin);
+        ActorTypeDef bird{18, "Bird", 1, 17, 5, "1"};
+        bird.ignoreGravity = true;
+        bird.physicsMode = 1;
+        bird.snippets = {{"3", true, {{"0", "", 1, {num(0, "0"), num(1, "96"), num(2, "0")}}, {"1", "1.5"}, {"2", "true"}, {"3", "", 2, {{"text", 0, "mode", "loop", {}}}}}}};
+        t.push_back(bird);
+        ActorTypeDef platform{20, "Platform", 0, 19, 1, "1", true};
+        platform.ignoreGravity = true;
+        platform.snippets = {
+            {"3", true,
+             {{"0", "", 1,
+               {num(0, "0"), num(1, "128"),
+                {"list", 2, "", "", {{"", 0, "", "64", {}}, {"", 1, "", "32", {}}}},
+                {"map", 3, "", "", {{"", 0, "x", "10", {}}, {"", 0, "y", "20", {}}}},
+                {"bool", 4, "", "true", {}}}},
+              {"1", "2.5"},
+              {"2", "true"},
+              {"3", "", 2,
+               {{"text", 0, "mode", "pingpong", {}}, {"bool", 0, "visible", "true", {}}, {"number", 0, "delay", "0.5", {}},
+                {"list", 0, "stops", "", {{"", 0, "", "1", {}}, {"", 1, "", "3", {}}}}}}}},
+        };
+        t.push_back(platform);
+        t.push_back({22, "Door", 0, 21, 2, "0", true});
+        t.push_back({28, "Button", 0, 27, 6, "0", true});
+        ActorTypeDef logo{38, "Logo", 2, 37, 2, "0", true};
+        logo.physicsMode = 2;
+        logo.pausable = false;
+        t.push_back(logo);
+        return t;
+    }();
+    return table;
+}
+
+const std::vector<TilesetDef>& tilesets() {
+    static const std::vector<TilesetDef> table = {
+        {44, "Ground", 0, 8, 2,
+         {{0, 0, "", 0},
+          {1, 0, "", 1},
+          {2, 1, "slope", 2},
+          {3, 5, "slope", 3},
+          {4, 2, "", 4},
+          {5, 3, "round", 5},
+          {6, 4, "", 6},
+          {7, 0, "", 7},
+          {8, -1, "decor", 8},
+          {9, -1, "decor", 9},
+          {10, -1, "decor", 10},
+          {11, -1, "secret", 0}}},
+        {153, "Special", 1, 8, 5,
+         {{0, 0, "slippery", 0},
+          {1, 0, "", 1},
+          {4, -1, "water", 4, "150,150,150,150", 4},
+          {5, 0, "hazard", 5, "100,125,99", 3},
+          {6, -1, "light", 6, "300,200", 2},
+          {16, 0, "", 16, "0", 1, 1, "16,0"},
+          {17, 0, "", 17, "400,400", 2, 2},
+          {32, 0, "hazard", 32}}},
+    };
+    return table;
+}
+
+const std::vector<BackgroundDef>& backgrounds() {
+    static const std::vector<BackgroundDef> table = {
+        {129, "Sky", 0, 0, 0, 0, 0, {0}, false},
+        {130, "Clouds", 0, -0.5, 0, 0, 0, {}, true},
+        {249, "Hills", 2, 0, 0, 0.5, 0, {0}, true},
+        {322, "Stars", 1, 0, 0, 0.25, 0.25, {500, 500}, true},
+    };
+    return table;
+}
+
+const std::vector<FontDef>& fonts() {
+    static const std::vector<FontDef> table = {
+        {133, "Title Font", 0, {2, rgb(255, 220, 80), true}},
+        {144, "Small Font", 0, {1, rgb(255, 255, 255), false}},
+    };
+    return table;
+}
+
+const std::vector<SoundDef>& sounds() {
+    static const std::vector<SoundDef> table = {
+        {200, "Jump", 0, false, false, 0, 1, {Wave::Square, {{300, 0.18, 720, 0.5}}}},
+        {201, "Coin", 0, false, false, 0, 0.8, {Wave::Sine, melody("B5:0.07 E6:0.2", 0.6)}},
+        {202, "Hit", 0, false, false, -0.3, 1, {Wave::Noise, {{1, 0.25, 0, 0.7}}}},
+        {210, "Theme", 0, true, true, 0, 0.7,
+         {Wave::Triangle, melody("C5:0.2 E5:0.2 G5:0.2 E5:0.2 F5:0.2 A5:0.2 G5:0.4 E5:0.2 D5:0.2 C5:0.2 D5:0.2 E5:0.4 C5:0.4")}},
+        {211, "Menu Theme", 0, true, true, 0, 0.6,
+         {Wave::Sine, melody("A4:0.4 C5:0.4 E5:0.4 -:0.1 D5:0.4 F5:0.4 A5:0.6 G5:0.3 E5:0.6", 0.4)}},
+    };
+    return table;
+}
+
+const std::vector<BehaviorDef>& designedBehaviors() {
+    static const std::vector<BehaviorDef> table = {
+        {0, "Walking", "scripts.Design_0_0_Walking", "actor", false,
+         {{"int", 0, "_Speed", "Speed", false, true, "4"},
+          {"number", 1, "_Acceleration", "Acceleration", false, true, "0.25"},
+          {"bool", 2, "_CanRun", "Can Run", true, true, "false"},
+          {"control", 3, "_LeftControl", "Left Control", false, true, "left"},
+          {"control", 4, "_RightControl", "Right Control", false, true, "right"},
+          {"animation", 5, "_WalkAnimation", "Walk Animation", false, true, "Walk"},
+          {"sound", 6, "_StepSound", "Step Sound", false, false, ""}}},
+        {1, "Gravity Switch", "scripts.Design_1_1_GravitySwitch", "actor", false,
+         {{"number", 0, "_Strength", "Strength", false, true, "20"},
+          {"list", 1, "_Directions", "Directions", false, true, ""},
+          {"text", 2, "_Message", "Message", false, true, "Gravity!"},
+          {"actorgroup", 3, "_GroundGroup", "Ground Group", false, true, "1"}}},
+        {2, "Pick Up", "scripts.Design_2_2_PickUp", "actor", false,
+         {{"int", 0, "_Value", "Value", false, true, "1"},
+          {"sound", 1, "_PickupSound", "Pickup Sound", false, true, "201"},
+          {"actortype", 2, "_Collector", "Collector", false, true, "4"},
+          {"game-attribute", 3, "_ScoreAttribute", "Score Attribute", false, true, "Score"}}},
+        {3, "Path Mover", "scripts.Design_3_3_PathMover", "actor", false,
+         {{"list", 0, "_Points", "Points", false, true, ""},
+          {"number", 1, "_Speed", "Speed", false, true, "1"},
+          {"boolean", 2, "_Loop", "Loop", false, true, "false"},
+          {"map", 3, "_Options", "Options", false, true, ""}}},
+        {4, "Background Music", "scripts.Design_4_4_BackgroundMusic", "scene", false,
+         {{"sound", 0, "_Music", "Music", false, true, "210"},
+          {"number", 1, "_Volume", "Volume", false, true, "1"},
+          {"bool", 2, "_FadeIn", "Fade In", false, true, "false"}}},
+        {5, "Show Label", "scripts.Design_5_5_ShowLabel", "scene", false,
+         {{"font", 0, "_Font", "Font", false, true, "144"},
+          {"text", 1, "_Text", "Text", false, true, ""},
+          {"color", 2, "_Color", "Color", false, true, "255,255,255,255"},
+          {"int", 3, "_X", "X", false, true, "0"},
+          {"int", 4, "_Y", "Y", false, true, "0"},
+          {"scene", 5, "_NextScene", "Next Scene", false, true, "62"}}},
+        {6, "Timer Switch", "scripts.Design_6_6_TimerSwitch", "scene", false,
+         {{"number", 0, "_Delay", "Delay", false, true, "2"},
+          {"scene", 1, "_Target", "Target", false, true, "62"},
+          {"effect", 2, "_Transition", "Transition", false, true, "fade"}}},
+    };
+    return table;
+}
+
+const std::vector<GroupDef>& groups() {
+    static const std::vector<GroupDef> table = {{4, "Pickups"}, {5, "Creatures"}, {6, "Switches"}, {7, "Sensors"}};
+    return table;
+}
+
+const std::vector<std::pair<int, int>>& collidingGroups() {
+    static const std::vector<std::pair<int, int>> table = {
+        {0, 1}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {3, 1}, {3, 3}, {3, 6}, {5, 1}, {7, 0},
+    };
+    return table;
+}
+
+const std::vector<AtlasDef>& atlases() {
+    static const std::vector<AtlasDef> table = {
+        {0, "Main", {3, 4, 9, 10, 15, 16, 19, 20, 21, 22, 27, 28, 44, 129, 130, 133, 144, 200, 201, 202, 210, 211}, AtlasDef::Flag::AllScenes},
+        {1, "Level", {17, 18, 153, 322}, AtlasDef::Flag::StartOnly, false},
+        {2, "Menu", {37, 38, 249}, AtlasDef::Flag::NotAllScenes},
+    };
+    return table;
+}
+
+const std::vector<TileShapeDef>& tileShapes() {
+    static const std::vector<TileShapeDef> table = [] {
+        std::vector<TileShapeDef> t = {
+            {0, "box", {{0, 0}, {32, 0}, {32, 32}, {0, 32}}},
+            {1, "slope up", {{32, 0}, {32, 32}, {0, 32}}},
+            {2, "half box", {{0, 16}, {32, 16}, {32, 32}, {0, 32}}},
+            {3, "round", {}},
+            {4, "notch", {{0, 0}, {10, 0}, {10, 20}, {22, 20}, {22, 0}, {32, 0}, {32, 32}, {0, 32}}},
+            {5, "slope down", {{0, 0}, {32, 32}, {0, 32}}},
+        };
+        // Twelve points on the tile's inscribed circle, rounded to whole pixels.
+        static const std::pair<int, int> round[] = {{32, 16}, {30, 24}, {24, 30}, {16, 32}, {8, 30}, {2, 24},
+                                                   {0, 16},  {2, 8},   {8, 2},   {16, 0},  {24, 2}, {30, 8}};
+        t[3].pixels.assign(std::begin(round), std::end(round));
+        return t;
+    }();
+    return table;
+}
+
+const ActorTypeDef* findActorType(int id) {
+    for (const auto& a : actorTypes())
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
+const TilesetDef* findTileset(int id) {
+    for (const auto& t : tilesets())
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+}  // namespace quarvel::datagen

@@ -1,0 +1,129 @@
+#pragma once
+// The scene table and each scene's content: tile maps as rows of characters,
+// layers, placed actors, regions, terrain, outlines and joints; written as
+// scene-<id>.xml and the binary tile file scene-<id>.scn.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/datagen/Content.h"
+#include "tools/datagen/Output.h"
+#include "tools/datagen/Xml.h"
+
+namespace quarvel::datagen {
+
+struct SceneEntry {
+    int id = 0;
+    std::string name;
+};
+
+constexpr int LOGO_SCENE = 63;
+constexpr int TITLE_SCENE = 62;
+constexpr int HUB_SCENE = 28;
+constexpr int TEST_SCENE = 33;
+
+// Every scene of the game, in the order of the settings' scene table.
+const std::vector<SceneEntry>& sceneTable();
+
+struct TileLayerSpec {
+    int id = 0;
+    std::string name;
+    int order = 0;
+    double scrollX = 1, scrollY = 1;
+    int opacity = 100;
+    std::string blend = "normal";
+    std::vector<std::string> rows;  // one character per cell, see the legend in Scenes.cpp
+    bool inTileFile = true;         // false: the layer has no block in the tile file
+    bool negativeAutotile = false;  // autotile values written in the negative form
+};
+
+struct BackgroundLayerSpec {
+    int id = 0;
+    std::string name;
+    int order = 0;
+    double scrollX = 1, scrollY = 1;
+    int opacity = 100;
+    std::string blend = "normal";
+    int resource = 0;
+    bool customScroll = false;
+};
+
+struct ActorPlacement {
+    int aid = 0;
+    int type = 0;
+    int x = 0, y = 0;
+    int layer = 0;
+    int angle = 0;
+    std::optional<double> scaleX, scaleY;  // absent: not written
+    std::optional<int> group;              // absent: the type's group
+    bool customised = false;
+    std::vector<Snippet> snippets;
+};
+
+struct RegionSpec {
+    std::string type;  // "box", "poly" or "circle"
+    int id = 0;
+    std::string name;
+    double x = 0, y = 0, w = 0, h = 0, rad = 0;
+    std::vector<std::pair<int, int>> points;  // "poly"
+};
+
+struct TerrainSpec {
+    RegionSpec shape;
+    int group = 1;
+    int r = 0, g = 0, b = 0;
+};
+
+struct WireframeSpec {
+    double x = 0, y = 0;
+    std::vector<std::pair<int, int>> points;
+};
+
+struct JointSpec {
+    std::string kind;  // "STICK_JOINT", "HINGE_JOINT", "SLIDING_JOINT"
+    int id = 0, a1 = 0, a2 = 0;
+    bool collide = false;
+    Attrs params;  // in the order the reader takes them
+};
+
+struct SceneSpec {
+    int id = 0;
+    std::string name;
+    int width = 640, height = 480, tileWidth = 32, tileHeight = 32;
+    double gravityX = 0, gravityY = 20;
+    std::optional<std::array<int, 3>> color;      // color-bg
+    std::optional<std::array<int, 6>> gradient;   // grad-bg
+    std::vector<TileLayerSpec> tileLayers;
+    std::vector<BackgroundLayerSpec> backgroundLayers;
+    std::vector<ActorPlacement> actors;
+    std::vector<Snippet> snippets;
+    std::vector<JointSpec> joints;
+    std::vector<RegionSpec> regions;
+    std::vector<TerrainSpec> terrainRegions;
+    std::vector<WireframeSpec> wireframes;
+    std::optional<std::string> atlasMembers;  // absent: no atlases element (keeps the loaded atlases)
+};
+
+SceneSpec sceneSpec(const SceneEntry& entry);
+
+// One cell of a tile layer as the tile file stores it.
+struct CellRecord {
+    std::int16_t autotile = 0;
+    std::int16_t tileset = -1;
+    std::int16_t tile = -1;
+    bool operator==(const CellRecord&) const = default;
+};
+
+// The cells of a layer, row by row; an error text when the map does not fit.
+std::vector<CellRecord> layerCells(const SceneSpec& scene, const TileLayerSpec& layer, std::string& error);
+
+// The tile file's bytes for a scene.
+std::vector<std::uint8_t> tileFile(const SceneSpec& scene, std::string& error);
+std::string sceneXml(const SceneSpec& scene);
+
+void writeScenes(Output& out);
+
+}  // namespace quarvel::datagen
