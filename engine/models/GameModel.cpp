@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/models/Data.h"
 #include "engine/models/collision/CollisionGroups.h"
 #include "engine/utils/PolyDecompBayazit.h"
 #include "platform/assets/Assets.h"
@@ -105,9 +106,17 @@ std::unique_ptr<xml::Document> GameModel::loadDocument(std::string_view path) {
 
 GameModel* GameModel::get() {
     if (!instance) {
-        auto doc = loadDocument("assets/data/game.xml");
-        Ref<GameModel> model = make<GameModel>(doc->root());
-        instance = model;
+        // The database's parsed game.xml when it holds one; released once read.
+        Data* data = Data::instance.get();
+        if (data && data->gameXML) {
+            Ref<GameModel> model = make<GameModel>(data->gameXML);
+            instance = model;
+            data->releaseGameXML();
+        } else {
+            auto doc = loadDocument("assets/data/game.xml");
+            Ref<GameModel> model = make<GameModel>(doc->root());
+            instance = model;
+        }
     }
     return instance.get();
 }
@@ -327,6 +336,12 @@ Ref<runtime::Map> GameModel::readGameAttributes(const std::vector<xml::Node>& li
 }
 
 void GameModel::loadScenes() {
+    Data* data = Data::instance.get();
+    if (data && data->sceneListXML) {
+        scenes = readScenes(data->sceneListXML);
+        data->releaseSceneList();
+        return;
+    }
     auto doc = loadDocument("assets/data/scenes.xml");
     scenes = readScenes(doc->root());
 }

@@ -15,7 +15,7 @@
 
 #include "engine/io/Xml.h"
 #include "engine/models/Atlas.h"
-#include "engine/models/AutotileFormat.h"
+#include "engine/models/scene/AutotileFormat.h"
 #include "engine/models/GroupDef.h"
 #include "platform/geom/Point.h"
 #include "runtime/Dynamic.h"

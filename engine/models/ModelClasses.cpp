@@ -1,7 +1,27 @@
 // Registry tables of the game-model records.
 
+#include "engine/io/AbstractReader.h"
+#include "engine/io/ActorTypeReader.h"
+#include "engine/io/BackgroundReader.h"
+#include "engine/io/BehaviorReader.h"
+#include "engine/io/FontReader.h"
+#include "engine/io/SoundReader.h"
+#include "engine/io/SpriteReader.h"
+#include "engine/io/TilesetReader.h"
 #include "engine/models/Atlas.h"
-#include "engine/models/AutotileFormat.h"
+#include "engine/models/Data.h"
+#include "engine/models/actor/ActorType.h"
+#include "engine/models/actor/AngleHolder.h"
+#include "engine/models/actor/Animation.h"
+#include "engine/models/actor/Group.h"
+#include "engine/models/actor/Sprite.h"
+#include "engine/models/background/ColorBackground.h"
+#include "engine/models/background/GradientBackground.h"
+#include "engine/models/background/ImageBackground.h"
+#include "engine/models/background/ScrollingBackground.h"
+#include "engine/models/scene/AutotileFormat.h"
+#include "engine/models/scene/Tile.h"
+#include "engine/models/scene/Tileset.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/ModelClasses.h"
 #include "engine/models/GroupDef.h"
@@ -16,9 +36,6 @@ using runtime::Dynamic;
 using runtime::make;
 using runtime::Object;
 using runtime::Ref;
-
-Corners::Corners(Ref<platform::Point> tl, Ref<platform::Point> tr, Ref<platform::Point> bl, Ref<platform::Point> br)
-    : topLeft(std::move(tl)), topRight(std::move(tr)), bottomLeft(std::move(bl)), bottomRight(std::move(br)) {}
 
 namespace {
 
@@ -102,29 +119,6 @@ const runtime::ClassInfo& CollisionGroupDef::staticClass() {
     return info;
 }
 
-const runtime::ClassInfo& Corners::staticClass() {
-    static const runtime::ClassInfo& info =
-        define<Corners>("com.quarvel.models.scene.Corners", &Object::staticClass(), [](ClassBuilder<Corners>& b) {
-            b.field("topLeft", &Corners::topLeft)
-                .field("topRight", &Corners::topRight)
-                .field("bottomLeft", &Corners::bottomLeft)
-                .field("bottomRight", &Corners::bottomRight);
-        });
-    return info;
-}
-
-const runtime::ClassInfo& AutotileFormat::staticClass() {
-    static const runtime::ClassInfo& info = define<AutotileFormat>(
-        "com.quarvel.models.scene.AutotileFormat", &Object::staticClass(), [](ClassBuilder<AutotileFormat>& b) {
-            b.field("name", &AutotileFormat::name)
-                .field("id", &AutotileFormat::id)
-                .field("tilesAcross", &AutotileFormat::tilesAcross)
-                .field("tilesDown", &AutotileFormat::tilesDown)
-                .computedField("corners", [](AutotileFormat& f) { return refList(f.corners); });
-        });
-    return info;
-}
-
 const runtime::ClassInfo& GameModel::staticClass() {
     static const runtime::ClassInfo& info =
         define<GameModel>("com.quarvel.models.GameModel", &Object::staticClass(), [](ClassBuilder<GameModel>& b) {
@@ -177,6 +171,27 @@ void registerModelDataClasses() {
     Corners::staticClass();
     AutotileFormat::staticClass();
     GameModel::staticClass();
+    Data::staticClass();
+    Tileset::staticClass();
+    Tile::staticClass();
+    ColorBackground::staticClass();
+    GradientBackground::staticClass();
+    ImageBackground::staticClass();
+    ScrollingBackground::staticClass();
+    Sprite::staticClass();
+    Animation::staticClass();
+    AnimationShape::staticClass();
+    ActorType::staticClass();
+    Group::staticClass();
+    AngleHolder::staticClass();
+    AbstractReader::staticClass();
+    BehaviorReader::staticClass();
+    TilesetReader::staticClass();
+    BackgroundReader::staticClass();
+    SpriteReader::staticClass();
+    ActorTypeReader::staticClass();
+    SoundReader::staticClass();
+    FontReader::staticClass();
 }
 
 }  // namespace quarvel

@@ -1,6 +1,6 @@
 #pragma once
-// Registers the game-model classes (GameModel, Resource, Atlas, group and
-// autotile records) with the class registry.
+// Registers the game-data classes with the class registry: the database, the
+// game model and its records, every resource kind and the readers.
 
 namespace quarvel {
 

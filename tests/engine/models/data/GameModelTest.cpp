@@ -218,20 +218,22 @@ TEST_F(GameModelTest, AutotileFlagsMapMasks) {
     EXPECT_EQ(f->name, "walls");
     EXPECT_EQ(f->tilesAcross, 4);
     EXPECT_EQ(f->tilesDown, 3);
-    ASSERT_EQ(f->corners.size(), 8u);
-    for (int i : {0, 1, 2}) EXPECT_EQ(f->corners[i], f->corners[0]) << i;
-    EXPECT_TRUE(f->corners[0]);
-    EXPECT_FALSE(f->corners[3]);
-    EXPECT_FALSE(f->corners[4]);
-    EXPECT_FALSE(f->corners[6]);
-    EXPECT_EQ(f->corners[5], f->corners[7]);  // the later child wins at 5
-    EXPECT_EQ(f->corners[5]->topRight->x, 3);
-    EXPECT_EQ(f->corners[0]->bottomRight->y, 1);
+    // Masks without a flag share one empty piece.
+    EXPECT_EQ(f->autotileArrayLength, 3);
+    for (int i : {0, 1, 2}) EXPECT_EQ(f->cornersFor(i), f->cornersFor(0)) << i;
+    EXPECT_TRUE(f->cornersFor(0));
+    EXPECT_FALSE(f->cornersFor(3));
+    EXPECT_FALSE(f->cornersFor(4));
+    EXPECT_FALSE(f->cornersFor(6));
+    EXPECT_FALSE(f->cornersFor(200));
+    EXPECT_EQ(f->cornersFor(5), f->cornersFor(7));  // the later child wins at 5
+    EXPECT_EQ(f->cornersFor(5)->tr->x, 3);
+    EXPECT_EQ(f->cornersFor(0)->br->y, 1);
     EXPECT_FALSE(f->cornersFor(300));
     EXPECT_FALSE(f->cornersFor(-1));
 
     const auto& full = m->autotileFormats.at(10);
-    ASSERT_EQ(full->corners.size(), 256u);
+    EXPECT_EQ(full->autotileArrayLength, 1);
     for (int mask = 0; mask < 256; ++mask) EXPECT_TRUE(full->cornersFor(mask)) << mask;
 }
 
@@ -242,12 +244,14 @@ TEST_F(GameModelTest, AutotileFaultsAreCappedOrRefused) {
                            R"(<f name="neg" id="2" across="-1" down="2"/>)"
                            R"(<f name="short" id="3" across="1" down="1"><c corners="1,2" flag="0"/></f>)"));
     ASSERT_TRUE(m->autotileFormats.count(1));
-    EXPECT_EQ(m->autotileFormats.at(1)->corners.size(), 256u);
+    EXPECT_EQ(m->autotileFormats.at(1)->animIndex.size(), 256u);
+    EXPECT_TRUE(m->autotileFormats.at(1)->cornersFor(255));
     EXPECT_FALSE(m->autotileFormats.count(2));
     EXPECT_TRUE(trace.contains("negative size"));
-    const auto& shortOne = m->autotileFormats.at(3)->corners.at(0);
-    EXPECT_EQ(shortOne->topLeft->x, 1);
-    EXPECT_EQ(shortOne->bottomRight->x, 0);
+    const auto& shortOne = m->autotileFormats.at(3)->cornersFor(0);
+    ASSERT_TRUE(shortOne);
+    EXPECT_EQ(shortOne->tl->x, 1);
+    EXPECT_EQ(shortOne->br->x, 0);
 }
 
 TEST_F(GameModelTest, ShapesAreScaledAndSplitForBox2D) {

@@ -1,0 +1,26 @@
+#pragma once
+// A reader of one or more element kinds of resources.xml. The database asks the
+// readers in order and lets the first that accepts the element's node name build
+// the resource.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/io/Xml.h"
+#include "engine/models/Resource.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Object.h"
+
+namespace quarvel {
+
+class AbstractReader : public runtime::Object {
+    RUNTIME_CLASS()
+public:
+    virtual bool accepts(std::string_view type) = 0;
+    // ID, atlasID and name come from the element frame; the reader reads the rest.
+    virtual runtime::Ref<Resource> read(std::int32_t ID, std::int32_t atlasID, std::string type, std::string name,
+                                        xml::Node xml) = 0;
+};
+
+}  // namespace quarvel

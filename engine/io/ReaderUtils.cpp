@@ -1,0 +1,32 @@
+#include "engine/io/ReaderUtils.h"
+
+#include <cmath>
+
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
+
+namespace quarvel::readers {
+
+std::int32_t stepDuration(std::int32_t ms) { return runtime::truncate(std::floor(ms / 10.0) * 10.0); }
+
+std::vector<std::int32_t> stepDurations(xml::Node node, std::string_view attribute) {
+    std::vector<std::int32_t> out;
+    for (const std::string& piece : xml::list(node, attribute)) out.push_back(stepDuration(xml::toInt(piece)));
+    return out;
+}
+
+std::int32_t size(xml::Node node, std::string_view attribute, std::string_view owner) {
+    const std::int32_t v = xml::integer(node, attribute);
+    if (v >= 0) return v;
+    QTRACE(std::string(owner) + ": negative " + std::string(attribute) + " " + std::to_string(v) + " refused, read as 0");
+    return 0;
+}
+
+std::int32_t divisor(xml::Node node, std::string_view attribute, std::string_view owner) {
+    const std::int32_t v = xml::integer(node, attribute);
+    if (v >= 1) return v;
+    QTRACE(std::string(owner) + ": " + std::string(attribute) + " " + std::to_string(v) + " read as 1");
+    return 1;
+}
+
+}  // namespace quarvel::readers

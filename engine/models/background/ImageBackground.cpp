@@ -1,0 +1,146 @@
+#include "engine/models/background/ImageBackground.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/models/Data.h"
+#include "engine/models/GameModel.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
+
+namespace quarvel {
+
+using platform::BitmapData;
+using runtime::Dynamic;
+using runtime::make;
+using runtime::Ref;
+
+ImageBackground::ImageBackground(std::int32_t ID, std::int32_t atlasID, std::string name,
+                                 std::vector<std::int32_t> durations, double parallaxX, double parallaxY, bool repeats)
+    : Resource(ID, std::move(name), atlasID),
+      durations(std::move(durations)),
+      parallaxX(parallaxX),
+      parallaxY(parallaxY),
+      repeats(repeats) {
+    if (isAtlasActive()) loadGraphics();
+    repeated = false;
+}
+
+// The logical screen: the game's stage size until the engine reports its own.
+std::int32_t ImageBackground::screenWidth() {
+    GameModel* model = GameModel::instance.get();
+    return model && model->width > 0 ? model->width : 640;
+}
+
+std::int32_t ImageBackground::screenHeight() {
+    GameModel* model = GameModel::instance.get();
+    return model && model->height > 0 ? model->height : 480;
+}
+
+std::string ImageBackground::frameKey(std::int32_t frame) const {
+    return std::to_string(ID) + "-" + std::to_string(frame) + ".png";
+}
+
+void ImageBackground::loadGraphics() {
+    std::vector<Ref<BitmapData>> loaded;
+    for (std::int32_t g = 0; g < frameCount(); ++g)
+        loaded.push_back(Data::get()->getGraphicAsset(frameKey(g), "assets/graphics/" + Engine::IMG_BASE + "/background-" +
+                                                                       std::to_string(ID) + "-" + std::to_string(g) + ".png"));
+    frames.clear();
+    const std::int32_t w = runtime::truncate(screenWidth() * Engine::SCALE);
+    const std::int32_t h = runtime::truncate(screenHeight() * Engine::SCALE);
+    for (const Ref<BitmapData>& image : loaded) {
+        if (repeats && image) {
+            img = image;
+            drawRepeated(Dynamic(), w, h);
+            frames.push_back(img);
+        } else {
+            frames.push_back(image);
+        }
+    }
+    img = frames.empty() ? Ref<BitmapData>() : frames.front();
+}
+
+void ImageBackground::drawRepeated(const Dynamic&, std::int32_t width, std::int32_t height) {
+    if (!img) return;
+    const std::int32_t tw = img->width(), th = img->height();
+    if (tw >= width && th >= height) {
+        repeated = true;
+        return;
+    }
+    if (tw <= 0 || th <= 0) {
+        QTRACE("Background " + sID + ": an empty image cannot be tiled");
+        return;
+    }
+    if (width > tw) width = width + tw - width % tw;
+    if (height > th) height = height + th - height % th;
+    auto out = make<BitmapData>(std::max(width, tw), std::max(height, th), true, 0x00000000);
+    for (std::int32_t r = 0; r <= height / th; ++r)
+        for (std::int32_t c = 0; c <= width / tw; ++c)
+            out->copyPixels(*img, platform::Rectangle(0, 0, tw, th), platform::Point(c * tw, r * th), nullptr, nullptr, true);
+    img = out;
+    repeated = true;
+}
+
+void ImageBackground::unloadGraphics() {
+    img = make<BitmapData>(1, 1, true);
+    currFrame = 0;
+    repeated = false;
+    frames.assign(durations.size(), img);
+    if (Data::instance)
+        for (std::int32_t i = 0; i < frameCount(); ++i) Data::instance->removeGraphicAsset(frameKey(i));
+}
+
+namespace {
+
+Dynamic intList(const std::vector<std::int32_t>& v) {
+    auto a = make<runtime::Array>();
+    for (std::int32_t i : v) a->push(i);
+    return Dynamic(a);
+}
+
+std::vector<std::int32_t> intsFrom(const Dynamic& list) {
+    std::vector<std::int32_t> out;
+    if (Ref<runtime::Array> a = list.asArray())
+        for (const Dynamic& d : a->items) out.push_back(d.toInt());
+    return out;
+}
+
+}  // namespace
+
+const runtime::ClassInfo& ImageBackground::staticClass() {
+    static const runtime::ClassInfo& info = runtime::define<ImageBackground>(
+        "com.quarvel.models.background.ImageBackground", &Resource::staticClass(),
+        [](runtime::ClassBuilder<ImageBackground>& b) {
+            b.factory([](runtime::Args args) -> Ref<runtime::Object> {
+                 const Dynamic& n = runtime::arg(args, 2);
+                 return make<ImageBackground>(runtime::arg(args, 0).toInt(), runtime::arg(args, 1).toInt(),
+                                              n.isNull() ? std::string() : n.toString(), intsFrom(runtime::arg(args, 3)),
+                                              runtime::arg(args, 4).toFloat(), runtime::arg(args, 5).toFloat(),
+                                              runtime::arg(args, 6).toBool());
+             })
+                .field("currFrame", &ImageBackground::currFrame)
+                .field("currTime", &ImageBackground::currTime)
+                .field("img", &ImageBackground::img)
+                .computedField("frames",
+                               [](ImageBackground& bg) {
+                                   auto a = make<runtime::Array>();
+                                   for (const auto& f : bg.frames) a->push(Dynamic(f));
+                                   return Dynamic(a);
+                               })
+                .computedField(
+                    "durations", [](ImageBackground& bg) { return intList(bg.durations); },
+                    [](ImageBackground& bg, const Dynamic& v) { bg.durations = intsFrom(v); })
+                .field("parallaxX", &ImageBackground::parallaxX)
+                .field("parallaxY", &ImageBackground::parallaxY)
+                .field("repeats", &ImageBackground::repeats)
+                .field("repeated", &ImageBackground::repeated)
+                .method("update", &ImageBackground::update)
+                .method("draw", 5, [](ImageBackground&, runtime::Args) { return Dynamic(); })
+                .method("drawRepeated", &ImageBackground::drawRepeated, {}, runtime::CastMode::Lenient);
+        });
+    return info;
+}
+
+}  // namespace quarvel
