@@ -1,5 +1,9 @@
 #include "engine/Engine.h"
 
+#include <exception>
+
+#include "engine/GameSettings.h"
+#include "engine/Input.h"
 #include "engine/behavior/Attribute.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
@@ -8,9 +12,21 @@
 #include "engine/behavior/TimedTask.h"
 #include "engine/event/EventMaster.h"
 #include "engine/event/ListenerMap.h"
+#include "engine/graphics/transitions/FadeInTransition.h"
+#include "engine/graphics/transitions/Transition.h"
 #include "engine/models/Actor.h"
+#include "engine/models/Data.h"
+#include "engine/models/GameModel.h"
+#include "engine/models/Sound.h"
+#include "engine/models/SoundChannel.h"
+#include "engine/models/collision/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "platform/debug/StatsOverlay.h"
+#include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/system/System.h"
+#include "platform/tween/Actuate.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
@@ -23,81 +39,334 @@ using runtime::make;
 using runtime::Map;
 using runtime::Ref;
 
-Ref<Engine> Engine::engine;
-Ref<EventMaster> Engine::events = make<EventMaster>();
-bool Engine::paused = false;
+std::string Engine::DOODAD;
+std::string Engine::INTERNAL_SHIFT = "iSHIFT";
+std::string Engine::INTERNAL_CTRL = "iCTRL";
 bool Engine::NO_PHYSICS = false;
-double Engine::SCALE = 1.0;
+bool Engine::DEBUG_DRAW = false;
 std::string Engine::IMG_BASE;
-Ref<platform::Stage> Engine::stage;
-Ref<platform::Sprite> Engine::root;
-std::int32_t Engine::screenOffsetX = 0;
-std::int32_t Engine::screenOffsetY = 0;
+double Engine::SCALE = 1.0;
+bool Engine::isStandardIOS = false;
+bool Engine::isExtendedIOS = false;
+bool Engine::isIPhone6 = false;
+bool Engine::isIPhone6Plus = false;
+bool Engine::isTabletIOS = false;
+Ref<Engine> Engine::engine;
+bool Engine::landscape = false;
+double Engine::cameraX = 0;
+double Engine::cameraY = 0;
+// 1 until the engine reads the root: input divides by these.
 double Engine::screenScaleX = 1;
 double Engine::screenScaleY = 1;
+std::int32_t Engine::screenOffsetX = 0;
+std::int32_t Engine::screenOffsetY = 0;
+std::int32_t Engine::screenWidth = 0;
+std::int32_t Engine::screenHeight = 0;
+std::int32_t Engine::sceneWidth = 0;
+std::int32_t Engine::sceneHeight = 0;
+std::int32_t Engine::screenWidthHalf = 0;
+std::int32_t Engine::screenHeightHalf = 0;
+bool Engine::paused = false;
+bool Engine::started = false;
+Ref<EventMaster> Engine::events = make<EventMaster>();
+std::int32_t Engine::ITERATIONS = 3;
+std::int32_t Engine::paddingLeft = 0;
+std::int32_t Engine::paddingRight = 0;
+std::int32_t Engine::paddingTop = 0;
+std::int32_t Engine::paddingBottom = 0;
+Dynamic Engine::ngID;
+std::string Engine::ngKey;
+Dynamic Engine::movieClip;
+Ref<platform::Stage> Engine::stage;
+Ref<platform::Sprite> Engine::root;
+double Engine::elapsedTime = 0;
+double Engine::timeScale = 1.0;
+bool Engine::debug = false;
+bool Engine::debugDraw = false;
 
-Engine::Engine()
-    : tasks(make<Array>()), gameAttributes(make<Map>()), behaviors(make<BehaviorManager>()) {
+namespace {
+
+// This game's settings, used when the game's settings class is not registered.
+constexpr std::int32_t kInitSceneID = 63;
+constexpr std::int32_t kStageWidth = 640;
+constexpr std::int32_t kStageHeight = 480;
+constexpr std::int32_t kSoundChannels = 32;
+
+}  // namespace
+
+Engine::Engine() : tasks(make<Array>()), gameAttributes(make<Map>()), behaviors(make<BehaviorManager>()) {
     engine = Ref<Engine>(this);
     Script::engine = engine;
     createListenerLists();
 }
 
-Engine::~Engine() = default;
-
-void Engine::createListenerLists() {
-    whenKeyPressedListeners = make<Map>();
-    hasKeyPressedListeners = false;
-    for (Ref<Array>* l : {&whenAnyKeyPressedListeners, &whenAnyKeyReleasedListeners, &whenAnyGamepadPressedListeners,
-                          &whenAnyGamepadReleasedListeners, &whenUpdatedListeners, &whenDrawingListeners,
-                          &whenMousePressedListeners, &whenMouseReleasedListeners, &whenMouseMovedListeners,
-                          &whenMouseDraggedListeners, &whenPausedListeners, &whenSwipedListeners, &whenMTStartListeners,
-                          &whenMTDragListeners, &whenMTEndListeners, &whenFocusChangedListeners}) {
-        *l = make<Array>();
+Engine::Engine(const Ref<platform::Sprite>& rootSprite)
+    : tasks(make<Array>()), gameAttributes(make<Map>()), behaviors(make<BehaviorManager>()) {
+    isFullScreen = false;
+    keyPollOccurred = false;
+    shaderLayer = make<platform::Sprite>();
+    if (rootSprite) {
+        rootSprite->setMouseChildren(false);
+        rootSprite->setMouseEnabled(false);
     }
-    for (Ref<ListenerMap>* m : {&whenTypeGroupCreatedListeners, &whenTypeGroupDiesListeners,
-                                &typeGroupPositionListeners, &collisionListeners, &soundListeners}) {
-        *m = make<ListenerMap>();
+    if (GameSettings::flag("debugDraw", false)) DEBUG_DRAW = true;
+    engine = Ref<Engine>(this);
+    Script::engine = engine;
+    root = rootSprite;
+    readScreenFromRoot();
+    NO_PHYSICS = GameSettings::integer("physicsMode", 0) == 1;
+    createListenerLists();
+    listenToStage();
+    begin(GameSettings::integer("initSceneID", kInitSceneID));
+    if (root) root->addChild(shaderLayer);
+}
+
+Engine::~Engine() {
+    if (stage) {
+        stage->removeEventListener("enterFrame", frameListener_);
+        stage->removeEventListener("activate", activateListener_);
+        stage->removeEventListener("deactivate", deactivateListener_);
+        stage->removeEventListener("keyDown", keyDownListener_);
     }
 }
 
-Ref<Actor> Engine::getActor(std::int32_t ID) const {
-    auto it = allActors.find(ID);
-    return it == allActors.end() ? nullptr : it->second;
+void Engine::readScreenFromRoot() {
+    if (!root) return;
+    screenScaleX = root->scaleX();
+    screenScaleY = root->scaleY();
+    screenOffsetX = runtime::truncate(root->x());
+    screenOffsetY = runtime::truncate(root->y());
 }
 
-Ref<Actor> Engine::getRegion(std::int32_t ID) const {
-    auto it = regions.find(ID);
-    return it == regions.end() ? nullptr : it->second;
+void Engine::listenToStage() {
+    if (!stage) return;
+    // The engine lives for the whole run; a raw pointer keeps the stage from
+    // holding it alive.
+    Engine* self = this;
+    frameListener_ = stage->addEventListener("enterFrame", [self](platform::Event&) { self->onUpdate(Dynamic()); });
+    deactivateListener_ =
+        stage->addEventListener("deactivate", [self](platform::Event&) { self->onFocusLost(Dynamic()); });
+    activateListener_ = stage->addEventListener("activate", [self](platform::Event&) { self->onFocus(Dynamic()); });
+}
+
+void Engine::stopListeningForFrames() {
+    if (stage && frameListener_) stage->removeEventListener("enterFrame", frameListener_);
+    frameListener_ = 0;
+}
+
+void Engine::begin(std::int32_t initSceneID) {
+    loadedAtlases = make<runtime::IntMap>();
+    atlasesToLoad = make<runtime::IntMap>();
+    atlasesToUnload = make<runtime::IntMap>();
+    Input::enable();
+    Input::define(INTERNAL_SHIFT, make<Array>(std::initializer_list<Dynamic>{Dynamic(16)}));
+    Input::define(INTERNAL_CTRL, make<Array>(std::initializer_list<Dynamic>{Dynamic(17)}));
+    landscape = GameSettings::flag("landscape", true);
+    std::int32_t stageWidth = GameSettings::integer("stageWidth", kStageWidth);
+    std::int32_t stageHeight = GameSettings::integer("stageHeight", kStageHeight);
+    screenWidth = stageWidth;
+    screenHeight = stageHeight;
+    screenWidthHalf = runtime::truncate(stageWidth * 0.5);
+    screenHeightHalf = runtime::truncate(stageHeight * 0.5);
+
+    // Broken or missing game data is reported and the engine goes on without it.
+    try {
+        Data::get();
+    } catch (const std::exception& e) {
+        QTRACE(std::string("Could not load the game data: ") + e.what());
+    }
+    GameModel* model = nullptr;
+    try {
+        model = GameModel::get();
+        if (model) model->loadScenes();
+    } catch (const std::exception& e) {
+        QTRACE(std::string("Could not read the game model: ") + e.what());
+    }
+    if (model) {
+        for (const auto& [id, atlas] : model->atlases) {
+            if (atlas && atlas->active) atlasesToLoad->set(id, Dynamic(id));
+        }
+    }
+
+    started = true;
+    shakeIntensity = 0.01;
+    tileUpdated = false;
+    shakeTimer = 0;
+    isShaking = false;
+    leave = nullptr;
+    enter = nullptr;
+    cameraX = cameraY = 0;
+    acc = 0;
+    lastTime = platform::System::getTimer();
+    sceneWidth = stageWidth;
+    sceneHeight = stageHeight;
+
+    colorLayer = make<platform::Shape>();
+    master = make<platform::Sprite>();
+    hudLayer = make<platform::Sprite>();
+    transitionLayer = make<platform::Sprite>();
+    transitionBitmapLayer = make<platform::Sprite>();
+    debugLayer = make<platform::Sprite>();
+    if (root) {
+        root->addChild(colorLayer);
+        root->addChild(master);
+        root->addChild(hudLayer);
+        root->addChild(transitionLayer);
+        root->addChild(debugLayer);
+    }
+
+    actorsToCreateInNextScene = make<Array>();
+    gameAttributes = make<Map>();
+    if (GameSettings::flag("showConsole", false)) {
+        stats = make<platform::StatsOverlay>();
+        if (stage) stage->addChild(stats);
+    }
+    if (model && model->gameAttributes) {
+        for (const auto& [key, value] : model->gameAttributes->entries) gameAttributes->set(key, value);
+    }
+
+    channels = make<Array>();
+    for (std::int32_t i = 0; i < kSoundChannels; ++i) channels->push(Dynamic(make<SoundChannel>(this, i)));
+
+    enter = make<FadeInTransition>(0.5);
+    enter->start();
+    sceneToEnter = initSceneID;
+    loadScene(initSceneID);
+}
+
+// ---- actors, regions, groups ----
+
+void Engine::registerActor(const Ref<Actor>& a) {
+    if (!a) return;
+    if (a->ID == 100000000) {
+        ++nextID;
+        a->ID = nextID;
+    } else if (a->ID > nextID) {
+        nextID = a->ID;
+    }
+    allActors.set(a->ID, a);
+    if (!actorsOfType) actorsOfType = make<runtime::IntMap>();
+    if (!recycledActorsOfType) recycledActorsOfType = make<runtime::IntMap>();
+    auto listOf = [](runtime::IntMap& m, std::int32_t key) {
+        Ref<Array> list = m.get(key).asArray();
+        if (!list) {
+            list = make<Array>();
+            m.set(key, Dynamic(list));
+        }
+        return list;
+    };
+    listOf(*recycledActorsOfType, a->typeID)->push(Dynamic(a));
+    listOf(*actorsOfType, a->typeID)->push(Dynamic(a));
+}
+
+void Engine::recycleActor(const Ref<Actor>& a) {
+    if (!a || a->recycled) return;
+    Dynamic typeList, groupList;
+    Ref<runtime::Object> group = a->getGroup();
+    if (whenTypeGroupDiesListeners) {
+        Ref<Resource> type = Data::instance && a->typeID != -1 ? Data::instance->resource(a->typeID) : nullptr;
+        if (type) typeList = whenTypeGroupDiesListeners->get(Dynamic(type));
+        if (group) groupList = whenTypeGroupDiesListeners->get(Dynamic(group));
+    }
+    invokeListeners(Dynamic(a->whenKilledListeners));
+    if (!typeList.isNull()) invokeListeners2(typeList, Dynamic(a));
+    if (!groupList.isNull()) invokeListeners2(groupList, Dynamic(a));
+    if (a->isHUD) {
+        a->isHUD = false;
+        removeHUDActor(a);
+    }
+    if (a->alwaysSimulate) {
+        a->alwaysSimulate = false;
+        removeHUDActor(a);
+    }
+    a->firstMove = false;
+    a->realX = a->realY = 1000000;
+    a->colX = a->colY = 1000000;
+    a->recycled = true;
+    a->killLeaveScreen = false;
+    platform::Actuate::unload(Ref<runtime::Object>(a));
+    a->removeAllListeners();
+    a->resetListeners();
+    if (auto* parent = a->parent()) parent->removeChild(a);
+    if (a->physicsMode == 0 && a->body) {
+        // Pooled bodies take no part in the simulation.
+        if (world) world->setEnabled(a->body, false);
+    }
+    a->xSpeed = a->ySpeed = a->rSpeed = 0;
+    allActors.removeIf(a->ID, [&](const Ref<Actor>& v) { return v == a; });
+}
+
+void Engine::removeActor(const Ref<Actor>& a) {
+    if (!a) return;
+    allActors.removeIf(a->ID, [&](const Ref<Actor>& v) { return v == a; });
+    if (auto* parent = a->parent()) parent->removeChild(a);
+    if (a->isHUD || a->alwaysSimulate) hudActors.removeIf(a->ID, [&](const Ref<Actor>& v) { return v == a; });
+    a->destroy();
+    if (actorsOfType) {
+        if (Ref<Array> list = actorsOfType->get(a->typeID).asArray()) list->remove(Dynamic(a));
+    }
+}
+
+void Engine::addHUDActor(const Ref<Actor>& a) {
+    if (a) hudActors.set(a->ID, a);
+}
+
+void Engine::removeHUDActor(const Ref<Actor>& a) {
+    if (a) hudActors.removeIf(a->ID, [&](const Ref<Actor>& v) { return v == a; });
+}
+
+Ref<Actor> Engine::getActor(std::int32_t ID) {
+    const Ref<Actor>* a = allActors.get(ID);
+    return a ? *a : nullptr;
+}
+
+Ref<Actor> Engine::getRegion(std::int32_t ID) {
+    const Ref<Actor>* r = regions.get(ID);
+    return r ? *r : nullptr;
 }
 
 Ref<runtime::Object> Engine::getGroup(std::int32_t ID, const Ref<Actor>& actor) const {
-    if (ID == -1000 && actor) ID = actor->groupID;
+    if (ID == -1000 && actor) ID = actor->getGroupID();
     auto it = groups.find(ID);
     return it == groups.end() ? nullptr : it->second;
 }
 
+// ---- behaviours, messages, tasks, game attributes ----
+
 Dynamic Engine::getValue(const std::string& behaviorName, const std::string& attributeName) {
-    return behaviors->getAttribute(behaviorName, attributeName);
+    return behaviors ? behaviors->getAttribute(behaviorName, attributeName) : Dynamic();
 }
 
 void Engine::setValue(const std::string& behaviorName, const std::string& attributeName, const Dynamic& value) {
-    behaviors->setAttribute(behaviorName, attributeName, value);
+    if (behaviors) behaviors->setAttribute(behaviorName, attributeName, value);
 }
 
-Dynamic Engine::shout(const std::string& message, const Ref<Array>& args) { return behaviors->call(message, args); }
+Dynamic Engine::shout(const std::string& message, const Ref<Array>& args) {
+    return behaviors ? behaviors->call(message, args) : Dynamic();
+}
 
 Dynamic Engine::say(const std::string& behaviorName, const std::string& message, const Ref<Array>& args) {
-    return behaviors->call2(behaviorName, message, args);
+    return behaviors ? behaviors->call2(behaviorName, message, args) : Dynamic();
 }
+
+namespace {
+
+Ref<Behavior> behaviorDefinition(std::int32_t id) {
+    if (DataHooks::behaviorDefinition) return DataHooks::behaviorDefinition(id);
+    if (!Data::instance) return nullptr;
+    auto it = Data::instance->behaviors.find(id);
+    return it == Data::instance->behaviors.end() ? nullptr : it->second;
+}
+
+}  // namespace
 
 void Engine::initBehaviors(const Ref<BehaviorManager>& manager, const Ref<Map>& behaviorValues, const Dynamic& parent,
                            const Ref<Engine>& engine, bool initialize) {
-    if (!behaviorValues) return;
+    if (!behaviorValues || !manager) return;
     for (const auto& [key, value] : behaviorValues->entries) {
         Ref<BehaviorInstance> bi = value.as<BehaviorInstance>();
         if (!bi || !bi->enabled) continue;
-        Ref<Behavior> tmpl = DataHooks::behaviorDefinition ? DataHooks::behaviorDefinition(bi->behaviorID) : nullptr;
+        Ref<Behavior> tmpl = behaviorDefinition(bi->behaviorID);
         if (!tmpl) {
             QTRACE("Non-Existent Behavior ID (Init): " + runtime::numberToString(bi->behaviorID));
             continue;
@@ -126,19 +395,29 @@ void Engine::initBehaviors(const Ref<BehaviorManager>& manager, const Ref<Map>& 
     if (initialize) manager->initScripts();
 }
 
-void Engine::addTask(const Ref<TimedTask>& task) { tasks->push(Dynamic(task)); }
+void Engine::addTask(const Ref<TimedTask>& task) {
+    if (!tasks) tasks = make<Array>();
+    tasks->push(Dynamic(task));
+}
 
-void Engine::removeTask(const Ref<TimedTask>& task) { tasks->remove(Dynamic(task)); }
+void Engine::removeTask(const Ref<TimedTask>& task) {
+    if (tasks) tasks->remove(Dynamic(task));
+}
 
 void Engine::updateTasks() {
-    // Keep the list alive: a closure may clear the scene's tasks.
+    // Keep the list alive: a closure may switch the scene and drop it.
     Ref<Array> list = tasks;
-    for (std::int32_t i = 0; i < list->length(); ++i) {
+    if (!list) return;
+    for (std::int32_t i = 0; i < list->length();) {
         Ref<TimedTask> t = list->get(i).as<TimedTask>();
         if (t && !t->done) t->update(STEP_SIZE);
         if (!t || t->done) {
-            list->items.erase(list->items.begin() + i);
-            --i;
+            // The closure may have changed the list: take out this very task.
+            std::int32_t at = list->get(i) == Dynamic(t) ? i : list->indexOf(Dynamic(t));
+            if (at >= 0) list->items.erase(list->items.begin() + at);
+            if (at < 0 || at > i) ++i;
+        } else {
+            ++i;
         }
     }
 }
@@ -147,13 +426,78 @@ void Engine::setGameAttribute(const std::string& name, const Dynamic& value) { g
 
 Dynamic Engine::getGameAttribute(const std::string& name) const { return gameAttributes->get(name); }
 
+void Engine::soundFinished(std::int32_t channelNum) {
+    Ref<SoundChannel> sc = channels ? channels->get(channelNum).as<SoundChannel>() : nullptr;
+    if (!sc) return;
+    if (soundListeners) {
+        Dynamic byChannel = soundListeners->get(Dynamic(channelNum));
+        Dynamic byClip = sc->currentClip ? soundListeners->get(Dynamic(sc->currentClip)) : Dynamic();
+        if (!byChannel.isNull()) invokeListeners(byChannel);
+        if (!byClip.isNull()) invokeListeners(byClip);
+    }
+    sc->currentSound = nullptr;
+}
+
 const runtime::ClassInfo& Engine::staticClass() {
     using B = runtime::ClassBuilder<Engine>;
     using runtime::CastMode;
     static const runtime::ClassInfo& info = runtime::define<Engine>("com.quarvel.Engine", &Object::staticClass(), [](B& b) {
-        b.field("tasks", &Engine::tasks)
+        b.factory([](runtime::Args args) -> Ref<runtime::Object> {
+            return make<Engine>(runtime::arg(args, 0).as<platform::Sprite>());
+        });
+        b.field("gravityX", &Engine::gravityX)
+            .field("gravityY", &Engine::gravityY)
+            .field("physicalWidth", &Engine::physicalWidth)
+            .field("physicalHeight", &Engine::physicalHeight)
+            .field("leave", &Engine::leave)
+            .field("enter", &Engine::enter)
+            .field("sceneToEnter", &Engine::sceneToEnter)
+            .field("shakeTimer", &Engine::shakeTimer)
+            .field("shakeIntensity", &Engine::shakeIntensity)
+            .field("isShaking", &Engine::isShaking)
+            .field("scene", &Engine::scene)
+            .field("camera", &Engine::camera)
+            .field("channels", &Engine::channels)
+            .field("tasks", &Engine::tasks)
+            .field("terrainRegions", &Engine::terrainRegions)
+            .field("joints", &Engine::joints)
+            .field("defaultGroup", &Engine::defaultGroup)
+            .computedField("root", [](Engine&) { return Dynamic(root); })
+            .field("colorLayer", &Engine::colorLayer)
+            .field("master", &Engine::master)
+            .field("hudLayer", &Engine::hudLayer)
+            .field("transitionBitmapLayer", &Engine::transitionBitmapLayer)
+            .field("transitionLayer", &Engine::transitionLayer)
+            .field("debugLayer", &Engine::debugLayer)
+            .field("g", &Engine::g)
+            .field("reverseGroups", &Engine::reverseGroups)
+            .field("nextID", &Engine::nextID)
+            .field("actorsPerLayer", &Engine::actorsPerLayer)
+            .field("actorsOfType", &Engine::actorsOfType)
+            .field("recycledActorsOfType", &Engine::recycledActorsOfType)
+            .field("actorsToCreateInNextScene", &Engine::actorsToCreateInNextScene)
+            .field("layersByName", &Engine::layersByName)
+            .field("interactiveLayers", &Engine::interactiveLayers)
+            .field("backgroundLayers", &Engine::backgroundLayers)
+            .field("dynamicTiles", &Engine::dynamicTiles)
+            .field("animatedTiles", &Engine::animatedTiles)
+            .field("topLayer", &Engine::topLayer)
+            .field("bottomLayer", &Engine::bottomLayer)
+            .field("middleLayer", &Engine::middleLayer)
+            .field("layersToDraw", &Engine::layersToDraw)
+            .field("tileUpdated", &Engine::tileUpdated)
+            .field("loadedAtlases", &Engine::loadedAtlases)
+            .field("atlasesToLoad", &Engine::atlasesToLoad)
+            .field("atlasesToUnload", &Engine::atlasesToUnload)
+            .field("actorsToCreate", &Engine::actorsToCreate)
             .field("gameAttributes", &Engine::gameAttributes)
             .field("behaviors", &Engine::behaviors)
+            .field("lastTime", &Engine::lastTime)
+            .field("acc", &Engine::acc)
+            .field("mx", &Engine::mx)
+            .field("my", &Engine::my)
+            .field("disableCollisionList", &Engine::disableCollisionList)
+            .field("keyPollOccurred", &Engine::keyPollOccurred)
             .field("whenKeyPressedListeners", &Engine::whenKeyPressedListeners)
             .field("hasKeyPressedListeners", &Engine::hasKeyPressedListeners)
             .field("whenAnyKeyPressedListeners", &Engine::whenAnyKeyPressedListeners)
@@ -177,33 +521,117 @@ const runtime::ClassInfo& Engine::staticClass() {
             .field("whenMTDragListeners", &Engine::whenMTDragListeners)
             .field("whenMTEndListeners", &Engine::whenMTEndListeners)
             .field("whenFocusChangedListeners", &Engine::whenFocusChangedListeners)
-            .field("keyPollOccurred", &Engine::keyPollOccurred)
-            .method("getActor", &Engine::getActor)
-            .method("getRegion", &Engine::getRegion)
-            .method("getGroup", &Engine::getGroup, {}, CastMode::Lenient)
-            .method("getValue", &Engine::getValue)
-            .method("setValue", &Engine::setValue)
-            .method("shout", &Engine::shout, {}, CastMode::Lenient)
-            .method("say", &Engine::say, {}, CastMode::Lenient)
+            .field("nativeListeners", &Engine::nativeListeners)
+            .field("shader", &Engine::shader)
+            .field("shaderLayer", &Engine::shaderLayer)
+            .field("shaders", &Engine::shaders)
+            .field("isFullScreen", &Engine::isFullScreen)
+            .field("stats", &Engine::stats)
+            // Operations in the engine's order.
+            .method("onKeyDown", &Engine::onKeyDown)
+            .method("isInFullScreen", &Engine::isInFullScreen)
+            .method("toggleFullscreen", &Engine::toggleFullscreen)
+            .method("addShader", &Engine::addShader, {Dynamic(true)}, CastMode::Lenient)
+            .method("clearShaders", &Engine::clearShaders)
+            .method("toggleShadersForHUD", &Engine::toggleShadersForHUD)
+            .method("resetShaders", &Engine::resetShaders)
+            .method("begin", &Engine::begin)
+            .method("loadScene", &Engine::loadScene)
+            .method("initPhysics", &Engine::initPhysics)
+            .method("cleanup", &Engine::cleanup)
+            .method("switchScene", &Engine::switchScene, {}, CastMode::Lenient)
+            .method("enterScene", &Engine::enterScene)
+            .method("isTransitioning", &Engine::isTransitioning)
+            .method("isTransitioningOut", &Engine::isTransitioningOut)
+            .method("createActorInNextScene", &Engine::createActorInNextScene)
+            .method("registerActor", &Engine::registerActor)
+            .method("removeActor", &Engine::removeActor)
+            .method("recycleActor", &Engine::recycleActor)
+            .method("update", &Engine::update)
+            .method("onUpdate", &Engine::onUpdate)
+            .method("postUpdate", &Engine::postUpdate)
+            .method("onFocus", &Engine::onFocus)
+            .method("onFocusLost", &Engine::onFocusLost)
+            .method("focusChanged", &Engine::focusChanged)
+            .method("handleCollision", &Engine::handleCollision, {}, CastMode::Lenient)
+            .method("soundFinished", &Engine::soundFinished)
             .method("addTask", &Engine::addTask)
             .method("removeTask", &Engine::removeTask)
+            .method("pause", &Engine::pause)
+            .method("unpause", &Engine::unpause)
+            .method("draw", &Engine::draw)
+            .method("shakeScreen", &Engine::shakeScreen)
+            .method("stopShakingScreen", &Engine::stopShakingScreen)
+            .method("getValue", &Engine::getValue)
+            .method("setValue", &Engine::setValue)
+            .method("say", &Engine::say, {}, CastMode::Lenient)
+            .method("shout", &Engine::shout, {}, CastMode::Lenient)
+            .method("getActor", &Engine::getActor)
+            .method("addHUDActor", &Engine::addHUDActor)
+            .method("removeHUDActor", &Engine::removeHUDActor)
+            .method("getPhysicalWidth", &Engine::getPhysicalWidth)
+            .method("getPhysicalHeight", &Engine::getPhysicalHeight)
+            .method("getGroup", &Engine::getGroup, {Dynamic()}, CastMode::Lenient)
+            .method("getRegion", &Engine::getRegion)
             .method("setGameAttribute", &Engine::setGameAttribute)
             .method("getGameAttribute", &Engine::getGameAttribute)
-            .staticVar("engine", &Engine::engine)
-            .staticVar("events", &Engine::events)
-            .staticValue("STEP_SIZE", [] { return Dynamic(STEP_SIZE); })
-            .staticVar("paused", &Engine::paused)
+            // Statics in their order.
+            .staticVar("DOODAD", &Engine::DOODAD)
+            .staticVar("INTERNAL_SHIFT", &Engine::INTERNAL_SHIFT)
+            .staticVar("INTERNAL_CTRL", &Engine::INTERNAL_CTRL)
             .staticVar("NO_PHYSICS", &Engine::NO_PHYSICS)
-            .staticVar("SCALE", &Engine::SCALE)
+            .staticVar("DEBUG_DRAW", &Engine::DEBUG_DRAW)
             .staticVar("IMG_BASE", &Engine::IMG_BASE)
-            .staticVar("stage", &Engine::stage)
-            .staticVar("root", &Engine::root)
-            .staticVar("screenOffsetX", &Engine::screenOffsetX)
-            .staticVar("screenOffsetY", &Engine::screenOffsetY)
+            .staticVar("SCALE", &Engine::SCALE)
+            .staticVar("isStandardIOS", &Engine::isStandardIOS)
+            .staticVar("isExtendedIOS", &Engine::isExtendedIOS)
+            .staticVar("isIPhone6", &Engine::isIPhone6)
+            .staticVar("isIPhone6Plus", &Engine::isIPhone6Plus)
+            .staticVar("isTabletIOS", &Engine::isTabletIOS)
+            .staticVar("engine", &Engine::engine)
+            .staticVar("landscape", &Engine::landscape)
+            .staticVar("cameraX", &Engine::cameraX)
+            .staticVar("cameraY", &Engine::cameraY)
             .staticVar("screenScaleX", &Engine::screenScaleX)
             .staticVar("screenScaleY", &Engine::screenScaleY)
+            .staticVar("screenOffsetX", &Engine::screenOffsetX)
+            .staticVar("screenOffsetY", &Engine::screenOffsetY)
+            .staticVar("screenWidth", &Engine::screenWidth)
+            .staticVar("screenHeight", &Engine::screenHeight)
+            .staticVar("sceneWidth", &Engine::sceneWidth)
+            .staticVar("sceneHeight", &Engine::sceneHeight)
+            .staticVar("screenWidthHalf", &Engine::screenWidthHalf)
+            .staticVar("screenHeightHalf", &Engine::screenHeightHalf)
+            .staticVar("paused", &Engine::paused)
+            .staticVar("started", &Engine::started)
+            .staticVar("events", &Engine::events)
+            .staticVar("ITERATIONS", &Engine::ITERATIONS)
+            .staticValue("physicsScale", [] { return Dynamic(physicsScale); })
+            .staticVar("paddingLeft", &Engine::paddingLeft)
+            .staticVar("paddingRight", &Engine::paddingRight)
+            .staticVar("paddingTop", &Engine::paddingTop)
+            .staticVar("paddingBottom", &Engine::paddingBottom)
+            .staticVar("ngID", &Engine::ngID)
+            .staticVar("ngKey", &Engine::ngKey)
+            .staticVar("movieClip", &Engine::movieClip)
+            .staticVar("stage", &Engine::stage)
+            .staticVar("root", &Engine::root)
+            .staticValue("STEP_SIZE", [] { return Dynamic(STEP_SIZE); })
+            .staticValue("MS_PER_SEC", [] { return Dynamic(MS_PER_SEC); })
+            .staticVar("elapsedTime", &Engine::elapsedTime)
+            .staticVar("timeScale", &Engine::timeScale)
+            .staticVar("debug", &Engine::debug)
+            .staticVar("debugDraw", &Engine::debugDraw)
             .staticFunction("isPaused", &Engine::isPaused)
-            .staticFunction("initBehaviors", &Engine::initBehaviors);
+            .staticFunction("initBehaviors", &Engine::initBehaviors)
+            .staticFunction("invokeListeners", &Engine::invokeListeners)
+            .staticFunction("invokeListeners2", &Engine::invokeListeners2)
+            .staticFunction("invokeListeners3", &Engine::invokeListeners3)
+            .staticFunction("invokeListeners4", &Engine::invokeListeners4)
+            .staticFunction("invokeListeners5", &Engine::invokeListeners5)
+            .staticFunction("invokeListeners6", &Engine::invokeListeners6)
+            .staticFunction("toPhysicalUnits", &Engine::toPhysicalUnits)
+            .staticFunction("toPixelUnits", &Engine::toPixelUnits);
     });
     return info;
 }

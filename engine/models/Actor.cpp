@@ -6,8 +6,11 @@
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "platform/tween/Actuate.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
+#include "runtime/Number.h"
 #include "runtime/Trace.h"
 
 namespace quarvel {
@@ -26,9 +29,65 @@ Actor::Actor()
       whenKilledListeners(make<Array>()),
       mouseOverListeners(make<Array>()),
       positionListeners(make<Array>()),
-      collisionListeners(make<Array>()) {}
+      collisionListeners(make<Array>()) {
+    currOffset = make<platform::Point>();
+    registry = make<runtime::Map>();
+}
 
 Actor::~Actor() = default;
+
+void Actor::pause() {
+    if (pausable) paused = true;
+}
+
+void Actor::unpause() { paused = false; }
+
+void Actor::innerUpdate(double elapsed, bool skipAlwaysUpdated) {
+    if (paused || isCamera || dying || dead || destroyed) return;
+    if (skipAlwaysUpdated && (isHUD || alwaysSimulate)) return;
+    Engine::invokeListeners2(whenUpdatedListeners, Dynamic(elapsed));
+}
+
+void Actor::updateDrawingMatrix() {
+    drawX = realX;
+    drawY = realY;
+    setX(runtime::truncate(drawX * Engine::SCALE));
+    setY(runtime::truncate(drawY * Engine::SCALE));
+}
+
+void Actor::destroy() {
+    if (destroyed) return;
+    destroyed = true;
+    removeChildren();
+    if (body) {
+        Engine* e = Engine::engine.get();
+        if (e && e->world) e->world->destroyBody(body);
+        body = nullptr;
+    }
+    contacts.clear();
+    regionContacts.clear();
+    platform::Actuate::unload(Ref<runtime::Object>(this));
+    // Nothing of the actor's behaviours is called again: their listeners leave
+    // every list they joined, and the actor's own lists are emptied.
+    removeAllListeners();
+    resetListeners();
+    whenCreatedListeners->items.clear();
+    if (behaviors) behaviors->destroy();
+}
+
+void Actor::addContact(b2Contact* contact, std::int32_t key) { contacts[key] = contact; }
+
+void Actor::removeContact(b2Contact* contact, std::int32_t key) {
+    auto it = contacts.find(key);
+    if (it != contacts.end() && it->second == contact) contacts.erase(it);
+}
+
+void Actor::addRegionContact(b2Contact* contact, std::int32_t key) { regionContacts[key] = contact; }
+
+void Actor::removeRegionContact(b2Contact* contact, std::int32_t key) {
+    auto it = regionContacts.find(key);
+    if (it != regionContacts.end() && it->second == contact) regionContacts.erase(it);
+}
 
 void Actor::initScripts() {
     if (physicsMode == 2) {
@@ -148,13 +207,40 @@ const runtime::ClassInfo& Actor::staticClass() {
         runtime::define<Actor>("com.quarvel.models.Actor", &platform::Sprite::staticClass(), [](B& b) {
             b.constructor<>()
                 .field("ID", &Actor::ID)
+                .field("typeID", &Actor::typeID)
                 .field("groupID", &Actor::groupID)
+                .field("layerID", &Actor::layerID)
                 .field("physicsMode", &Actor::physicsMode)
                 .field("handlesCollisions", &Actor::handlesCollisions)
                 .field("recycled", &Actor::recycled)
                 .field("paused", &Actor::paused)
+                .field("pausable", &Actor::pausable)
                 .field("dead", &Actor::dead)
                 .field("dying", &Actor::dying)
+                .field("destroyed", &Actor::destroyed)
+                .field("isHUD", &Actor::isHUD)
+                .field("alwaysSimulate", &Actor::alwaysSimulate)
+                .field("killLeaveScreen", &Actor::killLeaveScreen)
+                .field("isCamera", &Actor::isCamera)
+                .field("isOnScreenCache", &Actor::isOnScreenCache)
+                .field("smoothMove", &Actor::smoothMove)
+                .field("updateMatrix", &Actor::updateMatrix)
+                .field("resetOrigin", &Actor::resetOrigin)
+                .field("firstMove", &Actor::firstMove)
+                .field("colX", &Actor::colX)
+                .field("colY", &Actor::colY)
+                .field("cacheWidth", &Actor::cacheWidth)
+                .field("cacheHeight", &Actor::cacheHeight)
+                .field("realX", &Actor::realX)
+                .field("realY", &Actor::realY)
+                .field("drawX", &Actor::drawX)
+                .field("drawY", &Actor::drawY)
+                .field("xSpeed", &Actor::xSpeed)
+                .field("ySpeed", &Actor::ySpeed)
+                .field("rSpeed", &Actor::rSpeed)
+                .field("createTime", &Actor::createTime)
+                .field("currOffset", &Actor::currOffset)
+                .field("registry", &Actor::registry)
                 .field("behaviors", &Actor::behaviors)
                 .field("allListenerReferences", &Actor::allListenerReferences)
                 .field("whenCreatedListeners", &Actor::whenCreatedListeners)
@@ -170,6 +256,11 @@ const runtime::ClassInfo& Actor::staticClass() {
                 .method("getGroup", &Actor::getGroup)
                 .method("initScripts", &Actor::initScripts)
                 .method("isPaused", &Actor::isPaused)
+                .method("pause", &Actor::pause)
+                .method("unpause", &Actor::unpause)
+                .method("innerUpdate", &Actor::innerUpdate)
+                .method("updateDrawingMatrix", &Actor::updateDrawingMatrix)
+                .method("destroy", &Actor::destroy)
                 .method("isAlive", &Actor::isAlive)
                 .method("addBehavior", &Actor::addBehavior)
                 .method("hasBehavior", &Actor::hasBehavior)

@@ -1,0 +1,369 @@
+// Engine: the frame callback, the fixed update step, the per-frame actor pass
+// and drawing, focus and pause.
+#include <cmath>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/behavior/Script.h"
+#include "engine/graphics/transitions/Transition.h"
+#include "engine/models/Actor.h"
+#include "engine/models/actor/Animation.h"
+#include "engine/models/scene/Tile.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/system/System.h"
+#include "platform/tween/Actuate.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Error.h"
+#include "runtime/Number.h"
+
+namespace quarvel {
+
+using runtime::Array;
+using runtime::Dynamic;
+using runtime::Ref;
+
+namespace {
+
+constexpr double kMaxFrameTime = 200;
+
+// By-name access to members of the layer and drawing classes: a member the
+// object does not have is left alone.
+Dynamic fieldOf(const Ref<runtime::Object>& o, const char* name) {
+    if (!o || !runtime::reflect::hasField(o, name)) return {};
+    return runtime::reflect::getField(o, name);
+}
+
+void setFieldOf(const Ref<runtime::Object>& o, const char* name, const Dynamic& value) {
+    if (!o || !runtime::reflect::hasField(o, name)) return;
+    try {
+        runtime::reflect::setField(o, name, value);
+    } catch (const runtime::ScriptError&) {
+        // Read-only by name: nothing to write.
+    }
+}
+
+void callIfPresent(const Ref<runtime::Object>& o, const char* name, std::initializer_list<Dynamic> args) {
+    if (!o) return;
+    if (Ref<runtime::Function> f = runtime::reflect::boundMethod(o, name)) f->call(args);
+}
+
+// The vector graphics of a sprite or shape.
+platform::Graphics* graphicsOf(const Dynamic& obj) {
+    if (auto s = obj.as<platform::Sprite>()) return &s->graphics();
+    if (auto s = obj.as<platform::Shape>()) return &s->graphics();
+    return nullptr;
+}
+
+double uniform01() {
+    static std::mt19937 rng(std::random_device{}());
+    return std::uniform_real_distribution<double>(0.0, 1.0)(rng);
+}
+
+}  // namespace
+
+void Engine::onUpdate(const Dynamic&) {
+    double currTime = platform::System::getTimer();
+    double elapsed = currTime - lastTime;
+    if (elapsed >= kMaxFrameTime) elapsed = kMaxFrameTime;
+    acc += elapsed;
+    elapsedTime = elapsed;
+    if (Ref<Transition> out = leave) {
+        platform::Actuate::update();
+        if (out->isComplete()) {
+            out->deactivate();
+            enterScene();
+        }
+    } else if (Ref<Transition> in = enter; in && in->isComplete()) {
+        in->deactivate();
+        in->cleanup();
+        enter = nullptr;
+    }
+    postUpdate(currTime);
+}
+
+void Engine::postUpdate(double currTime) {
+    // Strictly more than a step: an accumulator of exactly one step waits for
+    // the next frame.
+    while (acc > STEP_SIZE) {
+        update(STEP_SIZE);
+        acc -= STEP_SIZE;
+        Input::update();
+    }
+    lastTime = currTime;
+    allActors.walk([this](std::int32_t, const Ref<Actor>& a) {
+        if (!a) return;
+        if (a->physicsMode == 0 && !a->body) return;
+        if (a->dead || a->dying) {
+            removeActor(a);
+        } else if (a->updateMatrix || a->resetOrigin) {
+            a->updateDrawingMatrix();
+            a->updateMatrix = false;
+            a->resetOrigin = false;
+        } else if (a->smoothMove && (a->drawX != a->realX || a->drawY != a->realY)) {
+            a->updateDrawingMatrix();
+        }
+    });
+    draw();
+}
+
+void Engine::update(double elapsed) {
+    if (!scene) return;
+    // Held for the step: a listener may ask for another scene.
+    Ref<Engine> self(this);
+    platform::Actuate::update();
+
+    if (!NO_PHYSICS && world) {
+        b2AABB box;
+        box.lowerBound.x = static_cast<float>((std::abs(cameraX / SCALE) - paddingLeft) / physicsScale);
+        box.lowerBound.y = static_cast<float>((std::abs(cameraY / SCALE) - paddingTop) / physicsScale);
+        box.upperBound.x =
+            box.lowerBound.x + static_cast<float>((paddingRight + screenWidth + paddingLeft) / physicsScale);
+        box.upperBound.y =
+            box.lowerBound.y + static_cast<float>((screenHeight + paddingBottom + paddingTop) / physicsScale);
+        world->setScreenBounds(box);
+    }
+
+    double mouseX = runtime::truncate(Input::mouseX / SCALE);
+    double mouseY = runtime::truncate(Input::mouseY / SCALE);
+    if (Input::mousePressed) {
+        Script::mpx = mouseX;
+        Script::mpy = mouseY;
+        invokeListeners(Dynamic(whenMousePressedListeners));
+    }
+    if (Input::mouseReleased) {
+        Script::mrx = mouseX;
+        Script::mry = mouseY;
+        invokeListeners(Dynamic(whenMouseReleasedListeners));
+    }
+    if (mouseX != mx || mouseY != my) {
+        mx = mouseX;
+        my = mouseY;
+        invokeListeners(Dynamic(whenMouseMovedListeners));
+        if (Input::mouseDown && !Input::mousePressed) invokeListeners(Dynamic(whenMouseDraggedListeners));
+    }
+
+    updateTasks();
+
+    if (hasKeyPressedListeners && whenKeyPressedListeners) {
+        // The controls as they stand now: a listener may register more.
+        std::vector<std::pair<std::string, Dynamic>> controls;
+        for (const auto& [name, list] : whenKeyPressedListeners->entries) controls.emplace_back(name, list);
+        for (const auto& [name, list] : controls) {
+            bool pressed = Input::pressed(Dynamic(name));
+            bool released = Input::released(Dynamic(name));
+            if (pressed || released) invokeListeners3(list, Dynamic(pressed), Dynamic(released));
+        }
+        keyPollOccurred = true;
+    }
+
+    invokeListeners2(Dynamic(whenUpdatedListeners), Dynamic(elapsed));
+
+    if (!NO_PHYSICS && world) {
+        world->step(0.01f, 3, 3);
+        world->world().ClearForces();
+        if (DEBUG_DRAW) world->world().DebugDraw();
+    }
+
+    regions.walk([elapsed](std::int32_t, const Ref<Actor>& r) {
+        if (r) r->innerUpdate(elapsed, true);
+    });
+
+    if (!disableCollisionList) disableCollisionList = runtime::make<Array>();
+    disableCollisionList->items.clear();
+    collisionPairs.clear();
+
+    Animation::updateAll(elapsed);
+
+    stepActors(elapsed);
+
+    keyPollOccurred = false;
+    for (const Dynamic& d : disableCollisionList->items) {
+        if (auto a = d.as<Actor>()) a->handlesCollisions = false;
+    }
+
+    if (Ref<Array> tiles = animatedTiles) {
+        std::int32_t count = tiles->length();
+        for (std::int32_t i = 0; i < count; ++i) {
+            Ref<Tile> tile = tiles->get(i).as<Tile>();
+            if (!tile) continue;
+            tile->update(elapsed);
+            tileUpdated = tileUpdated || tile->updateSource;
+        }
+    }
+
+    if (leave && leave->isActive()) leave->update(elapsed);
+    else if (enter && enter->isActive()) enter->update(elapsed);
+
+    layers.walk([](std::int32_t, const Ref<runtime::Object>& layer) {
+        callIfPresent(layer, "updatePosition", {Dynamic(cameraX), Dynamic(cameraY), Dynamic(elapsedTime)});
+    });
+
+    if (!NO_PHYSICS && DEBUG_DRAW && debugLayer) {
+        debugLayer->setX(cameraX);
+        debugLayer->setY(cameraY);
+    }
+
+    if (isShaking) {
+        shakeTimer -= STEP_SIZE;
+        if (shakeTimer > 0) {
+            if (master) {
+                master->setX((uniform01() * 2 * shakeIntensity * screenWidth - shakeIntensity * screenWidth) * SCALE);
+                master->setY((uniform01() * 2 * shakeIntensity * screenHeight - shakeIntensity * screenHeight) * SCALE);
+            }
+        } else {
+            stopShakingScreen();
+        }
+    }
+}
+
+void Engine::shakeScreen(double intensity, double duration) {
+    shakeTimer = runtime::truncate(MS_PER_SEC * duration);
+    shakeIntensity = intensity;
+    isShaking = true;
+}
+
+void Engine::stopShakingScreen() {
+    shakeTimer = 0;
+    isShaking = false;
+    if (master) {
+        master->setX(0);
+        master->setY(0);
+    }
+}
+
+void Engine::stepActors(double elapsed) {
+    const double left = -cameraX / SCALE;
+    const double top = -cameraY / SCALE;
+    allActors.walk([&](std::int32_t, const Ref<Actor>& a) {
+        if (!a || a->dead || a->recycled) return;
+        const bool hasActiveBody = a->body && a->body->IsEnabled();
+        bool onScreen = false;
+        if (a->physicsMode > 0 || hasActiveBody) {
+            onScreen = a->colX + a->cacheWidth >= left - paddingLeft && a->colY + a->cacheHeight >= top - paddingTop &&
+                       a->colX < left + screenWidth + paddingRight && a->colY < top + screenHeight + paddingBottom;
+        }
+        a->isOnScreenCache = onScreen;
+        if (a->physicsMode == 0 && a->body) {
+            if (a->killLeaveScreen && !onScreen) recycleActor(a);
+            else if (hasActiveBody || a->alwaysSimulate || a->isHUD) a->innerUpdate(elapsed, false);
+        } else if (a->physicsMode > 0) {
+            if (a->killLeaveScreen && !onScreen) recycleActor(a);
+            else if (onScreen || a->alwaysSimulate || a->isHUD) a->innerUpdate(elapsed, false);
+        }
+        if (a->dead && disableCollisionList) disableCollisionList->push(Dynamic(a));
+    });
+}
+
+void Engine::draw() {
+    if (interactiveLayers) {
+        for (const Dynamic& item : interactiveLayers->items) {
+            Ref<runtime::Object> layer = item.as<runtime::Object>();
+            if (auto* gr = graphicsOf(fieldOf(layer, "overlay"))) gr->clear();
+            if (auto* gr = graphicsOf(fieldOf(layer, "bitmapOverlay"))) gr->clear();
+        }
+    }
+
+    hudActors.walk([this](std::int32_t id, const Ref<Actor>& a) {
+        if (a && (a->dead || a->recycled)) hudActors.removeIf(id, [&](const Ref<Actor>& v) { return v == a; });
+    });
+
+    auto resetG = [this] {
+        setFieldOf(g, "alpha", Dynamic(1.0));
+        setFieldOf(g, "strokeSize", Dynamic(0));
+        setFieldOf(g, "fillColor", Dynamic(0));
+        setFieldOf(g, "strokeColor", Dynamic(0));
+        setFieldOf(g, "font", fieldOf(g, "defaultFont"));
+    };
+
+    allActors.walk([&](std::int32_t, const Ref<Actor>& a) {
+        if (!a || !a->whenDrawingListeners || a->whenDrawingListeners->length() == 0) return;
+        const Ref<runtime::Object>* found = layers.get(a->layerID);
+        if (!found || !*found) return;
+        Ref<runtime::Object> l = *found;
+        setFieldOf(l, "drawnOn", Dynamic(true));
+        if (g) {
+            const Ref<runtime::Object>& gd = g;
+            Dynamic overlay = fieldOf(l, "overlay");
+            if (auto s = overlay.as<platform::Sprite>()) setFieldOf(gd, "graphics", Dynamic(s->graphicsRef()));
+            setFieldOf(gd, "canvas", fieldOf(l, "bitmapOverlay"));
+            setFieldOf(gd, "drawActor", Dynamic(true));
+            setFieldOf(gd, "actor", Dynamic(a));
+            double sx = fieldOf(gd, "scaleX").toFloat(), sy = fieldOf(gd, "scaleY").toFloat();
+            if (a->smoothMove) {
+                double ox = a->currOffset ? a->currOffset->x : 0, oy = a->currOffset ? a->currOffset->y : 0;
+                setFieldOf(gd, "x", Dynamic(sx * (a->drawX - std::floor(a->cacheWidth * 0.5) - ox)));
+                setFieldOf(gd, "y", Dynamic(sy * (a->drawY - std::floor(a->cacheHeight * 0.5) - oy)));
+            } else {
+                setFieldOf(gd, "x", Dynamic(sx * a->colX));
+                setFieldOf(gd, "y", Dynamic(sy * a->colY));
+            }
+            resetG();
+        }
+        invokeListeners4(Dynamic(a->whenDrawingListeners), Dynamic(g), Dynamic(0), Dynamic(0));
+    });
+
+    if (interactiveLayers) {
+        for (const Dynamic& item : interactiveLayers->items) {
+            Ref<runtime::Object> layer = item.as<runtime::Object>();
+            if (!fieldOf(layer, "cameraMoved").toBool() && !tileUpdated) continue;
+            double sfx = fieldOf(layer, "scrollFactorX").toFloat(), sfy = fieldOf(layer, "scrollFactorY").toFloat();
+            callIfPresent(fieldOf(layer, "tiles").as<runtime::Object>(), "draw",
+                          {Dynamic(runtime::truncate(sfx * cameraX)), Dynamic(runtime::truncate(sfy * cameraY))});
+            setFieldOf(layer, "cameraMoved", Dynamic(false));
+        }
+    }
+    tileUpdated = false;
+
+    if (transitionLayer) transitionLayer->graphics().clear();
+    if (transitionBitmapLayer) transitionBitmapLayer->graphics().clear();
+    if (g) {
+        const Ref<runtime::Object>& gd = g;
+        if (transitionLayer) setFieldOf(gd, "graphics", Dynamic(transitionLayer->graphicsRef()));
+        setFieldOf(gd, "canvas", Dynamic(transitionBitmapLayer));
+        setFieldOf(gd, "drawActor", Dynamic(false));
+        setFieldOf(gd, "actor", Dynamic());
+        setFieldOf(gd, "x", Dynamic(0.0));
+        setFieldOf(gd, "y", Dynamic(0.0));
+        resetG();
+    }
+    invokeListeners4(Dynamic(whenDrawingListeners), Dynamic(g), Dynamic(0), Dynamic(0));
+
+    if (leave && leave->isActive()) leave->draw(Dynamic());
+    else if (enter && enter->isActive()) enter->draw(Dynamic());
+
+    if (shaders && shaders->length() > 0) callIfPresent(shaders->get(0).as<runtime::Object>(), "capture", {});
+}
+
+void Engine::onFocus(const Dynamic&) { focusChanged(false); }
+
+void Engine::onFocusLost(const Dynamic&) { focusChanged(true); }
+
+void Engine::focusChanged(bool lost) {
+    if (whenFocusChangedListeners) invokeListeners2(Dynamic(whenFocusChangedListeners), Dynamic(lost));
+}
+
+void Engine::pause() {
+    if (isTransitioning()) return;
+    paused = true;
+    allActors.walk([](std::int32_t, const Ref<Actor>& a) {
+        if (a) a->pause();
+    });
+    invokeListeners2(Dynamic(whenPausedListeners), Dynamic(true));
+}
+
+void Engine::unpause() {
+    paused = false;
+    allActors.walk([](std::int32_t, const Ref<Actor>& a) {
+        if (a) a->unpause();
+    });
+    invokeListeners2(Dynamic(whenPausedListeners), Dynamic(false));
+}
+
+}  // namespace quarvel
