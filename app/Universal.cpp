@@ -68,7 +68,10 @@ void Universal::init() {
         platform::Stage* stage = documentStage();
         if (stage) stage->setDisplayState(platform::Stage::FULL_SCREEN_INTERACTIVE);
         initScreen(true);
-        if (stage) stage->addEventListener("keyDown", [this](platform::Event& e) { onKeyDown(e); }, false, 2);
+        if (stage) {
+            runtime::Ref<Universal> self(this);
+            stage->addEventListener("keyDown", [self](platform::Event& e) { self->onKeyDown(e); }, false, 2);
+        }
     } else {
         initScreen(false);
     }

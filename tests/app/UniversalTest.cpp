@@ -1,0 +1,315 @@
+// Screen setup of the root display object: scale bucket, image folder, fit
+// algorithm, transform, clip and the logical stage size left in the settings.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ApplicationMain.h"
+#include "app/Universal.h"
+#include "engine/Engine.h"
+#include "engine/models/Actor.h"
+#include "game/MyAssets.h"
+#include "platform/app/Application.h"
+#include "platform/display/Stage.h"
+#include "platform/events/Event.h"
+#include "platform/system/Capabilities.h"
+#include "tests/support/TraceCapture.h"
+
+using platform::Capabilities;
+using quarvel::Engine;
+using scripts::MyAssets;
+
+namespace {
+
+// A root that only does the screen setup: it does not start on "addedToStage"
+// and makes no engine.
+class ScreenRoot : public Universal {
+public:
+    int enginesMade = 0;
+    void onAdded(platform::Event&) override {}
+
+protected:
+    void createEngine() override { ++enginesMade; }
+};
+
+struct Transform {
+    double x, y, scaleX, scaleY;
+    double clipW, clipH;
+    std::int32_t stageW, stageH;
+    double engineScale;
+    std::string imgBase;
+    bool fit1, fit2;
+};
+
+bool operator==(const Transform& a, const Transform& b) {
+    return a.x == b.x && a.y == b.y && a.scaleX == b.scaleX && a.scaleY == b.scaleY && a.clipW == b.clipW &&
+           a.clipH == b.clipH && a.stageW == b.stageW && a.stageH == b.stageH && a.engineScale == b.engineScale &&
+           a.imgBase == b.imgBase && a.fit1 == b.fit1 && a.fit2 == b.fit2;
+}
+
+std::ostream& operator<<(std::ostream& os, const Transform& t) {
+    return os << "{x " << t.x << ", y " << t.y << ", scale " << t.scaleX << " x " << t.scaleY << ", clip " << t.clipW
+              << " x " << t.clipH << ", stage " << t.stageW << " x " << t.stageH << ", SCALE " << t.engineScale << " "
+              << t.imgBase << ", fit1 " << t.fit1 << ", fit2 " << t.fit2 << "}";
+}
+
+class ScreenSetup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MyAssets::resetSettings();
+        Engine::SCALE = 1;
+        Engine::IMG_BASE = "1x";
+        Engine::isStandardIOS = Engine::isExtendedIOS = Engine::isIPhone6 = Engine::isIPhone6Plus =
+            Engine::isTabletIOS = false;
+        ASSERT_TRUE(app.create(nullptr, ApplicationMain::windowConfig()));
+        root = runtime::make<ScreenRoot>();
+        app.root()->addChild(root);
+    }
+    void TearDown() override {
+        Capabilities::overrideScreen(std::nullopt);
+        MyAssets::resetSettings();
+        Engine::stage = nullptr;
+    }
+
+    // The stage goes full screen on a screen of that size.
+    void fullScreen(double w, double h, double dpi = 96) {
+        Capabilities::overrideScreen(Capabilities::Screen{w, h, dpi});
+        app.stage()->setDisplayState(platform::Stage::FULL_SCREEN_INTERACTIVE);
+    }
+
+    Transform transform() const {
+        const auto& clip = root->scrollRect();
+        return {root->x(),
+                root->y(),
+                root->scaleX(),
+                root->scaleY(),
+                clip ? clip->width : -1,
+                clip ? clip->height : -1,
+                MyAssets::stageWidth,
+                MyAssets::stageHeight,
+                Engine::SCALE,
+                Engine::IMG_BASE,
+                MyAssets::scaleToFit1,
+                MyAssets::scaleToFit2};
+    }
+
+    platform::Application app{platform::AppBackend::Headless};
+    runtime::Ref<ScreenRoot> root;
+};
+
+TEST_F(ScreenSetup, FullScreenOn1920x1080WritesTheExactTraceLines) {
+    fullScreen(1920, 1080);
+    testsupport::TraceCapture trace;
+    root->initScreen(true);
+    const std::vector<std::string> expected = {
+        "Stage Width: 640",
+        "Stage Height: 480",
+        "Screen Width: 1920",
+        "Screen Height: 1080",
+        "Screen DPI: 96",
+        "Widescreen (Aspect Ratio > 1.5)",
+        "Theoretical Scale: 2",
+        "Max Scale: 1",
+        "Engine Scale: 1x",
+        "1920",
+        "1080",
+        "true",
+        "Algorithm: Scale to Fit (Full Screen)",
+        "Scale X: 2.25",
+        "Scale Y: 2.25",
+    };
+    EXPECT_EQ(trace.messages(), expected);
+    for (const auto& line : trace.lines()) EXPECT_EQ(line.rfind("Universal:", 0), 0u) << line;
+    EXPECT_EQ(Engine::stage.get(), app.stage().get());
+}
+
+struct ScreenCase {
+    const char* name;
+    double screenW, screenH;  // 0: windowed start
+    void (*settings)();
+    Transform expected;
+};
+
+void gameSettings() {}
+void maxScale4() { MyAssets::maxScale = 4; }
+void maxScale1_5() { MyAssets::maxScale = 1.5; }
+void stageOfMinusOne() { MyAssets::stageWidth = MyAssets::stageHeight = -1; }
+void integerScaling() {
+    MyAssets::scaleToFit3 = false;
+    MyAssets::maxScale = 1;
+}
+void fit1() {
+    MyAssets::scaleToFit3 = false;
+    MyAssets::scaleToFit1 = true;
+}
+void stretch() { MyAssets::stretchToFit = true; }
+
+class ScreenTable : public ScreenSetup, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ScreenTable, ChoosesScaleFolderTransformAndStage) {
+    const ScreenCase& c = GetParam();
+    c.settings();
+    if (c.screenW > 0) {
+        fullScreen(c.screenW, c.screenH);
+        root->initScreen(true);
+    } else {
+        root->initScreen(false);
+    }
+    EXPECT_EQ(transform(), c.expected);
+}
+
+// clang-format off
+const ScreenCase kScreens[] = {
+    // Scale to fit 3: 1080 / 480; the logical stage widens to 1920 / 2.25 = 853.
+    {"FullScreen1920x1080", 1920, 1080, gameSettings, {0, 0, 2.25, 2.25, 1920, 1080, 853, 480, 1, "1x", false, false}},
+    // No measurement: the game's own scale and folder, the root untouched.
+    {"Windowed", 0, 0, gameSettings, {0, 0, 1, 1, 1280, 960, 640, 480, 2, "2x", false, false}},
+    // 4:3 on a 4:3 stage is not wide; the stage keeps its size.
+    {"EqualAspectIsNotWide", 1280, 960, gameSettings, {0, 0, 2, 2, 1280, 960, 640, 480, 1, "1x", false, false}},
+    // maxScale caps the engine scale, not the theoretical scale.
+    {"MaxScaleLetsTwo", 1920, 1080, maxScale4, {0, 0, 1.125, 1.125, 1920, 1080, 853, 480, 2, "2x", false, false}},
+    {"MaxScaleCapsAtOneAndAHalf", 1920, 1080, maxScale1_5,
+     {0, 0, 1.5, 1.5, 1920, 1080, 853, 480, 1.5, "1.5x", false, false}},
+    {"MaxScaleLetsFour", 2560, 1920, maxScale4, {0, 0, 1, 1, 2560, 1920, 640, 480, 4, "4x", false, false}},
+    // A stage of -1 takes the screen: reference 480 x 320, theoretical 3.
+    {"StageOfMinusOne", 1920, 1080, stageOfMinusOne, {0, 0, 3, 3, 640, 360, 640, 360, 1, "1x", false, false}},
+    // Whole factors, centred: 1920 / 640 = 3.
+    {"IntegerScaling", 1920, 1080, integerScaling, {0, -180, 3, 3, 640, 480, 640, 480, 1, "1x", false, false}},
+    // A screen smaller than the stage still scales by 1 (not 0), centred.
+    {"IntegerScalingOnASmallScreen", 600, 400, integerScaling,
+     {-20, -40, 1, 1, 640, 480, 640, 480, 1, "1x", false, false}},
+    // Wide screen: fit 1 is exchanged for fit 2 (letterbox by height), centred.
+    {"ScaleToFitOneOnAWideScreen", 1920, 1080, fit1, {240, 0, 2.25, 2.25, 640, 480, 640, 480, 1, "1x", false, true}},
+    {"StretchToFit", 1920, 1080, stretch, {0, 0, 3, 2.25, 640, 480, 640, 480, 1, "1x", false, false}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenTable, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ScreenToggle : public ScreenSetup, public ::testing::WithParamInterface<ScreenCase> {};
+
+// Every switch to full screen runs the setup again; it must land where the first did.
+TEST_P(ScreenToggle, TwoMoreRunsGiveTheSameTransformAsOne) {
+    const ScreenCase& c = GetParam();
+    c.settings();
+    fullScreen(c.screenW, c.screenH);
+    root->initScreen(true);
+    const Transform once = transform();
+    EXPECT_EQ(once, c.expected);
+    root->initScreen(true);
+    root->initScreen(true);
+    EXPECT_EQ(transform(), once);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenToggle,
+                         ::testing::Values(kScreens[0], kScreens[3], kScreens[7], kScreens[8], kScreens[9], kScreens[10]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenSetup, WideScreenExchangesTheFitSettingsOnce) {
+    MyAssets::scaleToFit3 = false;
+    MyAssets::scaleToFit2 = true;
+    fullScreen(1920, 1080);
+    root->initScreen(true);
+    EXPECT_TRUE(MyAssets::scaleToFit1);
+    EXPECT_FALSE(MyAssets::scaleToFit2);
+    root->initScreen(true);
+    EXPECT_TRUE(MyAssets::scaleToFit1);
+    EXPECT_FALSE(MyAssets::scaleToFit2);
+}
+
+TEST_F(ScreenSetup, AWindowedStartSkipsTheMeasurement) {
+    testsupport::TraceCapture trace;
+    root->initScreen(false);
+    for (const char* absent : {"Theoretical Scale", "Algorithm", "Widescreen"}) EXPECT_FALSE(trace.contains(absent));
+    EXPECT_TRUE(trace.contains("Engine Scale: 2x"));
+    EXPECT_TRUE(trace.contains("Scale X: 1"));
+}
+
+TEST_F(ScreenSetup, AWindowOfAnotherWidthIsMeasuredAsAScreen) {
+    // The stage is not as wide as the settings: it counts as the screen.
+    Capabilities::overrideScreen(Capabilities::Screen{1280, 960, 96});
+    app.stage()->stageWidth = 1280;
+    app.stage()->stageHeight = 960;
+    root->initScreen(false);
+    EXPECT_EQ(Engine::SCALE, 1);
+    EXPECT_EQ(root->scaleX(), 2);
+    EXPECT_EQ(MyAssets::stageWidth, 640);
+}
+
+TEST_F(ScreenSetup, ResetsTheApplicationRootFirst) {
+    app.root()->setX(12);
+    app.root()->setScaleX(3);
+    fullScreen(1920, 1080);
+    root->initScreen(true);
+    EXPECT_EQ(app.root()->x(), 0);
+    EXPECT_EQ(app.root()->scaleX(), 1);
+    EXPECT_EQ(app.root()->scaleY(), 1);
+}
+
+struct Handheld {
+    double w, h;
+    bool* flag;
+};
+
+TEST_F(ScreenSetup, KnownHandheldSizesSetTheirFlag) {
+    const Handheld cases[] = {
+        {480, 320, &Engine::isStandardIOS}, {960, 640, &Engine::isStandardIOS}, {1136, 640, &Engine::isExtendedIOS},
+        {1334, 750, &Engine::isIPhone6},    {2208, 1242, &Engine::isIPhone6Plus}, {2001, 1125, &Engine::isIPhone6Plus},
+        {1024, 768, &Engine::isTabletIOS},  {2048, 1536, &Engine::isTabletIOS},
+    };
+    for (const auto& c : cases) {
+        MyAssets::resetSettings();
+        Engine::isStandardIOS = Engine::isExtendedIOS = Engine::isIPhone6 = Engine::isIPhone6Plus =
+            Engine::isTabletIOS = false;
+        fullScreen(c.w, c.h);
+        root->initScreen(true);
+        EXPECT_TRUE(*c.flag) << c.w << " x " << c.h;
+        int set = Engine::isStandardIOS + Engine::isExtendedIOS + Engine::isIPhone6 + Engine::isIPhone6Plus +
+                  Engine::isTabletIOS;
+        EXPECT_EQ(set, 1) << c.w << " x " << c.h;
+    }
+    MyAssets::resetSettings();
+    Engine::isTabletIOS = false;
+    fullScreen(1920, 1080);
+    root->initScreen(true);
+    EXPECT_FALSE(Engine::isStandardIOS || Engine::isExtendedIOS || Engine::isIPhone6 || Engine::isIPhone6Plus ||
+                 Engine::isTabletIOS);
+}
+
+TEST_F(ScreenSetup, InitGoesFullScreenThenMakesTheEngine) {
+    fullScreen(1920, 1080);
+    app.stage()->setDisplayState(platform::Stage::NORMAL);
+    root->init();
+    EXPECT_EQ(app.stage()->displayState(), platform::Stage::FULL_SCREEN_INTERACTIVE);
+    EXPECT_EQ(root->scaleX(), 2.25);
+    EXPECT_EQ(root->enginesMade, 1);
+    EXPECT_TRUE(app.stage()->hasEventListener("keyDown"));
+}
+
+TEST_F(ScreenSetup, InitWithoutFullScreenStaysWindowed) {
+    MyAssets::startInFullScreen = false;
+    root->init();
+    EXPECT_EQ(app.stage()->displayState(), platform::Stage::NORMAL);
+    EXPECT_EQ(Engine::SCALE, 2);
+    EXPECT_EQ(root->enginesMade, 1);
+}
+
+TEST_F(ScreenSetup, InitScreenIsCallableByName) {
+    fullScreen(1920, 1080);
+    runtime::Ref<runtime::Object> self(root);
+    runtime::reflect::callMethod(self, "initScreen", std::vector<runtime::Dynamic>{runtime::Dynamic(true)});
+    EXPECT_EQ(root->scaleX(), 2.25);
+    // The argument is optional and means false: a windowed run.
+    MyAssets::resetSettings();
+    app.stage()->setDisplayState(platform::Stage::NORMAL);
+    runtime::reflect::callMethod(self, "initScreen", {});
+    EXPECT_EQ(Engine::IMG_BASE, "2x");
+    for (const char* name : {"onAdded", "init", "onKeyDown", "initServices", "initScreen"})
+        EXPECT_TRUE(runtime::reflect::boundMethod(self, name)) << name;
+    EXPECT_TRUE(runtime::reflect::hasStatic(Universal::staticClass(), "main"));
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// The game's settings by name, its default controls, the image and font
+// registration from the sample data and the scene table.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/models/Actor.h"
+#include "engine/behavior/Behavior.h"
+#include "engine/io/AbstractReader.h"
+#include "engine/models/Data.h"
+#include "game/GameClasses.h"
+#include "game/MyAssets.h"
+#include "platform/assets/Assets.h"
+#include "platform/display/BitmapData.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Error.h"
+#include "tests/support/TraceCapture.h"
+
+using runtime::Dynamic;
+using scripts::MyAssets;
+
+namespace {
+
+const runtime::ClassInfo& myAssetsClass() {
+    scripts::registerGameClasses();
+    const runtime::ClassInfo* cls = runtime::ClassRegistry::find("scripts.MyAssets");
+    EXPECT_NE(cls, nullptr);
+    return cls ? *cls : MyAssets::staticClass();
+}
+
+struct Setting {
+    const char* name;
+    Dynamic value;
+};
+
+// All 32, in declaration order, with their starting values.
+const std::vector<Setting>& settings() {
+    static const std::vector<Setting> all = {
+        {"landscape", true},          {"autorotate", true},          {"stretchToFit", false},
+        {"scaleToFit1", false},       {"scaleToFit2", false},        {"scaleToFit3", true},
+        {"stageWidth", 640},          {"stageHeight", 480},          {"initSceneID", 63},
+        {"physicsMode", 0},           {"gameScale", 2.0},            {"gameImageBase", "2x"},
+        {"antialias", false},         {"pixelsnap", false},          {"startInFullScreen", true},
+        {"scaleMode", 5},             {"adPositionBottom", true},    {"testAds", false},
+        {"whirlID", ""},              {"whirlID1", ""},              {"ioswhirlID", ""},
+        {"ioswhirlID1", ""},          {"cpmstarID", ""},             {"newgroundsID", ""},
+        {"newgroundsKey", ""},        {"releaseMode", true},         {"showConsole", false},
+        {"debugDraw", false},         {"always1x", false},           {"maxScale", 1.0},
+        {"disableBackButton", false}, {"androidPublicKey", ""},
+    };
+    return all;
+}
+
+TEST(MyAssetsSettings, AllThirtyTwoReadableByNameWithTheirStartingValues) {
+    MyAssets::resetSettings();
+    const auto& cls = myAssetsClass();
+    ASSERT_EQ(settings().size(), 32u);
+    std::vector<std::string> registered;
+    for (const auto& s : cls.statics()) registered.push_back(s.name);
+    std::vector<std::string> expectedNames;
+    for (const auto& s : settings()) expectedNames.push_back(s.name);
+    EXPECT_EQ(registered, expectedNames);
+    for (const auto& s : settings()) {
+        Dynamic v = runtime::reflect::getStatic(cls, s.name);
+        EXPECT_EQ(v, s.value) << s.name << " reads " << v;
+        EXPECT_EQ(v.type(), s.value.type()) << s.name;
+    }
+}
+
+TEST(MyAssetsSettings, NoneCanBeWrittenByName) {
+    MyAssets::resetSettings();
+    const auto& cls = myAssetsClass();
+    for (const auto& s : settings()) {
+        EXPECT_THROW(runtime::reflect::setStatic(cls, s.name, Dynamic(1)), runtime::ScriptError) << s.name;
+        EXPECT_EQ(runtime::reflect::getStatic(cls, s.name), s.value) << s.name;
+    }
+}
+
+TEST(MyAssetsSettings, CodeChangesAreSeenByName) {
+    MyAssets::resetSettings();
+    MyAssets::stageWidth = 853;
+    EXPECT_EQ(runtime::reflect::getStatic(myAssetsClass(), "stageWidth"), Dynamic(853));
+    MyAssets::resetSettings();
+    EXPECT_EQ(runtime::reflect::getStatic(myAssetsClass(), "stageWidth"), Dynamic(640));
+}
+
+class MyAssetsObject : public ::testing::Test {
+protected:
+    void SetUp() override {
+        quarvel::Input::disable();
+        saved = quarvel::Engine::IMG_BASE;
+    }
+    void TearDown() override {
+        quarvel::Input::disable();
+        quarvel::Engine::IMG_BASE = saved;
+        quarvel::Data::instance = nullptr;
+    }
+    std::string saved;
+};
+
+TEST_F(MyAssetsObject, ConstructorDefinesTheEighteenControlsInOrder) {
+    const std::vector<std::pair<std::string, std::int32_t>> expected = {
+        {"up", 38},           {"down", 40},          {"left", 37},         {"right", 39},     {"action1", 90},
+        {"action2", 88},      {"enter", 13},         {"gravityUp", 87},    {"gravityDown", 83},
+        {"gravityRight", 68}, {"gravityLeft", 65},   {"DoorEnterKey", 69}, {"Restart", 82},   {"Exit", 27},
+        {"musicOff", 77},     {"showPause", 80},     {"hidePause", 219},   {"Test", 84},
+    };
+    auto made = runtime::ClassRegistry::create("scripts.MyAssets", {});
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(runtime::reflect::fields(made).empty());
+    auto map = quarvel::Input::getControlMap();
+    ASSERT_TRUE(map);
+    auto keys = map->keys();
+    ASSERT_EQ(keys->length(), 18);
+    for (std::int32_t i = 0; i < 18; ++i) {
+        const auto& [name, code] = expected[static_cast<std::size_t>(i)];
+        EXPECT_EQ(keys->get(i), Dynamic(name));
+        auto codes = map->get(name).asArray();
+        ASSERT_TRUE(codes) << name;
+        ASSERT_EQ(codes->length(), 1) << name;
+        EXPECT_EQ(codes->get(0), Dynamic(code)) << name;
+    }
+}
+
+TEST_F(MyAssetsObject, SceneTableHasSixtySevenEntries) {
+    MyAssets assets;
+    auto map = runtime::make<runtime::IntMap>();
+    assets.loadScenes(map);
+    std::int32_t count = 0;
+    for (std::int32_t id = 0; id <= 80; ++id) count += map->exists(id) ? 1 : 0;
+    EXPECT_EQ(count, 67);
+    for (std::int32_t absent : {0, 1, 2, 3, 5, 60, 73}) EXPECT_FALSE(map->exists(absent)) << absent;
+    const std::vector<std::pair<std::int32_t, const char*>> named = {
+        {4, "MainScene"},  {28, "MainIos"}, {33, "test"},   {62, "TitleScene"},         {63, "LogoScene"},
+        {64, "comix0"},    {65, "emty_scene"}, {66, "comix1"}, {71, "GamepadCalibration"},
+        {72, "crocodiles jaws hardcore"},
+    };
+    for (const auto& [id, name] : named) EXPECT_EQ(map->get(id), Dynamic(name)) << id;
+}
+
+TEST_F(MyAssetsObject, LoadingIntoNoMapDoesNothing) {
+    MyAssets assets;
+    assets.loadResources(nullptr);
+    assets.loadScenes(nullptr);
+}
+
+// The sample data the build generates, when it is there.
+std::filesystem::path sampleRoot() {
+    const char* bin = std::getenv("QUARVEL_BINARY_DIR");
+    return bin ? std::filesystem::path(bin) : std::filesystem::path();
+}
+
+bool haveSampleData() {
+    auto root = sampleRoot();
+    return !root.empty() && std::filesystem::exists(root / "assets" / "graphics" / "1x" / "sprite-3-0.png");
+}
+
+class RecordingData : public quarvel::Data {
+public:
+    std::vector<std::int32_t> reported;
+    void updatePreloader(std::int32_t percent) override { reported.push_back(percent); }
+};
+
+TEST_F(MyAssetsObject, RegistersEveryImageAndFontOfTheSampleData) {
+    if (!haveSampleData()) GTEST_SKIP() << "no generated sample data under QUARVEL_BINARY_DIR";
+    platform::Assets::setRoot(sampleRoot());
+    quarvel::Engine::IMG_BASE = "1x";
+    MyAssets assets;
+    auto map = runtime::make<runtime::Map>();
+    assets.loadResources(map);
+    const std::vector<std::string> expected = {
+        "3-0.png",   "3-1.png",   "3-2.png",   "9-0.png",   "15-0.png",  "17-0.png",   "17-1.png",  "19-0.png",
+        "21-0.png",  "21-1.png",  "27-0.png",  "27-1.png",  "37-0.png",  "44.png",     "129-0.png", "130-0.png",
+        "133.fnt",   "133.png",   "144.fnt",   "144.png",   "153-4.png", "153-5.png",  "153-6.png", "153-16.png",
+        "153-17.png", "153.png",  "249-0.png", "322-0.png", "322-1.png",
+    };
+    auto keys = map->keys();
+    std::vector<std::string> got;
+    for (std::int32_t i = 0; i < keys->length(); ++i) got.push_back(keys->get(i).toString());
+    EXPECT_EQ(got, expected);
+    for (const auto& key : expected) {
+        Dynamic v = map->get(key);
+        if (key.ends_with(".fnt")) {
+            ASSERT_TRUE(v.isString()) << key;
+            EXPECT_NE(v.stringValue().find("<font"), std::string::npos) << key;
+        } else {
+            auto bitmap = v.as<platform::BitmapData>();
+            ASSERT_TRUE(bitmap) << key;
+            EXPECT_GT(bitmap->width(), 0) << key;
+        }
+    }
+    // The 2x images are twice the size of the 1x ones.
+    quarvel::Engine::IMG_BASE = "2x";
+    auto doubled = runtime::make<runtime::Map>();
+    assets.loadResources(doubled);
+    EXPECT_EQ(doubled->get("44.png").as<platform::BitmapData>()->width(),
+              2 * map->get("44.png").as<platform::BitmapData>()->width());
+}
+
+TEST_F(MyAssetsObject, AMissingFileLeavesItsKeyEmptyAndTheRestLoads) {
+    if (!haveSampleData()) GTEST_SKIP() << "no generated sample data under QUARVEL_BINARY_DIR";
+    platform::Assets::setRoot(sampleRoot());
+    quarvel::Engine::IMG_BASE = "no-such-folder";
+    MyAssets assets;
+    auto map = runtime::make<runtime::Map>();
+    testsupport::TraceCapture trace;
+    assets.loadResources(map);
+    EXPECT_EQ(map->size(), 29);
+    EXPECT_TRUE(map->exists("3-0.png"));
+    EXPECT_TRUE(map->get("3-0.png").isNull());
+    EXPECT_TRUE(map->get("133.fnt").isNull());
+    EXPECT_FALSE(trace.lines().empty());
+}
+
+TEST_F(MyAssetsObject, ReportsProgressPerResourceAndPerScene) {
+    if (!haveSampleData()) GTEST_SKIP() << "no generated sample data under QUARVEL_BINARY_DIR";
+    platform::Assets::setRoot(sampleRoot());
+    quarvel::Engine::IMG_BASE = "1x";
+    auto data = runtime::make<RecordingData>();
+    quarvel::Data::instance = data;
+    MyAssets assets;
+    assets.loadResources(runtime::make<runtime::Map>());
+    // One report per resource: 15 + floor(50 / 452 * k).
+    std::vector<std::int32_t> expected(10, 15);
+    expected.resize(16, 16);
+    EXPECT_EQ(data->reported, expected);
+
+    data->reported.clear();
+    assets.loadScenes(runtime::make<runtime::IntMap>());
+    ASSERT_EQ(data->reported.size(), 67u);
+    EXPECT_EQ(data->reported.front(), 90);
+    EXPECT_EQ(data->reported[7], 91);  // floor(7 * 10 / 67) = 1
+    EXPECT_EQ(data->reported.back(), 99);
+}
+
+}  // namespace
