@@ -1,0 +1,303 @@
+// Glyph tables of bitmap fonts: AngelCode descriptions, pixelizer grids,
+// measuring and the draw records of a line.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/graphics/fonts/BitmapFont.h"
+#include "platform/display/Graphics.h"
+#include "runtime/ClassBuilder.h"
+#include "tests/support/TraceCapture.h"
+
+using quarvel::fonts::BitmapFont;
+using quarvel::fonts::FontDescriptor;
+using platform::BitmapData;
+using runtime::Dynamic;
+using runtime::make;
+using runtime::Ref;
+
+namespace {
+
+// "x,y,width,height" of a rectangle, for comparisons.
+inline std::string rectText(const platform::Rectangle& r) {
+    auto n = [](double v) { return std::to_string(static_cast<long long>(v)); };
+    return n(r.x) + "," + n(r.y) + "," + n(r.width) + "," + n(r.height);
+}
+
+Ref<BitmapFont> angelCode(const std::string& xml, const Ref<BitmapData>& image = BitmapData::create(64, 32)) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(xml.c_str()));
+    auto font = make<BitmapFont>();
+    font->loadAngelCode(image, doc);
+    return font;
+}
+
+// A font of "A" (advance 5), "B" (advance 5) and "j" (6 wide, advance 4).
+const char* kSmall = R"(<font><chars>
+  <char id="65" x="0" y="0" width="4" height="6" xoffset="1" yoffset="2" xadvance="5"/>
+  <char id="66" x="5" y="0" width="4" height="6" xoffset="0" yoffset="3" xadvance="5"/>
+  <char id="106" x="10" y="0" width="6" height="9" xoffset="-2" yoffset="1" xadvance="4"/>
+</chars></font>)";
+
+}  // namespace
+
+TEST(BitmapFontTest, NewFontIsEmpty) {
+    auto font = make<BitmapFont>();
+    EXPECT_EQ(font->get_numLetters(), 0);
+    EXPECT_EQ(font->getFontHeight(), 0);
+    EXPECT_FALSE(font->_tileSheet);
+    EXPECT_TRUE(font->_glyphs && font->_glyphs->empty());
+    EXPECT_EQ(font->getTextWidth("abc"), 0);
+}
+
+TEST(BitmapFontTest, AngelCodeGlyphsAndTheirRules) {
+    auto font = angelCode(kSmall);
+    EXPECT_EQ(font->get_numLetters(), 3);
+    EXPECT_EQ(font->_glyphString, "ABj");
+    ASSERT_TRUE(font->_tileSheet);
+    EXPECT_EQ(font->_tileSheet->tileCount(), 3);
+
+    auto a = font->glyph('A');
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->tileID, 0);
+    EXPECT_EQ(a->xoffset, 1);
+    EXPECT_EQ(a->yoffset, 2);
+    EXPECT_EQ(a->xadvance, 5);
+    // Wider than its advance: advances by its width, drawn without x offset.
+    auto j = font->glyph('j');
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->tileID, 2);
+    EXPECT_EQ(j->xadvance, 6);
+    EXPECT_EQ(j->xoffset, 0);
+    EXPECT_EQ(font->_tileSheet->tileRect(2).x, 10);
+    EXPECT_EQ(font->_tileSheet->tileRect(2).width, 6);
+    // Height: the largest yoffset + height.
+    EXPECT_EQ(font->getFontHeight(), 10);
+    EXPECT_TRUE(font->containsCharacter("Bj"));
+    EXPECT_FALSE(font->containsCharacter("C"));
+}
+
+TEST(BitmapFontTest, SpaceTakesVerticalOffsetOne) {
+    auto font = angelCode(R"(<font><chars>
+        <char id="32" x="0" y="0" width="0" height="0" xoffset="0" yoffset="13" xadvance="3"/>
+    </chars></font>)");
+    EXPECT_EQ(font->glyph(32)->yoffset, 1);
+    EXPECT_EQ(font->getFontHeight(), 1);
+}
+
+TEST(BitmapFontTest, DescriptionShapes) {
+    struct Case {
+        const char* what;
+        const char* xml;
+        int glyphs;
+    };
+    const Case cases[] = {
+        {"other elements and attributes are skipped",
+         R"(<font><info face="x"/><chars count="9"><comment/><char id="0x41" x="1" y="1" width="2" height="2" page="0" chnl="3"/><other id="66"/></chars><kernings/></font>)",
+         1},
+        {"no font element: no glyphs", R"(<root/>)", 0},
+        {"no chars: a tile sheet and no glyphs", R"(<font><info/></font>)", 0},
+        {"bad numbers read 0", R"(<font><chars><char id="65" x="a" width="?"/></chars></font>)", 1},
+    };
+    for (const Case& c : cases) {
+        auto font = angelCode(c.xml);
+        EXPECT_EQ(font->get_numLetters(), c.glyphs) << c.what;
+    }
+    // Two fonts: the glyphs of the last one that has chars.
+    pugi::xml_document doc;
+    doc.load_string(R"(<font><chars><char id="65"/></chars></font><font><chars><char id="66"/><char id="67"/></chars></font><font/>)",
+                    pugi::parse_default | pugi::parse_fragment);
+    auto font = make<BitmapFont>();
+    font->loadAngelCode(BitmapData::create(8, 8), doc);
+    EXPECT_EQ(font->_glyphString, "BC");
+    EXPECT_FALSE(font->glyph('A'));
+    // Hexadecimal id.
+    EXPECT_TRUE(angelCode(cases[0].xml)->glyph(65));
+}
+
+TEST(BitmapFontTest, WithoutImageTheFontStaysEmpty) {
+    auto font = angelCode(kSmall, nullptr);
+    EXPECT_EQ(font->get_numLetters(), 0);
+    EXPECT_FALSE(font->_tileSheet);
+    EXPECT_EQ(font->getFontHeight(), 0);
+    std::vector<double> data;
+    font->render(data, "AB", 0, 1, 0, 0, 0, 1);
+    EXPECT_TRUE(data.empty());
+}
+
+TEST(BitmapFontTest, RectanglesStayInsideTheirPage) {
+    testsupport::TraceCapture trace;
+    auto font = angelCode(R"(<font><chars>
+        <char id="32" x="64" y="10" width="0" height="0" xadvance="4"/>
+        <char id="65" x="60" y="30" width="10" height="10" xadvance="5"/>
+    </chars></font>)");
+    // x + width may reach the edge (a 0-wide glyph at x = width is fine).
+    EXPECT_EQ(font->_tileSheet->tileRect(0).x, 64);
+    const auto& r = font->_tileSheet->tileRect(1);
+    EXPECT_EQ(r.x, 60);
+    EXPECT_EQ(r.width, 4);
+    EXPECT_EQ(r.height, 2);
+    ASSERT_EQ(trace.lines().size(), 1u);
+    EXPECT_TRUE(trace.contains("1 glyph rectangle(s) outside their page"));
+}
+
+TEST(BitmapFontTest, RenderAppendsDrawRecords) {
+    auto font = angelCode(kSmall);
+    std::vector<double> data{42};  // render appends
+    font->render(data, "AxB", 0xFF8000, 0.5, 10, 20, 3, 2.0);
+    ASSERT_EQ(data.size(), 1u + 2 * 9);
+    const std::vector<double> a{12, 24, 0, 2, 0, 1, 128 / 255.0, 0, 0.5};
+    const std::vector<double> b{10 + 10 + 3, 26, 1, 2, 0, 1, 128 / 255.0, 0, 0.5};
+    for (std::size_t i = 0; i < 9; ++i) {
+        EXPECT_DOUBLE_EQ(data[1 + i], a[i]) << i;
+        EXPECT_DOUBLE_EQ(data[10 + i], b[i]) << i;
+    }
+    EXPECT_DOUBLE_EQ(font->_point->x, 10 + 2 * (10 + 3));
+
+    // Without colour: white; with skipFlags: plain triples.
+    data.clear();
+    font->render(data, "A", 0x123456, 1, 0, 0, 0, 1, 0, false);
+    EXPECT_DOUBLE_EQ(data[5], 1);
+    EXPECT_DOUBLE_EQ(data[6], 1);
+    EXPECT_DOUBLE_EQ(data[7], 1);
+    BitmapFont::skipFlags = true;
+    data.clear();
+    font->render(data, "AB", 0, 1, 0, 0, 0, 1);
+    BitmapFont::skipFlags = false;
+    EXPECT_EQ(data, (std::vector<double>{1, 2, 0, 5, 3, 1}));
+}
+
+TEST(BitmapFontTest, TildeEscapeGivesAnyCode) {
+    auto font = angelCode(R"(<font><chars>
+        <char id="65" width="4" height="4" xadvance="5"/>
+        <char id="126" width="2" height="2" xadvance="3"/>
+        <char id="8364" width="6" height="5" xadvance="7"/>
+    </chars></font>)");
+    struct Case {
+        std::string text;
+        std::vector<double> tiles;
+        std::int32_t width;
+    };
+    const Case cases[] = {
+        {"~x0041", {0}, 5},
+        {"~x20ACA", {2, 0}, 12},
+        {"~y", {1}, 3},      // only a lowercase x escapes
+        {"~X0041", {1}, 3},  // "X", "0", "0", "4", "1" have no glyphs
+        {"A~", {0, 1}, 8},
+        {"~xZZZZA", {0}, 5},  // unreadable digits: code 0, no glyph
+    };
+    for (const Case& c : cases) {
+        BitmapFont::skipFlags = true;
+        std::vector<double> data;
+        font->render(data, c.text, 0, 1, 0, 0, 0, 1);
+        BitmapFont::skipFlags = false;
+        std::vector<double> tiles;
+        for (std::size_t i = 2; i < data.size(); i += 3) tiles.push_back(data[i]);
+        EXPECT_EQ(tiles, c.tiles) << c.text;
+        EXPECT_EQ(font->getTextWidth(c.text), c.width) << c.text;
+    }
+    // Codes above 255 are not in the glyph string but are glyphs.
+    EXPECT_EQ(font->_glyphString, "A~");
+    EXPECT_TRUE(font->glyph(8364));
+}
+
+TEST(BitmapFontTest, TextWidth) {
+    auto font = angelCode(kSmall);
+    EXPECT_EQ(font->getTextWidth("AB", 2, 1.0), 12);
+    EXPECT_EQ(font->getTextWidth("AB", 2, 1.5), 17);
+    EXPECT_EQ(font->getTextWidth("A", 9, 1.0), 5);  // no spacing for one character
+    EXPECT_EQ(font->getTextWidth("", 9, 1.0), 0);
+    EXPECT_EQ(font->getTextWidth("xyz", 2.9, 1.0), 5);  // no glyphs: (3 - 1) x 2.9, truncated
+    EXPECT_EQ(font->getTextWidth("A\nB", 1, 1.0), 12);  // a line break is one more character, no room
+}
+
+TEST(BitmapFontTest, PixelizerCellsInReadingOrder) {
+    // Background red; cells of other colours: two in the first row, one below.
+    auto image = BitmapData::create(12, 9, true, 0xFFFF0000);
+    image->fillRect(platform::Rectangle(1, 1, 3, 4), 0xFFFFFFFF);
+    image->fillRect(platform::Rectangle(6, 1, 2, 3), 0x80FFFFFF);
+    image->fillRect(platform::Rectangle(1, 6, 5, 2), 0xFF00FF00);
+
+    auto font = make<BitmapFont>();
+    std::vector<platform::Rectangle> rects;
+    auto prepared = font->prepareBitmapData(image, rects);
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rectText(rects[0]), "1,1,3,4");
+    EXPECT_EQ(rectText(rects[1]), "6,1,2,3");
+    EXPECT_EQ(rectText(rects[2]), "1,6,5,2");
+    EXPECT_EQ(prepared->getPixel32(0, 0), 0u);  // background keyed out
+    EXPECT_EQ(prepared->getPixel32(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(image->getPixel32(0, 0), 0xFFFF0000u);  // source unchanged
+
+    font->loadPixelizer(image, "ab");
+    EXPECT_EQ(font->get_numLetters(), 3);
+    EXPECT_EQ(font->glyph('a')->xadvance, 3);
+    EXPECT_EQ(font->glyph('b')->tileID, 1);
+    EXPECT_EQ(font->glyph(0)->tileID, 2);  // more cells than letters
+    EXPECT_EQ(font->getFontHeight(), 4);
+
+    font->loadPixelizer(image, "abcdef");
+    EXPECT_FALSE(font->glyph('d'));
+    EXPECT_TRUE(font->containsCharacter("def"));  // listed without a cell
+
+    font->loadPixelizer(nullptr, "xyz");
+    EXPECT_EQ(font->_glyphString, "xyz");
+    EXPECT_EQ(font->get_numLetters(), 0);
+}
+
+TEST(BitmapFontTest, DisposeResetAndStore) {
+    auto font = angelCode(kSmall);
+    font->dispose();
+    EXPECT_FALSE(font->_glyphs);
+    EXPECT_FALSE(font->_tileSheet);
+    EXPECT_EQ(font->get_numLetters(), 0);
+    EXPECT_FALSE(font->glyph('A'));
+    std::vector<double> data;
+    font->render(data, "AB", 0, 1, 0, 0, 0, 1);
+    EXPECT_TRUE(data.empty());
+    platform::Graphics g;
+    font->drawText(g, data);  // nothing to draw with: no failure
+    font->reset();
+    EXPECT_TRUE(font->_glyphs);
+    EXPECT_EQ(font->getFontHeight(), 0);
+
+    EXPECT_FALSE(BitmapFont::fetch("tests.none"));
+    auto other = make<BitmapFont>();
+    BitmapFont::store("tests.x", font);
+    BitmapFont::store("tests.x", other);
+    EXPECT_EQ(BitmapFont::fetch("tests.x"), other);
+    EXPECT_EQ(font->toARGB(0xFF0000, 128), -2130771968);
+    EXPECT_EQ(BitmapFont::_flags, 15);
+}
+
+TEST(BitmapFontTest, ReachableByName) {
+    quarvel::fonts::registerBitmapFontClasses();
+    auto font = runtime::ClassRegistry::create("com.quarvel.graphics.fonts.BitmapFont", {});
+    ASSERT_TRUE(font);
+    auto f = runtime::cast<BitmapFont>(font);
+    f->loadAngelCode(BitmapData::create(64, 32), [] {
+        static pugi::xml_document doc;
+        doc.load_string(kSmall);
+        return pugi::xml_node(doc);
+    }());
+    EXPECT_EQ(runtime::reflect::getProperty(font, "numLetters"), Dynamic(3));
+    const Dynamic args[] = {Dynamic("AB"), Dynamic(2)};
+    EXPECT_EQ(runtime::reflect::callMethod(font, "getTextWidth", args), Dynamic(12));
+    EXPECT_EQ(runtime::reflect::callMethod(font, "getFontHeight", {}), Dynamic(10));
+    auto out = make<runtime::Array>();
+    const Dynamic render[] = {Dynamic(out), Dynamic("A"), Dynamic(0), Dynamic(1.0), Dynamic(0), Dynamic(0)};
+    runtime::reflect::callMethod(font, "render", render);
+    EXPECT_EQ(out->length(), 9);
+    Dynamic glyphs = runtime::reflect::getField(font, "_glyphs");
+    ASSERT_TRUE(glyphs.isMap());
+    auto symbol = runtime::cast<runtime::Map>(glyphs.objectValue())->get("65").as<runtime::Object>();
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(runtime::reflect::getField(symbol, "xadvance"), Dynamic(5));
+    const Dynamic store[] = {Dynamic("tests.byName"), Dynamic(font)};
+    Ref<runtime::Function> fn = runtime::reflect::getStatic(BitmapFont::staticClass(), "store").asFunction();
+    ASSERT_TRUE(fn);
+    fn->call(store);
+    EXPECT_EQ(BitmapFont::fetch("tests.byName"), f);
+}
