@@ -1,0 +1,639 @@
+#include "engine/models/scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/behavior/Attribute.h"
+#include "engine/io/ActorTypeReader.h"
+#include "engine/io/BackgroundReader.h"
+#include "engine/io/SpriteReader.h"
+#include "engine/models/Data.h"
+#include "engine/models/GameModel.h"
+#include "engine/models/scene/DeferredActor.h"
+#include "engine/models/scene/Layer.h"
+#include "engine/models/scene/Tileset.h"
+#include "engine/models/scene/layers/BackgroundLayer.h"
+#include "platform/assets/Assets.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/IntMap.h"
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
+
+namespace quarvel {
+
+using runtime::Dynamic;
+using runtime::make;
+using runtime::Ref;
+
+namespace {
+
+// The resource database, built on first use.
+Data& database() { return Data::instance ? *Data::instance : *Data::get(); }
+
+double toPhysical(double pixels) { return pixels / Engine::physicsScale; }
+
+// Big-endian signed integers at an offset the caller has checked.
+std::int32_t int32At(std::span<const std::uint8_t> b, std::size_t at) {
+    std::uint32_t v = (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+                      std::uint32_t{b[at + 3]};
+    return static_cast<std::int32_t>(v);
+}
+std::int16_t int16At(std::span<const std::uint8_t> b, std::size_t at) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]));
+}
+
+constexpr std::size_t kHeaderBytes = 8;
+constexpr std::size_t kRecordBytes = 8;
+
+}  // namespace
+
+Scene::Scene(std::int32_t ID, std::string name) : ID(ID), name(std::move(name)) {}
+
+Scene::~Scene() = default;
+
+std::int32_t Scene::numCols() const {
+    return tileWidth > 0 && sceneWidth > 0 ? sceneWidth / tileWidth : 0;
+}
+std::int32_t Scene::numRows() const {
+    return tileHeight > 0 && sceneHeight > 0 ? sceneHeight / tileHeight : 0;
+}
+
+// ---- load, unload
+
+void Scene::load() {
+    const std::string path = xmlPath();
+    std::optional<std::string> text = platform::Assets::getText(path);
+    if (!text) throw xml::XmlError("Scene - could not read " + path);
+    std::unique_ptr<xml::Document> doc = xml::Document::parse(*text);
+    if (!doc->ok()) throw xml::XmlError("Scene - " + path + " is not a whole XML document: " + doc->error());
+    xml::Node root = doc->root();
+
+    const std::int32_t depth = xml::integer(root, "depth");
+    sceneWidth = xml::integer(root, "width");
+    sceneHeight = xml::integer(root, "height");
+    tileWidth = xml::integer(root, "tilew");
+    tileHeight = xml::integer(root, "tileh");
+    gravityX = xml::number(root, "gravx");
+    gravityY = xml::number(root, "gravy");
+    if (static_cast<std::int64_t>(numCols()) * numRows() > MAX_CELLS)
+        throw xml::XmlError("Scene - " + path + ": " + std::to_string(numCols()) + " x " + std::to_string(numRows()) +
+                            " tiles is more than a scene can hold");
+
+    animatedTiles.clear();
+    actors = readActors(xml::elements(xml::element(root, "actors")));
+    behaviorValues = ActorTypeReader::readBehaviors(xml::element(root, "snippets"));
+
+    const std::string event = xml::text(root, "eventsnippetid", "");
+    if (!event.empty()) {
+        eventID = xml::toInt(event);
+        if (eventID >= 0) behaviorValues->set(event, Dynamic(make<BehaviorInstance>(eventID, make<runtime::Map>())));
+    }
+
+    joints = readJoints(xml::elements(xml::element(root, "joints")));
+    checkJoints();
+    regions = readRegions(xml::elements(xml::element(root, "regions")));
+    terrainRegions = readTerrainRegions(xml::elements(xml::element(root, "terrainRegions")));
+    wireframes = readWireframes(xml::elements(xml::element(root, "terrain")));
+
+    std::optional<std::vector<std::uint8_t>> bytes = platform::Assets::getBytes(tilePath());
+    std::unique_ptr<TileLayerTable> tileLayers =
+        bytes ? readRawLayers(*bytes, depth) : readRawLayers(std::span<const std::uint8_t>(), depth);
+    layers = readAllLayers(xml::elements(xml::element(root, "layers")), *tileLayers);
+    checkLayerOrders();
+
+    xml::Node atlasElement = root.child("atlases");
+    retainsAtlases = atlasElement.empty() || xml::text(atlasElement, "retainAtlases", "") == "true";
+    atlases = retainsAtlases ? std::vector<std::int32_t>() : readAtlases(atlasElement);
+}
+
+void Scene::unload() {
+    colorBackground = nullptr;
+    layers.reset();
+    actors.clear();
+    behaviorValues = nullptr;
+    wireframes.clear();
+    joints.clear();
+    regions.clear();
+    terrainRegions.clear();
+    animatedTiles.clear();
+}
+
+// ---- actors
+
+std::map<std::int32_t, Ref<ActorInstance>> Scene::readActors(const std::vector<xml::Node>& list) {
+    std::map<std::int32_t, Ref<ActorInstance>> out;
+    for (xml::Node e : list) {
+        Ref<ActorInstance> instance = readActorInstance(e);
+        if (instance) out[xml::integer(e, "aid")] = instance;
+    }
+    return out;
+}
+
+Ref<ActorInstance> Scene::readActorInstance(xml::Node e) {
+    const std::int32_t elementID = xml::integer(e, "aid");
+    const std::int32_t x = xml::integer(e, "x");
+    const std::int32_t y = xml::integer(e, "y");
+    double scaleX = 1, scaleY = 1;
+    if (xml::has(e, "sx")) {
+        scaleX = xml::number(e, "sx");
+        if (xml::has(e, "sy")) scaleY = xml::number(e, "sy");
+    }
+    const std::int32_t layerID = xml::integer(e, "z");
+    const std::int32_t angle = xml::integer(e, "a");
+    const std::int32_t groupID = xml::integer(e, "group");
+    const std::int32_t actorID = xml::integer(e, "id");
+    const bool isCustomized = xml::flag(e, "c");
+    Ref<runtime::Map> values;
+    if (isCustomized) values = ActorTypeReader::readBehaviors(xml::element(e, "snippets"));
+    if (scaleX == 0 || scaleY == 0) scaleX = scaleY = 1;
+
+    Ref<Resource> type = database().resource(actorID);
+    if (!type) return nullptr;
+    if (!runtime::cast<ActorType>(type)) {
+        QTRACE("Scene " + std::to_string(ID) + " - actor " + std::to_string(elementID) + ": resource " +
+               std::to_string(actorID) + " is not an actor type; the actor is left out");
+        return nullptr;
+    }
+    auto instance = make<ActorInstance>(elementID, x, y, scaleX, scaleY, layerID, angle, groupID, actorID, values,
+                                        isCustomized);
+    if (instance->actorType) instance->groupID = instance->actorType->groupID;
+    return instance;
+}
+
+// ---- joints
+
+std::map<std::int32_t, Ref<JointDefinition>> Scene::readJoints(const std::vector<xml::Node>& list) {
+    std::map<std::int32_t, Ref<JointDefinition>> out;
+    for (xml::Node e : list)
+        if (Ref<JointDefinition> j = readJoint(e)) out[j->ID] = j;
+    return out;
+}
+
+Ref<JointDefinition> Scene::readJoint(xml::Node e) {
+    auto j = make<JointDefinition>();
+    j->ID = xml::integer(e, "id");
+    j->actor1 = xml::integer(e, "a1");
+    j->actor2 = xml::integer(e, "a2");
+    j->collideConnected = xml::flag(e, "collide");
+    const std::string kind = e.name();
+    if (kind == "STICK_JOINT") {
+        j->type = e_distanceJoint;
+        j->dampingRatio = xml::number(e, "damping");
+        j->frequencyHz = xml::number(e, "freq");
+    } else if (kind == "HINGE_JOINT") {
+        j->type = e_revoluteJoint;
+        j->enableLimit = xml::flag(e, "limit");
+        j->enableMotor = xml::flag(e, "motor");
+        j->lowerAngle = xml::number(e, "lower");
+        j->upperAngle = xml::number(e, "upper");
+        j->maxMotorTorque = xml::number(e, "torque");
+        j->motorSpeed = xml::number(e, "speed");
+    } else if (kind == "SLIDING_JOINT") {
+        j->type = JointDefinition::LINE_JOINT;
+        j->enableLimit = xml::flag(e, "limit");
+        j->enableMotor = xml::flag(e, "motor");
+        j->lowerTranslation = xml::number(e, "lower");
+        j->upperTranslation = xml::number(e, "upper");
+        j->maxMotorForce = xml::number(e, "force");
+        j->motorSpeed = xml::number(e, "speed");
+        j->localAxisAX = xml::number(e, "x");
+        j->localAxisAY = xml::number(e, "y");
+    } else {
+        QTRACE("Error: unsuppported joint type: " + kind);
+        return nullptr;
+    }
+    return j;
+}
+
+void Scene::checkJoints() {
+    for (auto it = joints.begin(); it != joints.end();) {
+        const JointDefinition& j = *it->second;
+        // A hinge or sliding joint may hold on to the world (-1) instead of a second actor.
+        const bool groundOk = j.type != e_distanceJoint && j.actor2 == -1;
+        std::int32_t missing = 0;
+        bool ok = true;
+        if (!actors.count(j.actor1)) ok = false, missing = j.actor1;
+        else if (!groundOk && !actors.count(j.actor2)) ok = false, missing = j.actor2;
+        if (ok) {
+            ++it;
+            continue;
+        }
+        QTRACE("Scene " + std::to_string(ID) + " - joint " + std::to_string(j.ID) + " names actor " +
+               std::to_string(missing) + ", which the scene does not place; the joint is left out");
+        it = joints.erase(it);
+    }
+}
+
+// ---- regions and terrain
+
+std::map<std::int32_t, Ref<RegionDef>> Scene::readRegions(const std::vector<xml::Node>& list) {
+    std::map<std::int32_t, Ref<RegionDef>> out;
+    for (xml::Node e : list) {
+        Ref<RegionDef> r = readRegion(e);
+        out[r->ID] = r;
+    }
+    return out;
+}
+
+void Scene::readShapes(xml::Node e, const std::string& type, double x, double y, bool terrain,
+                       Ref<platform::Rectangle>* simpleBounds) {
+    const bool simple = !terrain && Engine::NO_PHYSICS;
+    if (type == "box") {
+        const double w = toPhysical(xml::number(e, "w")), h = toPhysical(xml::number(e, "h"));
+        if (simple) {
+            *simpleBounds = make<platform::Rectangle>(0, 0, xml::number(e, "w"), xml::number(e, "h"));
+            return;
+        }
+        b2PolygonShape box;
+        if (std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0) {
+            box.SetAsBox(static_cast<float>(w / 2), static_cast<float>(h / 2));
+            shapeList.emplace_back(box);
+        } else {
+            QTRACE("Scene " + std::to_string(ID) + " - box of size " + runtime::numberToString(w) + " x " +
+                   runtime::numberToString(h) + " has no area: no shape");
+        }
+    } else if (type == "poly") {
+        const double w = xml::number(e, "w"), h = xml::number(e, "h");
+        const bool hasPoints = terrain || xml::has(e, "pts");
+        if (simple) {
+            *simpleBounds = make<platform::Rectangle>(0, 0, w, h);
+            return;
+        }
+        if (!hasPoints) {
+            // The box is built in physics units like every other region shape.
+            const double pw = toPhysical(w), ph = toPhysical(h);
+            if (std::isfinite(pw) && std::isfinite(ph) && pw > 0 && ph > 0) {
+                b2PolygonShape box;
+                box.SetAsBox(static_cast<float>(pw / 2), static_cast<float>(ph / 2));
+                shapeList.emplace_back(box);
+            }
+            return;
+        }
+        currX = x;
+        currY = y;
+        currW = w;
+        currH = h;
+        const std::vector<std::string> items = xml::list(e, "pts");
+        const std::int32_t claimed = items.empty() ? 0 : xml::toInt(items[0]);
+        const std::size_t available = items.empty() ? 0 : (items.size() - 1) / 2;
+        std::size_t n = claimed > 0 ? static_cast<std::size_t>(claimed) : 0;
+        if (n > available) {
+            QTRACE("Scene " + std::to_string(ID) + " - polygon claims " + std::to_string(n) + " points but holds " +
+                   std::to_string(available) + ": read those");
+            n = available;
+        }
+        std::vector<PolyPoint> points;
+        points.reserve(n);
+        for (std::size_t k = 1; k <= n; ++k) {
+            PolyPoint p;
+            p.x = xml::toNumber(items[2 * k - 1]);
+            p.y = xml::toNumber(items[2 * k]);
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+                QTRACE("Scene " + std::to_string(ID) + " - polygon point " + std::to_string(k) +
+                       " is not a number: no shape");
+                return;
+            }
+            points.push_back(p);
+        }
+        if (points.size() < 3) return;
+        PolyDecompBayazit decomposer(points);
+        decomposer.decompose([&](const PolyDecompBayazit& piece) {
+            if (terrain) addPolygonTerrain(piece.points);
+            else addPolygonRegion(piece.points);
+        });
+    } else {
+        const double rad = toPhysical(xml::number(e, "rad"));
+        if (simple) {
+            const double r = xml::number(e, "rad");
+            *simpleBounds = make<platform::Rectangle>(0, 0, 2 * r, 2 * r);
+            return;
+        }
+        if (std::isfinite(rad) && rad > 0) {
+            b2CircleShape circle;
+            circle.m_radius = static_cast<float>(rad);
+            shapeList.emplace_back(circle);
+        } else {
+            QTRACE("Scene " + std::to_string(ID) + " - circle of radius " + runtime::numberToString(rad) +
+                   " has no area: no shape");
+        }
+    }
+}
+
+Ref<RegionDef> Scene::readRegion(xml::Node e) {
+    const std::string type = xml::text(e, "type");
+    const std::int32_t id = xml::integer(e, "id");
+    std::string regionName = xml::text(e, "name");
+    const double x = toPhysical(xml::number(e, "x"));
+    const double y = toPhysical(xml::number(e, "y"));
+    shapeList.clear();
+    Ref<platform::Rectangle> bounds;
+    readShapes(e, type, x, y, false, &bounds);
+    auto def = make<RegionDef>(std::move(shapeList), id, std::move(regionName), x, y, 0, bounds);
+    shapeList.clear();
+    return def;
+}
+
+void Scene::addPolygon(const std::vector<PolyPoint>& points) {
+    std::vector<std::string> items;
+    items.reserve(points.size() * 2 + 1);
+    items.push_back(runtime::numberToString(static_cast<std::int32_t>(points.size())));
+    for (const PolyPoint& p : points) {
+        items.push_back(runtime::numberToString(p.x));
+        items.push_back(runtime::numberToString(p.y));
+    }
+    ShapeData data = SpriteReader::createShape("polyregion", items, currX, currY, currW, currH);
+    for (const b2PolygonShape& piece : data.polygons) shapeList.emplace_back(piece);
+}
+
+void Scene::addPolygonRegion(const std::vector<PolyPoint>& points) { addPolygon(points); }
+void Scene::addPolygonTerrain(const std::vector<PolyPoint>& points) { addPolygon(points); }
+
+std::map<std::int32_t, Ref<TerrainDef>> Scene::readTerrainRegions(const std::vector<xml::Node>& list) {
+    std::map<std::int32_t, Ref<TerrainDef>> out;
+    for (xml::Node e : list) {
+        Ref<TerrainDef> t = readTerrainRegion(e);
+        out[t->ID] = t;
+    }
+    return out;
+}
+
+Ref<TerrainDef> Scene::readTerrainRegion(xml::Node e) {
+    const std::string type = xml::text(e, "type");
+    const std::int32_t id = xml::integer(e, "id");
+    std::string terrainName = xml::text(e, "name");
+    const std::int32_t group = xml::integer(e, "group");
+    const double x = toPhysical(xml::number(e, "x"));
+    const double y = toPhysical(xml::number(e, "y"));
+    const auto r = static_cast<std::uint32_t>(xml::integer(e, "r"));
+    const auto g = static_cast<std::uint32_t>(xml::integer(e, "g"));
+    const auto b = static_cast<std::uint32_t>(xml::integer(e, "b"));
+    const auto fill = static_cast<std::int32_t>(r * 65536u + g * 256u + b);
+    shapeList.clear();
+    readShapes(e, type, x, y, true, nullptr);
+    auto def = make<TerrainDef>(std::move(shapeList), id, std::move(terrainName), x, y, group, fill);
+    shapeList.clear();
+    return def;
+}
+
+std::vector<Ref<Wireframe>> Scene::readWireframes(const std::vector<xml::Node>& list) {
+    std::vector<Ref<Wireframe>> out;
+    for (xml::Node e : list) {
+        const double x = xml::number(e, "x");
+        const double y = xml::number(e, "y");
+        const std::vector<std::string> items = xml::list(e, "pts");
+        if (Engine::NO_PHYSICS) continue;
+        ShapeData outline = SpriteReader::createShape("wireframe", items, x, y);
+        out.push_back(make<Wireframe>(toPhysical(x), toPhysical(y), outline.width, outline.height,
+                                      std::move(outline.edges)));
+    }
+    return out;
+}
+
+// ---- layers
+
+std::unique_ptr<Scene::LayerTable> Scene::readAllLayers(const std::vector<xml::Node>& list, TileLayerTable& tileLayers) {
+    auto out = std::make_unique<LayerTable>(16);
+    for (xml::Node e : list) {
+        const std::string kind = e.name();
+        if (kind == "color-bg" || kind == "grad-bg") {
+            auto reader = make<BackgroundReader>();
+            colorBackground = reader->read(0, 0, kind, "", e);
+            continue;
+        }
+        const std::int32_t id = xml::integer(e, "id");
+        std::string layerName = xml::text(e, "name");
+        const std::int32_t order = xml::integer(e, "order");
+        const double scrollFactorX = xml::number(e, "scrollFactorX");
+        const double scrollFactorY = xml::number(e, "scrollFactorY");
+        const double opacity = xml::number(e, "opacity") / 100;
+        const std::optional<platform::BlendMode> blend = blendModeFromText(xml::text(e, "blendMode"));
+        if (kind == "layer") {
+            Ref<TileLayer> tiles;
+            if (Ref<TileLayer>* found = tileLayers.get(id)) tiles = *found;
+            if (!tiles) tiles = make<TileLayer>(id, order, this, numCols(), numRows());
+            tiles->setName(layerName);
+            out->set(id, Layer::create(id, std::move(layerName), order, scrollFactorX, scrollFactorY, opacity, blend,
+                                     tiles));
+        } else if (kind == "background") {
+            const std::int32_t rid = xml::integer(e, "rid");
+            const bool customScroll = xml::flag(e, "customScrollFactor");
+            out->set(id, make<BackgroundLayer>(id, std::move(layerName), order, scrollFactorX, scrollFactorY, opacity,
+                                               blend, rid, customScroll));
+        }
+    }
+    return out;
+}
+
+void Scene::checkLayerOrders() {
+    if (!layers) return;
+    struct Entry {
+        std::int32_t order;
+        std::size_t seen;
+        Ref<RegularLayer> layer;
+    };
+    std::vector<Entry> entries;
+    layers->forEach([&](std::int32_t, Ref<RegularLayer>& layer) {
+        if (layer) entries.push_back({layer->order, entries.size(), layer});
+    });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    bool ok = true;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].order != static_cast<std::int32_t>(i)) ok = false;
+    if (ok) return;
+    // The layer stack needs one layer per order from 0 up: close the gaps and
+    // part repeated orders, keeping the file's sequence.
+    std::string orders;
+    for (const Entry& e : entries) orders += (orders.empty() ? "" : ", ") + std::to_string(e.order);
+    QTRACE("Scene " + std::to_string(ID) + " - layer orders " + orders + " do not run from 0 without gaps; renumbered");
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].layer->order = static_cast<std::int32_t>(i);
+}
+
+std::vector<std::int32_t> Scene::readAtlases(xml::Node e) {
+    std::vector<std::int32_t> out;
+    const std::string members = xml::text(e, "members");
+    if (members.empty()) return out;
+    GameModel* model = GameModel::instance ? GameModel::instance.get() : GameModel::get();
+    for (const std::string& item : xml::split(members, ",")) {
+        if (item.empty()) continue;
+        const std::int32_t id = xml::toInt(item);
+        auto it = model->atlases.find(id);
+        if (it == model->atlases.end() || !it->second) {
+            QTRACE("Scene " + std::to_string(ID) + " - atlas " + item + " is not in the game model; left out");
+            continue;
+        }
+        if (!it->second->allScenes) out.push_back(id);
+    }
+    return out;
+}
+
+// ---- the tile file
+
+std::unique_ptr<Scene::TileLayerTable> Scene::readRawLayers(std::span<const std::uint8_t> bytes, std::int32_t count) {
+    auto table = std::make_unique<TileLayerTable>(16);
+    if (bytes.empty()) return table;
+    const std::string file = tilePath();
+    if (count < 0) {
+        QTRACE(file + ": a layer count of " + std::to_string(count) + " reads no layers");
+        return table;
+    }
+    const std::size_t size = bytes.size();
+    const std::size_t lengthsEnd = static_cast<std::size_t>(count) * 4;
+    if (lengthsEnd > size) {
+        QTRACE(file + ": " + std::to_string(size) + " bytes cannot hold the lengths of " + std::to_string(count) +
+               " layers; no layers read");
+        return table;
+    }
+    std::size_t at = lengthsEnd;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t length = int32At(bytes, static_cast<std::size_t>(i) * 4);
+        const std::string block = file + ": layer block " + std::to_string(i) + " of length " + std::to_string(length);
+        if (length < 0) {
+            QTRACE(block + " makes no sense; skipped");
+            continue;
+        }
+        const auto len = static_cast<std::size_t>(length);
+        const bool fits = len <= size - at;
+        const bool whole = len >= kHeaderBytes && (len - kHeaderBytes) % kRecordBytes == 0;
+        if (fits && whole) {
+            Ref<TileLayer> layer = readRawLayer(bytes.subspan(at, len));
+            table->set(layer->layerID, layer);
+        } else {
+            QTRACE(block + (fits ? " is not a header and whole cell records" : " runs past the end of the file") +
+                   "; its layer is left empty");
+            // The header, when the block has one, still names the layer.
+            if (len >= kHeaderBytes && size - at >= kHeaderBytes) {
+                Ref<TileLayer> layer = readRawLayer(bytes.subspan(at, kHeaderBytes));
+                table->set(layer->layerID, layer);
+            }
+        }
+        if (!fits) break;  // nothing lies beyond the end
+        at += len;
+    }
+    return table;
+}
+
+Ref<TileLayer> Scene::readRawLayer(std::span<const std::uint8_t> block) {
+    const std::int32_t cols = numCols(), rows = numRows();
+    if (block.size() < kHeaderBytes) throw xml::XmlError(tilePath() + ": a layer block shorter than its header");
+    const std::int32_t layerID = int32At(block, 0);
+    const std::int32_t zOrder = int32At(block, 4);
+    auto layer = make<TileLayer>(layerID, zOrder, this, cols, rows);
+    const std::size_t n = (block.size() - kHeaderBytes) / kRecordBytes;
+    layer->grid = make<Grid>(sceneWidth, sceneHeight, tileWidth, tileHeight);
+
+    std::int32_t row = 0, col = 0;
+    for (std::size_t k = 0; k < n && row < rows; ++k) {
+        const std::size_t at = kHeaderBytes + k * kRecordBytes;
+        std::int32_t autotile = int16At(block, at);
+        const std::int32_t tilesetID = int16At(block, at + 2);
+        const std::int32_t tileID = int16At(block, at + 4);
+        const std::int32_t run = int16At(block, at + 6);
+
+        Ref<Tileset> tileset;
+        if (tilesetID != -1) tileset = database().resourceAs<Tileset>(tilesetID);
+        if (autotile < 0) autotile = -autotile - 1;
+        Ref<Tile> tile;
+        if (tileset && tileID >= 0 && static_cast<std::size_t>(tileID) < tileset->tiles.size())
+            tile = tileset->tiles[static_cast<std::size_t>(tileID)];
+
+        for (std::int32_t i = 0; i < run && row < rows; ++i) {
+            if (!tile) {
+                layer->setTileAt(row, col, nullptr, false);
+            } else {
+                layer->setTileAt(row, col, tile, false);
+                layer->autotileData[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = autotile;
+                if (tile->collisionID >= 0) layer->grid->setTile(col, row, true);
+                if (tile->durations.size() > 1 &&
+                    std::find(animatedTiles.begin(), animatedTiles.end(), tile) == animatedTiles.end())
+                    animatedTiles.push_back(tile);
+            }
+            if (++col == cols) {
+                col = 0;
+                ++row;
+            }
+        }
+    }
+    return layer;
+}
+
+// ---- by name
+
+namespace {
+
+template <class V>
+Ref<runtime::IntMap> intMapOf(const std::map<std::int32_t, V>& m) {
+    auto out = make<runtime::IntMap>();
+    for (const auto& [k, v] : m) out->set(k, Dynamic(v));
+    return out;
+}
+
+template <class V>
+Ref<runtime::Array> arrayOf(const std::vector<V>& list) {
+    auto out = make<runtime::Array>();
+    for (const auto& v : list) out->push(Dynamic(v));
+    return out;
+}
+
+}  // namespace
+
+const runtime::ClassInfo& Scene::staticClass() {
+    using B = runtime::ClassBuilder<Scene>;
+    using S = Scene;
+    static const runtime::ClassInfo& info =
+        runtime::define<Scene>("com.quarvel.models.Scene", &Object::staticClass(), [](B& b) {
+            b.constructor<std::int32_t, std::string>()
+                .field("ID", &S::ID)
+                .field("name", &S::name)
+                .field("sceneWidth", &S::sceneWidth)
+                .field("sceneHeight", &S::sceneHeight)
+                .field("tileWidth", &S::tileWidth)
+                .field("tileHeight", &S::tileHeight)
+                .field("gravityX", &S::gravityX)
+                .field("gravityY", &S::gravityY)
+                .field("eventID", &S::eventID)
+                .field("colorBackground", &S::colorBackground)
+                .computedField("layers",
+                               [](S& s) -> Dynamic {
+                                   if (!s.layers) return {};
+                                   auto out = make<runtime::IntMap>();
+                                   for (std::int32_t k : s.layers->keys())
+                                       if (out->entries.count(k) == 0) out->set(k, Dynamic(*s.layers->get(k)));
+                                   return Dynamic(out);
+                               })
+                .computedField("actors", [](S& s) { return Dynamic(intMapOf(s.actors)); })
+                .field("behaviorValues", &S::behaviorValues)
+                .computedField("atlases", [](S& s) { return Dynamic(arrayOf(s.atlases)); })
+                .field("retainsAtlases", &S::retainsAtlases)
+                .computedField("wireframes", [](S& s) { return Dynamic(arrayOf(s.wireframes)); })
+                .computedField("joints", [](S& s) { return Dynamic(intMapOf(s.joints)); })
+                .computedField("regions", [](S& s) { return Dynamic(intMapOf(s.regions)); })
+                .computedField("terrainRegions", [](S& s) { return Dynamic(intMapOf(s.terrainRegions)); })
+                .computedField("animatedTiles", [](S& s) { return Dynamic(arrayOf(s.animatedTiles)); })
+                .field("currX", &S::currX)
+                .field("currY", &S::currY)
+                .field("currW", &S::currW)
+                .field("currH", &S::currH)
+                .staticValue("MAX_VERTICES", [] { return Dynamic(MAX_VERTICES); })
+                .method("load", &S::load)
+                .method("unload", &S::unload)
+                .method("getID", &S::getID);
+        });
+    return info;
+}
+
+void registerSceneClasses() {
+    Scene::staticClass();
+    ActorInstance::staticClass();
+    DeferredActor::staticClass();
+    RegionDef::staticClass();
+    TerrainDef::staticClass();
+    Wireframe::staticClass();
+    JointDefinition::staticClass();
+    TileLayer::staticClass();
+    RegularLayer::staticClass();
+    Layer::staticClass();
+    BackgroundLayer::staticClass();
+}
+
+}  // namespace quarvel

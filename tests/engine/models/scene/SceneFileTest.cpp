@@ -1,0 +1,330 @@
+#include <cmath>
+
+#include "engine/behavior/Attribute.h"
+#include "engine/models/scene/Layer.h"
+#include "engine/models/scene/layers/BackgroundLayer.h"
+#include "runtime/Error.h"
+#include "tests/engine/models/scene/SceneFixture.h"
+#include "tests/support/TraceCapture.h"
+
+using quarvel::Scene;
+using runtime::Ref;
+using scenetest::SceneTest;
+
+TEST_F(SceneTest, RootAttributesAndAtlases) {
+    auto s = loadScene(7, sceneXml(sections() + "<atlases retainAtlases=\"no\" members=\"3,,5,1\"/>"));
+    EXPECT_EQ(s->sceneWidth, 320);
+    EXPECT_EQ(s->sceneHeight, 64);
+    EXPECT_EQ(s->tileWidth, 32);
+    EXPECT_EQ(s->tileHeight, 32);
+    EXPECT_DOUBLE_EQ(s->gravityY, 8.5);
+    EXPECT_FALSE(s->retainsAtlases);
+    // Atlas 1 is loaded for all scenes and needs no mention.
+    EXPECT_EQ(s->atlases, (std::vector<std::int32_t>{3, 5}));
+
+    auto kept = loadScene(8, sceneXml(sections()));
+    EXPECT_TRUE(kept->retainsAtlases);
+    EXPECT_TRUE(kept->atlases.empty());
+    auto retained = loadScene(9, sceneXml(sections() + "<atlases retainAtlases=\"true\" members=\"3\"/>"));
+    EXPECT_TRUE(retained->retainsAtlases);
+    EXPECT_TRUE(retained->atlases.empty());
+
+    // An atlas the game model does not know is left out with a trace.
+    testsupport::TraceCapture trace;
+    auto unknown = loadScene(10, sceneXml(sections() + "<atlases members=\"3,44\"/>"));
+    EXPECT_EQ(unknown->atlases, (std::vector<std::int32_t>{3}));
+    EXPECT_TRUE(trace.contains("atlas 44"));
+}
+
+TEST_F(SceneTest, EventBehaviour) {
+    struct Case {
+        const char* attribute;
+        std::int32_t eventID;
+        bool added;
+    };
+    for (Case c : {Case{"", 0, false}, Case{"eventsnippetid=\"\"", 0, false}, Case{"eventsnippetid=\"-1\"", -1, false},
+                   Case{"eventsnippetid=\"12\"", 12, true}}) {
+        SCOPED_TRACE(c.attribute);
+        auto s = loadScene(7, sceneXml(sections(), c.attribute));
+        EXPECT_EQ(s->eventID, c.eventID);
+        ASSERT_TRUE(s->behaviorValues);
+        EXPECT_EQ(s->behaviorValues->exists("12"), c.added);
+        if (c.added) {
+            EXPECT_EQ(s->behaviorValues->get("12").as<quarvel::BehaviorInstance>()->behaviorID, 12);
+        }
+    }
+}
+
+TEST_F(SceneTest, ActorInstances) {
+    const std::string actors =
+        // sx 0: both scales 1; the group is the type's, whatever the file says.
+        "<actor aid=\"1\" x=\"10\" y=\"20\" sx=\"0\" sy=\"2\" z=\"3\" a=\"45\" group=\"7\" id=\"4\" c=\"false\">"
+        "<snippets><snippet id=\"9\" enabled=\"true\"/></snippets></actor>"
+        // No scale at all.
+        "<actor aid=\"2\" x=\"1\" y=\"2\" z=\"0\" a=\"0\" group=\"0\" id=\"4\" c=\"false\"/>"
+        // sx without sy; customised with no behaviours.
+        "<actor aid=\"3\" x=\"1\" y=\"2\" sx=\"1.5\" z=\"0\" a=\"0\" group=\"0\" id=\"4\" c=\"true\"><snippets/></actor>"
+        // A type id that names nothing, and one that names a tileset.
+        "<actor aid=\"4\" x=\"1\" y=\"2\" z=\"0\" a=\"0\" group=\"0\" id=\"99\" c=\"false\"/>"
+        "<actor aid=\"5\" x=\"1\" y=\"2\" z=\"0\" a=\"0\" group=\"0\" id=\"6\" c=\"false\"/>"
+        // A later element with the same aid replaces the earlier one.
+        "<actor aid=\"2\" x=\"5\" y=\"6\" z=\"0\" a=\"0\" group=\"0\" id=\"4\" c=\"false\"/>";
+    testsupport::TraceCapture trace;
+    auto s = loadScene(7, sceneXml(sections(actors)));
+    ASSERT_EQ(s->actors.size(), 3u);
+    const auto& a = *s->actors.at(1);
+    EXPECT_EQ(a.x, 10);
+    EXPECT_EQ(a.y, 20);
+    EXPECT_EQ(a.scaleX, 1);
+    EXPECT_EQ(a.scaleY, 1);
+    EXPECT_EQ(a.layerID, 3);
+    EXPECT_EQ(a.angle, 45);
+    EXPECT_EQ(a.groupID, 0);
+    EXPECT_EQ(a.actorID, 4);
+    EXPECT_FALSE(a.isCustomized);
+    EXPECT_FALSE(a.behaviorValues);  // snippets ignored unless customised
+    EXPECT_EQ(a.actorType, data->resources[kActorType]);
+    EXPECT_EQ(s->actors.at(2)->x, 5);
+    EXPECT_EQ(s->actors.at(2)->scaleX, 1);
+    EXPECT_EQ(s->actors.at(3)->scaleX, 1.5);
+    EXPECT_EQ(s->actors.at(3)->scaleY, 1);
+    EXPECT_TRUE(s->actors.at(3)->isCustomized);
+    ASSERT_TRUE(s->actors.at(3)->behaviorValues);
+    EXPECT_TRUE(trace.contains("resource 6 is not an actor type"));
+}
+
+TEST_F(SceneTest, ActorInstanceBuiltDirectly) {
+    auto none = runtime::make<quarvel::ActorInstance>(1, 0, 0, 1, 1, 0, 0, 0, 99, nullptr, false);
+    EXPECT_FALSE(none->actorType);
+    EXPECT_THROW(runtime::make<quarvel::ActorInstance>(1, 0, 0, 1, 1, 0, 0, 0, kOtherKind, nullptr, false),
+                 runtime::ScriptError);
+}
+
+TEST_F(SceneTest, Joints) {
+    const std::string actors = "<a aid=\"1\" x=\"0\" y=\"0\" z=\"0\" a=\"0\" group=\"0\" id=\"4\" c=\"false\"/>"
+                               "<a aid=\"2\" x=\"0\" y=\"0\" z=\"0\" a=\"0\" group=\"0\" id=\"4\" c=\"false\"/>";
+    const std::string joints =
+        "<STICK_JOINT id=\"1\" a1=\"1\" a2=\"2\" collide=\"true\" damping=\"0.5\" freq=\"4\"/>"
+        "<HINGE_JOINT id=\"2\" a1=\"1\" a2=\"-1\" collide=\"false\" limit=\"true\" motor=\"true\" lower=\"-1\" "
+        "upper=\"1\" torque=\"10\" speed=\"2\"/>"
+        "<SLIDING_JOINT id=\"3\" a1=\"2\" a2=\"1\" collide=\"false\" limit=\"false\" motor=\"true\" lower=\"0\" "
+        "upper=\"5\" force=\"7\" speed=\"2\" x=\"0\" y=\"1\"/>"
+        "<PULLEY_JOINT id=\"4\" a1=\"1\" a2=\"2\" collide=\"false\"/>"
+        // Actors the scene does not place: left out.
+        "<STICK_JOINT id=\"5\" a1=\"1\" a2=\"77\" collide=\"false\" damping=\"0\" freq=\"0\"/>"
+        "<HINGE_JOINT id=\"6\" a1=\"78\" a2=\"-1\" collide=\"false\" limit=\"false\" motor=\"false\" lower=\"0\" "
+        "upper=\"0\" torque=\"0\" speed=\"0\"/>"
+        "<STICK_JOINT id=\"7\" a1=\"1\" a2=\"-1\" collide=\"false\" damping=\"0\" freq=\"0\"/>";
+    testsupport::TraceCapture trace;
+    auto s = loadScene(7, sceneXml(sections(actors, joints)));
+    EXPECT_TRUE(trace.contains("Error: unsuppported joint type: PULLEY_JOINT"));
+    EXPECT_TRUE(trace.contains("joint 5 names actor 77"));
+    EXPECT_TRUE(trace.contains("joint 6 names actor 78"));
+    EXPECT_TRUE(trace.contains("joint 7 names actor -1"));
+    ASSERT_EQ(s->joints.size(), 3u);
+    const auto& stick = *s->joints.at(1);
+    EXPECT_EQ(stick.type, e_distanceJoint);
+    EXPECT_EQ(stick.actor1, 1);
+    EXPECT_EQ(stick.actor2, 2);
+    EXPECT_TRUE(stick.collideConnected);
+    EXPECT_DOUBLE_EQ(stick.dampingRatio, 0.5);
+    EXPECT_DOUBLE_EQ(stick.frequencyHz, 4);
+    const auto& hinge = *s->joints.at(2);
+    EXPECT_EQ(hinge.type, e_revoluteJoint);
+    EXPECT_EQ(hinge.actor2, -1);
+    EXPECT_TRUE(hinge.enableLimit && hinge.enableMotor);
+    EXPECT_DOUBLE_EQ(hinge.lowerAngle, -1);
+    EXPECT_DOUBLE_EQ(hinge.maxMotorTorque, 10);
+    EXPECT_DOUBLE_EQ(hinge.motorSpeed, 2);  // kept as stored
+    const auto& slide = *s->joints.at(3);
+    EXPECT_EQ(slide.type, quarvel::JointDefinition::LINE_JOINT);
+    EXPECT_DOUBLE_EQ(slide.upperTranslation, 5);
+    EXPECT_DOUBLE_EQ(slide.maxMotorForce, 7);
+    EXPECT_DOUBLE_EQ(slide.localAxisAX, 0);
+    EXPECT_DOUBLE_EQ(slide.localAxisAY, 1);
+}
+
+TEST_F(SceneTest, RegionsAndTerrain) {
+    const std::string regions =
+        "<region type=\"box\" id=\"1\" name=\"Box\" x=\"100\" y=\"50\" w=\"40\" h=\"20\"/>"
+        "<region type=\"poly\" id=\"2\" name=\"Tri\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" pts=\"3,0,0,10,0,0,10\"/>"
+        "<region type=\"circle\" id=\"3\" name=\"Round\" x=\"20\" y=\"30\" rad=\"5\"/>"
+        "<region type=\"poly\" id=\"4\" name=\"Line\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" pts=\"2,0,0,10,0\"/>"
+        "<region type=\"poly\" id=\"5\" name=\"NoPts\" x=\"0\" y=\"0\" w=\"40\" h=\"20\"/>"
+        "<region type=\"poly\" id=\"6\" name=\"Short\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" pts=\"9,0,0,10,0,0,10\"/>";
+    const std::string terrain =
+        "<t type=\"box\" id=\"1\" name=\"Ground\" group=\"1\" x=\"0\" y=\"600\" r=\"255\" g=\"128\" b=\"0\" w=\"640\" "
+        "h=\"20\"/>";
+    const std::string wire = "<w x=\"10\" y=\"20\" pts=\"3,0,0,100,0,100,50\"/>";
+    auto s = loadScene(7, sceneXml(sections("", "", regions, terrain, wire)));
+    ASSERT_EQ(s->regions.size(), 6u);
+    const auto& box = *s->regions.at(1);
+    EXPECT_DOUBLE_EQ(box.x, 10);
+    EXPECT_DOUBLE_EQ(box.y, 5);
+    EXPECT_EQ(box.name, "Box");
+    EXPECT_EQ(box.shapeID, 0);
+    EXPECT_FALSE(box.simpleBounds);
+    ASSERT_EQ(box.shapes.size(), 1u);
+    const auto& poly = std::get<b2PolygonShape>(box.shapes[0]);
+    EXPECT_EQ(poly.m_count, 4);
+    EXPECT_FLOAT_EQ(poly.m_vertices[2].x - poly.m_vertices[0].x, 4);  // 40 pixels wide
+
+    const auto& tri = *s->regions.at(2);
+    ASSERT_EQ(tri.shapes.size(), 1u);
+    EXPECT_EQ(std::get<b2PolygonShape>(tri.shapes[0]).m_count, 3);
+    EXPECT_EQ(tri.shape(), &quarvel::asB2Shape(tri.shapes[0]));
+
+    const auto& round = *s->regions.at(3);
+    ASSERT_EQ(round.shapes.size(), 1u);
+    EXPECT_FLOAT_EQ(std::get<b2CircleShape>(round.shapes[0]).m_radius, 0.5f);
+
+    EXPECT_TRUE(s->regions.at(4)->shapes.empty());
+    EXPECT_EQ(s->regions.at(4)->shape(), nullptr);
+    EXPECT_EQ(s->regions.at(5)->shapes.size(), 1u);
+    EXPECT_EQ(s->regions.at(6)->shapes.size(), 1u);  // reads the three points it holds
+
+    ASSERT_EQ(s->terrainRegions.size(), 1u);
+    const auto& ground = *s->terrainRegions.at(1);
+    EXPECT_EQ(ground.fillColor, 0xFF8000);
+    EXPECT_EQ(ground.groupID, 1);
+    EXPECT_DOUBLE_EQ(ground.y, 60);
+    EXPECT_EQ(ground.shapes.size(), 1u);
+
+    ASSERT_EQ(s->wireframes.size(), 1u);
+    const auto& w = *s->wireframes[0];
+    EXPECT_DOUBLE_EQ(w.x, 1);
+    EXPECT_DOUBLE_EQ(w.y, 2);
+    EXPECT_NEAR(w.width, 10, 1e-5);
+    EXPECT_NEAR(w.height, 5, 1e-5);
+    EXPECT_FALSE(w.shape.empty());
+    EXPECT_FALSE(w.shape2);
+}
+
+TEST_F(SceneTest, WithoutPhysicsRegionsHaveBoundsAndNoWireframes) {
+    quarvel::Engine::NO_PHYSICS = true;
+    const std::string regions =
+        "<region type=\"box\" id=\"1\" name=\"Box\" x=\"100\" y=\"50\" w=\"40\" h=\"20\"/>"
+        "<region type=\"poly\" id=\"2\" name=\"Tri\" x=\"0\" y=\"0\" w=\"10\" h=\"12\" pts=\"3,0,0,10,0,0,10\"/>"
+        "<region type=\"circle\" id=\"3\" name=\"Round\" x=\"20\" y=\"30\" rad=\"5\"/>";
+    const std::string terrain =
+        "<t type=\"circle\" id=\"1\" name=\"Rock\" group=\"1\" x=\"0\" y=\"0\" r=\"0\" g=\"0\" b=\"0\" rad=\"8\"/>";
+    auto s = loadScene(7, sceneXml(sections("", "", regions, terrain, "<w x=\"1\" y=\"2\" pts=\"3,0,0,1,0,1,1\"/>")));
+    for (std::int32_t id : {1, 2, 3}) EXPECT_TRUE(s->regions.at(id)->shapes.empty()) << id;
+    const auto& b1 = *s->regions.at(1)->simpleBounds;
+    EXPECT_DOUBLE_EQ(b1.width, 40);
+    EXPECT_DOUBLE_EQ(b1.height, 20);
+    EXPECT_DOUBLE_EQ(s->regions.at(2)->simpleBounds->height, 12);
+    EXPECT_DOUBLE_EQ(s->regions.at(3)->simpleBounds->width, 10);
+    EXPECT_TRUE(s->wireframes.empty());
+    EXPECT_EQ(s->terrainRegions.at(1)->shapes.size(), 1u);
+}
+
+TEST_F(SceneTest, LayersFromTheSceneAndTileFiles) {
+    const std::string layers = "<color-bg red=\"10\" green=\"20\" blue=\"30\"/>" + layer(1, 0, "") +
+                               "<layer id=\"2\" name=\"Front\" order=\"1\" scrollFactorX=\"0.5\" scrollFactorY=\"1\" "
+                               "opacity=\"50\" blendMode=\"add\"/>"
+                               "<background id=\"3\" name=\"Sky\" order=\"2\" scrollFactorX=\"0\" scrollFactorY=\"0\" "
+                               "opacity=\"100\" blendMode=\"normal\" rid=\"129\" customScrollFactor=\"true\"/>"
+                               "<other id=\"4\" name=\"X\" order=\"3\" scrollFactorX=\"1\" scrollFactorY=\"1\" "
+                               "opacity=\"100\" blendMode=\"normal\"/>";
+    // The tile file has layer 1 and a layer 9 that no element uses.
+    auto tiles = scenetest::tileFile({{1, 0, {{0, kTileset, 1, 3}}}, {9, 1, {}}});
+    testsupport::TraceCapture trace;
+    auto s = loadScene(7, sceneXml(sections("", "", "", "", "", layers), "", 2), &tiles);
+    ASSERT_TRUE(s->layers);
+    EXPECT_EQ(s->layers->size(), 3u);
+    EXPECT_TRUE(s->colorBackground);
+
+    auto l1 = runtime::cast<quarvel::Layer>(*s->layers->get(1));
+    ASSERT_TRUE(l1);
+    EXPECT_EQ(l1->tiles->getTileAt(0, 2), solid);
+    EXPECT_TRUE(l1->tiles->grid);
+    EXPECT_EQ(l1->tiles->name(), "L1");
+    EXPECT_EQ(l1->tiles->blendName, "NORMAL");
+
+    auto l2 = runtime::cast<quarvel::Layer>(*s->layers->get(2));
+    ASSERT_TRUE(l2);
+    EXPECT_DOUBLE_EQ(l2->alpha(), 0.5);
+    EXPECT_DOUBLE_EQ(l2->scrollFactorX, 0.5);
+    EXPECT_EQ(l2->tiles->blendName, "ADD");
+    // Not in the tile file: an empty tile layer of the scene's size, without a grid.
+    EXPECT_EQ(l2->tiles->numCols, 10);
+    EXPECT_EQ(l2->tiles->numRows, 2);
+    EXPECT_FALSE(l2->tiles->grid);
+    EXPECT_TRUE(l2->tiles->noTiles);
+
+    auto bg = runtime::cast<quarvel::BackgroundLayer>(*s->layers->get(3));
+    ASSERT_TRUE(bg);
+    EXPECT_EQ(bg->resourceID, 129);
+    EXPECT_TRUE(bg->customScroll);
+    EXPECT_FALSE(bg->model);  // no such resource here
+    EXPECT_FALSE(s->layers->has(4));
+    EXPECT_FALSE(trace.contains("renumbered"));
+
+    s->unload();
+    EXPECT_FALSE(s->layers);
+    EXPECT_FALSE(s->colorBackground);
+    EXPECT_TRUE(s->actors.empty());
+    EXPECT_EQ(s->sceneWidth, 320);
+}
+
+TEST_F(SceneTest, GapsAndRepeatsInLayerOrdersAreClosed) {
+    const std::string layers = layer(1, 5) + layer(2, 0) + layer(3, 2) + layer(4, 2);
+    testsupport::TraceCapture trace;
+    auto s = loadScene(7, sceneXml(sections("", "", "", "", "", layers)));
+    EXPECT_TRUE(trace.contains("layer orders 0, 2, 2, 5 do not run from 0 without gaps"));
+    EXPECT_EQ((*s->layers->get(2))->order, 0);
+    EXPECT_EQ((*s->layers->get(3))->order, 1);
+    EXPECT_EQ((*s->layers->get(4))->order, 2);
+    EXPECT_EQ((*s->layers->get(1))->order, 3);
+}
+
+TEST_F(SceneTest, MissingFiles) {
+    // No scene file: an error that names it.
+    auto s = runtime::make<Scene>(55, "Gone");
+    try {
+        s->load();
+        FAIL() << "no error";
+    } catch (const quarvel::xml::XmlError& e) {
+        EXPECT_NE(std::string(e.what()).find("scene-55.xml"), std::string::npos);
+    }
+    // A file that is not XML.
+    write("assets/data/scene-56.xml", "<scene width=");
+    EXPECT_THROW(runtime::make<Scene>(56, "Bad")->load(), quarvel::xml::XmlError);
+    // A required section missing.
+    write("assets/data/scene-57.xml", sceneXml("<actors/>"));
+    EXPECT_THROW(runtime::make<Scene>(57, "Short")->load(), quarvel::xml::XmlError);
+
+    // No tile file: every layer element gets an empty layer without a grid.
+    auto t = loadScene(58, sceneXml(sections("", "", "", "", "", layer(1, 0)), "", 1));
+    auto l = runtime::cast<quarvel::Layer>(*t->layers->get(1));
+    EXPECT_FALSE(l->tiles->grid);
+    EXPECT_EQ(l->tiles->numCols, 10);
+}
+
+TEST_F(SceneTest, ASceneTooLargeIsRefused) {
+    write("assets/data/scene-7.xml", "<scene depth=\"0\" width=\"2000000000\" height=\"2000000000\" tilew=\"1\" "
+                                     "tileh=\"1\" gravx=\"0\" gravy=\"0\">" +
+                                         sections() + "</scene>");
+    EXPECT_THROW(runtime::make<Scene>(7, "Huge")->load(), quarvel::xml::XmlError);
+}
+
+TEST_F(SceneTest, ReachableByName) {
+    quarvel::registerSceneClasses();
+    auto s = loadScene(7, sceneXml(sections("<a aid=\"1\" x=\"3\" y=\"4\" z=\"0\" a=\"0\" group=\"0\" id=\"4\" "
+                                            "c=\"false\"/>",
+                                            "", "", "", "", layer(1, 0))));
+    Ref<runtime::Object> o = s;
+    EXPECT_EQ(runtime::reflect::getField(o, "sceneWidth").toInt(), 320);
+    EXPECT_EQ(runtime::reflect::callMethod(o, "getID", {}).toInt(), 7);
+    auto actors = runtime::reflect::getField(o, "actors").as<runtime::IntMap>();
+    ASSERT_TRUE(actors);
+    auto a = actors->get(1).as<quarvel::ActorInstance>();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(runtime::reflect::getField(a, "x").toInt(), 3);
+    EXPECT_TRUE(runtime::reflect::getField(o, "layers").as<runtime::IntMap>()->exists(1));
+    auto made = runtime::ClassRegistry::create("com.quarvel.models.Scene", std::vector<runtime::Dynamic>{
+                                                                               runtime::Dynamic(3), runtime::Dynamic("Three")});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(runtime::reflect::getField(made, "name").toString(), "Three");
+}

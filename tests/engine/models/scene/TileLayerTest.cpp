@@ -1,0 +1,118 @@
+#include "engine/models/scene/Layer.h"
+#include "engine/models/scene/AutotileFormat.h"
+#include "tests/engine/models/scene/SceneFixture.h"
+
+using quarvel::Autotile;
+using quarvel::Layer;
+using quarvel::Scene;
+using quarvel::TileLayer;
+using runtime::make;
+using runtime::Ref;
+using scenetest::SceneTest;
+
+class TileLayerTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        scene = make<Scene>(1, "Grid");
+        scene->tileWidth = scene->tileHeight = 32;
+        // An autotile whose piece index is its neighbour mask.
+        auto format = make<quarvel::AutotileFormat>();
+        format->animIndex.resize(256);
+        for (int i = 0; i < 256; ++i) format->animIndex[static_cast<std::size_t>(i)] = i;
+        autotile = make<quarvel::Tile>(7, -1, "", 0, std::vector<std::int32_t>{}, format, nullptr, tileset.get());
+        autotile->autotiles.push_back(plain);
+    }
+    Ref<Scene> scene;
+    Ref<quarvel::Tile> autotile;
+};
+
+TEST_F(TileLayerTest, CellsOutsideTheGridAreIgnored) {
+    auto l = make<TileLayer>(1, 0, scene.get(), 4, 3);
+    ASSERT_EQ(l->rows.size(), 3u);
+    ASSERT_EQ(l->rows[0].size(), 4u);
+    l->setTileAt(0, 4, plain);
+    l->setTileAt(3, 0, plain);
+    l->setTileAt(-1, 0, plain);
+    EXPECT_TRUE(l->noTiles);
+    EXPECT_FALSE(l->getTileAt(-1, 0));
+    EXPECT_FALSE(l->getTileAt(0, 4));
+    // Only a tile clears noTiles.
+    l->setTileAt(0, 0, nullptr);
+    EXPECT_TRUE(l->noTiles);
+    l->setTileAt(2, 3, plain);
+    EXPECT_FALSE(l->noTiles);
+    EXPECT_EQ(l->getTileAt(2, 3), plain);
+}
+
+TEST_F(TileLayerTest, AutotileMasks) {
+    auto l = make<TileLayer>(1, 0, scene.get(), 5, 5);
+    l->setTileAt(2, 2, autotile);
+    EXPECT_EQ(l->autotileData[2][2], 255);  // alone in an empty grid
+    l->setTileAt(0, 0, autotile);
+    // The grid's edge counts as the same kind: SIDE_R + SIDE_B + CORNER_BR.
+    EXPECT_EQ(l->autotileData[0][0], Autotile::SIDE_R + Autotile::SIDE_B + Autotile::CORNER_BR);
+    EXPECT_EQ(l->autotileData[0][0], 196);
+
+    // A plain tile next to an autotile recomputes nothing.
+    l->autotileData[2][2] = 99;
+    l->setTileAt(2, 3, plain);
+    EXPECT_EQ(l->autotileData[2][2], 99);
+    // An autotile placed beside it recomputes the block around it.
+    l->setTileAt(2, 1, autotile);
+    EXPECT_EQ(l->autotileData[2][2], 255 - Autotile::SIDE_L);
+    // Without the update flag, nothing around changes and the cell's value is 0.
+    l->setTileAt(1, 2, autotile, false);
+    EXPECT_EQ(l->autotileData[1][2], 0);
+    EXPECT_EQ(l->autotileData[2][2], 255 - Autotile::SIDE_L);
+}
+
+TEST_F(TileLayerTest, DrawLeavesAnEmptyLayerAlone) {
+    auto l = make<TileLayer>(1, 0, scene.get(), 4, 3);
+    l->graphics().beginFill(0xFF0000, 1);
+    l->graphics().drawRect(0, 0, 5, 5);
+    auto before = l->graphics().bounds();
+    l->draw(0, 0);
+    EXPECT_EQ(l->graphics().bounds().width, before.width);
+    EXPECT_EQ(l->blendFlags(), 0);
+    l->blendName = "add";
+    EXPECT_EQ(l->blendFlags(), 0);  // names are exact
+    l->blendName = "MULTIPLY";
+    EXPECT_EQ(l->blendFlags(), 0x20000);
+}
+
+TEST_F(TileLayerTest, LayerConstructionAndScrolling) {
+    auto none = Layer::create(1, "A", 0, 1, 1, 1, std::nullopt, make<TileLayer>(1, 0, scene.get(), 2, 2));
+    EXPECT_EQ(none->tiles->blendName, "null");
+    EXPECT_EQ(none->opacity, 0);
+    ASSERT_EQ(none->numChildren(), 6);
+    EXPECT_EQ(none->getChildIndex(none->tiles), 0);
+    EXPECT_EQ(none->getChildIndex(none->actorContainer), 2);
+    EXPECT_EQ(none->getChildIndex(none->bitmapOverlay), 5);
+
+    auto l = Layer::create(2, "B", 1, 0.5, 1, 0.25, platform::BlendMode::ADD, make<TileLayer>(2, 1, scene.get(), 2, 2));
+    EXPECT_EQ(l->tiles->blendName, "ADD");
+    EXPECT_DOUBLE_EQ(l->alpha(), 0.25);
+    EXPECT_TRUE(l->cameraMoved);
+    l->updatePosition(-10.7, -3.2, 10);
+    EXPECT_DOUBLE_EQ(l->x(), -5);
+    EXPECT_DOUBLE_EQ(l->y(), -3);
+    EXPECT_DOUBLE_EQ(l->overlay->x(), 10);
+    EXPECT_DOUBLE_EQ(l->bitmapOverlay->y(), 3);
+    EXPECT_TRUE(l->cameraMoved);
+
+    // 32-pixel tiles at scale 2: offsets 0 to -63 are column 0, -64 column -1.
+    quarvel::Engine::SCALE = 2;
+    auto s = Layer::create(3, "C", 0, 1, 1, 1, std::nullopt, make<TileLayer>(3, 0, scene.get(), 2, 2));
+    s->updatePosition(0, 0, 10);
+    s->cameraMoved = false;
+    s->updatePosition(-63, 0, 10);
+    EXPECT_FALSE(s->cameraMoved);
+    s->updatePosition(-64, 0, 10);
+    EXPECT_TRUE(s->cameraMoved);
+    quarvel::Engine::SCALE = 1;
+
+    auto plainLayer = make<quarvel::RegularLayer>(4, "D", 0, 1, 1, 1, std::nullopt);
+    plainLayer->updatePosition(-100, -100, 10);
+    EXPECT_EQ(plainLayer->x(), 0);
+}
