@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/graphics/fonts/DefaultFontGenerator.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Graphics.h"
 #include "runtime/ClassBuilder.h"
@@ -398,6 +399,7 @@ const runtime::ClassInfo& BitmapFont::staticClass() {
 void registerBitmapFontClasses() {
     FontSymbol::staticClass();
     BitmapFont::staticClass();
+    DefaultFontGenerator::staticClass();
 }
 
 }  // namespace quarvel::fonts

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/graphics/fonts/BitmapFont.h"
+#include "engine/graphics/fonts/DefaultFontGenerator.h"
 #include "platform/display/Graphics.h"
 #include "runtime/ClassBuilder.h"
 #include "tests/support/TraceCapture.h"
@@ -300,4 +301,38 @@ TEST(BitmapFontTest, ReachableByName) {
     ASSERT_TRUE(fn);
     fn->call(store);
     EXPECT_EQ(BitmapFont::fetch("tests.byName"), f);
+}
+
+TEST(BitmapFontTest, BuiltInPixelFont) {
+    using quarvel::fonts::DefaultFontGenerator;
+    EXPECT_FALSE(BitmapFont::fetch("default"));  // generated on demand only
+    EXPECT_EQ(DefaultFontGenerator::fontData.size(), 2867u);
+    DefaultFontGenerator::generateAndStoreDefaultFont();
+    Ref<BitmapFont> font = BitmapFont::fetch("default");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->get_numLetters(), 96);
+    EXPECT_EQ(font->getFontHeight(), 7);
+    EXPECT_EQ(font->glyph(' ')->xadvance, 3);
+    EXPECT_EQ(font->glyph('!')->xadvance, 2);
+    EXPECT_EQ(font->glyph('A')->xadvance, 5);
+    EXPECT_EQ(font->glyph('M')->xadvance, 6);
+    EXPECT_TRUE(font->glyph('\\'));
+    EXPECT_FALSE(font->glyph('`'));  // its place holds a second apostrophe
+    EXPECT_EQ(font->getTextWidth("Hi!"), 5 + 2 + 2);
+
+    // "A" is glyph 33 in the cell (7 x 33 + 1, 1): white ink, the rest clear.
+    auto a = font->glyph('A');
+    EXPECT_EQ(a->tileID, 33);
+    EXPECT_EQ(rectText(font->_tileSheet->tileRect(a->tileID)), "232,1,5,6");
+    const auto& image = font->_tileSheet->image();
+    EXPECT_EQ(image->getPixel32(232, 1), 0u);            // row "01100"
+    EXPECT_EQ(image->getPixel32(233, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(image->getPixel32(232, 4), 0xFFFFFFFFu);  // row "11110"
+    EXPECT_EQ(image->getPixel32(0, 0), 0u);             // grey keyed out
+    EXPECT_EQ(font->_tileSheet->tileRect(font->glyph('g')->tileID).height, 7);
+
+    // Stored again, the new font replaces the old one.
+    DefaultFontGenerator::generateAndStoreDefaultFont();
+    EXPECT_NE(BitmapFont::fetch("default"), font);
+    EXPECT_TRUE(runtime::reflect::getStatic(DefaultFontGenerator::staticClass(), "fontData").isString());
 }

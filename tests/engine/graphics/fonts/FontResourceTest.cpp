@@ -243,6 +243,14 @@ TEST_F(FontResourceTest, GeneratedDefaultFont) {
     EXPECT_GT(font->getHeight(), 0);
     EXPECT_TRUE(font->font->glyph('A'));
     EXPECT_GT(font->font->getTextWidth("Vextorra"), 0);
+
+    // The game's resource fonts from the 1x image folder.
+    for (std::int32_t id : {133, 144}) {
+        auto resource = make<Font>(id, 0, "F", false);
+        EXPECT_NE(resource->font, Font::defaultFont) << id;
+        EXPECT_GT(resource->getHeight(), 0) << id;
+    }
+    EXPECT_TRUE(trace.lines().empty());
 }
 
 TEST_F(FontResourceTest, ReachableByName) {
