@@ -28,7 +28,10 @@ void Engine::callListeners(const Dynamic& listeners, std::initializer_list<Dynam
     runtime::Args callArgs(args.data(), args.size());
     for (std::int32_t i = 0; i < list->length();) {
         Dynamic f = list->get(i);
-        std::int32_t lengthBefore = list->length();
+        // The listener due after this one, to find the place again.
+        Dynamic next = list->get(i + 1);
+        const bool hasNext = i + 1 < list->length();
+        const std::int32_t lengthBefore = list->length();
         try {
             Ref<runtime::Function> fn = f.asFunction();
             if (!fn) throw runtime::ScriptError("Null Function Pointer");
@@ -40,18 +43,26 @@ void Engine::callListeners(const Dynamic& listeners, std::initializer_list<Dynam
         } catch (...) {
             runtime::trace(__FILE__, line, "Error in listener: a value that is not an error was thrown");
         }
-        // Go on after the listener just called, wherever it is now.
         if (list->get(i) == f) {
             ++i;
             continue;
         }
+        // The list changed around the listener just called.
+        const std::int32_t removed = std::max(0, lengthBefore - list->length());
+        if (hasNext) {
+            std::int32_t at = list->indexOf(next);
+            if (at != -1) {
+                // An equal element further back than the removals allow is
+                // another entry of the same closure.
+                i = std::max(at, i - removed);
+                continue;
+            }
+        }
+        // The next one is gone as well: go by the listener itself.
         std::int32_t at = list->indexOf(f);
-        if (at == -1) continue;  // it left the list: the next one moved into place i
-        std::int32_t removed = std::max(0, lengthBefore - list->length());
-        // Listeners before it were removed (it moved back), or some were added
-        // before it (it moved on). An equal element further back than the
-        // removals allow is another entry.
-        i = std::max(at + 1, i - removed);
+        if (at == -1) continue;  // it left the list: what moved into place i is next
+        if (at < i) i = std::max(at + 1, i - removed);
+        else i = at + 1;
     }
 }
 
