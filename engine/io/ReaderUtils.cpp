@@ -24,6 +24,11 @@ std::int32_t size(xml::Node node, std::string_view attribute, std::string_view o
 
 std::int32_t divisor(xml::Node node, std::string_view attribute, std::string_view owner) {
     const std::int32_t v = xml::integer(node, attribute);
+    if (v > MAX_GRID) {
+        QTRACE(std::string(owner) + ": " + std::string(attribute) + " " + std::to_string(v) + " read as " +
+               std::to_string(MAX_GRID));
+        return MAX_GRID;
+    }
     if (v >= 1) return v;
     QTRACE(std::string(owner) + ": " + std::string(attribute) + " " + std::to_string(v) + " read as 1");
     return 1;

@@ -12,6 +12,9 @@ namespace quarvel::readers {
 
 // List positions above this are skipped (with a trace) instead of growing a list.
 inline constexpr std::int32_t MAX_INDEX = 65535;
+// Frame grids are at most this many columns or rows (a placeholder image holds
+// one pixel per cell).
+inline constexpr std::int32_t MAX_GRID = 4096;
 
 // A duration kept as a whole multiple of the 10 ms step, rounded down.
 std::int32_t stepDuration(std::int32_t ms);
@@ -19,7 +22,8 @@ std::int32_t stepDuration(std::int32_t ms);
 std::vector<std::int32_t> stepDurations(xml::Node node, std::string_view attribute);
 // A size that must not be negative: a negative one is traced and read as 0.
 std::int32_t size(xml::Node node, std::string_view attribute, std::string_view owner);
-// A count of columns or rows used as a divisor: below 1 it is traced and read as 1.
+// A count of columns or rows used as a divisor: below 1 it is traced and read as
+// 1, above MAX_GRID as MAX_GRID.
 std::int32_t divisor(xml::Node node, std::string_view attribute, std::string_view owner);
 
 }  // namespace quarvel::readers
