@@ -1,0 +1,213 @@
+#include "engine/graphics/SheetAnimation.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/GameSettings.h"
+#include "engine/models/actor/Animation.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Graphics.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Number.h"
+
+namespace quarvel {
+
+using runtime::Ref;
+
+namespace {
+
+bool smoothing() { return GameSettings::flag("antialias", false); }
+
+template <class T>
+Ref<T> objectOf(const runtime::Dynamic& d) {
+    return d.isObject() ? runtime::cast<T>(d.objectValue()) : nullptr;
+}
+
+}  // namespace
+
+SheetAnimation::SheetAnimation(Ref<platform::Tilesheet> sheet, std::vector<std::int32_t> frameDurations,
+                               std::int32_t width, std::int32_t height, bool loops, Ref<Animation> shared)
+    : looping(loops),
+      frameWidth(width),
+      frameHeight(height),
+      tilesheet(std::move(sheet)),
+      durations(std::move(frameDurations)),
+      model(std::move(shared)) {
+    setX(-width * 0.5 * Engine::SCALE);
+    setY(-height * 0.5 * Engine::SCALE);
+    numFrames = static_cast<std::int32_t>(durations.size());
+    data = {0, 0, 0};
+    updateBitmap();
+}
+
+void SheetAnimation::update(double elapsed) {
+    if (model && looping) {
+        timer = model->sharedTimer;
+        std::int32_t before = frameIndex;
+        frameIndex = model->sharedFrameIndex;
+        if (frameIndex != before) needsUpdate = true;
+        return;
+    }
+    timer += elapsed;
+    if (numFrames <= 0) return;
+    double d = frameIndex >= 0 && frameIndex < static_cast<std::int32_t>(durations.size())
+                   ? durations[static_cast<std::size_t>(frameIndex)]
+                   : 0;
+    if (timer > d) {
+        std::int32_t before = frameIndex;
+        timer -= d;
+        ++frameIndex;
+        if (frameIndex >= numFrames) {
+            if (looping) {
+                frameIndex = 0;
+            } else {
+                finished = true;
+                frameIndex = numFrames - 1;
+            }
+        }
+        if (frameIndex != before) needsUpdate = true;
+    }
+}
+
+void SheetAnimation::setFrame(std::int32_t frame) {
+    if (frame < 0 || frame >= numFrames) frame = 0;
+    if (frame != frameIndex) {
+        frameIndex = frame;
+        needsUpdate = true;
+    }
+    finished = false;
+    timer = 0;
+    if (model) model->sharedFrameIndex = frame;
+}
+
+void SheetAnimation::reset() {
+    frameIndex = 0;
+    timer = 0;
+    finished = false;
+    needsUpdate = true;
+}
+
+std::int32_t SheetAnimation::blendFlags(const std::string& name) {
+    if (name == "ADD") return platform::Tilesheet::TILE_BLEND_ADD;
+    if (name == "MULTIPLY") return platform::Tilesheet::TILE_BLEND_MULTIPLY;
+    if (name == "SCREEN") return platform::Tilesheet::TILE_BLEND_SCREEN;
+    return 0;
+}
+
+void SheetAnimation::setRecord(double px, double py) {
+    if (data.size() < 3) data.resize(3);
+    data[0] = px;
+    data[1] = py;
+    data[2] = frameIndex;
+}
+
+void SheetAnimation::updateBitmap() {
+    setRecord(0, 0);
+    if (data.size() < 6) data.resize(6);
+    std::int32_t flags = platform::Tilesheet::TILE_RGB;
+    if (tint) {
+        data[3] = redValue;
+        data[4] = greenValue;
+        data[5] = blueValue;
+    } else {
+        data[3] = data[4] = data[5] = 1;
+        flags |= blendFlags(blendName);
+    }
+    graphics().clear();
+    if (tilesheet) tilesheet->drawTiles(graphics(), data, smoothing(), flags);
+    needsUpdate = false;
+}
+
+void SheetAnimation::draw(const Ref<runtime::Object>& g, double px, double py, double angle, double alpha) {
+    if (!g || !tilesheet) return;
+    auto target = objectOf<platform::Graphics>(runtime::reflect::getField(g, "graphics"));
+    if (!target) return;
+    setRecord(px, py);
+    if (data.size() < 5) data.resize(5);
+    data[3] = angle;
+    data[4] = alpha;
+    tilesheet->drawTiles(*target, data, smoothing(),
+                         platform::Tilesheet::TILE_ROTATION | platform::Tilesheet::TILE_ALPHA);
+}
+
+void SheetAnimation::setFrameDurations(std::int32_t time) {
+    durations.assign(durations.size(), time);
+    individualDurations = true;
+}
+
+void SheetAnimation::setFrameDuration(std::int32_t frame, std::int32_t time) {
+    individualDurations = true;
+    if (frame >= 0 && frame < static_cast<std::int32_t>(durations.size()))
+        durations[static_cast<std::size_t>(frame)] = time;
+}
+
+Ref<platform::BitmapData> SheetAnimation::getCurrentImage() {
+    double dw = width(), dh = height();
+    auto w = runtime::truncate(dw), h = runtime::truncate(dh);
+    auto out = runtime::make<platform::BitmapData>(w, h, true, 0x00FFFFFFu);
+    if (tilesheet && tilesheet->image()) {
+        std::int32_t across = framesAcross > 0 ? framesAcross : 1;
+        platform::Rectangle src(dw * (frameIndex % across), dh * std::floor(frameIndex / static_cast<double>(across)),
+                                w, h);
+        out->copyPixels(*tilesheet->image(), src, platform::Point(0, 0));
+    }
+    return out;
+}
+
+Ref<platform::BitmapData> SheetAnimation::getBitmap() { return tilesheet ? tilesheet->image() : nullptr; }
+
+const runtime::ClassInfo& SheetAnimation::staticClass() {
+    using B = runtime::ClassBuilder<SheetAnimation>;
+    static const runtime::ClassInfo& info = runtime::define<SheetAnimation>(
+        "com.quarvel.graphics.SheetAnimation", &platform::Sprite::staticClass(), [](B& b) {
+            b.factory([](runtime::Args args) -> Ref<runtime::Object> {
+                 auto sheet = objectOf<platform::Tilesheet>(runtime::arg(args, 0));
+                 std::vector<std::int32_t> list;
+                 if (auto a = objectOf<runtime::Array>(runtime::arg(args, 1)))
+                     for (std::int32_t i = 0; i < a->length(); ++i) list.push_back(a->get(i).toInt());
+                 auto model = objectOf<Animation>(runtime::arg(args, 5));
+                 return runtime::make<SheetAnimation>(sheet, std::move(list), runtime::arg(args, 2).toInt(),
+                                                      runtime::arg(args, 3).toInt(),
+                                                      runtime::arg(args, 4).toBool(), model);
+             })
+                .field("tint", &SheetAnimation::tint)
+                .field("redValue", &SheetAnimation::redValue)
+                .field("greenValue", &SheetAnimation::greenValue)
+                .field("blueValue", &SheetAnimation::blueValue)
+                .field("blendName", &SheetAnimation::blendName)
+                .field("frameIndex", &SheetAnimation::frameIndex)
+                .field("looping", &SheetAnimation::looping)
+                .field("timer", &SheetAnimation::timer)
+                .field("finished", &SheetAnimation::finished)
+                .field("needsUpdate", &SheetAnimation::needsUpdate)
+                .field("framesAcross", &SheetAnimation::framesAcross)
+                .field("frameWidth", &SheetAnimation::frameWidth)
+                .field("frameHeight", &SheetAnimation::frameHeight)
+                .field("tilesheet", &SheetAnimation::tilesheet)
+                .field("individualDurations", &SheetAnimation::individualDurations)
+                .field("numFrames", &SheetAnimation::numFrames)
+                .field("model", &SheetAnimation::model)
+                .method("update", &SheetAnimation::update)
+                .method("getCurrentFrame", &SheetAnimation::getCurrentFrame)
+                .method("getNumFrames", &SheetAnimation::getNumFrames)
+                .method("setFrame", &SheetAnimation::setFrame)
+                .method("isFinished", &SheetAnimation::isFinished)
+                .method("needsBitmapUpdate", &SheetAnimation::needsBitmapUpdate)
+                .method("reset", &SheetAnimation::reset)
+                .method("updateBitmap", &SheetAnimation::updateBitmap)
+                .method("draw", &SheetAnimation::draw)
+                .method("getFrameDurations", 0,
+                        [](SheetAnimation& self, runtime::Args) {
+                            auto out = runtime::make<runtime::Array>();
+                            for (auto d : self.durations) out->push(runtime::Dynamic(d));
+                            return runtime::Dynamic(out);
+                        })
+                .method("setFrameDurations", &SheetAnimation::setFrameDurations)
+                .method("setFrameDuration", &SheetAnimation::setFrameDuration)
+                .method("getCurrentImage", &SheetAnimation::getCurrentImage)
+                .method("getBitmap", &SheetAnimation::getBitmap);
+        });
+    return info;
+}
+
+}  // namespace quarvel
