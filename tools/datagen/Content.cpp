@@ -49,8 +49,12 @@ const std::vector<ActorTypeDef>& actorTypes() {
             {"1", true, {{"0", "20"}, {"1", "", 1, {txt(0, "down"), txt(1, "up"), txt(2, "left"), txt(3, "right")}}, {"2", "Hold on!"}, {"3", "1"}}},
             {"3", false, {{"1", "1"}}},
         };
+        // Types whose event script the game does not generate name none.
+        player.eventScript = false;
         t.push_back(player);
-        t.push_back({10, "Crate", 0, 9, 3, "2", false, 0, 0.1, 0.8, 0.1, 2, 4});
+        ActorTypeDef crate{10, "Crate", 0, 9, 3, "2", false, 0, 0.1, 0.8, 0.1, 2, 4};
+        crate.eventScript = false;
+        t.push_back(crate);
         ActorTypeDef coin{16, "Coin", 0, 15, 4, "0"};
         coin.ignoreGravity = true;
         coin.snippets = {{"2", true, {{"0", "10"}, {"1", "201"}, {"2", "4"}, {"3", "Score"}}}};
@@ -76,8 +80,12 @@ const std::vector<ActorTypeDef>& actorTypes() {
                 {"list", 0, "stops", "", {{"", 0, "", "1", {}}, {"", 1, "", "3", {}}}}}}}},
         };
         t.push_back(platform);
-        t.push_back({22, "Door", 0, 21, 2, "0", true});
-        t.push_back({28, "Button", 0, 27, 6, "0", true});
+        ActorTypeDef door{22, "Door", 0, 21, 2, "0", true};
+        door.eventScript = false;
+        t.push_back(door);
+        ActorTypeDef button{28, "Button", 0, 27, 6, "0", true};
+        button.eventScript = false;
+        t.push_back(button);
         ActorTypeDef logo{38, "Logo", 2, 37, 2, "0", true};
         logo.physicsMode = 2;
         logo.pausable = false;

@@ -77,6 +77,7 @@ struct ActorTypeDef {
     int physicsMode = 0;
     bool autoScale = true, pausable = true;
     std::vector<Snippet> snippets;
+    bool eventScript = true;  // false: written with an empty eventsnippetid
 };
 
 struct TileDef {

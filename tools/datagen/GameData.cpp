@@ -141,7 +141,7 @@ void writeResourceList(Output& out) {
                                      {"continuous", flag(t.continuous)}, {"sprite", num(t.sprite)},
                                      {"gid", num(t.group)}, {"physicsMode", num(t.physicsMode)},
                                      {"ascale", flag(t.autoScale)}, {"pausable", flag(t.pausable)},
-                                     {"eventsnippetid", num(actorEventBehavior(t.id))}});
+                                     {"eventsnippetid", t.eventScript ? num(actorEventBehavior(t.id)) : ""}});
             writeSnippets(an, t.snippets);
         }});
     }
@@ -210,13 +210,13 @@ void writeBehaviorList(Output& out) {
     };
     for (const BehaviorDef& b : designedBehaviors()) write(b, false);
     for (const SceneEntry& s : sceneTable()) {
-        BehaviorDef b{sceneEventBehavior(s.id), "SceneEvents_" + std::to_string(s.id),
-                      "scripts.SceneEvents_" + std::to_string(s.id), "scene", true, {}};
-        // The logo scene's events keep a timer value (hidden, as every event attribute).
-        if (s.id == LOGO_SCENE) b.attributes.push_back({"number", 0, "_Delay", "Delay", false, true, "3"});
-        write(b, true);
+        // Event scripts have no attributes of their own.
+        write({sceneEventBehavior(s.id), "SceneEvents_" + std::to_string(s.id),
+               "scripts.SceneEvents_" + std::to_string(s.id), "scene", true, {}},
+              true);
     }
     for (const ActorTypeDef& t : actorTypes()) {
+        if (!t.eventScript) continue;
         write({actorEventBehavior(t.id), "ActorEvents_" + std::to_string(t.id),
                "scripts.ActorEvents_" + std::to_string(t.id), "actor", true, {}},
               true);

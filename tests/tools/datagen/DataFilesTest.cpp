@@ -215,9 +215,12 @@ TEST_F(DataFiles, ActorTypesNameTheirSpriteBehavioursAndAttributes) {
         for (const char* attr : {"fixedrot", "bodytype", "ldamp", "adamp", "fric", "rest", "mass", "inertia", "ignoreg",
                                  "continuous", "physicsMode", "ascale", "pausable", "eventsnippetid"})
             EXPECT_TRUE(a.attribute(attr)) << name << " " << attr;
-        pugi::xml_node event = behaviorById[a.attribute("eventsnippetid").as_int()];
-        ASSERT_TRUE(event) << name;
-        EXPECT_STREQ(event.attribute("attachedevent").value(), "true");
+        // An empty eventsnippetid means none; otherwise it names an event behaviour.
+        if (!std::string(a.attribute("eventsnippetid").value()).empty()) {
+            pugi::xml_node event = behaviorById[a.attribute("eventsnippetid").as_int()];
+            ASSERT_TRUE(event) << name;
+            EXPECT_STREQ(event.attribute("attachedevent").value(), "true");
+        }
         ASSERT_TRUE(a.child("snippets")) << name;
         for (pugi::xml_node sn : a.child("snippets").children()) {
             pugi::xml_node b = behaviorById[sn.attribute("id").as_int()];
@@ -262,9 +265,12 @@ TEST_F(DataFiles, BehavioursAreWellFormed) {
         EXPECT_TRUE(ids.insert(b.attribute("id").as_int()).second);
         EXPECT_FALSE(std::string(b.attribute("class").as_string()).empty());
         EXPECT_TRUE(b.attribute("name") && b.attribute("type"));
+        const bool event = std::string(b.attribute("attachedevent").value()) == "true";
         for (pugi::xml_node a : b.children()) {
             const std::string kind = a.name();
             if (kind == "snippets" || kind == "blocks" || kind == "events") continue;
+            // Event scripts have no fields: an attribute would fail to be set on them.
+            EXPECT_FALSE(event) << b.attribute("name").value() << " has attribute " << kind;
             types.insert(kind);
             for (const char* attr : {"id", "name", "fullname", "hidden"}) EXPECT_TRUE(a.attribute(attr)) << kind;
         }
