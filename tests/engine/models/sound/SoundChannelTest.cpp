@@ -446,3 +446,23 @@ TEST_F(SoundChannelTest, ReachableByName) {
     EXPECT_EQ(runtime::reflect::getStatic(cls, "masterVolume"), Dynamic(1.0));
     EXPECT_EQ(runtime::reflect::getStatic(cls, "muted"), Dynamic(false));
 }
+
+TEST_F(SoundChannelTest, TheEnginesOwnChannels) {
+    auto real = make<Engine>();  // now Engine::engine
+    auto channels = make<runtime::Array>();
+    for (std::int32_t i = 0; i < 32; ++i) channels->push(Dynamic(make<SoundChannel>(real.get(), i)));
+    runtime::reflect::setField(real, "channels", Dynamic(channels));
+    auto on = [&](std::int32_t i) { return channels->items[static_cast<std::size_t>(i)].as<SoundChannel>(); };
+
+    // The engine's end report frees the channel.
+    ASSERT_TRUE(on(4)->playSound(effect(15)));
+    ASSERT_TRUE(drainUntil([&] { return !on(4)->currentSound; }));
+
+    // Unloading finds the channels through the engine.
+    auto beep = effect(12);
+    ASSERT_TRUE(on(30)->loopSound(beep));
+    beep->unloadGraphics();
+    EXPECT_FALSE(on(30)->currentSound);
+    EXPECT_TRUE(engine->reports.empty());
+    channels->items.clear();
+}
