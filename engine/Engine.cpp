@@ -429,13 +429,15 @@ Dynamic Engine::getGameAttribute(const std::string& name) const { return gameAtt
 void Engine::soundFinished(std::int32_t channelNum) {
     Ref<SoundChannel> sc = channels ? channels->get(channelNum).as<SoundChannel>() : nullptr;
     if (!sc) return;
+    Ref<platform::SoundChannel> ended = sc->currentSound;
     if (soundListeners) {
         Dynamic byChannel = soundListeners->get(Dynamic(channelNum));
         Dynamic byClip = sc->currentClip ? soundListeners->get(Dynamic(sc->currentClip)) : Dynamic();
         if (!byChannel.isNull()) invokeListeners(byChannel);
         if (!byClip.isNull()) invokeListeners(byClip);
     }
-    sc->currentSound = nullptr;
+    // A listener may have started another sound on the channel: that one plays on.
+    if (sc->currentSound == ended) sc->currentSound = nullptr;
 }
 
 const runtime::ClassInfo& Engine::staticClass() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/IdTable.h"
+#include "engine/graphics/transitions/Transition.h"
 #include "engine/models/Actor.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
@@ -35,7 +36,6 @@ class EventMaster;
 class ListenerMap;
 class PhysicsWorld;
 class TimedTask;
-class Transition;
 
 class Engine : public runtime::Object {
     RUNTIME_CLASS()
