@@ -29,6 +29,8 @@ public:
     // Text form, used by Dynamic::toString and trace lines.
     virtual std::string toString() const;
 
+    // An object starts owned by its creator (make<T> adopts that count), so a
+    // constructor may hand out Ref(this) without the object being freed under it.
     void retain() const noexcept { ++refs_; }
     void release() const noexcept {
         if (--refs_ == 0) delete this;
@@ -38,7 +40,7 @@ public:
     static const ClassInfo& staticClass();
 
 private:
-    mutable std::int32_t refs_ = 0;
+    mutable std::int32_t refs_ = 1;
 };
 
 // Intrusive counted reference. Objects are created with make<T>(...).
@@ -71,6 +73,12 @@ public:
     explicit operator bool() const noexcept { return p_ != nullptr; }
     void reset() noexcept { Ref().swap(*this); }
     void swap(Ref& o) noexcept { std::swap(p_, o.p_); }
+    // Takes over the creator's count of a newly allocated object.
+    static Ref adopt(T* p) noexcept {
+        Ref r;
+        r.p_ = p;
+        return r;
+    }
     // Gives up ownership without releasing.
     T* detach() noexcept { return std::exchange(p_, nullptr); }
 
@@ -86,7 +94,7 @@ private:
 
 template <class T, class... A>
 Ref<T> make(A&&... args) {
-    return Ref<T>(new T(std::forward<A>(args)...));
+    return Ref<T>::adopt(new T(std::forward<A>(args)...));
 }
 
 // Checked down-cast: null when the object is not a T.

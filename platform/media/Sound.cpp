@@ -64,7 +64,7 @@ runtime::Ref<Sound> Sound::load(std::string_view assetPath) {
             QTRACE("Sound: missing sound: " + std::string(assetPath));
             return nullptr;
         }
-        runtime::Ref<Sound> s(new Sound());
+        auto s = runtime::Ref<Sound>::adopt(new Sound());
         s->streaming_ = true;
         s->file_ = Assets::resolve(assetPath)->string();
         s->label_ = std::string(assetPath);
@@ -81,7 +81,7 @@ runtime::Ref<Sound> Sound::fromBytes(std::vector<std::uint8_t> bytes, bool strea
 }
 
 runtime::Ref<Sound> Sound::create(std::vector<std::uint8_t> bytes, bool streaming, const std::string& label) {
-    runtime::Ref<Sound> s(new Sound());
+    auto s = runtime::Ref<Sound>::adopt(new Sound());
     s->bytes_ = std::move(bytes);
     s->streaming_ = streaming;
     s->label_ = label;

@@ -120,7 +120,7 @@ void stopPlaybackOf(const Sound* sound) {
 Ref<SoundChannel> SoundChannel::start(const Ref<Sound>& sound, double startTime, std::int32_t loops,
                                       const Ref<SoundTransform>& transform) {
     auto& m = MixerChannels::get();
-    Ref<SoundChannel> c(new SoundChannel());
+    auto c = Ref<SoundChannel>::adopt(new SoundChannel());
     c->sound_ = sound;
     c->startTime_ = std::clamp(std::isfinite(startTime) ? startTime : 0.0, 0.0,
                                sound->length_ > 0 ? sound->length_ : 0.0);

@@ -275,7 +275,7 @@ StorageRecord::StorageRecord(std::string name) : name_(std::move(name)), data_(r
 Ref<StorageRecord> StorageRecord::open(std::string_view name) {
     auto& open = state().open;
     if (auto it = open.find(name); it != open.end()) return it->second;
-    Ref<StorageRecord> r(new StorageRecord(std::string(name)));
+    auto r = Ref<StorageRecord>::adopt(new StorageRecord(std::string(name)));
     r->load();
     open.emplace(std::string(name), r);
     return r;

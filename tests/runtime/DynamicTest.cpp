@@ -82,3 +82,24 @@ TEST(Dynamic, ReferencesAreCountedAndFreed) {
     }
     EXPECT_EQ(alive, 0);
 }
+
+TEST(Object, ConstructorMayShareItselfWithoutBeingFreed) {
+    static int alive = 0;
+    static Ref<Object> kept;
+    struct Registers : Object {
+        Registers() {
+            ++alive;
+            { Ref<Object> self(this); }  // a reference taken and dropped inside the constructor
+            kept = Ref<Object>(this);
+        }
+        ~Registers() override { --alive; }
+    };
+    {
+        Ref<Registers> r = make<Registers>();
+        EXPECT_EQ(alive, 1);
+        EXPECT_EQ(r->refCount(), 2);
+        kept.reset();
+        EXPECT_EQ(r->refCount(), 1);
+    }
+    EXPECT_EQ(alive, 0);
+}
