@@ -12,6 +12,8 @@
 #include "engine/models/Actor.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
+#include "engine/models/actor/Group.h"
+#include "engine/models/scene/Scene.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/display/DisplayObjectContainer.h"
@@ -52,18 +54,15 @@ GameModel* gameModel() {
     }
 }
 
-// The scene of that id: the data's scene model, or else the game model's
-// entry of the scene list (a record of its "ID" and "name").
+// The scene of that id: the one the data hook gives, or else a scene model
+// for the game model's entry of the scene list.
 Ref<runtime::Object> findScene(std::int32_t id) {
     if (DataHooks::scene) return DataHooks::scene(id).as<runtime::Object>();
     GameModel* model = gameModel();
     if (!model) return nullptr;
     auto it = model->scenes.find(id);
     if (it == model->scenes.end()) return nullptr;
-    auto entry = make<Map>();
-    entry->set("ID", Dynamic(it->second.id));
-    entry->set("name", Dynamic(it->second.name));
-    return entry;
+    return make<Scene>(it->second.id, it->second.name);
 }
 
 // The actor that owns a body, when it is one.
@@ -109,7 +108,15 @@ void Engine::loadScene(std::int32_t sceneID) {
             return;
         }
     }
-    callIfPresent(scene, "load");
+    try {
+        callIfPresent(scene, "load");
+    } catch (const std::exception& e) {
+        // A scene that cannot be read stops the frame loop.
+        QTRACE("Could not load scene: " + runtime::numberToString(sceneID) + " - " + e.what());
+        scene = nullptr;
+        stopListeningForFrames();
+        return;
+    }
 
     // Atlases: keep those for every scene (all loaded ones when the scene
     // retains them), add the scene's and the requested ones, drop the rest.
@@ -167,19 +174,17 @@ void Engine::loadScene(std::int32_t sceneID) {
     // Groups of the game model and the regions group.
     groups.clear();
     reverseGroups = make<Map>();
+    auto addGroup = [this](std::int32_t id, const std::string& name) {
+        auto group = make<Group>(id, name);
+        groups[id] = group;
+        reverseGroups->set(name, Dynamic(group));
+    };
     if (GameModel* model = gameModel()) {
-        auto addGroup = [this](std::int32_t id, const std::string& name) {
-            const Dynamic args[] = {Dynamic(id), Dynamic(name)};
-            Ref<runtime::Object> group = runtime::ClassRegistry::create("com.quarvel.models.actor.Group", args);
-            if (!group) return;
-            groups[id] = group;
-            reverseGroups->set(name, Dynamic(group));
-        };
         for (const auto& def : model->groups) {
             if (def) addGroup(def->ID, def->name);
         }
-        addGroup(GameModel::REGION_ID, "Regions");
     }
+    addGroup(GameModel::REGION_ID, "Regions");
 
     // The other per-scene collections, new and empty.
     disableCollisionList = make<Array>();
@@ -328,7 +333,11 @@ void Engine::cleanup() {
     hudActors.walk([](std::int32_t, const Ref<Actor>& a) {
         if (a) a->destroy();
     });
-    callIfPresent(scene, "unload");
+    try {
+        callIfPresent(scene, "unload");
+    } catch (const std::exception& e) {
+        QTRACE(std::string("Could not unload the scene: ") + e.what());
+    }
 
     actorsOfType = nullptr;
     recycledActorsOfType = nullptr;

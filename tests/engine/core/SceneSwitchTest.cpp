@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/behavior/BehaviorManager.h"
+#include "engine/behavior/DataHooks.h"
+#include "engine/models/GameModel.h"
+#include "engine/models/actor/Group.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/graphics/transitions/FadeOutTransition.h"
@@ -244,4 +247,34 @@ TEST_F(SceneSwitch, WithoutPhysicsThereIsNoWorldToTakeDown) {
     EXPECT_EQ(engine->scene, scenes[5]);
     EXPECT_EQ(engine->world, nullptr);
     EXPECT_TRUE(a->destroyed);
+}
+
+TEST_F(SceneSwitch, AScenesGroupsAreTheGameModelsAndTheRegions) {
+    GameModel::instance->groups = {make<GroupDef>(0, "Players"), make<GroupDef>(3, "Actors")};
+    engine->switchScene(5, nullptr, nullptr);
+    frame(10);
+    ASSERT_EQ(engine->groups.size(), 3u);
+    auto regions = runtime::cast<Group>(engine->getGroup(-2));
+    ASSERT_TRUE(regions);
+    EXPECT_EQ(regions->name, "Regions");
+    EXPECT_EQ(engine->reverseGroups->get("Actors").as<Group>(), engine->getGroup(3));
+    EXPECT_EQ(runtime::cast<Group>(engine->getGroup(0))->name, "Players");
+}
+
+TEST_F(SceneSwitch, ASceneWhoseFilesCannotBeReadStopsTheLoop) {
+    // Without the stand-ins the engine reads the scene list's own scene, whose
+    // files are not in the (empty) asset folder.
+    DataHooks::scene = nullptr;
+    testsupport::TraceCapture trace;
+    engine->switchScene(5, nullptr, nullptr);
+    frame(10);
+    EXPECT_TRUE(trace.contains("Could not load scene: 5 - ")) << (trace.lines().empty() ? "" : trace.lines().back());
+    EXPECT_EQ(engine->scene, nullptr);
+    int steps = 0;
+    engine->whenUpdatedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
+        ++steps;
+        return Dynamic();
+    })));
+    app->advance(200);
+    EXPECT_EQ(steps, 0);
 }
