@@ -11,8 +11,8 @@ std::string box(int x0, int y0, int x1, int y1) {
            "," + std::to_string(y1);
 }
 
-Item num(int order, std::string v) { return {"number", order, "", std::move(v), {}}; }
-Item txt(int order, std::string v) { return {"text", order, "", std::move(v), {}}; }
+Item numberItem(int order, std::string v) { return {"number", order, "", std::move(v), {}}; }
+Item textItem(int order, std::string v) { return {"text", order, "", std::move(v), {}}; }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ const std::vector<ActorTypeDef>& actorTypes() {
         player.continuous = true;
         player.snippets = {
             {"0", true, {{"0", "5"}, {"1", "0.5"}, {"2", "true"}, {"3", "left"}, {"4", "right"}, {"5", "Walk"}, {"6", "200"}}},
-            {"1", true, {{"0", "20"}, {"1", "", 1, {txt(0, "down"), txt(1, "up"), txt(2, "left"), txt(3, "right")}}, {"2", "Hold on!"}, {"3", "1"}}},
+            {"1", true, {{"0", "20"}, {"1", "", 1, {textItem(0, "down"), textItem(1, "up"), textItem(2, "left"), textItem(3, "right")}}, {"2", "Hold on!"}, {"3", "1"}}},
             {"3", false, {{"1", "1"}}},
         };
         // Types whose event script the game does not generate name none.
@@ -62,14 +62,14 @@ const std::vector<ActorTypeDef>& actorTypes() {
         ActorTypeDef bird{18, "Bird", 1, 17, 5, "1"};
         bird.ignoreGravity = true;
         bird.physicsMode = 1;
-        bird.snippets = {{"3", true, {{"0", "", 1, {num(0, "0"), num(1, "96"), num(2, "0")}}, {"1", "1.5"}, {"2", "true"}, {"3", "", 2, {{"text", 0, "mode", "loop", {}}}}}}};
+        bird.snippets = {{"3", true, {{"0", "", 1, {numberItem(0, "0"), numberItem(1, "96"), numberItem(2, "0")}}, {"1", "1.5"}, {"2", "true"}, {"3", "", 2, {{"text", 0, "mode", "loop", {}}}}}}};
         t.push_back(bird);
         ActorTypeDef platform{20, "Platform", 0, 19, 1, "1", true};
         platform.ignoreGravity = true;
         platform.snippets = {
             {"3", true,
              {{"0", "", 1,
-               {num(0, "0"), num(1, "128"),
+               {numberItem(0, "0"), numberItem(1, "128"),
                 {"list", 2, "", "", {{"", 0, "", "64", {}}, {"", 1, "", "32", {}}}},
                 {"map", 3, "", "", {{"", 0, "x", "10", {}}, {"", 0, "y", "20", {}}}},
                 {"bool", 4, "", "true", {}}}},

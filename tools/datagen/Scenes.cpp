@@ -299,7 +299,7 @@ SceneSpec emptyScene(const SceneEntry& e, std::array<int, 3> color) {
     return s;
 }
 
-void writeValueAttrs(Attrs& a, const RegionSpec& r) {
+void writeShapeAttrs(Attrs& a, const RegionSpec& r) {
     if (r.type == "box") {
         a.push_back({"w", num(r.w)});
         a.push_back({"h", num(r.h)});
@@ -510,7 +510,7 @@ std::string sceneXml(const SceneSpec& s) {
     pugi::xml_node regions = add(root, "regions");
     for (const RegionSpec& r : s.regions) {
         Attrs at = {{"type", r.type}, {"id", num(r.id)}, {"name", r.name}, {"x", num(r.x)}, {"y", num(r.y)}};
-        writeValueAttrs(at, r);
+        writeShapeAttrs(at, r);
         add(regions, "region", at);
     }
 
@@ -519,7 +519,7 @@ std::string sceneXml(const SceneSpec& s) {
         Attrs at = {{"type", t.shape.type}, {"id", num(t.shape.id)}, {"name", t.shape.name}, {"group", num(t.group)},
                     {"x", num(t.shape.x)},  {"y", num(t.shape.y)},   {"r", num(t.r)},           {"g", num(t.g)},
                     {"b", num(t.b)}};
-        writeValueAttrs(at, t.shape);
+        writeShapeAttrs(at, t.shape);
         add(terrain, "terrainRegion", at);
     }
 
