@@ -4,13 +4,31 @@
 
 namespace quarvel {
 
+using runtime::Dynamic;
+
+xml::Node AbstractReader::elementFrom(const Dynamic& text, std::unique_ptr<xml::Document>& keep) {
+    keep = xml::Document::parse(text.isString() ? text.stringValue() : std::string());
+    if (!keep->ok()) throw xml::XmlError("not an XML element: " + keep->error());
+    return keep->root();
+}
+
 const runtime::ClassInfo& AbstractReader::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<AbstractReader>(
         "com.quarvel.io.AbstractReader", &runtime::Object::staticClass(), [](runtime::ClassBuilder<AbstractReader>& b) {
-            b.method("accepts", 1, [](AbstractReader& r, runtime::Args args) {
-                const runtime::Dynamic& t = runtime::arg(args, 0);
-                return runtime::Dynamic(t.isString() && r.accepts(t.stringValue()));
-            });
+            b.method("accepts", 1,
+                     [](AbstractReader& r, runtime::Args args) {
+                         const Dynamic& t = runtime::arg(args, 0);
+                         return Dynamic(t.isString() && r.accepts(t.stringValue()));
+                     })
+                .method("read", 5, [](AbstractReader& r, runtime::Args args) {
+                    std::unique_ptr<xml::Document> keep;
+                    xml::Node node = elementFrom(runtime::arg(args, 4), keep);
+                    const Dynamic& type = runtime::arg(args, 2);
+                    const Dynamic& name = runtime::arg(args, 3);
+                    return Dynamic(r.read(runtime::arg(args, 0).toInt(), runtime::arg(args, 1).toInt(),
+                                          type.isNull() ? std::string(node.name()) : type.toString(),
+                                          name.isNull() ? std::string() : name.toString(), node));
+                });
         });
     return info;
 }

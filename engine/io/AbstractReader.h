@@ -21,6 +21,10 @@ public:
     // ID, atlasID and name come from the element frame; the reader reads the rest.
     virtual runtime::Ref<Resource> read(std::int32_t ID, std::int32_t atlasID, std::string type, std::string name,
                                         xml::Node xml) = 0;
+
+    // By-name callers pass an element as its XML text: the root of the parsed
+    // text, kept alive by `keep`. Raises an XmlError for text that is not XML.
+    static xml::Node elementFrom(const runtime::Dynamic& text, std::unique_ptr<xml::Document>& keep);
 };
 
 }  // namespace quarvel

@@ -151,7 +151,20 @@ Ref<runtime::Map> ActorTypeReader::readMap(xml::Node xml) {
 const runtime::ClassInfo& ActorTypeReader::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<ActorTypeReader>(
         "com.quarvel.io.ActorTypeReader", &AbstractReader::staticClass(),
-        [](runtime::ClassBuilder<ActorTypeReader>& b) { b.constructor<>(); });
+        [](runtime::ClassBuilder<ActorTypeReader>& b) {
+            // Each static reader by name takes its element as XML text.
+            auto byText = [](auto read) {
+                return [read](runtime::Args args) {
+                    std::unique_ptr<xml::Document> keep;
+                    return Dynamic(read(elementFrom(runtime::arg(args, 0), keep)));
+                };
+            };
+            b.constructor<>()
+                .staticFunction("readBehaviors", 1, byText(&ActorTypeReader::readBehaviors))
+                .staticFunction("readBehavior", 1, byText(&ActorTypeReader::readBehavior))
+                .staticFunction("readList", 1, byText(&ActorTypeReader::readList))
+                .staticFunction("readMap", 1, byText(&ActorTypeReader::readMap));
+        });
     return info;
 }
 

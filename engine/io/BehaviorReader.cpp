@@ -1,6 +1,7 @@
 #include "engine/io/BehaviorReader.h"
 
 #include "engine/Engine.h"
+#include "engine/io/AbstractReader.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {
@@ -39,7 +40,19 @@ Ref<Attribute> BehaviorReader::readAttribute(xml::Node xml, bool forceHidden) {
 const runtime::ClassInfo& BehaviorReader::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<BehaviorReader>(
         "com.quarvel.io.BehaviorReader", &runtime::Object::staticClass(),
-        [](runtime::ClassBuilder<BehaviorReader>& b) { b.constructor<>(); });
+        [](runtime::ClassBuilder<BehaviorReader>& b) {
+            b.constructor<>()
+                .staticFunction("readBehavior", 1,
+                                [](runtime::Args args) {
+                                    std::unique_ptr<xml::Document> keep;
+                                    return Dynamic(readBehavior(AbstractReader::elementFrom(runtime::arg(args, 0), keep)));
+                                })
+                .staticFunction("readAttribute", 2, [](runtime::Args args) {
+                    std::unique_ptr<xml::Document> keep;
+                    return Dynamic(readAttribute(AbstractReader::elementFrom(runtime::arg(args, 0), keep),
+                                                 runtime::arg(args, 1).toBool()));
+                });
+        });
     return info;
 }
 

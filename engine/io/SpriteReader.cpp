@@ -255,7 +255,14 @@ double SpriteReader::getHeight(const std::vector<b2Vec2>& v) {
 const runtime::ClassInfo& SpriteReader::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<SpriteReader>(
         "com.quarvel.io.SpriteReader", &AbstractReader::staticClass(),
-        [](runtime::ClassBuilder<SpriteReader>& b) { b.constructor<>(); });
+        [](runtime::ClassBuilder<SpriteReader>& b) {
+            b.constructor<>().method("readAnimation", 2, [](SpriteReader& r, runtime::Args args) {
+                Ref<Sprite> parent = runtime::arg(args, 1).as<Sprite>();
+                if (!parent) return runtime::Dynamic();
+                std::unique_ptr<xml::Document> keep;
+                return runtime::Dynamic(r.readAnimation(elementFrom(runtime::arg(args, 0), keep), *parent));
+            });
+        });
     return info;
 }
 

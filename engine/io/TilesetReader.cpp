@@ -61,7 +61,14 @@ Ref<Tile> TilesetReader::readTile(xml::Node xml, Tileset& parent) {
 const runtime::ClassInfo& TilesetReader::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<TilesetReader>(
         "com.quarvel.io.TilesetReader", &AbstractReader::staticClass(),
-        [](runtime::ClassBuilder<TilesetReader>& b) { b.constructor<>(); });
+        [](runtime::ClassBuilder<TilesetReader>& b) {
+            b.constructor<>().method("readTile", 2, [](TilesetReader& r, runtime::Args args) {
+                Ref<Tileset> parent = runtime::arg(args, 1).as<Tileset>();
+                if (!parent) return Dynamic();
+                std::unique_ptr<xml::Document> keep;
+                return Dynamic(r.readTile(elementFrom(runtime::arg(args, 0), keep), *parent));
+            });
+        });
     return info;
 }
 

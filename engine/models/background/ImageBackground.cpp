@@ -27,13 +27,15 @@ ImageBackground::ImageBackground(std::int32_t ID, std::int32_t atlasID, std::str
     repeated = false;
 }
 
-// The logical screen: the game's stage size until the engine reports its own.
+// The engine's logical screen; the game's stage size before the engine has set it.
 std::int32_t ImageBackground::screenWidth() {
+    if (Engine::screenWidth > 0) return Engine::screenWidth;
     GameModel* model = GameModel::instance.get();
     return model && model->width > 0 ? model->width : 640;
 }
 
 std::int32_t ImageBackground::screenHeight() {
+    if (Engine::screenHeight > 0) return Engine::screenHeight;
     GameModel* model = GameModel::instance.get();
     return model && model->height > 0 ? model->height : 480;
 }

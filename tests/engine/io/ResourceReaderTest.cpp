@@ -254,3 +254,29 @@ TEST_F(ResourceReaderTest, MissingRequiredAttributesNameTheNodeAndAttribute) {
         }
     }
 }
+
+TEST_F(ResourceReaderTest, ReadersByNameTakeTheirElementsAsText) {
+    Ref<runtime::Object> reader = runtime::ClassRegistry::create("com.quarvel.io.TilesetReader", {});
+    ASSERT_TRUE(reader);
+    const Dynamic acceptArgs[] = {Dynamic("tileset")};
+    EXPECT_EQ(runtime::reflect::callMethod(reader, "accepts", acceptArgs), Dynamic(true));
+    const Dynamic readArgs[] = {Dynamic(4), Dynamic(0), Dynamic("tileset"), Dynamic("ByName"),
+                                Dynamic(R"(<tileset across="1" down="1" tw="8" th="8">)" + tile(0) + "</tileset>")};
+    Ref<Tileset> t = runtime::reflect::callMethod(reader, "read", readArgs).as<Tileset>();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->name, "ByName");
+    EXPECT_EQ(t->tiles.size(), 1u);
+
+    const runtime::ClassInfo* behaviors = runtime::ClassRegistry::find("com.quarvel.io.BehaviorReader");
+    ASSERT_TRUE(behaviors);
+    const Dynamic behaviorArgs[] = {Dynamic(R"(<behavior id="3" name="B" type="scene"/>)")};
+    Dynamic readBehavior = runtime::reflect::getStatic(*behaviors, "readBehavior");
+    ASSERT_TRUE(readBehavior.isFunction());
+    EXPECT_EQ(readBehavior(behaviorArgs).as<Behavior>()->name, "B");
+
+    const runtime::ClassInfo* actors = runtime::ClassRegistry::find("com.quarvel.io.ActorTypeReader");
+    const Dynamic listArgs[] = {Dynamic(R"(<v><text order="0" value="b"/><text order="0" value="a"/></v>)")};
+    EXPECT_EQ(runtime::reflect::getStatic(*actors, "readList")(listArgs).toString(), "[a,b]");
+    const Dynamic notXml[] = {Dynamic("<broken")};
+    EXPECT_THROW(readBehavior(notXml), xml::XmlError);
+}

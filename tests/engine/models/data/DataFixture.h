@@ -37,6 +37,10 @@ protected:
         savedScale_ = quarvel::Engine::SCALE;
         savedBase_ = quarvel::Engine::IMG_BASE;
         savedNoPhysics_ = quarvel::Engine::NO_PHYSICS;
+        savedScreen_[0] = quarvel::Engine::screenWidth;
+        savedScreen_[1] = quarvel::Engine::screenHeight;
+        quarvel::Engine::screenWidth = 0;  // the game's 640 x 480 then
+        quarvel::Engine::screenHeight = 0;
         platform::Assets::setRoot(dir_.path());
         std::filesystem::create_directories(dir_.path() / "assets/data");
         std::filesystem::create_directories(dir_.path() / "assets/graphics/1x");
@@ -52,6 +56,8 @@ protected:
         quarvel::Engine::SCALE = savedScale_;
         quarvel::Engine::IMG_BASE = savedBase_;
         quarvel::Engine::NO_PHYSICS = savedNoPhysics_;
+        quarvel::Engine::screenWidth = savedScreen_[0];
+        quarvel::Engine::screenHeight = savedScreen_[1];
     }
     static void resetState() {
         quarvel::Data::reset();
@@ -105,6 +111,7 @@ private:
     double savedScale_ = 1;
     std::string savedBase_;
     bool savedNoPhysics_ = false;
+    std::int32_t savedScreen_[2] = {0, 0};
     std::vector<std::unique_ptr<quarvel::xml::Document>> docs_;
 };
 
