@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/graphics/transitions/CrossfadeTransition.h"
+#include "engine/graphics/transitions/FadeInTransition.h"
+#include "engine/graphics/transitions/FadeOutTransition.h"
 #include "engine/models/Actor.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Sprite.h"
@@ -64,6 +67,13 @@ void Transition::tweenAlpha(const runtime::Ref<platform::DisplayObject>& overlay
     platform::Actuate::tween(overlay, seconds, {{"alpha", to}}, true)
         ->ease(platform::Linear::easeNone())
         .onComplete([self] { self->stop(); });
+}
+
+void registerTransitionClasses() {
+    Transition::staticClass();
+    FadeOutTransition::staticClass();
+    FadeInTransition::staticClass();
+    CrossfadeTransition::staticClass();
 }
 
 std::int32_t transitionColor(const Dynamic& value, std::int32_t fallback) {

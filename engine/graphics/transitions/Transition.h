@@ -59,6 +59,9 @@ protected:
     void tweenAlpha(const runtime::Ref<platform::DisplayObject>& overlay, double to);
 };
 
+// Registers the transition kinds by name.
+void registerTransitionClasses();
+
 // Colour arguments given by name: integers and numbers as 32-bit ARGB, null the default.
 std::int32_t transitionColor(const runtime::Dynamic& value, std::int32_t fallback);
 

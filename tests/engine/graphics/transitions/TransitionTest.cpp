@@ -228,9 +228,7 @@ TEST_F(TransitionFixture, WithoutAnEngineTheOverlayIsBuiltButShownNowhere) {
 TEST_F(TransitionFixture, CreatedAndReachedByName) {
     namespace reflect = runtime::reflect;
     using runtime::ClassRegistry;
-    FadeOutTransition::staticClass();
-    FadeInTransition::staticClass();
-    CrossfadeTransition::staticClass();
+    registerTransitionClasses();
 
     auto plain = ClassRegistry::create("com.quarvel.graphics.transitions.Transition", std::vector<Dynamic>{0.0});
     ASSERT_TRUE(plain);
