@@ -219,7 +219,10 @@ void Engine::begin(std::int32_t initSceneID) {
     gameAttributes = make<Map>();
     if (GameSettings::flag("showConsole", false)) {
         stats = make<platform::StatsOverlay>();
-        if (stage) stage->addChild(stats);
+        if (stage) {
+            stage->addChild(stats);
+            stats->setX(stage->stageWidth - stats->width());
+        }
     }
     if (model && model->gameAttributes) {
         for (const auto& [key, value] : model->gameAttributes->entries) gameAttributes->set(key, value);

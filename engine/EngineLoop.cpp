@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/behavior/Script.h"
+#include "engine/graphics/AbstractAnimation.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/Actor.h"
 #include "engine/models/actor/Animation.h"
@@ -100,6 +101,8 @@ void Engine::postUpdate(double currTime) {
     allActors.walk([this](std::int32_t, const Ref<Actor>& a) {
         if (!a) return;
         if (a->physicsMode == 0 && !a->body) return;
+        if (auto* anim = dynamic_cast<AbstractAnimation*>(a->currAnimation.get()); anim && anim->needsBitmapUpdate())
+            anim->updateBitmap();
         if (a->dead || a->dying) {
             removeActor(a);
         } else if (a->updateMatrix || a->resetOrigin) {

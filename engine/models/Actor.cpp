@@ -241,6 +241,7 @@ const runtime::ClassInfo& Actor::staticClass() {
                 .field("createTime", &Actor::createTime)
                 .field("currOffset", &Actor::currOffset)
                 .field("registry", &Actor::registry)
+                .field("currAnimation", &Actor::currAnimation)
                 .field("behaviors", &Actor::behaviors)
                 .field("allListenerReferences", &Actor::allListenerReferences)
                 .field("whenCreatedListeners", &Actor::whenCreatedListeners)

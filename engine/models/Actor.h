@@ -59,6 +59,8 @@ public:
     double createTime = 0;
     runtime::Ref<platform::Point> currOffset;
     runtime::Ref<runtime::Map> registry;
+    // The animation being shown (a display object that is an AbstractAnimation), or null.
+    runtime::Ref<runtime::Object> currAnimation;
 
     runtime::Ref<BehaviorManager> behaviors;
     // For each index into allListenerReferences, the functions registered into it.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/Input.h"
+#include "engine/graphics/AbstractAnimation.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -278,4 +279,47 @@ TEST_F(FrameLoop, ScreenShakeMovesTheSceneLayersUntilItsTimeIsUp) {
     EXPECT_FALSE(engine->isShaking);
     EXPECT_EQ(engine->master->x(), 0);
     EXPECT_EQ(engine->master->y(), 0);
+}
+
+namespace {
+
+// An animation whose current frame must be redrawn once.
+class StaleAnimation : public runtime::Object, public AbstractAnimation {
+public:
+    void update(double) override {}
+    std::int32_t getCurrentFrame() override { return 0; }
+    std::int32_t getNumFrames() override { return 1; }
+    void setFrame(std::int32_t) override {}
+    bool isFinished() override { return false; }
+    void reset() override {}
+    bool needsBitmapUpdate() override { return stale; }
+    void updateBitmap() override {
+        stale = false;
+        ++redraws;
+    }
+    void draw(const Ref<runtime::Object>&, double, double, double, double) override {}
+    const std::vector<std::int32_t>& getFrameDurations() override { return durations; }
+    void setFrameDurations(std::int32_t) override {}
+    void setFrameDuration(std::int32_t, std::int32_t) override {}
+    Ref<platform::BitmapData> getCurrentImage() override { return nullptr; }
+    bool stale = true;
+    int redraws = 0;
+    std::vector<std::int32_t> durations;
+};
+
+}  // namespace
+
+TEST_F(FrameLoop, EachFrameRedrawsAStaleAnimationFrameAndMovesSmoothActors) {
+    auto actor = addActor(1);
+    auto anim = make<StaleAnimation>();
+    actor->currAnimation = anim;
+    actor->smoothMove = true;
+    actor->realX = 12;
+    actor->realY = 7;
+    frame(5);
+    frame(5);
+    EXPECT_EQ(anim->redraws, 1);
+    EXPECT_DOUBLE_EQ(actor->drawX, 12);
+    EXPECT_DOUBLE_EQ(actor->drawY, 7);
+    EXPECT_DOUBLE_EQ(actor->x(), 12);
 }
