@@ -336,3 +336,27 @@ TEST(BitmapFontTest, BuiltInPixelFont) {
     EXPECT_NE(BitmapFont::fetch("default"), font);
     EXPECT_TRUE(runtime::reflect::getStatic(DefaultFontGenerator::staticClass(), "fontData").isString());
 }
+
+TEST(BitmapFontTest, DescriptionTextForms) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool read;
+        std::size_t chars;
+    };
+    const Case cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF<font><chars><char id=\"65\"/></chars></font>", true, 1},
+        {"one line, declaration", "<?xml version=\"1.0\"?><font><chars><char id=\"65\"/><char id=\"66\"/></chars></font>",
+         true, 2},
+        {"comments first, no final newline", "<!-- a --><!-- b --><font><chars><char id=\"65\"/></chars></font>", true, 1},
+        {"the text form is not read", "info face=\"x\" size=32\nchars count=1\nchar id=65 x=0\n", false, 0},
+        {"truncated", "<font><chars><char id=\"65\"", false, 0},
+        {"empty", "", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        FontDescriptor d = FontDescriptor::parse(c.text, &error);
+        EXPECT_EQ(d.hasFont, c.read) << c.what;
+        EXPECT_EQ(d.chars.size(), c.chars) << c.what;
+    }
+}
