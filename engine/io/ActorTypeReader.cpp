@@ -23,8 +23,8 @@ std::string lower(std::string_view s) {
 
 // Damping goes straight into Box2D: not-a-number reads as 0.
 float damping(xml::Node xml, std::string_view attribute) {
-    const double v = xml::number(xml, attribute);
-    if (std::isfinite(v)) return static_cast<float>(v);
+    const float v = readers::toFloat(xml::number(xml, attribute));
+    if (std::isfinite(v)) return v;
     QTRACE(std::string(xml.name()) + ": " + std::string(attribute) + " is not a number, read as 0");
     return 0.0f;
 }

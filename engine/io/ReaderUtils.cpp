@@ -1,6 +1,7 @@
 #include "engine/io/ReaderUtils.h"
 
 #include <cmath>
+#include <limits>
 
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
@@ -32,6 +33,11 @@ std::int32_t divisor(xml::Node node, std::string_view attribute, std::string_vie
     if (v >= 1) return v;
     QTRACE(std::string(owner) + ": " + std::string(attribute) + " " + std::to_string(v) + " read as 1");
     return 1;
+}
+
+float toFloat(double v) {
+    if (!(std::abs(v) <= std::numeric_limits<float>::max())) return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(v);
 }
 
 }  // namespace quarvel::readers

@@ -26,4 +26,8 @@ std::int32_t size(xml::Node node, std::string_view attribute, std::string_view o
 // 1, above MAX_GRID as MAX_GRID.
 std::int32_t divisor(xml::Node node, std::string_view attribute, std::string_view owner);
 
+// A number for a float field: NaN when it is not a number or lies beyond the
+// float range (a plain conversion of such a double is undefined).
+float toFloat(double v);
+
 }  // namespace quarvel::readers

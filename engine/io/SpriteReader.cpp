@@ -45,7 +45,8 @@ double cross(const b2Vec2& a, const b2Vec2& b) { return static_cast<double>(a.x)
 
 // Non-finite values would poison the world; they become 0.
 float finiteOrZero(double v, std::string_view what) {
-    if (std::isfinite(v)) return static_cast<float>(v);
+    const float f = readers::toFloat(v);
+    if (std::isfinite(f)) return f;
     QTRACE("shape " + std::string(what) + " is not a number: read as 0");
     return 0.0f;
 }
@@ -138,9 +139,9 @@ ShapeData SpriteReader::createShape(std::string_view kind, const std::vector<std
     ShapeData out;
     if (kind == "circle") {
         const double r = numberAt(params, 0), cx = numberAt(params, 1), cy = numberAt(params, 2);
-        b2Vec2 centre(static_cast<float>(physics(cx - (imgWidth - 2 * r) * 0.5)),
-                      static_cast<float>(physics(cy - (imgHeight - 2 * r) * 0.5)));
-        if (!(r > 0) || !std::isfinite(r) || !finite(centre)) {
+        b2Vec2 centre(readers::toFloat(physics(cx - (imgWidth - 2 * r) * 0.5)),
+                      readers::toFloat(physics(cy - (imgHeight - 2 * r) * 0.5)));
+        if (!(r > 0) || !std::isfinite(readers::toFloat(physics(r))) || !finite(centre)) {
             QTRACE("circle shape with radius " + (params.empty() ? std::string("(none)") : params[0]) +
                    " and centre not usable: skipped");
             return out;
@@ -159,7 +160,7 @@ ShapeData SpriteReader::createShape(std::string_view kind, const std::vector<std
         std::vector<std::pair<double, double>> px;
         for (std::size_t k = 1; k <= n; ++k) {
             const double vx = numberAt(params, 2 * k - 1), vy = numberAt(params, 2 * k);
-            vertices.emplace_back(static_cast<float>(physics(vx)), static_cast<float>(physics(vy)));
+            vertices.emplace_back(readers::toFloat(physics(vx)), readers::toFloat(physics(vy)));
             px.emplace_back(vx, vy);
             minX = std::min(minX, vx);
             minY = std::min(minY, vy);
@@ -174,11 +175,11 @@ ShapeData SpriteReader::createShape(std::string_view kind, const std::vector<std
         for (std::size_t k = 0; k < px.size(); ++k) {
             const auto [vx, vy] = px[k];
             if (region)
-                vertices[k].Set(static_cast<float>(physics(vx - w * 0.5 - minX + baseX)),
-                                static_cast<float>(physics(vy - h * 0.5 - minY + baseY)));
+                vertices[k].Set(readers::toFloat(physics(vx - w * 0.5 - minX + baseX)),
+                                readers::toFloat(physics(vy - h * 0.5 - minY + baseY)));
             else
-                vertices[k].Set(static_cast<float>(physics(vx - w * 0.5) - minX),
-                                static_cast<float>(physics(vy - h * 0.5) - minY));
+                vertices[k].Set(readers::toFloat(physics(vx - w * 0.5) - minX),
+                                readers::toFloat(physics(vy - h * 0.5) - minY));
         }
         EnsureCorrectVertexDirection(vertices);
         out.kind = ShapeData::Kind::Polygon;
@@ -193,8 +194,8 @@ ShapeData SpriteReader::createShape(std::string_view kind, const std::vector<std
         const std::size_t count = pointCount(kind, numberAt(params, 0), params);
         std::vector<b2Vec2> points;
         for (std::size_t k = 0; k < count; ++k)
-            points.emplace_back(static_cast<float>(physics(numberAt(params, 2 * k + 1))),
-                                static_cast<float>(physics(numberAt(params, 2 * k + 2))));
+            points.emplace_back(readers::toFloat(physics(numberAt(params, 2 * k + 1))),
+                                readers::toFloat(physics(numberAt(params, 2 * k + 2))));
         out.kind = ShapeData::Kind::Wireframe;
         out.width = getWidth(points);
         out.height = getHeight(points);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/io/ReaderUtils.h"
 #include "engine/models/Data.h"
 #include "engine/models/collision/CollisionGroups.h"
 #include "engine/utils/PolyDecompBayazit.h"
@@ -196,7 +197,7 @@ std::map<std::int32_t, std::vector<b2PolygonShape>> GameModel::readShapes(const 
             std::vector<std::string> xy = xml::split(piece, ",");
             const double x = xml::toNumber(xy[0]);
             const double y = xy.size() > 1 ? xml::toNumber(xy[1]) : std::nan("");
-            vertices.emplace_back(static_cast<float>(x * 3.1), static_cast<float>(y * 3.1));
+            vertices.emplace_back(readers::toFloat(x * 3.1), readers::toFloat(y * 3.1));
         }
         std::vector<b2PolygonShape> pieces = makePolygonPieces(vertices);
         if (pieces.empty()) {

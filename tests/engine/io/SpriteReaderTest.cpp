@@ -168,6 +168,10 @@ TEST_F(SpriteReaderTest, ShapeDataWithTooFewNumbersIsReadAsFarAsItGoes) {
     EXPECT_TRUE(trace.contains("claims"));
     EXPECT_EQ(SpriteReader::createShape("wireframe", {"1e300"}).edges.size(), 0u);
     EXPECT_EQ(SpriteReader::createShape("circle", {}).kind, ShapeData::Kind::None);
+    // Beyond the float range: no shape rather than an undefined conversion.
+    EXPECT_EQ(SpriteReader::createShape("circle", {"1e300", "0", "0"}).kind, ShapeData::Kind::None);
+    EXPECT_TRUE(SpriteReader::createShape("poly", {"3", "0", "0", "1e300", "0", "0", "10"}).polygons.empty());
+    EXPECT_EQ(SpriteReader::createShape("wireframe", {"2", "0", "0", "1e300", "0"}).edges.size(), 0u);
 }
 
 TEST_F(SpriteReaderTest, WireframesCloseTheirOutline) {
