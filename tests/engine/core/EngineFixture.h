@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "platform/app/Application.h"
 #include "platform/display/Sprite.h"
 #include "runtime/ClassInfo.h"
