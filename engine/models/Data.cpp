@@ -13,6 +13,7 @@
 #include "engine/io/TilesetReader.h"
 #include "engine/models/Font.h"
 #include "engine/models/GameModel.h"
+#include "engine/models/ModelClasses.h"
 #include "engine/models/Sound.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Sprite.h"
@@ -34,6 +35,8 @@ Ref<runtime::Object> Data::theLoader;
 
 Data* Data::get() {
     if (instance) return instance.get();
+    // The data classes answer by name from here on.
+    registerModelDataClasses();
     Ref<Data> data = make<Data>();
     instance = data;
     data->installHooks();
