@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/Engine.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "game/MyAssets.h"
 #include "platform/app/Application.h"
 #include "platform/display/Stage.h"

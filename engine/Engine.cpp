@@ -14,7 +14,7 @@
 #include "engine/event/ListenerMap.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/Sound.h"

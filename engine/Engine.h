@@ -14,7 +14,7 @@
 
 #include "engine/IdTable.h"
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 #include "runtime/IntMap.h"

@@ -6,7 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/event/ListenerMap.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "engine/models/collision/Collision.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "runtime/ClassInfo.h"

@@ -11,7 +11,7 @@
 #include "engine/behavior/Script.h"
 #include "engine/graphics/AbstractAnimation.h"
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "engine/models/actor/Animation.h"
 #include "engine/models/scene/Tile.h"
 #include "engine/physics/PhysicsWorld.h"

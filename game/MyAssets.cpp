@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "engine/Input.h"
 #include "engine/models/Data.h"
 #include "platform/assets/Assets.h"

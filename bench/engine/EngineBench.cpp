@@ -9,7 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/behavior/Script.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "engine/models/collision/CollisionGroups.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -5,7 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/behavior/Attribute.h"
 #include "engine/behavior/Script.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"

@@ -4,7 +4,7 @@
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "engine/utils/Utils.h"
 
 namespace quarvel {

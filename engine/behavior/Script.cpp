@@ -8,7 +8,7 @@
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/event/ListenerMap.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "engine/models/collision/Collision.h"
 #include "engine/models/collision/CollisionOwner.h"
 #include "engine/physics/PhysicsTypes.h"

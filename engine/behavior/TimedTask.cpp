@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/Engine.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"

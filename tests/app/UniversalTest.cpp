@@ -9,7 +9,7 @@
 #include "app/ApplicationMain.h"
 #include "app/Universal.h"
 #include "engine/Engine.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "game/MyAssets.h"
 #include "platform/app/Application.h"
 #include "platform/display/Stage.h"
@@ -145,6 +145,8 @@ void fit1() {
     MyAssets::scaleToFit1 = true;
 }
 void stretch() { MyAssets::stretchToFit = true; }
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class ScreenTable : public ScreenSetup, public ::testing::WithParamInterface<ScreenCase> {};
 

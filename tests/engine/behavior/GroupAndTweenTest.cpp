@@ -4,7 +4,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/Engine.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "engine/models/collision/Collision.h"
 #include "engine/models/collision/CollisionOwner.h"
 #include "engine/physics/PhysicsTypes.h"

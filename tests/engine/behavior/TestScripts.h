@@ -9,7 +9,7 @@
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
-#include "engine/models/Actor.h"
+#include "engine/models/actor/Actor.h"
 #include "runtime/Error.h"
 
 namespace behaviortest {
