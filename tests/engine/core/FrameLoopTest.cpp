@@ -7,6 +7,7 @@
 
 #include "engine/Input.h"
 #include "engine/graphics/AbstractAnimation.h"
+#include "engine/models/scene/Layer.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -322,4 +323,37 @@ TEST_F(FrameLoop, EachFrameRedrawsAStaleAnimationFrameAndMovesSmoothActors) {
     EXPECT_DOUBLE_EQ(actor->drawX, 12);
     EXPECT_DOUBLE_EQ(actor->drawY, 7);
     EXPECT_DOUBLE_EQ(actor->x(), 12);
+}
+
+TEST_F(FrameLoop, DrawingClearsTheOverlaysAndCallsTheDrawingListenersOfActorsOnLayers) {
+    auto layer = Layer::create(1, "Main", 0, 1, 1, 1, std::nullopt, nullptr);
+    engine->layers.set(1, layer);
+    engine->interactiveLayers = make<runtime::Array>();
+    engine->interactiveLayers->push(Dynamic(layer));
+    layer->drawnOn = false;
+    layer->overlay->graphics().beginFill(0xFF0000);
+    layer->overlay->graphics().drawRect(0, 0, 5, 5);
+
+    auto onLayer = addActor(1);
+    onLayer->layerID = 1;
+    auto nowhere = addActor(2);
+    nowhere->layerID = 9;
+    std::vector<std::size_t> argCounts;
+    for (auto& a : {onLayer, nowhere}) {
+        a->whenDrawingListeners->push(Dynamic(runtime::fn([&argCounts, id = a->ID](runtime::Args args) {
+            argCounts.push_back(static_cast<std::size_t>(id) * 10 + args.size());
+            return Dynamic();
+        })));
+    }
+    std::size_t sceneArgs = 0;
+    engine->whenDrawingListeners->push(Dynamic(runtime::fn([&](runtime::Args args) {
+        sceneArgs = args.size();
+        return Dynamic();
+    })));
+    frame(5);
+    EXPECT_TRUE(layer->overlay->graphics().bounds().isEmpty());
+    EXPECT_TRUE(layer->drawnOn);
+    EXPECT_FALSE(layer->cameraMoved);
+    EXPECT_EQ(argCounts, (std::vector<std::size_t>{14}));  // actor 1 with (g, x, y, list)
+    EXPECT_EQ(sceneArgs, 4u);
 }
