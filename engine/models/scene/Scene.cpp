@@ -12,6 +12,7 @@
 #include "engine/models/GameModel.h"
 #include "engine/models/scene/DeferredActor.h"
 #include "engine/models/scene/Layer.h"
+#include "engine/models/scene/ScrollingBitmap.h"
 #include "engine/models/scene/Tileset.h"
 #include "engine/models/scene/layers/BackgroundLayer.h"
 #include "platform/assets/Assets.h"
@@ -631,6 +632,7 @@ void registerSceneClasses() {
     Wireframe::staticClass();
     JointDefinition::staticClass();
     TileLayer::staticClass();
+    ScrollingBitmap::staticClass();
     RegularLayer::staticClass();
     Layer::staticClass();
     BackgroundLayer::staticClass();

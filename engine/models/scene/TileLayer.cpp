@@ -6,6 +6,7 @@
 #include "engine/models/scene/AutotileFormat.h"
 #include "engine/models/scene/Scene.h"
 #include "engine/models/scene/Tileset.h"
+#include "engine/models/scene/layers/RegularLayer.h"
 #include "platform/display/Tilesheet.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
@@ -97,16 +98,6 @@ std::int32_t TileLayer::blendFlags() const {
     return platform::Tilesheet::TILE_BLEND_NORMAL;
 }
 
-namespace {
-
-// The game setting "antialias", read by name; off when there is none.
-bool antialias() {
-    const runtime::ClassInfo* settings = runtime::ClassRegistry::find("scripts.MyAssets");
-    return settings && runtime::reflect::getStatic(*settings, "antialias").toBool();
-}
-
-}  // namespace
-
 void TileLayer::draw(std::int32_t viewX, std::int32_t viewY) {
     if (noTiles || !scene) return;
     const double S = Engine::SCALE;
@@ -118,7 +109,7 @@ void TileLayer::draw(std::int32_t viewX, std::int32_t viewY) {
     const std::int32_t startRow = runtime::truncate(vy / S / th);
     const std::int32_t endCol = std::min(numCols, startCol + Engine::screenWidth / tw + 2);
     const std::int32_t endRow = std::min(numRows, startRow + Engine::screenHeight / th + 2);
-    const bool smooth = antialias();
+    const bool smooth = antialiasSetting();
     const std::int32_t flags = blendFlags();
 
     for (std::int32_t row = startRow; row < endRow; ++row) {

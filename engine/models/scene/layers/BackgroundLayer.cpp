@@ -1,10 +1,18 @@
 #include "engine/models/scene/layers/BackgroundLayer.h"
 
+#include "engine/Engine.h"
 #include "engine/models/Data.h"
+#include "engine/models/background/ScrollingBackground.h"
+#include "engine/models/scene/ScrollingBitmap.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Error.h"
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
 
 namespace quarvel {
 
+using platform::BitmapData;
+using runtime::Dynamic;
 using runtime::make;
 using runtime::Ref;
 
@@ -14,7 +22,146 @@ BackgroundLayer::BackgroundLayer(std::int32_t ID, std::string layerName, std::in
     : RegularLayer(ID, std::move(layerName), order, scrollFactorX, scrollFactorY, opacity, blendMode),
       resourceID(resourceID),
       customScroll(customScroll) {
-    if (Data::instance) model = Data::instance->resourceAs<ImageBackground>(resourceID);
+    fetchModel();
+}
+
+void BackgroundLayer::fetchModel() {
+    model = nullptr;
+    Data* data = Data::instance ? Data::instance.get() : nullptr;
+    Ref<Resource> r = data ? data->resource(resourceID) : nullptr;
+    if (!r) return;
+    model = runtime::cast<ImageBackground>(r);
+    if (!model) throw runtime::ScriptError("Invalid cast: resource " + r->sID + " is not an image background");
+}
+
+void BackgroundLayer::repeatModel() {
+    if (model->repeats && !model->repeated)
+        model->drawRepeated(Dynamic(Ref<runtime::Object>(this)), runtime::truncate(Engine::screenWidth * Engine::SCALE),
+                            runtime::truncate(Engine::screenHeight * Engine::SCALE));
+}
+
+void BackgroundLayer::load() {
+    if (!model || !model->img) {
+        QTRACE("Warning: Could not load a background. Ignoring...");
+        return;
+    }
+    bitmap = make<platform::Bitmap>(model->img);
+    bitmap->smoothing = antialiasSetting();
+    currIndex = 0;
+    currTime = 0;
+    frameCount = static_cast<std::int32_t>(model->frames.size());
+    isAnimated = frameCount > 1;
+    repeatModel();
+
+    double px = 0, py = 0;
+    if (customScroll) {
+        px = scrollFactorX;
+        py = scrollFactorY;
+    } else if (model->repeats) {
+        px = model->parallaxX;
+        py = model->parallaxY;
+    } else {
+        // An image wider than the screen and narrower than the scene reaches the
+        // screen's right edge when the camera reaches the scene's.
+        const double w = model->img->width(), h = model->img->height();
+        const std::int32_t sw = runtime::truncate(Engine::screenWidth * Engine::SCALE);
+        const std::int32_t sh = runtime::truncate(Engine::screenHeight * Engine::SCALE);
+        const std::int32_t scw = runtime::truncate(Engine::sceneWidth * Engine::SCALE);
+        const std::int32_t sch = runtime::truncate(Engine::sceneHeight * Engine::SCALE);
+        if (sw < w && w < scw) px = 1 - (scw - w) / (scw - sw);
+        if (sh < h && h < sch) py = 1 - (sch - h) / (sch - sh);
+    }
+
+    if (auto scrolling = runtime::cast<ScrollingBackground>(model)) {
+        bgChild = ScrollingBitmap::create(model->img, scrolling->xVelocity, scrolling->yVelocity, px, py, resourceID,
+                                          model->repeats);
+    } else if (model->repeats) {
+        bgChild = ScrollingBitmap::create(model->img, 0, 0, px, py, resourceID);
+    } else {
+        cacheWidth = model->img->width();
+        cacheHeight = model->img->height();
+        scrollFactorX = px;
+        scrollFactorY = py;
+        bgChild = bitmap;
+    }
+    addChild(bgChild);
+}
+
+void BackgroundLayer::loadFromImg(const Ref<BitmapData>& img, bool tiled) {
+    auto m = make<ScrollingBackground>(-1, -1, "", std::vector<std::int32_t>{100}, 0, 0, tiled, 0, 0);
+    m->img = img;
+    m->frames = {img};
+    model = m;
+    load();
+}
+
+void BackgroundLayer::setScrollFactor(double x, double y) {
+    scrollFactorX = x;
+    scrollFactorY = y;
+    if (auto s = runtime::cast<ScrollingBitmap>(bgChild)) {
+        s->parallaxX = x;
+        s->parallaxY = y;
+    }
+}
+
+void BackgroundLayer::setScrollSpeed(double x, double y) {
+    if (auto s = runtime::cast<ScrollingBitmap>(bgChild)) {
+        s->xVelocity = x;
+        s->yVelocity = y;
+    }
+}
+
+void BackgroundLayer::reload(std::int32_t id) {
+    if (bgChild) {
+        if (bgChild->parent() == this) removeChild(bgChild);
+        bgChild = nullptr;
+    }
+    resourceID = id;
+    fetchModel();
+    load();
+}
+
+void BackgroundLayer::setImage(const Ref<BitmapData>& img) {
+    if (bitmap) bitmap->bitmapData = img;
+    currTime = 0;
+    currIndex = 0;
+    frameCount = model ? static_cast<std::int32_t>(model->frames.size()) : 0;
+    isAnimated = frameCount > 1;
+}
+
+void BackgroundLayer::updateAnimation(double elapsedTime) {
+    currTime += elapsedTime;
+    if (!model) return;
+    const auto& durations = model->durations;
+    const double d = currIndex >= 0 && static_cast<std::size_t>(currIndex) < durations.size()
+                         ? durations[static_cast<std::size_t>(currIndex)]
+                         : 0;
+    if (currTime < d) return;
+    currTime = 0;
+    if (++currIndex >= frameCount) currIndex = 0;
+    Ref<BitmapData> frame = currIndex >= 0 && static_cast<std::size_t>(currIndex) < model->frames.size()
+                                ? model->frames[static_cast<std::size_t>(currIndex)]
+                                : nullptr;
+    if (auto s = runtime::cast<ScrollingBitmap>(bgChild)) {
+        cacheIndex = currIndex;
+        if (model->repeats) repeatModel();
+        for (std::size_t i = 0; i < s->images.size(); ++i) {
+            if (i > 0 && !model->repeats) break;
+            if (s->images[i]) s->images[i]->bitmapData = frame;
+        }
+    } else if (bitmap) {
+        bitmap->bitmapData = frame;
+    }
+}
+
+void BackgroundLayer::updatePosition(double x, double y, double elapsedTime) {
+    if (auto s = runtime::cast<ScrollingBitmap>(bgChild)) {
+        s->update(x, y, elapsedTime);
+    } else {
+        setX(runtime::truncate(scrollFactorX * x));
+        setY(runtime::truncate(scrollFactorY * y));
+    }
+    if (isAnimated) updateAnimation(elapsedTime);
 }
 
 const runtime::ClassInfo& BackgroundLayer::staticClass() {
@@ -40,7 +187,15 @@ const runtime::ClassInfo& BackgroundLayer::staticClass() {
                 .field("cacheIndex", &L::cacheIndex)
                 .field("cacheWidth", &L::cacheWidth)
                 .field("cacheHeight", &L::cacheHeight)
-                .field("bgChild", &L::bgChild);
+                .field("bgChild", &L::bgChild)
+                .method("load", &L::load)
+                .method("loadFromImg", &L::loadFromImg)
+                .method("setScrollFactor", &L::setScrollFactor, {}, runtime::CastMode::Lenient)
+                .method("setScrollSpeed", &L::setScrollSpeed, {}, runtime::CastMode::Lenient)
+                .method("reload", &L::reload, {}, runtime::CastMode::Lenient)
+                .method("setImage", &L::setImage)
+                .method("updateAnimation", &L::updateAnimation, {}, runtime::CastMode::Lenient)
+                .method("getBitmap", &L::getBitmap);
         });
     return info;
 }

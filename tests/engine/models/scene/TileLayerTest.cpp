@@ -116,3 +116,39 @@ TEST_F(TileLayerTest, LayerConstructionAndScrolling) {
     plainLayer->updatePosition(-100, -100, 10);
     EXPECT_EQ(plainLayer->x(), 0);
 }
+
+TEST_F(TileLayerTest, DrawCoversTheScreenFromTheScrollOffset) {
+    tileset->pixels = platform::BitmapData::create(128, 32);
+    tileset->setupTilesheet();
+    scene->sceneWidth = 40 * 32;
+    scene->sceneHeight = 20 * 32;
+    auto l = make<TileLayer>(1, 0, scene.get(), 40, 20);
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 40; ++c) l->setTileAt(r, c, plain, false);
+    const double scale = quarvel::Engine::SCALE;
+    const std::int32_t sw = quarvel::Engine::screenWidth, sh = quarvel::Engine::screenHeight;
+    quarvel::Engine::SCALE = 2;
+    quarvel::Engine::screenWidth = 640;
+    quarvel::Engine::screenHeight = 480;
+
+    // startCol = int(1300 / 2 / 32) = 20; endCol = min(40, 20 + 20 + 2); rows 0 .. 0 + 15 + 2.
+    l->draw(-1300, 0);
+    std::size_t vertices = 0;
+    for (const auto& b : l->graphics().batches()) vertices += b.vertices.size();
+    EXPECT_EQ(vertices, 20u * 17u * 6u);
+    platform::Rectangle drawn = l->graphics().bounds();
+    EXPECT_DOUBLE_EQ(drawn.x, 20 * 32 * 2);
+    EXPECT_DOUBLE_EQ(drawn.y, 0);
+    EXPECT_EQ(l->pixels, tileset->pixels);
+
+    // The sign of the offset is ignored, and a redraw replaces the last one.
+    l->draw(0, 64 * 5);
+    vertices = 0;
+    for (const auto& b : l->graphics().batches()) vertices += b.vertices.size();
+    EXPECT_EQ(vertices, 22u * 15u * 6u);  // columns 0..21, rows 5..19
+    EXPECT_DOUBLE_EQ(l->graphics().bounds().y, 5 * 32 * 2);
+
+    quarvel::Engine::SCALE = scale;
+    quarvel::Engine::screenWidth = sw;
+    quarvel::Engine::screenHeight = sh;
+}
