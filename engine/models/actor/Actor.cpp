@@ -5,6 +5,10 @@
 #include "engine/Engine.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
+#include "engine/event/ListenerMap.h"
+#include "engine/graphics/AbstractAnimation.h"
+#include "engine/models/collision/Collision.h"
+#include "engine/models/collision/Mask.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/tween/Actuate.h"
@@ -32,6 +36,9 @@ Actor::Actor()
       collisionListeners(make<Array>()) {
     currOffset = make<platform::Point>();
     registry = make<runtime::Map>();
+    lastScale = make<platform::Point>(1, 1);
+    HITBOX = make<Mask>();
+    set_shape(HITBOX);
 }
 
 Actor::~Actor() = default;
@@ -42,10 +49,62 @@ void Actor::pause() {
 
 void Actor::unpause() { paused = false; }
 
+bool Actor::hasCollisionListeners() const {
+    if (collisionListenerCount > 0) return true;
+    Engine* e = Engine::engine.get();
+    if (!e || !e->collisionListeners) return false;
+    if (!e->collisionListeners->get(Dynamic(typeID)).isNull()) return true;
+    return !e->collisionListeners->get(Dynamic(groupID + GROUP_OFFSET)).isNull();
+}
+
+void Actor::update(double elapsed) { innerUpdate(elapsed, true); }
+
 void Actor::innerUpdate(double elapsed, bool skipAlwaysUpdated) {
     if (paused || isCamera || dying || dead || destroyed) return;
     if (skipAlwaysUpdated && (isHUD || alwaysSimulate)) return;
-    Engine::invokeListeners2(whenUpdatedListeners, Dynamic(elapsed));
+    internalUpdate(elapsed, true);
+    if (physicsMode == 1 && hasCollisionListeners()) handleCollisionsSimple();
+    if (physicsMode < 2) Engine::invokeListeners2(whenUpdatedListeners, Dynamic(elapsed));
+}
+
+void Actor::internalUpdate(double elapsed, bool advanceAnimation) {
+    if (paused) return;
+    if (physicsMode == 0) {
+        // A mode-0 actor without a body keeps its pose.
+        if (body) {
+            const b2Vec2& p = body->GetPosition();
+            resetReal(p.x * Engine::physicsScale, p.y * Engine::physicsScale);
+            realAngle = body->GetAngle() * 57.29577951308402;
+        }
+    } else {
+        Engine* e = Engine::engine.get();
+        if (physicsMode == 1 && !ignoreGravity && !isHUD && e) {
+            xSpeed += e->gravityX * elapsed * 0.001;
+            ySpeed += e->gravityY * elapsed * 0.001;
+        }
+        if (xSpeed != 0 || ySpeed != 0) {
+            resetReal(realX, realY);
+            Dynamic types = groupsToCollideWith ? Dynamic(groupsToCollideWith) : Dynamic();
+            moveActorBy(xSpeed * elapsed * 0.01, ySpeed * elapsed * 0.01, types);
+        }
+        if (rSpeed != 0) realAngle += elapsed * rSpeed * 0.001;
+        if (fixedRotation) {
+            realAngle = 0;
+            rSpeed = 0;
+        }
+    }
+    if (!lastScale) lastScale = make<platform::Point>(1, 1);
+    if (realX != lastX || realY != lastY || realAngle != lastAngle || realScaleX != lastScale->x ||
+        realScaleY != lastScale->y)
+        updateMatrix = true;
+    lastX = realX;
+    lastY = realY;
+    lastAngle = realAngle;
+    lastScale->x = realScaleX;
+    lastScale->y = realScaleY;
+    if (advanceAnimation && currAnimation) {
+        if (auto* anim = dynamic_cast<AbstractAnimation*>(currAnimation.get())) anim->update(elapsed);
+    }
 }
 
 void Actor::updateDrawingMatrix() {
@@ -66,6 +125,16 @@ void Actor::destroy() {
     }
     contacts.clear();
     regionContacts.clear();
+    // Records and their mirrors go back to the pool; the mirrors stop pointing here.
+    for (auto& [key, c] : simpleCollisions) {
+        if (!c) continue;
+        if (c->linkedCollision) c->linkedCollision->remove = true;
+        c->linkedCollision = nullptr;
+    }
+    simpleCollisions.clear();
+    collidedList.clear();
+    set_shape(nullptr);
+    if (lastCollided.get() == this) lastCollided = nullptr;
     platform::Actuate::unload(Ref<runtime::Object>(this));
     // Nothing of the actor's behaviours is called again: their listeners leave
     // every list they joined, and the actor's own lists are emptied.
@@ -235,6 +304,15 @@ const runtime::ClassInfo& Actor::staticClass() {
                 .field("realY", &Actor::realY)
                 .field("drawX", &Actor::drawX)
                 .field("drawY", &Actor::drawY)
+                .field("realAngle", &Actor::realAngle)
+                .field("realScaleX", &Actor::realScaleX)
+                .field("realScaleY", &Actor::realScaleY)
+                .field("lastX", &Actor::lastX)
+                .field("lastY", &Actor::lastY)
+                .field("lastAngle", &Actor::lastAngle)
+                .field("lastScale", &Actor::lastScale)
+                .field("ignoreGravity", &Actor::ignoreGravity)
+                .field("defaultGravity", &Actor::defaultGravity)
                 .field("xSpeed", &Actor::xSpeed)
                 .field("ySpeed", &Actor::ySpeed)
                 .field("rSpeed", &Actor::rSpeed)
@@ -253,13 +331,45 @@ const runtime::ClassInfo& Actor::staticClass() {
                 .field("collisionListeners", &Actor::collisionListeners)
                 .field("positionListenerCount", &Actor::positionListenerCount)
                 .field("collisionListenerCount", &Actor::collisionListenerCount)
+                .field("isRegion", &Actor::isRegionActor)
+                .field("isTerrainRegion", &Actor::isTerrainRegionActor)
+                .field("isTerrain", &Actor::isTerrain)
+                .field("collidable", &Actor::collidable)
+                .field("solid", &Actor::solid)
+                .field("fixedRotation", &Actor::fixedRotation)
+                .field("groupsToCollideWith", &Actor::groupsToCollideWith)
+                .field("HITBOX", &Actor::HITBOX)
+                .field("colMask", &Actor::colMask)
+                .field("collisionsCount", &Actor::collisionsCount)
+                .field("listChecked", &Actor::listChecked)
+                .property("shape", &Actor::get_shape, &Actor::set_shape)
+                .method("get_shape", &Actor::get_shape)
+                .method("set_shape", &Actor::set_shape)
+                .method("resetReal", &Actor::resetReal)
+                .method("collide", &Actor::collide)
+                .method("collideTypes", &Actor::collideTypes, {}, runtime::CastMode::Lenient)
+                .method("collideWith", &Actor::collideWith)
+                .method("clearCollisionInfoList", &Actor::clearCollisionInfoList)
+                .method("clearCollidedList", &Actor::clearCollidedList)
+                .method("addCollision", &Actor::addCollision)
+                .method("adjustByWidth", &Actor::adjustByWidth)
+                .method("adjustByHeight", &Actor::adjustByHeight)
+                .method("getAllCollisionInfo", &Actor::getAllCollisionInfo)
+                .method("moveActorBy", &Actor::moveActorBy, {Dynamic(false)}, runtime::CastMode::Lenient)
+                .method("moveActorTo", &Actor::moveActorTo, {Dynamic(false)}, runtime::CastMode::Lenient)
+                .method("moveActorTowards", &Actor::moveActorTowards, {Dynamic(false)}, runtime::CastMode::Lenient)
+                .method("moveCollideX", &Actor::moveCollideX)
+                .method("moveCollideY", &Actor::moveCollideY)
+                .method("handleCollisionsSimple", &Actor::handleCollisionsSimple)
                 .method("getGroupID", &Actor::getGroupID)
                 .method("getGroup", &Actor::getGroup)
                 .method("initScripts", &Actor::initScripts)
                 .method("isPaused", &Actor::isPaused)
                 .method("pause", &Actor::pause)
                 .method("unpause", &Actor::unpause)
-                .method("innerUpdate", &Actor::innerUpdate)
+                .method("innerUpdate", &Actor::innerUpdate, {}, runtime::CastMode::Lenient)
+                .method("update", &Actor::update, {}, runtime::CastMode::Lenient)
+                .method("internalUpdate", &Actor::internalUpdate, {}, runtime::CastMode::Lenient)
                 .method("updateDrawingMatrix", &Actor::updateDrawingMatrix)
                 .method("destroy", &Actor::destroy)
                 .method("isAlive", &Actor::isAlive)

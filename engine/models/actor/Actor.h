@@ -5,10 +5,13 @@
 // listener its behaviours registered.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/models/collision/CollisionOwner.h"
+#include "engine/models/collision/Mask.h"
 #include "platform/display/Sprite.h"
 #include "platform/geom/Point.h"
 #include "runtime/ClassInfo.h"
@@ -21,6 +24,7 @@ namespace quarvel {
 
 class BehaviorManager;
 class Behavior;
+class Collision;
 
 class Actor : public platform::Sprite, public CollisionOwner {
     RUNTIME_CLASS()
@@ -56,6 +60,13 @@ public:
     double realX = 0, realY = 0;
     double drawX = 0, drawY = 0;
     double xSpeed = 0, ySpeed = 0, rSpeed = 0;
+    double realAngle = 0;  // degrees
+    double realScaleX = 1, realScaleY = 1;
+    // Pose at the end of the previous step; -1000 makes the first step mark the transform stale.
+    double lastX = -1000, lastY = -1000, lastAngle = 0;
+    runtime::Ref<platform::Point> lastScale;
+    bool ignoreGravity = false;
+    bool defaultGravity = false;
     double createTime = 0;
     runtime::Ref<platform::Point> currOffset;
     runtime::Ref<runtime::Map> registry;
@@ -102,6 +113,12 @@ public:
     // skipAlwaysUpdated, also nothing for a HUD or always-simulated actor
     // (those are updated in their own pass).
     virtual void innerUpdate(double elapsed, bool skipAlwaysUpdated);
+    // innerUpdate(elapsed, true): the form scripts call.
+    virtual void update(double elapsed);
+    // Pose (from the body, or the simple physics), stale flag and animation.
+    virtual void internalUpdate(double elapsed, bool advanceAnimation);
+    // The actor, its type or its group has collision listeners.
+    bool hasCollisionListeners() const;
     // Places the display object at the actor's position in screen pixels.
     virtual void updateDrawingMatrix();
     // Takes the actor apart for good: display children, body, tweens,
@@ -129,7 +146,62 @@ public:
     // Empties the actor's own lists (all but the when-created one) and the records.
     virtual void resetListeners();
 
+    // ---- simple physics ----
+    bool isRegionActor = false;         // "isRegion"
+    bool isTerrainRegionActor = false;  // "isTerrainRegion"
+    bool isTerrain = false;
+    bool collidable = true;
+    bool solid = true;
+    bool fixedRotation = false;
+    // Groups this actor's group collides with, or null when the game lists none.
+    runtime::Ref<runtime::Array> groupsToCollideWith;
+    // Base mask and current mask (property "shape").
+    runtime::Ref<Mask> HITBOX;
+    runtime::Ref<Mask> _mask;
+    // The other mask of the last query hit.
+    runtime::Ref<Mask> colMask;
+    double _x = 0, _y = 0;
+    double _moveX = 0, _moveY = 0;
+    // Records of the simple mode by key, one per mask pair ever met.
+    std::map<std::int32_t, runtime::Ref<Collision>> simpleCollisions;
+    std::int32_t collisionsCount = 0;
+    std::vector<runtime::Ref<Actor>> collidedList;
+    std::int32_t listChecked = 0;
+    // The other actor of the collision being delivered.
+    static runtime::Ref<Actor> lastCollided;
+
+    runtime::Ref<Mask> get_shape() const { return _mask; }
+    runtime::Ref<Mask> set_shape(const runtime::Ref<Mask>& mask);
+    // Sets the position and derives the collision box from it.
+    virtual void resetReal(double x, double y);
+    // First actor of the group hit at (x, y), or null.
+    virtual runtime::Ref<Actor> collide(std::int32_t groupID, double x, double y);
+    // Appends every actor of the group hit at (x, y) that the list lacks.
+    virtual void collideInto(std::int32_t groupID, double x, double y, std::vector<runtime::Ref<Actor>>& list);
+    // Queries the base mask's groups into collidedList; the last actor found, or null.
+    virtual runtime::Ref<Actor> collideTypes(const runtime::Dynamic& types, double x, double y);
+    virtual runtime::Ref<Actor> collideWith(const runtime::Ref<Actor>& actor, double x, double y);
+    virtual void clearCollisionInfoList();
+    virtual void clearCollidedList();
+    virtual runtime::Ref<Collision> addCollision(const runtime::Ref<Collision>& info);
+    virtual std::int32_t alreadyCollided(const Mask* maskA, const Mask* maskB);
+    virtual double adjustByWidth(bool right);
+    virtual double adjustByHeight(bool bottom);
+    virtual runtime::Ref<Collision> getAllCollisionInfo(double xDir, double yDir);
+    virtual void fillCollisionInfo(Collision& info, Actor& other, double xDir, double yDir);
+    // Moves by (x, y) pixels, stopping flush against the first solid thing met.
+    virtual void moveActorBy(double x, double y, const runtime::Dynamic& types, bool sweep = false);
+    virtual void moveActorTo(double x, double y, const runtime::Dynamic& types, bool sweep = false);
+    virtual void moveActorTowards(double x, double y, double amount, const runtime::Dynamic& types,
+                                  bool sweep = false);
+    virtual void moveCollideX(const runtime::Ref<Collision>&, double) {}
+    virtual void moveCollideY(const runtime::Ref<Collision>&, double) {}
+    // Hands the current records to the collision listeners and the engine.
+    virtual void handleCollisionsSimple();
+
     // Collision owner.
+    bool isRegion() const override { return isRegionActor; }
+    bool isTerrainRegion() const override { return isTerrainRegionActor; }
     runtime::Object* ownerObject() override { return this; }
     double maskColX() const override { return colX; }
     double maskColY() const override { return colY; }
