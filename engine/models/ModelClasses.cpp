@@ -163,7 +163,15 @@ const runtime::ClassInfo& GameModel::staticClass() {
     return info;
 }
 
+// The background interface: a name without instances of its own.
+const runtime::ClassInfo& backgroundInterface() {
+    static const runtime::ClassInfo& info =
+        runtime::defineClass("com.quarvel.models.Background", &Object::staticClass(), [](runtime::ClassInfo&) {});
+    return info;
+}
+
 void registerModelDataClasses() {
+    backgroundInterface();
     Resource::staticClass();
     Atlas::staticClass();
     GroupDef::staticClass();

@@ -294,6 +294,13 @@ TEST_F(DataTest, ScriptsReachResourcesAndBehavioursThroughTheHooks) {
 TEST_F(DataTest, ReachableByName) {
     writeAll();
     Data::get();
+    for (const char* name : {"com.quarvel.models.Background", "com.quarvel.models.scene.Tileset",
+                             "com.quarvel.models.scene.Tile", "com.quarvel.models.actor.Sprite",
+                             "com.quarvel.models.actor.Animation", "com.quarvel.models.actor.ActorType",
+                             "com.quarvel.models.actor.Group", "com.quarvel.models.actor.AngleHolder",
+                             "com.quarvel.models.background.ColorBackground", "com.quarvel.io.SpriteReader",
+                             "com.quarvel.io.FontReader", "com.quarvel.io.SoundReader"})
+        EXPECT_TRUE(runtime::ClassRegistry::find(name)) << name;
     const runtime::ClassInfo* cls = runtime::ClassRegistry::find("com.quarvel.Data");
     ASSERT_TRUE(cls);
     Dynamic inst = runtime::reflect::getStatic(*cls, "instance");
