@@ -328,3 +328,32 @@ TEST_F(SceneTest, ReachableByName) {
     ASSERT_TRUE(made);
     EXPECT_EQ(runtime::reflect::getField(made, "name").toString(), "Three");
 }
+
+TEST_F(SceneTest, PlacementRecordsMadeByName) {
+    quarvel::registerSceneClasses();
+    using runtime::Dynamic;
+    auto region = runtime::ClassRegistry::create(
+        "com.quarvel.models.scene.RegionDef",
+        std::vector<Dynamic>{Dynamic(), Dynamic(3), Dynamic("R"), Dynamic(1.5), Dynamic(2.5)});
+    ASSERT_TRUE(region);
+    EXPECT_EQ(runtime::reflect::getField(region, "shapeID").toInt(), 0);
+    EXPECT_EQ(runtime::reflect::getField(region, "shapeCount").toInt(), 0);
+    EXPECT_TRUE(runtime::reflect::getField(region, "simpleBounds").isNull());
+    auto terrain = runtime::ClassRegistry::create(
+        "com.quarvel.models.scene.TerrainDef",
+        std::vector<Dynamic>{Dynamic(), Dynamic(4), Dynamic("T"), Dynamic(0), Dynamic(0), Dynamic(), Dynamic()});
+    ASSERT_TRUE(terrain);
+    EXPECT_EQ(runtime::reflect::getField(terrain, "groupID").toInt(), 0);
+    EXPECT_EQ(runtime::reflect::getField(terrain, "fillColor").toInt(), 0);
+    auto instance = runtime::ClassRegistry::create(
+        "com.quarvel.models.scene.ActorInstance",
+        std::vector<Dynamic>{Dynamic(100000000), Dynamic(5), Dynamic(6), Dynamic(1.0), Dynamic(1.0), Dynamic(0),
+                             Dynamic(0), Dynamic(0), Dynamic(kActorType), Dynamic(), Dynamic(false)});
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(runtime::reflect::getField(instance, "actorType").as<quarvel::ActorType>(), data->resources[kActorType]);
+    auto deferred = runtime::ClassRegistry::create(
+        "com.quarvel.models.scene.DeferredActor",
+        std::vector<Dynamic>{Dynamic(data->resources[kActorType]), Dynamic(1.5), Dynamic(2), Dynamic(3)});
+    ASSERT_TRUE(deferred);
+    EXPECT_EQ(runtime::reflect::getField(deferred, "layer").toInt(), 3);
+}
