@@ -7,6 +7,8 @@
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/graphics/AbstractAnimation.h"
+#include "engine/models/actor/ActorType.h"
+#include "engine/models/actor/Sprite.h"
 #include "engine/models/collision/Collision.h"
 #include "engine/models/collision/Mask.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -334,6 +336,13 @@ const runtime::ClassInfo& Actor::staticClass() {
                 .field("isRegion", &Actor::isRegionActor)
                 .field("isTerrainRegion", &Actor::isTerrainRegionActor)
                 .field("isTerrain", &Actor::isTerrain)
+                .field("sprite", &Actor::sprite)
+                .field("type", &Actor::type)
+                .field("autoScale", &Actor::autoScale)
+                .field("continuousCollision", &Actor::continuousCollision)
+                .field("originX", &Actor::originX)
+                .field("originY", &Actor::originY)
+                .field("bodyScale", &Actor::bodyScale)
                 .field("collidable", &Actor::collidable)
                 .field("solid", &Actor::solid)
                 .field("fixedRotation", &Actor::fixedRotation)

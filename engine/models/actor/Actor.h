@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,18 +20,56 @@
 
 class b2Body;
 class b2Contact;
+class b2PolygonShape;
+class b2Shape;
+struct b2MassData;
 
 namespace quarvel {
 
 class BehaviorManager;
 class Behavior;
+class Engine;
+class Sprite;
+class ActorType;
+struct BodyDef;
 class Collision;
 
 class Actor : public platform::Sprite, public CollisionOwner {
     RUNTIME_CLASS()
 public:
     Actor();
+    // Positions in physics units, sizes in pixels. `shape` is a collision Mask
+    // (a body-less terrain piece), a number or null (a box of width by height);
+    // `bodyShapes`, when not empty, are the body's shapes instead of the box.
+    Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x = 0, double y = 0, std::int32_t layerID = 0,
+          double width = 32, double height = 32, const runtime::Ref<quarvel::Sprite>& sprite = nullptr,
+          const runtime::Dynamic& behaviorValues = runtime::Dynamic(), const runtime::Ref<ActorType>& actorType = nullptr,
+          const BodyDef* bodyDef = nullptr, bool isSensor = false, bool isStationary = false, bool isKinematic = false,
+          bool canRotate = false, const runtime::Dynamic& shape = runtime::Dynamic(), std::int32_t typeID = 0,
+          bool autoScale = true, bool ignoreGravity = false, std::int32_t physicsMode = 0,
+          const std::vector<const b2Shape*>& bodyShapes = {});
     ~Actor() override;
+
+    Engine* engine = nullptr;  // not owned
+    runtime::Ref<quarvel::Sprite> sprite;
+    runtime::Ref<ActorType> type;
+    bool autoScale = true;
+    bool continuousCollision = false;
+    double originX = 0, originY = 0;
+    // The definition the body was made from (null without a body).
+    std::unique_ptr<BodyDef> bodyDef;
+    // The type's mass data, applied to the body; null when none was given.
+    std::unique_ptr<b2MassData> md;
+    runtime::Ref<platform::Point> bodyScale;
+
+    // A box shape of width by height pixels, in physics units.
+    static b2PolygonShape createBox(double width, double height);
+    // Gives the actor a body made from a prepared definition.
+    virtual void initFromBody(const BodyDef& def);
+    // Builds a body at the display position with one fixture of `shape`, or with
+    // terrain fixtures when `shapeList` (outline pieces).
+    virtual void initBody(std::int32_t groupID, bool isSensor, bool isStationary, bool isKinematic, bool canRotate,
+                          const std::vector<const b2Shape*>& shapes, bool shapeList);
 
     std::int32_t ID = 0;
     std::int32_t typeID = 0;

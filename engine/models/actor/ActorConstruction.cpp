@@ -1,0 +1,172 @@
+// Construction of an actor and the Box2D body it gets in physics mode 0.
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/models/GameModel.h"
+#include "engine/models/actor/Actor.h"
+#include "engine/models/actor/ActorType.h"
+#include "engine/models/actor/Sprite.h"
+#include "engine/models/collision/CollisionGroups.h"
+#include "engine/models/collision/Hitbox.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "runtime/Number.h"
+
+namespace quarvel {
+
+using runtime::Dynamic;
+using runtime::make;
+using runtime::Ref;
+
+Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x, double y, std::int32_t layerID,
+             double width, double height, const Ref<quarvel::Sprite>& sprite, const Dynamic& behaviorValues,
+             const Ref<ActorType>& actorType, const BodyDef* bodyDef, bool isSensor, bool isStationary,
+             bool isKinematic, bool canRotate, const Dynamic& shape, std::int32_t typeID, bool autoScale,
+             bool ignoreGravity, std::int32_t physicsMode, const std::vector<const b2Shape*>& bodyShapes)
+    : Actor() {
+    this->physicsMode = physicsMode;
+    if (Engine::NO_PHYSICS && this->physicsMode == 0) this->physicsMode = 1;
+
+    Ref<Mask> maskShape = shape.as<Mask>();
+    if (isRegionActor && Engine::NO_PHYSICS) {
+        HITBOX = make<Hitbox>(runtime::truncate(width), runtime::truncate(height), 0, 0, false, -2);
+        maskShape = HITBOX;
+        set_shape(HITBOX);
+    }
+    setX(0);
+    setY(0);
+    setRotation(0);
+    realX = realY = realAngle = 0;
+    solid = !isSensor;
+    if (this->physicsMode > 0) {
+        setX(x * Engine::physicsScale);
+        setY(y * Engine::physicsScale);
+    } else {
+        setX(x);
+        setY(y);
+    }
+    colX = realX = x;
+    colY = realY = y;
+    this->autoScale = autoScale;
+    this->ignoreGravity = defaultGravity = ignoreGravity;
+    resetOrigin = true;
+    updateMatrix = true;
+    setName("Unknown");
+
+    this->ID = ID;
+    this->layerID = layerID;
+    this->groupID = groupID;
+    this->typeID = typeID;
+    this->engine = engine;
+
+    if (GameModel* gm = GameModel::instance.get()) {
+        auto it = gm->groupsCollidesWith.find(groupID);
+        if (it != gm->groupsCollidesWith.end()) {
+            groupsToCollideWith = make<runtime::Array>();
+            for (std::int32_t g : it->second) groupsToCollideWith->push(Dynamic(g));
+        }
+    }
+    handlesCollisions = true;
+    this->sprite = sprite;
+    if (sprite && actorType) type = actorType;
+    (void)behaviorValues;  // attached by the engine's behaviour set-up
+
+    PhysicsWorld* world = Engine::engine && Engine::engine->world ? Engine::engine->world.get() : nullptr;
+    if (bodyDef && this->physicsMode == 0) {
+        if (bodyDef->bullet && world) world->world().SetContinuousPhysics(true);
+        BodyDef def = *bodyDef;
+        def.groupID = groupID;
+        initFromBody(def);
+        if (body && world) {
+            b2PolygonShape placeholder;
+            placeholder.SetAsBox(1, 1);
+            FixtureDef fd;
+            fd.shape = &placeholder;
+            fd.density = 0.1f;
+            fd.groupID = CollisionGroups::INHERIT_ID;
+            fd.owner = this;
+            world->createFixture(*body, fd);
+            md = std::make_unique<b2MassData>();
+            md->mass = static_cast<float>(bodyDef->mass);
+            md->I = static_cast<float>(bodyDef->aMass);
+            md->center.SetZero();
+            body->SetMassData(md.get());
+        }
+        bodyScale = make<platform::Point>(1, 1);
+    } else {
+        if (bodyDef) continuousCollision = bodyDef->bullet;
+        if (isRegionActor) {
+            isSensor = true;
+            canRotate = false;
+        }
+        if (isTerrainRegionActor) canRotate = false;
+        if (maskShape) {
+            set_shape(maskShape);
+            isTerrain = true;
+        } else if (this->physicsMode == 0) {
+            b2PolygonShape box = createBox(width, height);
+            if (bodyShapes.empty())
+                initBody(groupID, isSensor, isStationary, isKinematic, canRotate, {&box}, false);
+            else
+                initBody(groupID, isSensor, isStationary, isKinematic, canRotate, bodyShapes, bodyShapes.size() > 1);
+        }
+    }
+
+    if (sprite) {
+        realX = Engine::toPixelUnits(x);
+        realY = Engine::toPixelUnits(y);
+        resetReal(realX, realY);
+    } else if (maskShape) {
+        cacheWidth = width;
+        cacheHeight = height;
+    } else if (this->physicsMode == 0 && body) {
+        body->SetTransform(b2Vec2(static_cast<float>(x), static_cast<float>(y)), body->GetAngle());
+    }
+}
+
+b2PolygonShape Actor::createBox(double width, double height) {
+    b2PolygonShape s;
+    s.SetAsBox(static_cast<float>(Engine::toPhysicalUnits(width * 0.5)),
+               static_cast<float>(Engine::toPhysicalUnits(height * 0.5)));
+    return s;
+}
+
+void Actor::initFromBody(const BodyDef& def) {
+    bodyDef = std::make_unique<BodyDef>(def);
+    bodyDef->allowSleep = false;
+    bodyDef->owner = this;
+    PhysicsWorld* world = Engine::engine && Engine::engine->world ? Engine::engine->world.get() : nullptr;
+    body = world ? world->createBody(*bodyDef) : nullptr;
+}
+
+void Actor::initBody(std::int32_t groupID, bool isSensor, bool isStationary, bool isKinematic, bool canRotate,
+                     const std::vector<const b2Shape*>& shapes, bool shapeList) {
+    auto def = std::make_unique<BodyDef>();
+    def->groupID = groupID;
+    def->position.Set(static_cast<float>(Engine::toPhysicalUnits(x())),
+                      static_cast<float>(Engine::toPhysicalUnits(y())));
+    def->angle = 0;
+    def->allowSleep = false;
+    def->fixedRotation = !canRotate;
+    def->type = isStationary ? b2_staticBody : isKinematic ? b2_kinematicBody : b2_dynamicBody;
+    def->owner = this;
+    PhysicsWorld* world = Engine::engine && Engine::engine->world ? Engine::engine->world.get() : nullptr;
+    body = world ? world->createBody(*def) : nullptr;
+    if (body) {
+        for (const b2Shape* s : shapes) {
+            if (!s) continue;
+            FixtureDef fd;
+            fd.shape = s;
+            fd.friction = 1;
+            fd.restitution = 0;
+            fd.density = 0.1f;
+            fd.isSensor = shapeList ? false : isSensor;
+            fd.groupID = shapeList ? CollisionGroups::TERRAIN_ID : CollisionGroups::INHERIT_ID;
+            fd.owner = this;
+            world->createFixture(*body, fd);
+        }
+    }
+    bodyDef = std::move(def);
+}
+
+}  // namespace quarvel
