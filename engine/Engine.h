@@ -225,8 +225,11 @@ public:
                                  const runtime::Dynamic& b, const runtime::Dynamic& c, const runtime::Dynamic& d,
                                  const runtime::Dynamic& e);
     // The common loop; `line` is the source line its trace lines report.
+    static void callListeners(const runtime::Dynamic& listeners, runtime::Args values, int line);
     static void callListeners(const runtime::Dynamic& listeners, std::initializer_list<runtime::Dynamic> values,
-                              int line);
+                              int line) {
+        callListeners(listeners, runtime::Args(values.begin(), values.size()), line);
+    }
 
     // Hands one collision record of the step to the scene's type and group
     // listeners, at most once per pair of actors and step.

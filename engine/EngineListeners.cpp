@@ -19,11 +19,11 @@ using runtime::Array;
 using runtime::Dynamic;
 using runtime::Ref;
 
-void Engine::callListeners(const Dynamic& listeners, std::initializer_list<Dynamic> values, int line) {
+void Engine::callListeners(const Dynamic& listeners, runtime::Args values, int line) {
     // Held for the whole pass: a listener may drop the engine's reference.
     Ref<Array> list = listeners.asArray();
     if (!list) return;
-    std::vector<Dynamic> args(values);
+    std::vector<Dynamic> args(values.begin(), values.end());
     args.emplace_back(list);
     runtime::Args callArgs(args.data(), args.size());
     for (std::int32_t i = 0; i < list->length();) {

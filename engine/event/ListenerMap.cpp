@@ -1,6 +1,6 @@
 #include "engine/event/ListenerMap.h"
 
-#include <exception>
+#include "engine/Engine.h"
 
 #include "runtime/Error.h"
 #include "runtime/Trace.h"
@@ -70,23 +70,8 @@ std::string ListenerMap::toString() const {
 }
 
 void invokeListeners(const Ref<runtime::Array>& list, std::vector<Dynamic> args) {
-    if (!list) return;
-    args.resize(args.size() + 1);
-    args.back() = Dynamic(list);
-    for (std::int32_t i = 0; i < list->length(); ++i) {
-        Ref<runtime::Function> f = list->get(i).asFunction();
-        if (!f) continue;
-        try {
-            f->call(runtime::Args(args.data(), args.size()));
-        } catch (const runtime::ScriptError& e) {
-            QTRACE(e.text());
-            continue;
-        } catch (const std::exception& e) {
-            QTRACE(e.what());
-            continue;
-        }
-        if (list->indexOf(Dynamic(f)) == -1) --i;
-    }
+    // The engine's one calling convention.
+    Engine::callListeners(Dynamic(list), runtime::Args(args.data(), args.size()), __LINE__);
 }
 
 }  // namespace quarvel
