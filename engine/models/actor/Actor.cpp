@@ -7,6 +7,8 @@
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/graphics/AbstractAnimation.h"
+#include "engine/graphics/SheetAnimation.h"
+#include "engine/models/collision/Masklist.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Sprite.h"
 #include "engine/models/collision/Collision.h"

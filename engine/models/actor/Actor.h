@@ -14,6 +14,7 @@
 #include "engine/models/collision/CollisionOwner.h"
 #include "engine/models/collision/Mask.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/BitmapData.h"
 #include "platform/geom/Point.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
@@ -31,6 +32,10 @@ class Behavior;
 class Engine;
 class Sprite;
 class ActorType;
+class Animation;
+class AnimationShape;
+class Masklist;
+class SheetAnimation;
 struct BodyDef;
 class Collision;
 
@@ -64,6 +69,36 @@ public:
 
     // A box shape of width by height pixels, in physics units.
     static b2PolygonShape createBox(double width, double height);
+
+    // ---- animations ----
+    std::string currAnimationName;
+    std::string defaultAnim;
+    std::map<std::string, runtime::Ref<SheetAnimation>> animationMap;
+    // Collision shapes per animation: masks (modes 1, 2) or fixture definitions (mode 0).
+    std::map<std::string, runtime::Ref<Masklist>> shapeMap;
+    std::map<std::string, std::vector<runtime::Ref<AnimationShape>>> fixtureMap;
+    // Origin per animation, pixels from the image's top-left corner.
+    std::map<std::string, std::pair<double, double>> originMap;
+    runtime::Ref<platform::Point> currOrigin;
+
+    // One animation cut from a strip image (placeholder when the image is
+    // missing); `shapes` is the record whose collision shapes it takes, or null.
+    virtual void addAnim(std::int32_t animID, const std::string& animName, const runtime::Ref<platform::BitmapData>& imgData,
+                         std::int32_t frameCount, std::int32_t framesAcross, std::int32_t framesDown, double originX,
+                         double originY, const std::vector<std::int32_t>& durations, bool looping,
+                         const runtime::Ref<Animation>& shapes, const runtime::Ref<Animation>& model = nullptr);
+    virtual void addAnimation(const std::string& name, const runtime::Ref<SheetAnimation>& animation);
+    virtual std::string getAnimation() { return currAnimationName; }
+    virtual void setAnimation(const std::string& name) { switchAnimation(name); }
+    // Shows the named animation; its shapes replace the current ones when they differ.
+    virtual void switchAnimation(const std::string& name);
+    virtual void switchToDefaultAnimation();
+    virtual bool isAnimationPlaying();
+    virtual std::int32_t getCurrentFrame();
+    virtual void setCurrentFrame(std::int32_t frame);
+    virtual std::int32_t getNumFrames();
+    // Rotation pivot in pixels from the image's top-left corner.
+    virtual void setOriginPoint(std::int32_t x, std::int32_t y);
     // Gives the actor a body made from a prepared definition.
     virtual void initFromBody(const BodyDef& def);
     // Builds a body at the display position with one fixture of `shape`, or with

@@ -2,7 +2,9 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
+#include "engine/models/actor/Animation.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Sprite.h"
@@ -68,8 +70,24 @@ Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x, do
     }
     handlesCollisions = true;
     this->sprite = sprite;
-    if (sprite && actorType) type = actorType;
     (void)behaviorValues;  // attached by the engine's behaviour set-up
+
+    if (sprite) {
+        // The animations come from the type's sprite in the database, or from
+        // the given sprite when no database is loaded.
+        Ref<quarvel::Sprite> source = sprite;
+        if (Data::instance && actorType) source = Data::instance->resourceAs<quarvel::Sprite>(actorType->spriteID);
+        if (source) {
+            if (Data::instance) type = Data::instance->resourceAs<ActorType>(typeID);
+            if (!type) type = actorType;
+            for (auto& [id, anim] : source->animations) {
+                if (!anim) continue;
+                addAnim(anim->animID, anim->animName, anim->imgData, anim->frameCount, anim->framesAcross,
+                        anim->framesDown, anim->originX, anim->originY, anim->durations, anim->looping, anim, anim);
+            }
+        }
+    }
+    addAnim(-1, "recyclingDefault", nullptr, 1, 1, 1, 1, 1, {1000}, false, nullptr);
 
     PhysicsWorld* world = Engine::engine && Engine::engine->world ? Engine::engine->world.get() : nullptr;
     if (bodyDef && this->physicsMode == 0) {
@@ -111,6 +129,8 @@ Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x, do
                 initBody(groupID, isSensor, isStationary, isKinematic, canRotate, bodyShapes, bodyShapes.size() > 1);
         }
     }
+
+    switchToDefaultAnimation();
 
     if (sprite) {
         realX = Engine::toPixelUnits(x);

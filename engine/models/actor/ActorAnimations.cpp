@@ -1,0 +1,232 @@
+// The actor's animations: one sheet animation per sprite animation, with its
+// origin and collision shapes, and the switch between them.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Engine.h"
+#include "engine/graphics/SheetAnimation.h"
+#include "engine/models/actor/Actor.h"
+#include "engine/models/actor/Animation.h"
+#include "engine/models/actor/Sprite.h"
+#include "engine/models/collision/Hitbox.h"
+#include "engine/models/collision/Masklist.h"
+#include "engine/physics/ContactListener.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "platform/display/Tilesheet.h"
+#include "platform/geom/Rectangle.h"
+
+namespace quarvel {
+
+using runtime::make;
+using runtime::Ref;
+
+namespace {
+
+bool sameShape(const b2Shape* a, const b2Shape* b) {
+    if (!a || !b) return a == b;
+    if (a->GetType() != b->GetType()) return false;
+    if (a->GetType() == b2Shape::e_polygon) {
+        auto* pa = static_cast<const b2PolygonShape*>(a);
+        auto* pb = static_cast<const b2PolygonShape*>(b);
+        if (pa->m_count != pb->m_count) return false;
+        for (std::int32_t i = 0; i < pa->m_count; ++i)
+            if (pa->m_vertices[i].x != pb->m_vertices[i].x || pa->m_vertices[i].y != pb->m_vertices[i].y) return false;
+        return true;
+    }
+    if (a->GetType() == b2Shape::e_circle) {
+        auto* ca = static_cast<const b2CircleShape*>(a);
+        auto* cb = static_cast<const b2CircleShape*>(b);
+        return ca->m_radius == cb->m_radius && ca->m_p.x == cb->m_p.x && ca->m_p.y == cb->m_p.y;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Actor::addAnim(std::int32_t animID, const std::string& animName, const Ref<platform::BitmapData>& imgData,
+                    std::int32_t frameCount, std::int32_t framesAcross, std::int32_t framesDown, double originX,
+                    double originY, const std::vector<std::int32_t>& durations, bool looping,
+                    const Ref<Animation>& shapes, const Ref<Animation>& model) {
+    (void)animID;
+    if (shapes) {
+        if (physicsMode > 0) {
+            std::vector<Ref<Mask>> masks;
+            if (physicsMode == 1) {
+                for (auto& [id, hb] : shapes->simpleShapes) {
+                    if (!hb) continue;
+                    Ref<Hitbox> c = hb->clone();
+                    c->assignTo(this);
+                    masks.push_back(c);
+                }
+            }
+            shapeMap[animName] = make<Masklist>(masks, this);
+        } else {
+            std::vector<Ref<AnimationShape>> list;
+            for (auto& [id, s] : shapes->physicsShapes)
+                if (s) list.push_back(s);
+            fixtureMap[animName] = list;
+        }
+    }
+    Ref<SheetAnimation> anim;
+    if (!imgData || imgData->width() <= 0 || imgData->height() <= 0) {
+        Ref<platform::BitmapData> blank = make<platform::BitmapData>(16, 16);
+        Ref<platform::Tilesheet> sheet = make<platform::Tilesheet>(blank);
+        sheet->addTileRect(platform::Rectangle(0, 0, 16, 16));
+        anim = make<SheetAnimation>(sheet, std::vector<std::int32_t>{1000000}, 16, 16, false, nullptr);
+        anim->framesAcross = 1;
+    } else {
+        std::int32_t across = framesAcross < 1 ? 1 : framesAcross;
+        std::int32_t down = framesDown < 1 ? 1 : framesDown;
+        Ref<platform::Tilesheet> sheet = make<platform::Tilesheet>(imgData);
+        std::int32_t fw = imgData->width() / across, fh = imgData->height() / down;
+        for (std::int32_t i = 0; i < frameCount; ++i)
+            sheet->addTileRect(platform::Rectangle((i % across) * fw, (i / across) * fh, fw, fh));
+        Ref<Animation> sync = model && model->sync ? model : nullptr;
+        anim = make<SheetAnimation>(sheet, durations, fw, fh, looping, sync);
+        anim->framesAcross = across;
+    }
+    animationMap[animName] = anim;
+    originMap[animName] = {originX, originY};
+}
+
+void Actor::addAnimation(const std::string& name, const Ref<SheetAnimation>& animation) {
+    animationMap[name] = animation;
+}
+
+void Actor::switchToDefaultAnimation() {
+    if (!sprite || sprite->animations.empty()) return;
+    auto it = sprite->animations.find(sprite->defaultAnimation);
+    Ref<Animation> rec = it != sprite->animations.end() ? it->second : sprite->animations.begin()->second;
+    if (!rec) return;
+    defaultAnim = rec->animName;
+    switchAnimation(defaultAnim);
+    setCurrentFrame(0);
+}
+
+void Actor::switchAnimation(const std::string& name) {
+    if (name == currAnimationName) return;
+    auto found = animationMap.find(name);
+    if (found == animationMap.end() || !found->second) return;
+    Ref<SheetAnimation> anim = found->second;
+    Ref<SheetAnimation> shown = runtime::cast<SheetAnimation>(currAnimation);
+    if (shown) removeChild(shown);
+
+    bool differ = false;
+    if (body && physicsMode == 0) {
+        auto a = fixtureMap.find(currAnimationName), b = fixtureMap.find(name);
+        differ = true;
+        if (a != fixtureMap.end() && b != fixtureMap.end() && a->second.size() == b->second.size() &&
+            a->second.size() == 1) {
+            const AnimationShape* sa = a->second[0].get();
+            const AnimationShape* sb = b->second[0].get();
+            differ = !(sa && sb && sa->def.isSensor == sb->def.isSensor && sa->def.groupID == sb->def.groupID &&
+                       sameShape(sa->def.shape, sb->def.shape));
+        }
+    }
+    currAnimationName = name;
+    currAnimation = anim;
+    addChild(anim);
+
+    auto o = originMap.find(name);
+    double originXpx = o != originMap.end() ? o->second.first : 0;
+    double originYpx = o != originMap.end() ? o->second.second : 0;
+    double w = anim->width() / Engine::SCALE, h = anim->height() / Engine::SCALE;
+    double ox = w * 0.5 - originXpx, oy = h * 0.5 - originYpx;
+
+    PhysicsWorld* world = Engine::engine && Engine::engine->world ? Engine::engine->world.get() : nullptr;
+    if (body && differ && physicsMode == 0 && world) {
+        // Every contact ends before the fixtures go.
+        for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+            ContactListener::instance().EndContact(e->contact);
+        }
+        contacts.clear();
+        regionContacts.clear();
+        while (b2Fixture* f = body->GetFixtureList()) world->destroyFixture(body, f);
+        auto list = fixtureMap.find(name);
+        if (BodyData* bd = bodyData(body)) {
+            bd->origin.Set(static_cast<float>(Engine::toPhysicalUnits(-originXpx)),
+                           static_cast<float>(Engine::toPhysicalUnits(-originYpx)));
+        }
+        b2Vec2 shift(static_cast<float>(Engine::toPhysicalUnits(ox)), static_cast<float>(Engine::toPhysicalUnits(oy)));
+        if (list != fixtureMap.end()) {
+            for (const Ref<AnimationShape>& as : list->second) {
+                if (!as) continue;
+                for (std::size_t piece = 0; piece < std::max<std::size_t>(as->pieceCount(), 1); ++piece) {
+                    FixtureDef fd = as->pieceCount() ? as->fixture(piece) : as->def;
+                    if (!fd.shape) continue;
+                    if (bodyDef && bodyDef->friction < std::numeric_limits<double>::max()) {
+                        fd.friction = static_cast<float>(bodyDef->friction);
+                        fd.restitution = static_cast<float>(bodyDef->bounciness);
+                    }
+                    fd.owner = this;
+                    b2PolygonShape poly;
+                    b2CircleShape circle;
+                    if (fd.shape->GetType() == b2Shape::e_polygon) {
+                        auto* src = static_cast<const b2PolygonShape*>(fd.shape);
+                        b2Vec2 v[b2_maxPolygonVertices];
+                        for (std::int32_t i = 0; i < src->m_count; ++i) v[i] = src->m_vertices[i] + shift;
+                        poly.Set(v, src->m_count);
+                        fd.shape = &poly;
+                    } else if (fd.shape->GetType() == b2Shape::e_circle) {
+                        auto* src = static_cast<const b2CircleShape*>(fd.shape);
+                        circle.m_radius = src->m_radius;
+                        circle.m_p = src->m_p + shift;
+                        fd.shape = &circle;
+                    }
+                    world->createFixture(*body, fd);
+                }
+            }
+        }
+        if (body->GetFixtureList() && bodyScale) bodyScale->x = bodyScale->y = 1;
+        if (md) body->SetMassData(md.get());
+    } else if (physicsMode == 1) {
+        auto m = shapeMap.find(name);
+        if (m != shapeMap.end()) {
+            set_shape(m->second);
+            HITBOX = _mask;
+        }
+    }
+    cacheWidth = w;
+    cacheHeight = h;
+    if (body) {
+        if (BodyData* bd = bodyData(body))
+            bd->size.Set(static_cast<float>(Engine::toPhysicalUnits(cacheWidth)),
+                         static_cast<float>(Engine::toPhysicalUnits(cacheHeight)));
+    }
+    setOriginPoint(static_cast<std::int32_t>(originXpx), static_cast<std::int32_t>(originYpx));
+    updateMatrix = true;
+    anim->reset();
+}
+
+void Actor::setOriginPoint(std::int32_t x, std::int32_t y) {
+    if (!currOrigin) currOrigin = make<platform::Point>();
+    currOrigin->x = x;
+    currOrigin->y = y;
+    currOffset->x = x - std::floor(cacheWidth * 0.5);
+    currOffset->y = y - std::floor(cacheHeight * 0.5);
+    originX = currOffset->x;
+    originY = currOffset->y;
+}
+
+bool Actor::isAnimationPlaying() {
+    auto* a = dynamic_cast<AbstractAnimation*>(currAnimation.get());
+    return a ? !a->isFinished() : true;
+}
+
+std::int32_t Actor::getCurrentFrame() {
+    auto* a = dynamic_cast<AbstractAnimation*>(currAnimation.get());
+    return a ? a->getCurrentFrame() : 0;
+}
+
+void Actor::setCurrentFrame(std::int32_t frame) {
+    if (auto* a = dynamic_cast<AbstractAnimation*>(currAnimation.get())) a->setFrame(frame);
+}
+
+std::int32_t Actor::getNumFrames() {
+    auto* a = dynamic_cast<AbstractAnimation*>(currAnimation.get());
+    return a ? a->getNumFrames() : 0;
+}
+
+}  // namespace quarvel
