@@ -159,6 +159,13 @@ Ref<quarvel::Actor> EngineFixture::addActor(std::int32_t id, std::int32_t typeID
     return a;
 }
 
+Dynamic EngineFixture::counter(int& n) {
+    return Dynamic(runtime::fn([&n](runtime::Args) {
+        ++n;
+        return Dynamic();
+    }));
+}
+
 Ref<runtime::Function> EngineFixture::recorder(const std::string& name) {
     return runtime::fn([this, name](runtime::Args) {
         calls.push_back(name);

@@ -73,6 +73,8 @@ protected:
 
     // A simple-physics actor in play, on screen, with the given id and type.
     runtime::Ref<quarvel::Actor> addActor(std::int32_t id, std::int32_t typeID = 0);
+    // A listener that counts its calls into n.
+    static runtime::Dynamic counter(int& n);
     // A closure listener that records `name` into `calls`.
     runtime::Ref<runtime::Function> recorder(const std::string& name);
 

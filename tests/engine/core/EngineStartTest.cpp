@@ -135,10 +135,7 @@ TEST_F(EngineFixture, AMissingFirstSceneStopsTheFrameLoop) {
     EXPECT_TRUE(trace.contains("Could not load scene: 99"));
     EXPECT_EQ(engine->scene, nullptr);
     std::int32_t steps = 0;
-    engine->whenUpdatedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
-        ++steps;
-        return Dynamic();
-    })));
+    engine->whenUpdatedListeners->push(counter(steps));
     app->advance(500);
     EXPECT_EQ(steps, 0);
     EXPECT_DOUBLE_EQ(engine->acc, 0);  // no frame callback ran

@@ -149,14 +149,8 @@ TEST_F(FrameLoop, KeyListenersRunOnlyInStepsWherePressedOrReleased) {
 
 TEST_F(FrameLoop, MouseMovedFollowsTheTruncatedUnscaledPosition) {
     int moved = 0, pressed = 0;
-    engine->whenMouseMovedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
-        ++moved;
-        return Dynamic();
-    })));
-    engine->whenMousePressedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
-        ++pressed;
-        return Dynamic();
-    })));
+    engine->whenMouseMovedListeners->push(counter(moved));
+    engine->whenMousePressedListeners->push(counter(pressed));
     Engine::SCALE = 2;
     engine->acc = 0;
     mouseTo(21, 8);  // 10, 4 unscaled
@@ -204,14 +198,8 @@ TEST_F(FrameLoop, OffScreenActorsAreRecycledOrLeftAlone) {
     auto hud = addActor(3);
     hud->isHUD = true;
     int idleUpdates = 0, hudUpdates = 0;
-    idle->whenUpdatedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
-        ++idleUpdates;
-        return Dynamic();
-    })));
-    hud->whenUpdatedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
-        ++hudUpdates;
-        return Dynamic();
-    })));
+    idle->whenUpdatedListeners->push(counter(idleUpdates));
+    hud->whenUpdatedListeners->push(counter(hudUpdates));
     for (auto& a : {leaving, idle, hud}) a->colX = 5000;
     engine->acc = 0;
     frame(21);
@@ -233,14 +221,8 @@ TEST_F(FrameLoop, OffScreenActorsAreRecycledOrLeftAlone) {
 TEST_F(FrameLoop, WithoutASceneStepsDoNothingButDrawingGoesOn) {
     engine->cleanup();
     int updates = 0, draws = 0;
-    engine->whenUpdatedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
-        ++updates;
-        return Dynamic();
-    })));
-    engine->whenDrawingListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
-        ++draws;
-        return Dynamic();
-    })));
+    engine->whenUpdatedListeners->push(counter(updates));
+    engine->whenDrawingListeners->push(counter(draws));
     frame(30);
     EXPECT_EQ(updates, 0);
     EXPECT_EQ(draws, 1);

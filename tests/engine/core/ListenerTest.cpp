@@ -271,10 +271,7 @@ TEST_F(EngineFixture, RecyclingRunsTheDieListenersOnce) {
     boot();
     auto a = addActor(1);
     int killed = 0;
-    a->whenKilledListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
-        ++killed;
-        return Dynamic();
-    })));
+    a->whenKilledListeners->push(counter(killed));
     engine->recycleActor(a);
     engine->recycleActor(a);
     EXPECT_EQ(killed, 1);

@@ -91,10 +91,7 @@ TEST_F(SceneSwitch, WithoutTransitionsTheNextFrameEntersTheScene) {
 TEST_F(SceneSwitch, ARequestDuringTheLeaveTransitionIsDropped) {
     auto out = make<FadeOutTransition>(0.5);
     int oldSteps = 0;
-    engine->whenUpdatedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
-        ++oldSteps;
-        return Dynamic();
-    })));
+    engine->whenUpdatedListeners->push(counter(oldSteps));
     testsupport::TraceCapture trace;
     engine->switchScene(5, out, nullptr);
     engine->switchScene(7, nullptr, nullptr);
@@ -271,10 +268,7 @@ TEST_F(SceneSwitch, ASceneWhoseFilesCannotBeReadStopsTheLoop) {
     EXPECT_TRUE(trace.contains("Could not load scene: 5 - ")) << (trace.lines().empty() ? "" : trace.lines().back());
     EXPECT_EQ(engine->scene, nullptr);
     int steps = 0;
-    engine->whenUpdatedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
-        ++steps;
-        return Dynamic();
-    })));
+    engine->whenUpdatedListeners->push(counter(steps));
     app->advance(200);
     EXPECT_EQ(steps, 0);
 }

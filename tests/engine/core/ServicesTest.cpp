@@ -13,6 +13,7 @@
 #include "platform/media/Sound.h"
 #include "tests/engine/core/EngineFixture.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/WavBytes.h"
 
 using namespace quarvel;
 using coretest::EngineFixture;
@@ -22,37 +23,6 @@ using runtime::make;
 using runtime::Ref;
 
 namespace {
-
-// A short silent PCM sound.
-std::vector<std::uint8_t> silentWav(int ms) {
-    const std::uint32_t rate = 22050, frames = rate * static_cast<std::uint32_t>(ms) / 1000, data = frames * 2;
-    std::vector<std::uint8_t> b;
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        b.push_back(static_cast<std::uint8_t>(v));
-        b.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
-    };
-    tag("RIFF");
-    u32(36 + data);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    tag("data");
-    u32(data);
-    b.resize(b.size() + data, 0);
-    return b;
-}
 
 class Services : public EngineFixture {
 protected:
@@ -107,7 +77,7 @@ TEST_F(Services, ATaskThatRemovesAnotherDoesNotMakeOneBeSkipped) {
 TEST_F(Services, AnEndedSoundCallsTheChannelsListenersThenTheSoundsAndFreesTheChannel) {
     auto clip = make<Sound>();
     auto channel = engine->channels->get(3).as<SoundChannel>();
-    auto playing = platform::Sound::fromBytes(silentWav(50));
+    auto playing = platform::Sound::fromBytes(testsupport::silentWav(50));
     ASSERT_TRUE(playing);
     channel->currentSound = playing->play();
     ASSERT_TRUE(channel->currentSound);
@@ -128,8 +98,8 @@ TEST_F(Services, AnEndedSoundCallsTheChannelsListenersThenTheSoundsAndFreesTheCh
 
 TEST_F(Services, ASoundStartedByASoundListenerKeepsItsChannel) {
     auto channel = engine->channels->get(2).as<SoundChannel>();
-    auto first = platform::Sound::fromBytes(silentWav(50));
-    auto second = platform::Sound::fromBytes(silentWav(50));
+    auto first = platform::Sound::fromBytes(testsupport::silentWav(50));
+    auto second = platform::Sound::fromBytes(testsupport::silentWav(50));
     channel->currentSound = first->play();
     Ref<platform::SoundChannel> next;
     engine->soundListeners->listFor(Dynamic(2))->push(Dynamic(runtime::fn([&](runtime::Args) {
