@@ -19,12 +19,8 @@ namespace {
 
 constexpr std::int32_t G = Actor::GROUP_OFFSET;
 
-class Dispatch : public EngineFixture {
+class Dispatch : public coretest::BootedEngine {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        boot();
-    }
     // Records (list name, this actor's id, other actor's id) of each call.
     Ref<Array> listen(std::int32_t k1, std::int32_t k2, const std::string& name) {
         Ref<ListenerMap> inner = engine->collisionListeners->mapFor(Dynamic(k1));

@@ -85,4 +85,13 @@ protected:
     testsupport::TempDir assets;
 };
 
+// The fixture with the engine started and its fade-in played.
+class BootedEngine : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        boot();
+    }
+};
+
 }  // namespace coretest

@@ -47,12 +47,8 @@ public:
     double left = 0;
 };
 
-class SceneSwitch : public EngineFixture {
+class SceneSwitch : public coretest::BootedEngine {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        boot();
-    }
     // Frames of 10 ms from an empty accumulator until `done` or 200 frames.
     int framesUntil(const std::function<bool()>& done) {
         int n = 0;

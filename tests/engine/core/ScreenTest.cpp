@@ -16,12 +16,8 @@ using runtime::Ref;
 
 namespace {
 
-class Screen : public EngineFixture {
+class Screen : public coretest::BootedEngine {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        boot();
-    }
     void escape() {
         platform::KeyboardEvent e("keyDown", true, false, 27, 27);
         app->stage()->dispatchEvent(e);

@@ -24,12 +24,8 @@ using runtime::Ref;
 
 namespace {
 
-class Services : public EngineFixture {
+class Services : public coretest::BootedEngine {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        boot();
-    }
     Ref<TimedTask> task(const std::string& name, std::int32_t interval, bool repeats) {
         return make<TimedTask>(Dynamic(recorder(name)), interval, repeats, nullptr);
     }
