@@ -70,7 +70,6 @@ Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x, do
     }
     handlesCollisions = true;
     this->sprite = sprite;
-    (void)behaviorValues;  // attached by the engine's behaviour set-up
 
     if (sprite) {
         // The animations come from the type's sprite in the database, or from
@@ -142,6 +141,11 @@ Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x, do
     } else if (this->physicsMode == 0 && body) {
         body->SetTransform(b2Vec2(static_cast<float>(x), static_cast<float>(y)), body->GetAngle());
     }
+
+    // Behaviours are attached here and started later by initScripts.
+    Ref<runtime::Map> values = behaviorValues.asMap();
+    if (!values && actorType) values = actorType->behaviorValues;
+    if (values) Engine::initBehaviors(behaviors, values, Dynamic(Ref<Actor>(this)), Ref<Engine>(engine), false);
 }
 
 b2PolygonShape Actor::createBox(double width, double height) {

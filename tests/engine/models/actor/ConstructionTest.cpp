@@ -14,6 +14,8 @@
 #include "engine/models/collision/Grid.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/behavior/Attribute.h"
+#include "tests/support/TraceCapture.h"
 
 namespace quarvel {
 namespace {
@@ -159,6 +161,17 @@ TEST_F(ConstructionTest, GravityAndScaleFlagsAreStored) {
     EXPECT_EQ(a->typeID, 44);
     EXPECT_DOUBLE_EQ(a->lastX, -1000);
     EXPECT_TRUE(a->updateMatrix);
+}
+
+// Behaviour values are attached (not started) at construction: an unknown
+// behaviour is reported and the actor is still made.
+TEST_F(ConstructionTest, BehaviourValuesAreAttachedAndUnknownOnesReported) {
+    auto values = make<runtime::Map>();
+    values->set("77", Dynamic(make<BehaviorInstance>(77, make<runtime::Map>())));
+    testsupport::TraceCapture trace;
+    Ref<Actor> a = keep(make<Actor>(engine.get(), 1, 3, 0.0, 0.0, 0, 32.0, 32.0, nullptr, Dynamic(values)));
+    EXPECT_TRUE(trace.contains("Non-Existent Behavior ID (Init): 77"));
+    EXPECT_NE(a->body, nullptr);
 }
 
 }  // namespace
