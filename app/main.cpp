@@ -12,14 +12,11 @@
 #include "app/ApplicationMain.h"
 #include "app/DocumentClass.h"
 #include "app/Universal.h"
+#include "engine/EngineClasses.h"
 #include "game/GameClasses.h"
 #include "platform/app/Application.h"
-#include "platform/display/DisplayClasses.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
-#include "platform/geom/GeomClasses.h"
-#include "platform/tween/Ease.h"
-#include "runtime/ClassInfo.h"
 
 namespace {
 
@@ -49,10 +46,7 @@ Options parse(int argc, char** argv) {
 }
 
 void registerClasses() {
-    runtime::registerRuntimeClasses();
-    platform::registerGeomClasses();
-    platform::registerDisplayClasses();
-    platform::registerTweenClasses();
+    quarvel::registerEngineClasses();
     scripts::registerGameClasses();
     Universal::staticClass();
     DocumentClass::staticClass();
