@@ -97,6 +97,16 @@ public:
     virtual std::int32_t getCurrentFrame();
     virtual void setCurrentFrame(std::int32_t frame);
     virtual std::int32_t getNumFrames();
+    // ---- body properties (mode 0; 0 or nothing without a body) ----
+    // The type's mass data when it gave one, else the body's own, kept from the first set.
+    virtual double getMass();
+    virtual double getAngularMass();
+    virtual void setMass(double mass);
+    virtual void setAngularMass(double inertia);
+    b2Body* getBody() const { return body; }
+    // The type's pausable flag; false for an actor without a type.
+    virtual bool isPausable();
+
     // Rotation pivot in pixels from the image's top-left corner.
     virtual void setOriginPoint(std::int32_t x, std::int32_t y);
     // Gives the actor a body made from a prepared definition.

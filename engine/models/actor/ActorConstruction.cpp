@@ -194,3 +194,47 @@ void Actor::initBody(std::int32_t groupID, bool isSensor, bool isStationary, boo
 }
 
 }  // namespace quarvel
+
+namespace quarvel {
+
+namespace {
+
+// The body's current mass data, taken once so later sets keep to it.
+b2MassData& massData(Actor& a) {
+    if (!a.md) {
+        a.md = std::make_unique<b2MassData>();
+        a.body->GetMassData(a.md.get());
+    }
+    return *a.md;
+}
+
+}  // namespace
+
+double Actor::getMass() {
+    if (!body) return 0;
+    return md ? md->mass : body->GetMass();
+}
+
+double Actor::getAngularMass() {
+    if (!body) return 0;
+    if (md) return md->I;
+    b2MassData d;
+    body->GetMassData(&d);
+    return d.I;
+}
+
+void Actor::setMass(double mass) {
+    if (!body || physicsMode != 0) return;
+    massData(*this).mass = static_cast<float>(mass);
+    body->SetMassData(md.get());
+}
+
+void Actor::setAngularMass(double inertia) {
+    if (!body || physicsMode != 0) return;
+    massData(*this).I = static_cast<float>(inertia);
+    body->SetMassData(md.get());
+}
+
+bool Actor::isPausable() { return type && type->pausable; }
+
+}  // namespace quarvel

@@ -12,6 +12,7 @@
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Sprite.h"
 #include "engine/models/collision/Grid.h"
+#include "engine/models/GameModel.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/behavior/Attribute.h"
@@ -172,6 +173,45 @@ TEST_F(ConstructionTest, BehaviourValuesAreAttachedAndUnknownOnesReported) {
     Ref<Actor> a = keep(make<Actor>(engine.get(), 1, 3, 0.0, 0.0, 0, 32.0, 32.0, nullptr, Dynamic(values)));
     EXPECT_TRUE(trace.contains("Non-Existent Behavior ID (Init): 77"));
     EXPECT_NE(a->body, nullptr);
+}
+
+// A body made without the type's mass data reports and keeps its own; an actor
+// without a body reads 0 and ignores sets.
+TEST_F(ConstructionTest, MassWithAndWithoutTheTypesMassData) {
+    Ref<Actor> plain = keep(make<Actor>(engine.get(), 1, 3, 0.0, 0.0));
+    EXPECT_FALSE(plain->md);
+    EXPECT_NEAR(plain->getMass(), 3.2 * 3.2 * 0.1, 1e-5);
+    plain->setAngularMass(7);
+    EXPECT_NEAR(plain->getMass(), 3.2 * 3.2 * 0.1, 1e-5);  // kept from the body
+    EXPECT_FLOAT_EQ(plain->getAngularMass(), 7);
+    plain->setMass(5);
+    EXPECT_FLOAT_EQ(plain->getMass(), 5);
+    EXPECT_FLOAT_EQ(plain->body->GetMass(), 5);
+
+    BodyDef def;
+    def.type = b2_dynamicBody;
+    def.mass = 4;
+    def.aMass = 2;
+    Ref<Actor> typed = keep(make<Actor>(engine.get(), 2, 3, 0.0, 0.0, 0, 32.0, 32.0, nullptr, Dynamic(), nullptr, &def));
+    EXPECT_FLOAT_EQ(typed->getMass(), 4);
+    EXPECT_FLOAT_EQ(typed->getAngularMass(), 2);
+
+    Ref<Actor> simple = keep(make<Actor>(engine.get(), 3, 3, 0.0, 0.0, 0, 32.0, 32.0, nullptr, Dynamic(), nullptr,
+                                         nullptr, false, false, false, false, Dynamic(), 0, true, false, 1));
+    simple->setMass(3);
+    EXPECT_DOUBLE_EQ(simple->getMass(), 0);
+    EXPECT_DOUBLE_EQ(simple->getAngularMass(), 0);
+    EXPECT_EQ(simple->getBody(), nullptr);
+}
+
+TEST_F(ConstructionTest, PausableComesFromTheTypeAndIsFalseWithoutOne) {
+    Ref<Actor> none = keep(make<Actor>(engine.get(), 1, 3, 0.0, 0.0));
+    EXPECT_FALSE(none->isPausable());
+    GameModel::instance = make<GameModel>();
+    BodyDef def;
+    none->type = make<ActorType>(4, 0, "T", 3, 9, make<runtime::Map>(), def, 0, true, true, false);
+    EXPECT_TRUE(none->isPausable());
+    GameModel::instance = nullptr;
 }
 
 }  // namespace
