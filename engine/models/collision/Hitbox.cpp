@@ -31,6 +31,14 @@ bool Hitbox::check(MaskKind key, Mask& other, bool& found) {
 double Hitbox::boxLeft() const { return parent->maskColX() + _x; }
 double Hitbox::boxTop() const { return parent->maskColY() + _y; }
 
+void Hitbox::recordOwnBox() {
+    if (!parent) return;
+    lastBounds->x = boxLeft();
+    lastBounds->y = boxTop();
+    lastBounds->width = _width;
+    lastBounds->height = _height;
+}
+
 bool Hitbox::collideMask(Mask& other) {
     if (!parent || !other.parent) return false;
     const CollisionOwner& o = *other.parent;
@@ -42,6 +50,7 @@ bool Hitbox::collideMask(Mask& other) {
     lastBounds->y = o.maskColY();
     lastBounds->width = parent->maskWidth();
     lastBounds->height = parent->maskHeight();
+    other.recordOwnBox();
     return true;
 }
 
@@ -54,6 +63,7 @@ bool Hitbox::collideHitbox(Hitbox& other) {
     lastBounds->width = _width;
     lastBounds->height = _height;
     lastCheckedMask = this;
+    other.recordOwnBox();
     return true;
 }
 

@@ -15,6 +15,7 @@ public:
     virtual bool collideHitbox(Hitbox& other);
     bool collideMask(Mask& other) override;
     void update() override;
+    void recordOwnBox() override;
 
     std::int32_t get_x() const { return _x; }
     std::int32_t get_y() const { return _y; }

@@ -44,6 +44,14 @@ bool Mask::collide(Mask& other) {
     return found && hit;
 }
 
+void Mask::recordOwnBox() {
+    if (!parent) return;
+    lastBounds->x = parent->maskColX();
+    lastBounds->y = parent->maskColY();
+    lastBounds->width = parent->maskWidth();
+    lastBounds->height = parent->maskHeight();
+}
+
 bool Mask::collideMask(Mask& other) {
     if (!parent || !other.parent) return false;
     const CollisionOwner& a = *parent;
@@ -56,6 +64,7 @@ bool Mask::collideMask(Mask& other) {
     lastBounds->width = a.maskWidth();
     lastBounds->height = a.maskHeight();
     lastCheckedMask = this;
+    other.recordOwnBox();
     return true;
 }
 

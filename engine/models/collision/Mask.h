@@ -42,6 +42,9 @@ public:
     virtual void assignTo(CollisionOwner* parent);
     virtual void debugDraw() {}
     virtual void update() {}
+    // Records this mask's own box (scene pixels) as its lastBounds: the mask that
+    // a symmetric test found keeps the box that a mover is placed against.
+    virtual void recordOwnBox();
     void projectMask(double axisX, double axisY, CollisionInfo& projection) const;
 
 protected:

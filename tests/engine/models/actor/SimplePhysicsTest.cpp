@@ -197,7 +197,8 @@ TEST_F(SimplePhysicsTest, SolidActorStopsTheMoveAndSidesComeFromTheBoxes) {
     Ref<Actor> b = box(60, 20, 16, 16, ACTORS);
     a->xSpeed = 3;
     a->moveActorBy(40, 0, Dynamic(groupTypes));
-    EXPECT_LT(a->realX, 60.0);
+    EXPECT_DOUBLE_EQ(a->colX + a->cacheWidth, b->colX) << "flush against the other actor's box";
+    EXPECT_DOUBLE_EQ(a->realX, 44);
     EXPECT_DOUBLE_EQ(a->xSpeed, 0);
     auto recs = live(*a);
     ASSERT_EQ(recs.size(), 1u);
@@ -205,6 +206,27 @@ TEST_F(SimplePhysicsTest, SolidActorStopsTheMoveAndSidesComeFromTheBoxes) {
     EXPECT_FALSE(recs[0]->thisCollidedWithTile);
     ASSERT_EQ(live(*b).size(), 1u);
     EXPECT_TRUE(live(*b)[0]->thisFromLeft || live(*b)[0]->otherFromRight);
+}
+
+TEST_F(SimplePhysicsTest, SolidActorsStopFlushFromEveryDirection) {
+    struct Case {
+        double dx, dy;
+        double expectX, expectY;
+    } cases[] = {
+        {40, 0, 44, 20},    // right: against the left side of the box at 60
+        {-40, 0, 76, 20},   // left, starting right of it
+        {0, 40, 60, 4},     // down, starting above it
+        {0, -40, 60, 36},   // up, starting below it
+    };
+    for (const auto& c : cases) {
+        for (auto& m : made) m->destroy();
+        made.clear();
+        Ref<Actor> b = box(60, 20, 16, 16, ACTORS);
+        Ref<Actor> a = box(60 - c.dx, 20 - c.dy, 16, 16, PLAYERS);
+        a->moveActorBy(c.dx, c.dy, Dynamic(groupTypes));
+        EXPECT_DOUBLE_EQ(a->realX, c.expectX) << c.dx << "," << c.dy;
+        EXPECT_DOUBLE_EQ(a->realY, c.expectY) << c.dx << "," << c.dy;
+    }
 }
 
 TEST_F(SimplePhysicsTest, APairMetAgainKeepsItsKeyAndPoolsTheOldRecord) {
