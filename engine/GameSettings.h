@@ -20,6 +20,8 @@ public:
     static bool flag(std::string_view name, bool fallback);
     static std::int32_t integer(std::string_view name, std::int32_t fallback);
     static double number(std::string_view name, double fallback);
+    // The smoothing flag of every bitmap draw ("antialias"; off when unset).
+    static bool antialias() { return flag("antialias", false); }
 };
 
 }  // namespace quarvel

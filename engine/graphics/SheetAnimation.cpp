@@ -16,8 +16,6 @@ using runtime::Ref;
 
 namespace {
 
-bool smoothing() { return GameSettings::flag("antialias", false); }
-
 template <class T>
 Ref<T> objectOf(const runtime::Dynamic& d) {
     return d.isObject() ? runtime::cast<T>(d.objectValue()) : nullptr;
@@ -114,7 +112,7 @@ void SheetAnimation::updateBitmap() {
         flags |= blendFlags(blendName);
     }
     graphics().clear();
-    if (tilesheet) tilesheet->drawTiles(graphics(), data, smoothing(), flags);
+    if (tilesheet) tilesheet->drawTiles(graphics(), data, GameSettings::antialias(), flags);
     needsUpdate = false;
 }
 
@@ -126,7 +124,7 @@ void SheetAnimation::draw(const Ref<runtime::Object>& g, double px, double py, d
     if (data.size() < 5) data.resize(5);
     data[3] = angle;
     data[4] = alpha;
-    tilesheet->drawTiles(*target, data, smoothing(),
+    tilesheet->drawTiles(*target, data, GameSettings::antialias(),
                          platform::Tilesheet::TILE_ROTATION | platform::Tilesheet::TILE_ALPHA);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/GameSettings.h"
 #include "engine/graphics/fonts/DefaultFontGenerator.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Graphics.h"
@@ -28,12 +29,6 @@ namespace {
 
 std::int64_t pairKey(std::int32_t first, std::int32_t second) {
     return static_cast<std::int64_t>(static_cast<std::uint32_t>(first)) << 32 | static_cast<std::uint32_t>(second);
-}
-
-// The game's smoothing setting, when the game has registered it.
-bool antialias() {
-    const runtime::ClassInfo* settings = runtime::ClassRegistry::find("scripts.MyAssets");
-    return settings && runtime::reflect::getStatic(*settings, "antialias").toBool();
 }
 
 }  // namespace
@@ -237,7 +232,7 @@ void BitmapFont::drawText(platform::Graphics& target, const std::vector<double>&
                           std::int32_t flags) {
     // A font without a glyph image draws nothing.
     if (!_tileSheet || !_tileSheet->image()) return;
-    _tileSheet->drawTiles(target, drawData, antialias(), useCustomFlags ? flags : _flags);
+    _tileSheet->drawTiles(target, drawData, GameSettings::antialias(), useCustomFlags ? flags : _flags);
 }
 
 std::int32_t BitmapFont::getTextWidth(const std::string& text, double letterSpacing, double fontScale) {

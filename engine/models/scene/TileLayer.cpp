@@ -1,3 +1,4 @@
+#include "engine/GameSettings.h"
 #include "engine/models/scene/TileLayer.h"
 
 #include <cmath>
@@ -109,7 +110,7 @@ void TileLayer::draw(std::int32_t viewX, std::int32_t viewY) {
     const std::int32_t startRow = runtime::truncate(vy / S / th);
     const std::int32_t endCol = std::min(numCols, startCol + Engine::screenWidth / tw + 2);
     const std::int32_t endRow = std::min(numRows, startRow + Engine::screenHeight / th + 2);
-    const bool smooth = antialiasSetting();
+    const bool smooth = GameSettings::antialias();
     const std::int32_t flags = blendFlags();
 
     for (std::int32_t row = startRow; row < endRow; ++row) {

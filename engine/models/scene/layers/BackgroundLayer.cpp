@@ -1,3 +1,4 @@
+#include "engine/GameSettings.h"
 #include "engine/models/scene/layers/BackgroundLayer.h"
 
 #include "engine/Engine.h"
@@ -46,7 +47,7 @@ void BackgroundLayer::load() {
         return;
     }
     bitmap = make<platform::Bitmap>(model->img);
-    bitmap->smoothing = antialiasSetting();
+    bitmap->smoothing = GameSettings::antialias();
     currIndex = 0;
     currTime = 0;
     frameCount = static_cast<std::int32_t>(model->frames.size());

@@ -14,11 +14,6 @@ void RegularLayer::updatePosition(double, double, double) {}
 
 std::optional<platform::BlendMode> blendModeFromText(const std::string& name) { return platform::parseBlendMode(name); }
 
-bool antialiasSetting() {
-    const runtime::ClassInfo* settings = runtime::ClassRegistry::find("scripts.MyAssets");
-    return settings && runtime::reflect::getStatic(*settings, "antialias").toBool();
-}
-
 const runtime::ClassInfo& RegularLayer::staticClass() {
     using B = runtime::ClassBuilder<RegularLayer>;
     using L = RegularLayer;

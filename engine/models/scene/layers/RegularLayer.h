@@ -35,8 +35,4 @@ public:
 // for any other text, the lookup being exact.
 std::optional<platform::BlendMode> blendModeFromText(const std::string& name);
 
-// The game setting "antialias" (smoothing of tiles and background images), read
-// by name; off when the game defines none.
-bool antialiasSetting();
-
 }  // namespace quarvel
