@@ -54,9 +54,11 @@ Static& ClassInfo::addStatic(Static s) {
 
 namespace {
 
+// Entries and the table live for the whole run: never destroyed at exit, so
+// every entry stays reachable until the process ends.
 std::map<std::string, const ClassInfo*, std::less<>>& registry() {
-    static std::map<std::string, const ClassInfo*, std::less<>> r;
-    return r;
+    static auto* r = new std::map<std::string, const ClassInfo*, std::less<>>;
+    return *r;
 }
 
 Ref<Function> bind(const Ref<Object>& self, const Member& m) {
