@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
+#include "runtime/IntList.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
@@ -94,22 +95,8 @@ void ImageBackground::unloadGraphics() {
         for (std::int32_t i = 0; i < frameCount(); ++i) Data::instance->removeGraphicAsset(frameKey(i));
 }
 
-namespace {
-
-Dynamic intList(const std::vector<std::int32_t>& v) {
-    auto a = make<runtime::Array>();
-    for (std::int32_t i : v) a->push(i);
-    return Dynamic(a);
-}
-
-std::vector<std::int32_t> intsFrom(const Dynamic& list) {
-    std::vector<std::int32_t> out;
-    if (Ref<runtime::Array> a = list.asArray())
-        for (const Dynamic& d : a->items) out.push_back(d.toInt());
-    return out;
-}
-
-}  // namespace
+using runtime::intList;
+using runtime::intsFrom;
 
 const runtime::ClassInfo& ImageBackground::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<ImageBackground>(

@@ -6,6 +6,7 @@
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/scene/Tileset.h"
+#include "runtime/IntList.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
@@ -153,22 +154,8 @@ Ref<Rectangle> Tile::sourceRect(const platform::Point& point, std::int32_t offse
     return rect;
 }
 
-namespace {
-
-Dynamic intList(const std::vector<std::int32_t>& v) {
-    auto a = make<runtime::Array>();
-    for (std::int32_t i : v) a->push(i);
-    return Dynamic(a);
-}
-
-std::vector<std::int32_t> intsFrom(const Dynamic& list) {
-    std::vector<std::int32_t> out;
-    if (Ref<runtime::Array> a = list.asArray())
-        for (const Dynamic& d : a->items) out.push_back(d.toInt());
-    return out;
-}
-
-}  // namespace
+using runtime::intList;
+using runtime::intsFrom;
 
 const runtime::ClassInfo& Tile::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<Tile>(
