@@ -310,6 +310,12 @@ public:
     virtual void toggleShadersForHUD();
     virtual void resetShaders();
 
+    // ==== scene loading steps and layer management (owner: scene) ====
+
+    // ==== actor creation, recycling, removal; camera and unit conversion (owner: actor) ====
+
+    // ==== regions, terrain regions and joints (owner: regions) ====
+
 private:
     // The walk of the tasks, key listeners, update listeners, physics, regions and actors of one step.
     void stepActors(double elapsed);

@@ -298,6 +298,10 @@ public:
     void removeContact(b2Contact* contact, std::int32_t key) override;
     void addRegionContact(b2Contact* contact, std::int32_t key) override;
     void removeRegionContact(b2Contact* contact, std::int32_t key) override;
+
+    // ==== lifecycle, contacts, motion, physical properties, identity and layers (owner: actor) ====
+
+    // ==== tweens, drawing transform, screen and mouse state, members by name (owner: actorview) ====
 };
 
 }  // namespace quarvel
