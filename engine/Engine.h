@@ -19,6 +19,14 @@
 #include "runtime/Dynamic.h"
 #include "runtime/IntMap.h"
 
+struct b2Vec2;
+class b2Body;
+class b2DistanceJoint;
+class b2Joint;
+class b2PrismaticJoint;
+class b2RevoluteJoint;
+class b2Shape;
+
 namespace platform {
 class DisplayObject;
 class Event;
@@ -30,11 +38,16 @@ class Stage;
 
 namespace quarvel {
 
+class ActorInstance;
+class ActorType;
 class BehaviorManager;
+class RegularLayer;
 class Collision;
 class EventMaster;
 class ListenerMap;
 class PhysicsWorld;
+class Region;
+class Terrain;
 class TimedTask;
 
 class Engine : public runtime::Object {
@@ -311,10 +324,140 @@ public:
     virtual void resetShaders();
 
     // ==== scene loading steps and layer management (owner: scene) ====
+    // Scene loading, after the per-scene state is new: the layers and the
+    // terrain outlines, then regions, terrain regions, placed actors, joints,
+    // the actors queued for this scene, and the placed actors' behaviours.
+    virtual void loadTerrain();
+    // Fills master with the scene's layers back to front (file orders count
+    // from the front) and picks the bottom, middle and top interactive layers.
+    virtual void initLayers();
+    virtual void setColorBackground(const runtime::Ref<runtime::Object>& background);
+    virtual void loadRegions();
+    virtual void loadTerrainRegions();
+    virtual void loadActors();
+    virtual void loadJoints();
+    virtual void loadDeferredActors();
+    virtual void initActorScripts();
+
+    // Layer references: kind 0 looks the text up as an id, any other kind as a name.
+    runtime::Ref<RegularLayer> getLayer(std::int32_t kind, const std::string& ref);
+    virtual void moveToLayer(const runtime::Ref<Actor>& a, std::int32_t kind, const std::string& ref);
+    virtual void sendToBack(const runtime::Ref<Actor>& a);
+    virtual void bringToFront(const runtime::Ref<Actor>& a);
+    virtual void sendBackward(const runtime::Ref<Actor>& a);
+    virtual void bringForward(const runtime::Ref<Actor>& a);
+    virtual std::int32_t getNumberOfActorsWithinLayer(std::int32_t kind, const std::string& ref);
+    virtual std::int32_t getNumberOfLayers();
+    // -1 (traced) for a reference that names no layer.
+    virtual std::int32_t getOrderOfLayer(std::int32_t kind, const std::string& ref);
+    virtual void moveLayerToOrder(std::int32_t kind, const std::string& ref, std::int32_t order);
+    virtual std::int32_t getNextLayerID();
+    virtual void insertLayer(const runtime::Ref<RegularLayer>& layer, std::int32_t order);
+    virtual void removeLayer(const runtime::Ref<RegularLayer>& layer);
+    // Orders, layersToDraw and the top, middle and bottom layers from master's children.
+    virtual void refreshLayers();
+    // y null: the same as x.
+    virtual void setScrollFactor(std::int32_t layerID, double x, const runtime::Dynamic& y = runtime::Dynamic());
+    // Layer ids of the front-most, back-most and middle interactive layers.
+    virtual std::int32_t getTopLayer();
+    virtual std::int32_t getBottomLayer();
+    virtual std::int32_t getMiddleLayer();
+    virtual void removeActorFromLayer(const runtime::Ref<Actor>& a, std::int32_t layerID);
+    virtual void moveActorToLayer(const runtime::Ref<Actor>& a, std::int32_t layerID);
 
     // ==== actor creation, recycling, removal; camera and unit conversion (owner: actor) ====
+    // Builds an actor from a placement record (its behaviours are not started:
+    // the caller runs initScripts). `offscreen` has no effect. Null, with a
+    // trace line, when the record has no actor type.
+    virtual runtime::Ref<Actor> createActor(const runtime::Ref<ActorInstance>& ai, bool offscreen = false);
+    // A new actor of the type at a pixel position on a layer, behaviours
+    // started and the created listeners called; null for a null type.
+    virtual runtime::Ref<Actor> createActorOfType(const runtime::Ref<ActorType>& type, double x, double y,
+                                                  std::int32_t layerID);
+    // layerConst: 0 front, 2 back, anything else the middle layer.
+    virtual runtime::Ref<Actor> getRecycledActorOfType(const runtime::Ref<ActorType>& type, double x, double y,
+                                                       std::int32_t layerConst);
+    virtual runtime::Ref<Actor> getRecycledActorOfTypeOnLayer(const runtime::Ref<ActorType>& type, double x,
+                                                              double y, std::int32_t layerID);
+    // Removes for good every actor waiting in a pool.
+    virtual void optimizePool();
+    // The live list of the type's actors (pooled ones included), or a new empty one.
+    runtime::Ref<runtime::Array> getActorsOfType(const runtime::Ref<ActorType>& type);
+    // The type's pool list itself, or null (also for a null type, with a trace line).
+    runtime::Ref<runtime::Array> getRecycledActorsOfType(const runtime::Ref<ActorType>& type);
+    // The group of that name, else the Actors group.
+    runtime::Ref<runtime::Object> getGroupByName(const std::string& name) const;
+
+    // Makes the scene's camera actor and resets the scroll offset.
+    virtual void loadCamera();
+    // Centres the view on (x, y) scene pixels, clamped to the scene.
+    virtual void moveCamera(double x, double y);
+    // Centres the view on the middle of the actor's collision box.
+    virtual void cameraFollow(const runtime::Ref<Actor>& actor, bool lockX = true, bool lockY = true);
+    virtual void enableGlobalSleeping();
+    virtual void disableGlobalSleeping();
+    virtual void setOffscreenTolerance(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right);
+    // Scale a Box2D vector in place and return it.
+    static b2Vec2& vToPhysicalUnits(b2Vec2& v);
+    static b2Vec2& vToPixelUnits(b2Vec2& v);
 
     // ==== regions, terrain regions and joints (owner: regions) ====
+    // Regions. createRegion and createTerrainRegion take physics units and a
+    // Box2D shape; with `offset` the top-left corner goes to (x, y). The box and
+    // circle forms take pixels and always place by the top-left corner.
+    virtual runtime::Ref<Region> createRegion(double x, double y, const b2Shape& shape, bool offset = false);
+    virtual runtime::Ref<Region> createBoxRegion(double x, double y, double w, double h);
+    virtual runtime::Ref<Region> createCircularRegion(double x, double y, double r);
+    // Registers under the region's ID (replacing), or the next free one for -1.
+    virtual void addRegion(const runtime::Ref<Region>& region);
+    // Unregisters and destroys the region; an unknown id is traced and ignored.
+    virtual void removeRegion(std::int32_t ID);
+    // The live table, not a copy.
+    IdTable<runtime::Ref<Actor>>& getRegions() { return regions; }
+    virtual std::int32_t nextRegionID();
+    // Traces "Region does not exist." for a region that is not registered.
+    virtual bool isInRegion(const runtime::Ref<Actor>& actor, const runtime::Ref<Region>& region);
+    virtual runtime::Ref<Terrain> createTerrainRegion(double x, double y, const b2Shape& shape, bool offset = false,
+                                                      std::int32_t groupID = 1);
+    virtual runtime::Ref<Terrain> createBoxTerrainRegion(double x, double y, double w, double h,
+                                                         std::int32_t groupID = 1);
+    virtual runtime::Ref<Terrain> createCircularTerrainRegion(double x, double y, double r, std::int32_t groupID = 1);
+    virtual void addTerrainRegion(const runtime::Ref<Terrain>& terrain);
+    virtual void removeTerrainRegion(std::int32_t ID);
+    runtime::Ref<Terrain> getTerrainRegion(std::int32_t ID);
+    runtime::Ref<runtime::IntMap> getTerrainRegions() { return terrainRegions; }
+    virtual std::int32_t nextTerrainRegionID();
+
+    // Joints (Box2D physics only: without a world every operation traces and
+    // gives null). Points and translations in pixels, angles in radians; a
+    // null body two is the world's ground body; joint id -1 takes the next.
+    virtual std::int32_t nextJointID();
+    // Always registers under a new id.
+    virtual void addJoint(b2Joint* joint);
+    // Null for an id that is not registered or a joint the world no longer has.
+    b2Joint* getJoint(std::int32_t ID);
+    virtual void destroyJoint(b2Joint* joint);
+    // A distance joint between the mass centres (a static actor body: its box
+    // centre); frequency 0 is rigid.
+    virtual b2DistanceJoint* createStickJoint(b2Body* one, b2Body* two, std::int32_t jointID = -1,
+                                              bool collide = false, double dampingRatio = 0, double frequencyHz = 0);
+    virtual b2DistanceJoint* createCustomStickJoint(b2Body* one, double x1, double y1, b2Body* two, double x2,
+                                                    double y2);
+    // Anchor in body one's frame (default: its mass centre).
+    virtual b2RevoluteJoint* createHingeJoint(b2Body* one, b2Body* two = nullptr, const b2Vec2* anchor = nullptr,
+                                              std::int32_t jointID = -1, bool collide = false, bool limit = false,
+                                              bool motor = false, double lower = 0, double upper = 0,
+                                              double maxMotorTorque = 0, double motorSpeed = 0);
+    // Body two slides along the axis (default (1, 0)) fixed in body one; it
+    // does not turn relative to body one.
+    virtual b2PrismaticJoint* createSlidingJoint(b2Body* one, b2Body* two = nullptr, const b2Vec2* axis = nullptr,
+                                                 std::int32_t jointID = -1, bool collide = false, bool limit = false,
+                                                 bool motor = false, double lower = 0, double upper = 0,
+                                                 double maxMotorForce = 0, double motorSpeed = 0);
+    // The world's static body at the origin, made on first use; null without a world.
+    b2Body* groundBody();
+    // By-name entries of the operations above, for Engine's class table.
+    static void describeRegionMembers(runtime::ClassBuilder<Engine>& b);
 
 private:
     // The walk of the tasks, key listeners, update listeners, physics, regions and actors of one step.

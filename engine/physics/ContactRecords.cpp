@@ -34,6 +34,13 @@ void markKinds(CollisionOwner* other, bool& actor, bool& terrain, bool& tile) {
     if (g == CollisionGroups::TERRAIN_ID) tile = true;
 }
 
+// The one rule for the normals of a record's points: Box2D's manifold normal
+// points from fixture A to fixture B; a record's points carry it turned to point
+// from the other side toward the record's own actor (thisActor). So a player
+// resting on a floor sees normalY -1, whichever fixture Box2D made A. The sides
+// are marked from the untouched manifold normal and agree with this.
+b2Vec2 towardSelf(const b2Vec2& n, bool selfIsA) { return selfIsA ? -n : n; }
+
 }  // namespace
 
 runtime::Ref<Collision> makeContactRecord(b2Contact& contact, CollisionOwner* self) {
@@ -58,8 +65,9 @@ runtime::Ref<Collision> makeContactRecord(b2Contact& contact, CollisionOwner* se
     WorldManifold wm(contact);
     const Sides mine{&rec->thisFromBottom, &rec->thisFromTop, &rec->thisFromLeft, &rec->thisFromRight};
     const Sides theirs{&rec->otherFromBottom, &rec->otherFromTop, &rec->otherFromLeft, &rec->otherFromRight};
+    const b2Vec2 n = towardSelf(wm.normal, selfIsA);
     for (std::int32_t i = 0; i < wm.pointCount; ++i) {
-        rec->addPoint(wm.points[i].x, wm.points[i].y, wm.normal.x, wm.normal.y);
+        rec->addPoint(wm.points[i].x, wm.points[i].y, n.x, n.y);
         markSides(mine, selfIsA, wm.normal);
         markSides(theirs, !selfIsA, wm.normal);
     }
@@ -70,8 +78,8 @@ void refreshContactPoints(Collision& record, b2Contact& contact) {
     // A new list: a listener keeping the old one keeps the old points.
     record.points = runtime::make<runtime::Array>();
     WorldManifold wm(contact);
-    for (std::int32_t i = 0; i < wm.pointCount; ++i)
-        record.addPoint(wm.points[i].x, wm.points[i].y, wm.normal.x, wm.normal.y);
+    const b2Vec2 n = towardSelf(wm.normal, fixtureOwner(contact.GetFixtureA()) == record.thisActor);
+    for (std::int32_t i = 0; i < wm.pointCount; ++i) record.addPoint(wm.points[i].x, wm.points[i].y, n.x, n.y);
 }
 
 }  // namespace quarvel

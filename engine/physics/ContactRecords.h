@@ -11,7 +11,8 @@ class CollisionOwner;
 
 // A fresh record of the contact seen from `self` (the owner of one of its
 // fixtures): actors, shapes, kinds, then points and sides from the first
-// pointCount manifold points. Kinds do not depend on points; a contact without
+// pointCount manifold points, normals pointing from the other side toward
+// `self`. Kinds do not depend on points; a contact without
 // points (a sensor) gets none and no sides.
 runtime::Ref<Collision> makeContactRecord(b2Contact& contact, CollisionOwner* self);
 // Gives the record a new point list from the contact's current manifold; sides

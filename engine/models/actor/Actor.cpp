@@ -13,6 +13,7 @@
 #include "engine/models/actor/Sprite.h"
 #include "engine/models/collision/Collision.h"
 #include "engine/models/collision/Mask.h"
+#include "engine/physics/ContactListener.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/tween/Actuate.h"
@@ -47,12 +48,6 @@ Actor::Actor()
 
 Actor::~Actor() = default;
 
-void Actor::pause() {
-    if (pausable) paused = true;
-}
-
-void Actor::unpause() { paused = false; }
-
 bool Actor::hasCollisionListeners() const {
     if (collisionListenerCount > 0) return true;
     Engine* e = Engine::engine.get();
@@ -66,9 +61,17 @@ void Actor::update(double elapsed) { innerUpdate(elapsed, true); }
 void Actor::innerUpdate(double elapsed, bool skipAlwaysUpdated) {
     if (paused || isCamera || dying || dead || destroyed) return;
     if (skipAlwaysUpdated && (isHUD || alwaysSimulate)) return;
+    updateMouseState();
+    // Box2D events come before the pose is copied; simple ones after the move.
+    if (physicsMode == 0 && hasCollisionListeners()) handleCollisions();
+    if (destroyed) return;
     internalUpdate(elapsed, true);
     if (physicsMode == 1 && hasCollisionListeners()) handleCollisionsSimple();
+    if (destroyed) return;
     if (physicsMode < 2) Engine::invokeListeners2(whenUpdatedListeners, Dynamic(elapsed));
+    if (destroyed) return;
+    if (hasPositionListeners()) checkScreenState();
+    if (label) label->setAlpha(alpha());
 }
 
 void Actor::internalUpdate(double elapsed, bool advanceAnimation) {
@@ -109,26 +112,28 @@ void Actor::internalUpdate(double elapsed, bool advanceAnimation) {
     if (advanceAnimation && currAnimation) {
         if (auto* anim = dynamic_cast<AbstractAnimation*>(currAnimation.get())) anim->update(elapsed);
     }
-}
-
-void Actor::updateDrawingMatrix() {
-    drawX = realX;
-    drawY = realY;
-    setX(runtime::truncate(drawX * Engine::SCALE));
-    setY(runtime::truncate(drawY * Engine::SCALE));
+    updateTweenProperties();
 }
 
 void Actor::destroy() {
     if (destroyed) return;
     destroyed = true;
+    for (auto& [name, anim] : animationMap) {
+        if (anim) anim->setVisible(false);
+    }
     removeChildren();
     if (body) {
+        // Both sides forget the contacts before the body goes.
+        if (physicsMode == 0) ContactListener::instance().endContactsOf(*body);
         Engine* e = Engine::engine.get();
         if (e && e->world) e->world->destroyBody(body);
         body = nullptr;
     }
+    cancelTweens();
+    lastCollided = nullptr;
     contacts.clear();
     regionContacts.clear();
+    collisions.clear();
     // Records and their mirrors go back to the pool; the mirrors stop pointing here.
     for (auto& [key, c] : simpleCollisions) {
         if (!c) continue;
@@ -138,28 +143,15 @@ void Actor::destroy() {
     simpleCollisions.clear();
     collidedList.clear();
     set_shape(nullptr);
-    if (lastCollided.get() == this) lastCollided = nullptr;
-    platform::Actuate::unload(Ref<runtime::Object>(this));
     // Nothing of the actor's behaviours is called again: their listeners leave
     // every list they joined, and the actor's own lists are emptied.
     removeAllListeners();
     resetListeners();
     whenCreatedListeners->items.clear();
+    registry = nullptr;
+    if (bodyDef) bodyDef->owner = nullptr;
+    bodyDef.reset();
     if (behaviors) behaviors->destroy();
-}
-
-void Actor::addContact(b2Contact* contact, std::int32_t key) { contacts[key] = contact; }
-
-void Actor::removeContact(b2Contact* contact, std::int32_t key) {
-    auto it = contacts.find(key);
-    if (it != contacts.end() && it->second == contact) contacts.erase(it);
-}
-
-void Actor::addRegionContact(b2Contact* contact, std::int32_t key) { regionContacts[key] = contact; }
-
-void Actor::removeRegionContact(b2Contact* contact, std::int32_t key) {
-    auto it = regionContacts.find(key);
-    if (it != regionContacts.end() && it->second == contact) regionContacts.erase(it);
 }
 
 void Actor::initScripts() {

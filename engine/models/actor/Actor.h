@@ -15,15 +15,25 @@
 #include "engine/models/collision/Mask.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/BitmapData.h"
+#include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
+#include "platform/tween/Ease.h"
+#include "engine/models/actor/AngleHolder.h"
+#include "engine/utils/Utils.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
+
+namespace runtime {
+template <class C>
+class ClassBuilder;
+}
 
 class b2Body;
 class b2Contact;
 class b2PolygonShape;
 class b2Shape;
 struct b2MassData;
+struct b2Vec2;
 
 namespace quarvel {
 
@@ -301,7 +311,198 @@ public:
 
     // ==== lifecycle, contacts, motion, physical properties, identity and layers (owner: actor) ====
 
+    // ---- lifecycle ----
+    // Marks the actor dying and runs its killed listeners, then its type's and group's.
+    virtual void die();
+    virtual bool isDying() { return dying; }
+    // "[Actor <ID>,<name>]".
+    std::string toString() const override;
+    virtual std::string getName() { return name(); }
+    virtual void setActorValue(const std::string& name, const runtime::Dynamic& value);
+    virtual runtime::Dynamic getActorValue(const std::string& name);
+    virtual bool hasActorValue(const std::string& name);
+
+    // ---- Box2D contacts and their collision records ----
+    // One record per live contact, made at the first handleCollisions after it began.
+    std::map<std::int32_t, runtime::Ref<Collision>> collisions;
+    // Turns the live contacts into records and hands them to the collision
+    // listeners and the engine's dispatch.
+    virtual void handleCollisions();
+    virtual runtime::Ref<Actor> getLastCollidedActor() { return lastCollided; }
+
+    // ---- position, motion and forces (positions in scene pixels) ----
+    // Left / top edge; rounded (floor of +0.5) unless round is false.
+    virtual double getX(bool round = true);
+    virtual double getY(bool round = true);
+    virtual double getXCenter();
+    virtual double getYCenter();
+    virtual double getScreenX();
+    virtual double getScreenY();
+    virtual void setX(double x, bool resetSpeed = false, bool noCollision = false);
+    virtual void setY(double y, bool resetSpeed = false, bool noCollision = false);
+    virtual void setLocation(double x, double y);
+    virtual void follow(const runtime::Ref<Actor>& other);
+    virtual void followWithOffset(const runtime::Ref<Actor>& other, std::int32_t dx, std::int32_t dy);
+    virtual double getXVelocity();
+    virtual double getYVelocity();
+    virtual void setXVelocity(double v);
+    virtual void setYVelocity(double v);
+    // Angle in degrees.
+    virtual void setVelocity(double angle, double speed);
+    virtual void accelerateX(double amount);
+    virtual void accelerateY(double amount);
+    virtual void accelerate(double angle, double amount);
+    // Radians.
+    virtual double getAngle();
+    virtual double getAngleInDegrees();
+    virtual void setAngle(double angle, bool inRadians = true);
+    virtual void rotate(double angle, bool inRadians = true);
+    virtual double getAngularVelocity();
+    virtual void setAngularVelocity(double v);
+    virtual void changeAngularVelocity(double dv);
+    virtual void push(double dirX, double dirY, double magnitude);
+    virtual void applyImpulse(double dirX, double dirY, double magnitude);
+    virtual void pushInDirection(double angle, double magnitude);
+    virtual void applyImpulseInDirection(double angle, double magnitude);
+    virtual void applyTorque(double torque);
+    // setX and setY also move the drawn position at once.
+    bool snapOnSet = false;
+
+    // ---- size, body properties and shapes ----
+    virtual double getWidth() { return cacheWidth; }
+    virtual double getHeight() { return cacheHeight; }
+    virtual double getPhysicsWidth();
+    virtual double getPhysicsHeight();
+    virtual void enableRotation();
+    virtual void disableRotation();
+    virtual void setIgnoreGravity(bool value);
+    virtual bool ignoresGravity();
+    virtual double getFriction();
+    virtual double getBounciness();
+    virtual void setFriction(double value);
+    virtual void setBounciness(double value);
+    virtual double getLinearDamping();
+    virtual double getAngularDamping();
+    virtual void setLinearDamping(double value);
+    virtual void setAngularDamping(double value);
+    // Image coordinates: pixels from the image's top-left corner.
+    virtual void addRectangularShape(double x, double y, double width, double height);
+    // Centre in pixels from the origin point.
+    virtual void addCircularShape(double x, double y, double radius);
+    virtual void addVertex(std::vector<b2Vec2>& vertices, double x, double y);
+    virtual void addPolygonalShape(const std::vector<b2Vec2>& vertices);
+    // Scales a circle's radius, or a polygon's vertices about the centre, in place.
+    static void scaleShape(b2Shape* shape, const b2Vec2& centre, double factor);
+
+    // ---- identity, layers and draw order ----
+    virtual std::int32_t getID() { return ID; }
+    virtual std::int32_t getLayerID() { return layerID; }
+    // The order of the actor's layer; -1 when the engine has no such layer.
+    virtual std::int32_t getLayerOrder();
+    // Looked up on each call; null for -1, a missing id or another kind of resource.
+    virtual runtime::Ref<ActorType> getType();
+    virtual bool getIsRegion() { return isRegionActor; }
+    virtual bool getIsTerrainRegion() { return isTerrainRegionActor; }
+    // refType 0: ref is a layer id written as text; otherwise a layer name.
+    virtual void moveToLayer(std::int32_t refType, const std::string& ref);
+    virtual void bringToFront();
+    virtual void bringForward();
+    virtual void sendToBack();
+    virtual void sendBackward();
+    virtual void moveToTop();
+    virtual void moveToBottom();
+    virtual void moveUp();
+    virtual void moveDown();
+    // Index in the display parent; -1 without one.
+    virtual std::int32_t getZIndex();
+    virtual void setZIndex(std::int32_t index);
+
     // ==== tweens, drawing transform, screen and mouse state, members by name (owner: actorview) ====
+    // ---- tweens (durations in seconds; a null easing is linear) ----
+    runtime::Ref<platform::Point> tweenLoc = runtime::make<platform::Point>();  // position target: left/top edge, pixels
+    runtime::Ref<AngleHolder> tweenAngle = runtime::make<AngleHolder>();  // angle target, degrees
+    std::int32_t activeAngleTweens = 0;
+    std::int32_t activePositionTweens = 0;
+    virtual void fadeTo(double value, double duration = 1, const platform::EaseRef& easing = nullptr);
+    virtual void growTo(double scaleX = 1, double scaleY = 1, double duration = 1,
+                        const platform::EaseRef& easing = nullptr);
+    virtual void spinTo(double angle, double duration = 1, const platform::EaseRef& easing = nullptr);
+    virtual void spinBy(double angle, double duration = 1, const platform::EaseRef& easing = nullptr);
+    virtual void moveTo(double x, double y, double duration = 1, const platform::EaseRef& easing = nullptr);
+    virtual void moveBy(double dx, double dy, double duration = 1, const platform::EaseRef& easing = nullptr);
+    // Stops every tween of the actor and its holders; no completion handler runs.
+    virtual void cancelTweens();
+    virtual void onTweenAngleComplete();
+    virtual void onTweenPositionComplete();
+    // Copies the running position and angle tweens into the pose; rescales an
+    // auto-scaled body to the tweened scale.
+    virtual void updateTweenProperties();
+
+    // ---- drawing transform, images, filters ----
+    bool drawActor = true;
+    double moveMultiplier = 0.33;  // share of the distance the drawn position covers per rebuild
+    double minMove = 3;            // snap distance and smallest step, pixels
+    double maxMove = 99999;        // beyond this the drawn position snaps
+    double moveXDistance = 0, moveYDistance = 0;
+    runtime::Ref<platform::Point> transformPoint = runtime::make<platform::Point>();
+    runtime::Ref<platform::Matrix> transformMatrix = runtime::make<platform::Matrix>();
+    runtime::Ref<platform::Matrix> drawMatrix = runtime::make<platform::Matrix>();
+    // The display transform last handed to the display object (null before the first rebuild).
+    runtime::Ref<platform::Matrix> transformObj;
+    // Unfiltered copy of each sheet animation's image, made by the first pixel filter.
+    std::map<std::string, runtime::Ref<platform::BitmapData>> backupAnimationMap;
+    bool animsBackedUp = false;
+    bool tint = false;
+    // Rescales every fixture from bodyScale to (scaleX, scaleY).
+    virtual void scaleBody(double scaleX, double scaleY);
+    virtual void enableSmoothMotion() { smoothMove = true; }
+    // Draws the current frame through the drawing interface `g` (read by name: x, y, drawActor, alpha).
+    virtual void drawImage(const runtime::Ref<runtime::Object>& g);
+    virtual runtime::Ref<platform::BitmapData> getCurrentImage();
+    virtual void enableActorDrawing();
+    virtual void disableActorDrawing();
+    virtual bool drawsImage() { return drawActor; }
+    // Applies the first filter description of the list (a kind name, then numbers).
+    virtual void setFilter(const runtime::Ref<runtime::Array>& filters);
+    virtual void clearFilters();
+    virtual void setBlendMode(const runtime::Dynamic& blendMode);
+    virtual void resetBlendMode();
+
+    // ---- screen, simulation and mouse state ----
+    std::int32_t mouseState = 0;  // 0 away, 1 entered, 2 over, 3 pressed, 4 held, 5 released, -1 left
+    bool lastScreenState = false;
+    bool lastSceneState = false;
+    // Step update: with mouse-over listeners, the new mouse state goes to each of them.
+    void updateMouseState();
+    // The actor, its type or its group has screen/scene listeners.
+    bool hasPositionListeners() const;
+    virtual bool isMouseOver();
+    virtual bool isMouseHover();
+    virtual bool isMouseDown();
+    virtual bool isMousePressed();
+    virtual bool isMouseReleased();
+    virtual bool isOnScreen();
+    virtual bool isInScene();
+    // Calls the screen and scene listeners with what changed since the last check.
+    virtual void checkScreenState();
+    virtual void killSelfAfterLeavingScreen() { killLeaveScreen = true; }
+    virtual void anchorToScreen();
+    virtual void unanchorFromScreen();
+    virtual bool isAnchoredToScreen() { return isHUD; }
+    virtual void makeAlwaysSimulate(bool alterBody = true);
+    virtual void makeSometimesSimulate(bool alterBody = true);
+    virtual bool alwaysSimulates() { return alwaysSimulate; }
+
+    // ---- by name ----
+    // A text label shown with the actor (its alpha follows the actor's), or null.
+    runtime::Ref<platform::DisplayObject> label;
+    runtime::Ref<runtime::Array> attachedImages = runtime::make<runtime::Array>();
+    // Scratch points (physics units), and the shared utility point.
+    runtime::Ref<platform::Point> dummy = runtime::make<platform::Point>();
+    runtime::Ref<platform::Point> zero = runtime::make<platform::Point>();
+    runtime::Ref<platform::Point> _point = Utils::point;
+    // Fills the class table (fields in declaration order, methods with their arities).
+    static void describeMembers(runtime::ClassBuilder<Actor>& b);
 };
 
 }  // namespace quarvel

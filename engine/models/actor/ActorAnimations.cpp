@@ -200,16 +200,6 @@ void Actor::switchAnimation(const std::string& name) {
     anim->reset();
 }
 
-void Actor::setOriginPoint(std::int32_t x, std::int32_t y) {
-    if (!currOrigin) currOrigin = make<platform::Point>();
-    currOrigin->x = x;
-    currOrigin->y = y;
-    currOffset->x = x - std::floor(cacheWidth * 0.5);
-    currOffset->y = y - std::floor(cacheHeight * 0.5);
-    originX = currOffset->x;
-    originY = currOffset->y;
-}
-
 bool Actor::isAnimationPlaying() {
     auto* a = dynamic_cast<AbstractAnimation*>(currAnimation.get());
     return a ? !a->isFinished() : true;

@@ -35,17 +35,17 @@ Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x, do
         maskShape = HITBOX;
         set_shape(HITBOX);
     }
-    setX(0);
-    setY(0);
+    platform::Sprite::setX(0);
+    platform::Sprite::setY(0);
     setRotation(0);
     realX = realY = realAngle = 0;
     solid = !isSensor;
     if (this->physicsMode > 0) {
-        setX(x * Engine::physicsScale);
-        setY(y * Engine::physicsScale);
+        platform::Sprite::setX(x * Engine::physicsScale);
+        platform::Sprite::setY(y * Engine::physicsScale);
     } else {
-        setX(x);
-        setY(y);
+        platform::Sprite::setX(x);
+        platform::Sprite::setY(y);
     }
     colX = realX = x;
     colY = realY = y;

@@ -1,0 +1,74 @@
+// Engine: the camera actor and the scroll offset derived from it, the
+// off-screen tolerance, body sleeping, and pixel/physics vector conversion.
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/models/GameModel.h"
+#include "engine/models/actor/Actor.h"
+#include "engine/models/actor/ActorType.h"
+#include "engine/models/actor/Sprite.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace quarvel {
+
+using runtime::Dynamic;
+using runtime::make;
+using runtime::Ref;
+
+void Engine::loadCamera() {
+    // A 2 x 2 kinematic sensor that is never put on a layer nor updated.
+    camera = make<Actor>(this, -1, GameModel::DOODAD_ID, 0, 0, getTopLayer(), 2, 2, nullptr, Dynamic(), nullptr,
+                         nullptr, true, false, true, false, Dynamic(), 0, true, false);
+    camera->setName("Camera");
+    camera->isCamera = true;
+    cameraX = 0;
+    cameraY = 0;
+}
+
+void Engine::moveCamera(double x, double y) {
+    if (camera) camera->setLocation(x, y);
+    const double rx = camera ? camera->realX : x, ry = camera ? camera->realY : y;
+    double cx = screenWidthHalf - std::fabs(rx);
+    double cy = screenHeightHalf - std::fabs(ry);
+    // Not past the scene's far edge (NaN passes), then not past its near edge.
+    const double farX = screenWidth - sceneWidth, farY = screenHeight - sceneHeight;
+    if (cx < farX) cx = farX;
+    if (cy < farY) cy = farY;
+    cameraX = cx * SCALE > 0 ? 0 : cx * SCALE;
+    cameraY = cy * SCALE > 0 ? 0 : cy * SCALE;
+}
+
+void Engine::cameraFollow(const Ref<Actor>& actor, bool, bool) {
+    if (!actor) return;
+    moveCamera(actor->colX + actor->cacheWidth * 0.5, actor->colY + actor->cacheHeight * 0.5);
+}
+
+// Without a physics world there is nothing to let sleep.
+void Engine::enableGlobalSleeping() {
+    if (world) world->world().SetAllowSleeping(true);
+}
+
+void Engine::disableGlobalSleeping() {
+    if (world) world->world().SetAllowSleeping(false);
+}
+
+void Engine::setOffscreenTolerance(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right) {
+    paddingTop = top;
+    paddingLeft = left;
+    paddingBottom = bottom;
+    paddingRight = right;
+}
+
+b2Vec2& Engine::vToPhysicalUnits(b2Vec2& v) {
+    v.x = static_cast<float>(v.x / physicsScale);
+    v.y = static_cast<float>(v.y / physicsScale);
+    return v;
+}
+
+b2Vec2& Engine::vToPixelUnits(b2Vec2& v) {
+    v.x = static_cast<float>(v.x * physicsScale);
+    v.y = static_cast<float>(v.y * physicsScale);
+    return v;
+}
+
+}  // namespace quarvel

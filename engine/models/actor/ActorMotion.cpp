@@ -1,0 +1,345 @@
+// Where the actor is, how it turns and moves, and the forces on it: through
+// its Box2D body in physics mode 0, through its own fields otherwise. A mode-0
+// actor without a body (destroyed, or made without one) keeps its place in its
+// fields; velocity and force calls on it do nothing and read 0.
+#include <box2d/box2d.h>
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/models/actor/Actor.h"
+#include "runtime/Number.h"
+
+namespace quarvel {
+
+using runtime::Dynamic;
+using runtime::Ref;
+
+namespace {
+
+constexpr double kToRadians = 0.01745329251994278;
+constexpr double kToDegrees = 57.29577951308402;
+
+double half(double size) { return std::floor(size * 0.5); }
+double roundHalfUp(double v) { return std::floor(v + 0.5); }
+double offX(const Actor& a) { return a.currOffset ? a.currOffset->x : 0; }
+double offY(const Actor& a) { return a.currOffset ? a.currOffset->y : 0; }
+
+// The body that mode 0 works on, or null.
+b2Body* modeBody(const Actor& a) { return a.physicsMode == 0 ? a.body : nullptr; }
+
+void placeBody(b2Body& b, double x, double y) {
+    b.SetTransform(b2Vec2(static_cast<float>(x), static_cast<float>(y)), b.GetAngle());
+}
+
+// (x, y) scaled to unit length; a vanishing direction stays as it is.
+void normalise(double& x, double& y) {
+    const double len = std::sqrt(x * x + y * y);
+    if (len < 2.2250738585072014e-308) return;
+    x /= len;
+    y /= len;
+}
+
+}  // namespace
+
+// ---- reading the position ----
+
+double Actor::getX(bool round) {
+    double v;
+    b2Body* b = modeBody(*this);
+    if (!Engine::NO_PHYSICS && b && (isRegionActor || isTerrainRegionActor))
+        v = Engine::toPixelUnits(b->GetPosition().x) - cacheWidth * 0.5;
+    else if (!Engine::NO_PHYSICS && b)
+        v = b->GetPosition().x * Engine::physicsScale - half(cacheWidth) - offX(*this);
+    else
+        v = realX - half(cacheWidth) - offX(*this);
+    return round ? roundHalfUp(v) : v;
+}
+
+double Actor::getY(bool round) {
+    double v;
+    b2Body* b = modeBody(*this);
+    if (!Engine::NO_PHYSICS && b && (isRegionActor || isTerrainRegionActor))
+        v = Engine::toPixelUnits(b->GetPosition().y) - cacheHeight * 0.5;
+    else if (!Engine::NO_PHYSICS && b)
+        v = b->GetPosition().y * Engine::physicsScale - half(cacheHeight) - offY(*this);
+    else
+        v = realY - half(cacheHeight) - offY(*this);
+    return round ? roundHalfUp(v) : v;
+}
+
+double Actor::getXCenter() {
+    if (b2Body* b = modeBody(*this)) return roundHalfUp(Engine::toPixelUnits(b->GetWorldCenter().x) - offX(*this));
+    return realX - offX(*this);
+}
+
+double Actor::getYCenter() {
+    if (b2Body* b = modeBody(*this)) return roundHalfUp(Engine::toPixelUnits(b->GetWorldCenter().y) - offY(*this));
+    return realY - offY(*this);
+}
+
+double Actor::getScreenX() { return isHUD ? getX(true) : getX(true) + Engine::cameraX / Engine::SCALE; }
+double Actor::getScreenY() { return isHUD ? getY(true) : getY(true) + Engine::cameraY / Engine::SCALE; }
+
+// ---- placing the actor ----
+
+void Actor::setX(double x, bool resetSpeed, bool noCollision) {
+    double target = half(cacheWidth) + x + offX(*this);
+    if (physicsMode == 1) {
+        Dynamic types = continuousCollision && !noCollision && groupsToCollideWith ? Dynamic(groupsToCollideWith)
+                                                                                   : Dynamic();
+        moveActorBy(target - realX, 0, types, false);
+    } else if (b2Body* b = modeBody(*this)) {
+        if (isRegionActor || isTerrainRegionActor) target = x;
+        placeBody(*b, Engine::toPhysicalUnits(target), b->GetPosition().y);
+        if (resetSpeed) b->SetLinearVelocity(b2Vec2(0, 0));
+    } else {
+        resetReal(target, realY);
+    }
+    updateMatrix = true;
+    if (snapOnSet) {
+        drawX = realX;
+        drawY = realY;
+    }
+}
+
+void Actor::setY(double y, bool resetSpeed, bool noCollision) {
+    double target = half(cacheHeight) + y + offY(*this);
+    if (physicsMode == 1) {
+        Dynamic types = continuousCollision && !noCollision && groupsToCollideWith ? Dynamic(groupsToCollideWith)
+                                                                                   : Dynamic();
+        moveActorBy(0, target - realY, types, false);
+    } else if (b2Body* b = modeBody(*this)) {
+        if (isRegionActor || isTerrainRegionActor) target = y;
+        placeBody(*b, b->GetPosition().x, Engine::toPhysicalUnits(target));
+        if (resetSpeed) b->SetLinearVelocity(b2Vec2(0, 0));
+    } else {
+        resetReal(realX, target);
+    }
+    updateMatrix = true;
+    if (snapOnSet) {
+        drawX = realX;
+        drawY = realY;
+    }
+}
+
+void Actor::setLocation(double x, double y) {
+    realX = x;
+    realY = y;
+    setX(x, false, true);
+    setY(y, false, true);
+}
+
+void Actor::follow(const Ref<Actor>& other) {
+    if (!other) return;
+    if (physicsMode > 0) {
+        moveActorBy(other->getXCenter() - realX, other->getYCenter() - realY, Dynamic(), false);
+    } else if (b2Body* b = modeBody(*this)) {
+        if (b2Body* ob = modeBody(*other)) b->SetTransform(ob->GetWorldCenter(), b->GetAngle());
+    }
+}
+
+void Actor::followWithOffset(const Ref<Actor>& other, std::int32_t dx, std::int32_t dy) {
+    if (!other) return;
+    if (physicsMode > 0) {
+        moveActorBy(other->getXCenter() + dx - realX, other->getYCenter() + dy - realY, Dynamic(), false);
+    } else if (b2Body* b = modeBody(*this)) {
+        if (b2Body* ob = modeBody(*other)) {
+            b2Vec2 p = ob->GetWorldCenter();
+            p.x += static_cast<float>(Engine::toPhysicalUnits(dx));
+            p.y += static_cast<float>(Engine::toPhysicalUnits(dy));
+            b->SetTransform(p, b->GetAngle());
+        }
+    }
+}
+
+void Actor::setOriginPoint(std::int32_t x, std::int32_t y) {
+    if (!currOrigin) currOrigin = runtime::make<platform::Point>();
+    if (!currOffset) currOffset = runtime::make<platform::Point>();
+    b2Body* b = modeBody(*this);
+    double px = b ? b->GetPosition().x : Engine::toPhysicalUnits(realX);
+    double py = b ? b->GetPosition().y : Engine::toPhysicalUnits(realY);
+    const double oldX = currOffset->x, oldY = currOffset->y;
+    const double a = getAngle();
+    const bool turned = runtime::truncate(a * kToDegrees) != 0;
+    const double nx = runtime::truncate(x - cacheWidth * 0.5), ny = runtime::truncate(y - cacheHeight * 0.5);
+    if ((runtime::truncate(oldX) != nx || runtime::truncate(oldY) != ny) && turned) {
+        // Keep the image in place while the pivot moves on a turned actor.
+        const double oldAngle = std::atan2(-oldY, -oldX) + a, newAngle = std::atan2(-ny, -nx) + a;
+        const double oldDistance = std::sqrt(oldX * oldX + oldY * oldY), newDistance = std::sqrt(nx * nx + ny * ny);
+        const double opx = roundHalfUp(std::cos(oldAngle) * oldDistance + currOrigin->x);
+        const double opy = roundHalfUp(std::sin(oldAngle) * oldDistance + currOrigin->y);
+        const double npx = roundHalfUp(std::cos(newAngle) * newDistance + x);
+        const double npy = roundHalfUp(std::sin(newAngle) * newDistance + y);
+        px += Engine::toPhysicalUnits(opx - npx);
+        py += Engine::toPhysicalUnits(opy - npy);
+    }
+    currOrigin->x = x;
+    currOrigin->y = y;
+    currOffset->x = nx;
+    currOffset->y = ny;
+    originX = nx;
+    originY = ny;
+    px += Engine::toPhysicalUnits(nx - oldX);
+    py += Engine::toPhysicalUnits(ny - oldY);
+    if (b) {
+        placeBody(*b, px, py);
+    } else {
+        realX = Engine::toPixelUnits(px);
+        realY = Engine::toPixelUnits(py);
+    }
+    resetOrigin = true;
+}
+
+// ---- velocity ----
+
+double Actor::getXVelocity() {
+    if (physicsMode > 0) return xSpeed;
+    b2Body* b = modeBody(*this);
+    return b ? b->GetLinearVelocity().x : 0;
+}
+
+double Actor::getYVelocity() {
+    if (physicsMode > 0) return ySpeed;
+    b2Body* b = modeBody(*this);
+    return b ? b->GetLinearVelocity().y : 0;
+}
+
+void Actor::setXVelocity(double v) {
+    if (physicsMode > 0) {
+        xSpeed = v;
+    } else if (b2Body* b = modeBody(*this)) {
+        b->SetLinearVelocity(b2Vec2(static_cast<float>(v), b->GetLinearVelocity().y));
+        b->SetAwake(true);
+    }
+}
+
+void Actor::setYVelocity(double v) {
+    if (physicsMode > 0) {
+        ySpeed = v;
+    } else if (b2Body* b = modeBody(*this)) {
+        b->SetLinearVelocity(b2Vec2(b->GetLinearVelocity().x, static_cast<float>(v)));
+        b->SetAwake(true);
+    }
+}
+
+void Actor::setVelocity(double angle, double speed) {
+    const double r = angle * kToRadians;
+    setXVelocity(std::cos(r) * speed);
+    setYVelocity(std::sin(r) * speed);
+}
+
+void Actor::accelerateX(double amount) { setXVelocity(getXVelocity() + amount); }
+void Actor::accelerateY(double amount) { setYVelocity(getYVelocity() + amount); }
+
+void Actor::accelerate(double angle, double amount) {
+    const double r = angle * kToRadians;
+    setXVelocity(std::cos(r) * amount + getXVelocity());
+    setYVelocity(std::sin(r) * amount + getYVelocity());
+}
+
+// ---- angle ----
+
+double Actor::getAngle() {
+    if (physicsMode > 0) return realAngle * kToRadians;
+    b2Body* b = modeBody(*this);
+    return b ? b->GetAngle() : realAngle * kToRadians;
+}
+
+double Actor::getAngleInDegrees() {
+    if (physicsMode > 0) return realAngle;
+    b2Body* b = modeBody(*this);
+    return b ? b->GetAngle() * kToDegrees : realAngle;
+}
+
+void Actor::setAngle(double angle, bool inRadians) {
+    if (physicsMode > 0) {
+        realAngle = inRadians ? angle * kToDegrees : angle;
+    } else if (b2Body* b = modeBody(*this)) {
+        b->SetTransform(b->GetPosition(), static_cast<float>(inRadians ? angle : angle * kToRadians));
+    }
+    updateMatrix = true;
+}
+
+void Actor::rotate(double angle, bool inRadians) {
+    if (physicsMode > 0) {
+        realAngle += inRadians ? angle * kToDegrees : angle;
+    } else if (b2Body* b = modeBody(*this)) {
+        b->SetTransform(b->GetPosition(), b->GetAngle() + static_cast<float>(inRadians ? angle : angle * kToRadians));
+    }
+}
+
+double Actor::getAngularVelocity() {
+    if (physicsMode > 0) return rSpeed * kToRadians;
+    b2Body* b = modeBody(*this);
+    return b ? b->GetAngularVelocity() : 0;
+}
+
+void Actor::setAngularVelocity(double v) {
+    if (physicsMode > 0) {
+        rSpeed = v * kToDegrees;
+    } else if (b2Body* b = modeBody(*this)) {
+        b->SetAngularVelocity(static_cast<float>(v));
+        b->SetAwake(true);
+    }
+}
+
+void Actor::changeAngularVelocity(double dv) {
+    if (physicsMode > 0) {
+        rSpeed += dv * kToDegrees;
+    } else if (b2Body* b = modeBody(*this)) {
+        b->SetAngularVelocity(b->GetAngularVelocity() + static_cast<float>(dv));
+        b->SetAwake(true);
+    }
+}
+
+// ---- forces ----
+
+void Actor::push(double dirX, double dirY, double magnitude) {
+    if (physicsMode == 0) {
+        b2Body* b = modeBody(*this);
+        if (!b || (dirX == 0 && dirY == 0)) return;
+        normalise(dirX, dirY);
+        b->ApplyForce(b2Vec2(static_cast<float>(dirX * magnitude), static_cast<float>(dirY * magnitude)),
+                      b->GetWorldCenter(), true);
+        return;
+    }
+    normalise(dirX, dirY);
+    accelerateX(dirX * magnitude * 0.01);
+    accelerateY(dirY * magnitude * 0.01);
+}
+
+void Actor::applyImpulse(double dirX, double dirY, double magnitude) {
+    if (physicsMode == 0) {
+        b2Body* b = modeBody(*this);
+        if (!b || (dirX == 0 && dirY == 0)) return;
+        normalise(dirX, dirY);
+        b->ApplyLinearImpulse(b2Vec2(static_cast<float>(dirX * magnitude), static_cast<float>(dirY * magnitude)),
+                              b->GetWorldCenter(), true);
+        return;
+    }
+    normalise(dirX, dirY);
+    accelerateX(dirX * magnitude);
+    accelerateY(dirY * magnitude);
+}
+
+void Actor::pushInDirection(double angle, double magnitude) {
+    const double r = angle * kToRadians;
+    push(std::cos(r), std::sin(r), magnitude);
+}
+
+void Actor::applyImpulseInDirection(double angle, double magnitude) {
+    const double r = angle * kToRadians;
+    applyImpulse(std::cos(r), std::sin(r), magnitude);
+}
+
+void Actor::applyTorque(double torque) {
+    if (physicsMode > 0) {
+        if (!fixedRotation) rSpeed -= torque;
+    } else if (b2Body* b = modeBody(*this)) {
+        b->ApplyTorque(static_cast<float>(torque), true);
+        b->SetAwake(true);
+    }
+}
+
+}  // namespace quarvel
