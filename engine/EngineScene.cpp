@@ -1,5 +1,7 @@
 // Engine: loading a scene's state, switching scenes through transitions and
 // taking the old scene down.
+#include <algorithm>
+#include <map>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -12,11 +14,19 @@
 #include "engine/models/actor/Actor.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
+#include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Group.h"
+#include "engine/models/actor/Sprite.h"
 #include "engine/models/scene/Scene.h"
+#include "engine/models/Background.h"
+#include "engine/models/scene/DeferredActor.h"
+#include "engine/models/scene/Layer.h"
+#include "engine/models/scene/layers/BackgroundLayer.h"
+#include "engine/utils/Utils.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "runtime/ClassInfo.h"
@@ -75,6 +85,75 @@ void removeAllChildren(platform::DisplayObjectContainer* c) {
     if (c) c->removeChildren();
 }
 
+// The atlas set of the new scene: the ones kept from before (all of them when
+// the scene retains atlases, else those for every scene), the scene's own and
+// the requested ones, less the ones asked to go. Ids that name no atlas of the
+// game model are left out with a trace.
+void updateAtlases(Engine& e) {
+    if (!e.loadedAtlases) e.loadedAtlases = make<runtime::IntMap>();
+    if (!e.atlasesToLoad) e.atlasesToLoad = make<runtime::IntMap>();
+    if (!e.atlasesToUnload) e.atlasesToUnload = make<runtime::IntMap>();
+    GameModel* model = gameModel();
+    auto known = [model](std::int32_t id) {
+        if (!model) return true;
+        auto it = model->atlases.find(id);
+        return it != model->atlases.end() && it->second;
+    };
+    std::map<std::int32_t, bool> needed;
+    auto need = [&](std::int32_t id, const char* from) {
+        if (known(id)) needed[id] = true;
+        else QTRACE("Atlas " + runtime::numberToString(id) + " " + from + " is not in the game model; left out");
+    };
+    const bool retains = fieldOf(e.scene, "retainsAtlases").toBool();
+    for (const auto& [id, v] : e.loadedAtlases->entries) {
+        if (retains) {
+            needed[id] = true;
+            continue;
+        }
+        if (!model) continue;
+        auto it = model->atlases.find(id);
+        if (it != model->atlases.end() && it->second && it->second->allScenes) needed[id] = true;
+    }
+    if (auto* s = dynamic_cast<Scene*>(e.scene.get())) {
+        for (std::int32_t id : s->atlases) need(id, "of the scene");
+    } else if (Ref<Array> own = fieldOf(e.scene, "atlases").asArray()) {
+        for (const Dynamic& id : own->items) need(id.toInt(), "of the scene");
+    }
+    for (const auto& [id, v] : e.atlasesToLoad->entries) need(id, "asked for");
+    for (const auto& [id, v] : e.atlasesToUnload->entries) needed.erase(id);
+
+    std::vector<std::int32_t> unload;
+    for (const auto& [id, v] : e.loadedAtlases->entries)
+        if (!needed.count(id)) unload.push_back(id);
+    for (std::int32_t id : unload) {
+        if (Data::instance) Data::instance->unloadAtlas(id);
+        e.loadedAtlases->remove(id);
+    }
+    for (const auto& [id, yes] : needed) {
+        if (e.loadedAtlases->exists(id)) continue;
+        if (Data::instance) Data::instance->loadAtlas(id);
+        e.loadedAtlases->set(id, Dynamic(id));
+    }
+    e.atlasesToLoad = make<runtime::IntMap>();
+    e.atlasesToUnload = make<runtime::IntMap>();
+}
+
+Scene* sceneModel(const Ref<runtime::Object>& scene) { return dynamic_cast<Scene*>(scene.get()); }
+
+// The body of the placed actor with that id, or null with a trace.
+[[maybe_unused]] b2Body* jointBody(Engine& e, const JointDefinition& j, std::int32_t actorID) {
+    Ref<Actor> a = e.getActor(actorID);
+    if (a && a->body) return a->body;
+    QTRACE("Joint " + runtime::numberToString(j.ID) + " names actor " + runtime::numberToString(actorID) +
+           (a ? ", which has no body" : ", which does not exist") + "; the joint is left out");
+    return nullptr;
+}
+
+// The steps that wait for the region and joint operations of the engine.
+void placeRegion(Engine&, const RegionDef&) {}
+void placeTerrainRegion(Engine&, const TerrainDef&) {}
+void placeJoint(Engine&, const JointDefinition&) {}
+
 }  // namespace
 
 void Engine::createListenerLists() {
@@ -118,54 +197,7 @@ void Engine::loadScene(std::int32_t sceneID) {
         return;
     }
 
-    // Atlases: keep those for every scene (all loaded ones when the scene
-    // retains them), add the scene's and the requested ones, drop the rest.
-    if (!loadedAtlases) loadedAtlases = make<runtime::IntMap>();
-    if (!atlasesToLoad) atlasesToLoad = make<runtime::IntMap>();
-    if (!atlasesToUnload) atlasesToUnload = make<runtime::IntMap>();
-    {
-        GameModel* model = gameModel();
-        std::vector<std::int32_t> needed;
-        auto need = [&needed](std::int32_t id) {
-            for (std::int32_t n : needed)
-                if (n == id) return;
-            needed.push_back(id);
-        };
-        const bool retains = fieldOf(scene, "retainsAtlases").toBool();
-        for (const auto& [id, v] : loadedAtlases->entries) {
-            if (retains) {
-                need(id);
-                continue;
-            }
-            if (!model) continue;
-            auto it = model->atlases.find(id);
-            if (it != model->atlases.end() && it->second && it->second->allScenes) need(id);
-        }
-        if (Ref<Array> own = fieldOf(scene, "atlases").asArray()) {
-            for (const Dynamic& id : own->items) need(id.toInt());
-        }
-        for (const auto& [id, v] : atlasesToLoad->entries) need(id);
-        std::vector<std::int32_t> kept;
-        for (std::int32_t id : needed)
-            if (!atlasesToUnload->exists(id)) kept.push_back(id);
-        std::vector<std::int32_t> unload;
-        for (const auto& [id, v] : loadedAtlases->entries) {
-            bool stays = false;
-            for (std::int32_t k : kept) stays = stays || k == id;
-            if (!stays) unload.push_back(id);
-        }
-        for (std::int32_t id : unload) {
-            if (Data::instance) Data::instance->unloadAtlas(id);
-            loadedAtlases->remove(id);
-        }
-        for (std::int32_t id : kept) {
-            if (loadedAtlases->exists(id)) continue;
-            if (Data::instance) Data::instance->loadAtlas(id);
-            loadedAtlases->set(id, Dynamic(id));
-        }
-        atlasesToLoad = make<runtime::IntMap>();
-        atlasesToUnload = make<runtime::IntMap>();
-    }
+    updateAtlases(*this);
 
     if (Dynamic w = fieldOf(scene, "sceneWidth"); w.isNumber()) sceneWidth = w.toInt();
     if (Dynamic h = fieldOf(scene, "sceneHeight"); h.isNumber()) sceneHeight = h.toInt();
@@ -205,12 +237,17 @@ void Engine::loadScene(std::int32_t sceneID) {
     gravityX = fieldOf(scene, "gravityX").toFloat();
     gravityY = fieldOf(scene, "gravityY").toFloat();
 
-    // The scene's contents (layers, terrain, regions, actors, camera, joints
-    // and the actors queued for it) are built here once the scene model reads
-    // them.
 
+    loadTerrain();
+    loadRegions();
+    loadTerrainRegions();
+    loadActors();
+    loadCamera();
+    loadJoints();
+    loadDeferredActors();
     initBehaviors(behaviors, fieldOf(scene, "behaviorValues").asMap(), Dynamic(Ref<Engine>(this)), Ref<Engine>(this),
                   true);
+    initActorScripts();
 }
 
 void Engine::initPhysics() {
@@ -223,6 +260,191 @@ void Engine::initPhysics() {
     box.lowerBound.Set(0, 0);
     box.upperBound.Set(static_cast<float>(screenWidth / physicsScale), static_cast<float>(screenHeight / physicsScale));
     world->setScreenBounds(box);
+}
+
+void Engine::loadTerrain() {
+    initLayers();
+    Scene* s = sceneModel(scene);
+    if (NO_PHYSICS || !s) return;
+    Ref<Group> terrain = runtime::cast<Group>(getGroup(GameModel::TERRAIN_ID));
+    for (const Ref<Wireframe>& w : s->wireframes) {
+        if (!w) continue;
+        std::vector<const b2Shape*> edges;
+        edges.reserve(w->shape.size());
+        for (const b2EdgeShape& edge : w->shape) edges.push_back(&edge);
+        auto a = make<Actor>(this, Utils::INTEGER_MAX, GameModel::TERRAIN_ID, w->x, w->y, getTopLayer(),
+                             runtime::truncate(w->width), runtime::truncate(w->height), nullptr,
+                             Dynamic(make<Map>()), nullptr, nullptr, false, true, false, false, Dynamic(), 0, true,
+                             false, 0, edges);
+        a->setName("Terrain");
+        a->typeID = -1;
+        a->setVisible(false);
+        if (terrain) terrain->addChild(Dynamic(a));
+    }
+}
+
+void Engine::initLayers() {
+    Scene* s = sceneModel(scene);
+    setColorBackground(s ? Ref<runtime::Object>(s->colorBackground) : nullptr);
+
+    animatedTiles = make<Array>();
+    if (s) {
+        for (const Ref<Tile>& t : s->animatedTiles) {
+            if (!t) continue;
+            t->currFrame = 0;
+            t->currTime = 0;
+            animatedTiles->push(Dynamic(t));
+        }
+    }
+
+    layers.removeAll();
+    layersToDraw = make<runtime::IntMap>();
+    layersByName = make<Map>();
+    interactiveLayers = make<Array>();
+    backgroundLayers = make<Array>();
+    defaultGroup = nullptr;
+
+    // First pass: registries, and the layers by their file order.
+    std::int32_t maxOrder = -1;
+    std::map<std::int32_t, Ref<RegularLayer>> byOrder;
+    if (s && s->layers) {
+        s->layers->forEach([&](std::int32_t id, Ref<RegularLayer>& layer) {
+            if (!layer) return;
+            layers.set(id, layer);
+            maxOrder = std::max(maxOrder, layer->order);
+            if (byOrder.count(layer->order))
+                QTRACE("Layer " + layer->layerName + " repeats order " + runtime::numberToString(layer->order) +
+                       "; left out of the display");
+            else byOrder[layer->order] = layer;
+            layersByName->set(layer->layerName, Dynamic(layer));
+            if (auto l = runtime::cast<Layer>(layer)) interactiveLayers->push(Dynamic(l));
+            else if (auto b = runtime::cast<BackgroundLayer>(layer)) backgroundLayers->push(Dynamic(b));
+        });
+    }
+
+    // File orders count from the front; from here on order 0 is the back-most.
+    const std::int32_t count = maxOrder + 1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto it = byOrder.find(i);
+        if (it == byOrder.end()) {
+            QTRACE("No layer has order " + runtime::numberToString(i) + "; the order is skipped");
+            continue;
+        }
+        it->second->order = maxOrder - i;
+        layersToDraw->set(maxOrder - i, Dynamic(it->second));
+    }
+
+    // Second pass, back to front.
+    const std::int32_t interactive = interactiveLayers->length();
+    std::int32_t seen = 0;
+    bool middleChosen = false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        Ref<RegularLayer> layer = layersToDraw->get(i).as<RegularLayer>();
+        if (!layer) continue;
+        if (auto b = runtime::cast<BackgroundLayer>(layer)) {
+            b->load();
+            if (master) master->addChild(b);
+        } else if (auto l = runtime::cast<Layer>(layer)) {
+            if (seen == 0) bottomLayer = i;
+            if (!middleChosen && seen == interactive / 2) {
+                middleLayer = i;
+                middleChosen = true;
+            }
+            if (master) master->addChild(l);
+            actorsPerLayer->set(l->ID, Dynamic(l->actorContainer));
+            topLayer = i;
+            defaultGroup = l->actorContainer;
+            if (NO_PHYSICS && l->tiles) l->tiles->mountGrid();
+            ++seen;
+        }
+    }
+
+    // Without an interactive layer the actors get a plain layer of their own in front.
+    if (!defaultGroup) {
+        auto plain = make<RegularLayer>(0, "", 0, 1, 1, 1, platform::BlendMode::NORMAL);
+        if (master) master->addChild(plain);
+        defaultGroup = plain;
+    }
+}
+
+void Engine::setColorBackground(const Ref<runtime::Object>& background) {
+    if (!colorLayer) return;
+    auto* drawable = dynamic_cast<Background*>(background.get());
+    if (!drawable) return;
+    drawable->draw(colorLayer->graphics(), 0, 0, runtime::truncate(screenWidth * SCALE),
+                   runtime::truncate(screenHeight * SCALE));
+}
+
+void Engine::loadRegions() {
+    regions.removeAll();
+    Scene* s = sceneModel(scene);
+    if (!s) return;
+    for (const auto& [id, def] : s->regions)
+        if (def) placeRegion(*this, *def);
+}
+
+void Engine::loadTerrainRegions() {
+    terrainRegions = make<runtime::IntMap>();
+    Scene* s = sceneModel(scene);
+    if (NO_PHYSICS || !s) return;
+    for (const auto& [id, def] : s->terrainRegions)
+        if (def) placeTerrainRegion(*this, *def);
+}
+
+void Engine::loadActors() {
+    actorsToCreate = make<Array>();
+    Scene* s = sceneModel(scene);
+    if (!s) return;
+    for (const auto& [id, instance] : s->actors) {
+        if (!instance) continue;
+        if (!instance->actorType) {
+            QTRACE("Actor " + runtime::numberToString(instance->elementID) + " of scene " +
+                   runtime::numberToString(s->ID) + " has no actor type; left out");
+            continue;
+        }
+        if (Ref<Actor> a = createActor(instance, true)) actorsToCreate->push(Dynamic(a));
+    }
+}
+
+void Engine::loadJoints() {
+    Scene* s = sceneModel(scene);
+    if (NO_PHYSICS || !s || !world) return;
+    for (const auto& [id, def] : s->joints)
+        if (def) placeJoint(*this, *def);
+}
+
+void Engine::loadDeferredActors() {
+    Ref<Array> queued = actorsToCreateInNextScene;
+    actorsToCreateInNextScene = make<Array>();
+    if (!queued) return;
+    for (const Dynamic& item : queued->items) {
+        Ref<ActorType> type;
+        double x = 0, y = 0;
+        std::int32_t layer = 0;
+        if (auto d = item.as<DeferredActor>()) {
+            type = d->type;
+            x = d->x;
+            y = d->y;
+            layer = d->layer;
+        } else if (Ref<Map> m = item.asMap()) {
+            Dynamic t = m->get("type");
+            type = t.as<ActorType>();
+            if (!type && t.isNumber() && Data::instance) type = Data::instance->resourceAs<ActorType>(t.toInt());
+            x = m->get("x").toFloat();
+            y = m->get("y").toFloat();
+            layer = m->get("layer").toInt();
+        }
+        Script::lastCreatedActor = createActorOfType(type, x, y, layer);
+    }
+}
+
+void Engine::initActorScripts() {
+    Ref<Array> created = actorsToCreate;
+    if (created) {
+        for (const Dynamic& item : created->items)
+            if (auto a = item.as<Actor>()) a->initScripts();
+    }
+    actorsToCreate = nullptr;
 }
 
 void Engine::switchScene(std::int32_t sceneID, const Ref<Transition>& leaveWith, const Ref<Transition>& enterWith) {

@@ -64,6 +64,10 @@ const std::vector<ActorTypeDef>& actorTypes() {
         bird.physicsMode = 1;
         bird.snippets = {{"3", true, {{"0", "", 1, {numberItem(0, "0"), numberItem(1, "96"), numberItem(2, "0")}}, {"1", "1.5"}, {"2", "true"}, {"3", "", 2, {{"text", 0, "mode", "loop", {}}}}}}};
         t.push_back(bird);
+        // A free-turning bar for hinges.
+        ActorTypeDef bar{24, "Bar", 0, 19, 3, "2", false, 0, 0.1, 0.6, 0.1, 3, 6};
+        bar.eventScript = false;
+        t.push_back(bar);
         ActorTypeDef platform{20, "Platform", 0, 19, 1, "1", true};
         platform.ignoreGravity = true;
         platform.snippets = {
@@ -212,7 +216,7 @@ const std::vector<std::pair<int, int>>& collidingGroups() {
 
 const std::vector<AtlasDef>& atlases() {
     static const std::vector<AtlasDef> table = {
-        {0, "Main", {3, 4, 9, 10, 15, 16, 19, 20, 21, 22, 27, 28, 44, 129, 130, 133, 144, 200, 201, 202, 210, 211}, AtlasDef::Flag::AllScenes},
+        {0, "Main", {3, 4, 9, 10, 15, 16, 19, 20, 21, 24, 22, 27, 28, 44, 129, 130, 133, 144, 200, 201, 202, 210, 211}, AtlasDef::Flag::AllScenes},
         {1, "Level", {17, 18, 153, 322}, AtlasDef::Flag::StartOnly, false},
         {2, "Menu", {37, 38, 249}, AtlasDef::Flag::NotAllScenes},
     };

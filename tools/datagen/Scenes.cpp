@@ -67,13 +67,13 @@ SceneSpec testScene(const SceneEntry& e) {
     s.gradient = std::array<int, 6>{40, 60, 140, 200, 220, 255};
 
     s.backgroundLayers = {
-        {0, "Sky", 0, 1, 1, 100, "normal", 129, false},
-        {1, "Stars", 1, 1, 1, 50, "screen", 322, false},
-        {2, "Hills", 2, 0.3, 0, 100, "normal", 249, true},
-        {3, "Clouds", 3, 1, 1, 90, "normal", 130, false},
+        {0, "Sky", 7, 1, 1, 100, "normal", 129, false},
+        {1, "Stars", 6, 1, 1, 50, "screen", 322, false},
+        {2, "Hills", 5, 0.3, 0, 100, "normal", 249, true},
+        {3, "Clouds", 4, 1, 1, 90, "normal", 130, false},
     };
 
-    TileLayerSpec far{4, "Far Tiles", 4, 0.5, 0.5, 60, "add"};
+    TileLayerSpec far{4, "Far Tiles", 3, 0.5, 0.5, 60, "add"};
     far.rows = {
         "........................................",
         "........................................",
@@ -92,7 +92,7 @@ SceneSpec testScene(const SceneEntry& e) {
         "............................BBB.........",
         "..g..f..p..g..f..p..g..f..p..g..f..p....",
     };
-    TileLayerSpec main{5, "Main", 5};
+    TileLayerSpec main{5, "Main", 2};
     main.rows = {
         "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
         "B......................................B",
@@ -115,7 +115,7 @@ SceneSpec testScene(const SceneEntry& e) {
         "B######^^^###########iiiiii############B",
         "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
     };
-    TileLayerSpec front{6, "Front", 6, 1, 1, 80, "multiply"};
+    TileLayerSpec front{6, "Front", 1, 1, 1, 80, "multiply"};
     front.negativeAutotile = true;
     front.rows = {
         "........................................",
@@ -135,7 +135,7 @@ SceneSpec testScene(const SceneEntry& e) {
         "......GGG...............................",
         ".....GGGGG.......g.g.g.......GG.........",
     };
-    TileLayerSpec overlay{7, "Overlay", 7};
+    TileLayerSpec overlay{7, "Overlay", 0};
     overlay.inTileFile = false;
     s.tileLayers = {far, main, front, overlay};
 
@@ -182,6 +182,58 @@ SceneSpec testScene(const SceneEntry& e) {
         {600, 100, {{0, 40}, {30, 0}, {70, 10}, {100, 40}, {60, 60}, {20, 60}}},
     };
     s.atlasMembers = "0,1,2,";
+    return s;
+}
+
+// --- the physics scene: crates fall onto a tile floor, some into a region,
+// past a motor-driven bar hinged to the world ---
+
+SceneSpec physicsScene(const SceneEntry& e) {
+    SceneSpec s;
+    s.id = e.id;
+    s.name = e.name;
+    s.width = 1280;
+    s.height = 480;
+    s.gravityY = 10;
+    s.color = std::array<int, 3>{70, 110, 170};
+    TileLayerSpec tiles{1, "Tiles", 0};
+    tiles.rows = {
+        "=......................................=",
+        "=......................................=",
+        "=......................................=",
+        "=......................................=",
+        "=......................................=",
+        "=......................................=",
+        "=......................................=",
+        "=......................................=",
+        "=......................................=",
+        "=......................................=",
+        "=......................................=",
+        "=...f......g....p.........f.....g......=",
+        "=..........................~~~~........=",
+        "########################################",
+        "########################################",
+    };
+    s.tileLayers = {tiles};
+    s.backgroundLayers = {{0, "Hills", 1, 0.5, 0, 100, "normal", 249, false}};
+    // Crates 1-6 (1 is the one to follow), the bar 7.
+    s.actors = {
+        {1, 10, 96, 320, 1},  {2, 10, 352, 96, 1},  {3, 10, 400, 32, 1},
+        {4, 10, 448, 160, 1}, {5, 10, 640, 64, 1},  {6, 10, 704, 128, 1},
+        {7, 24, 672, 256, 1},
+    };
+    // Floor and walls as the terrain outlines of their solid tiles.
+    s.wireframes = {
+        {0, 416, {{0, 0}, {1280, 0}, {1280, 64}, {0, 64}}},
+        {0, 0, {{0, 0}, {32, 0}, {32, 416}, {0, 416}}},
+        {1248, 0, {{0, 0}, {32, 0}, {32, 416}, {0, 416}}},
+    };
+    s.regions = {{"box", 0, "Pit", 320, 320, 192, 96}};
+    s.joints = {
+        {"HINGE_JOINT", 0, 7, -1, false,
+         {{"limit", "false"}, {"motor", "true"}, {"lower", "0"}, {"upper", "0"}, {"torque", "500"}, {"speed", "1"}}},
+    };
+    s.atlasMembers = "0,";
     return s;
 }
 
@@ -270,10 +322,10 @@ SceneSpec room(const SceneEntry& e, int layout, bool withPlayer) {
     s.id = e.id;
     s.name = e.name;
     s.color = std::array<int, 3>{30 + (e.id * 37) % 120, 40 + (e.id * 53) % 120, 90 + (e.id * 29) % 120};
-    TileLayerSpec tiles{1, "Tiles", 1};
+    TileLayerSpec tiles{1, "Tiles", 0};
     tiles.rows = roomLayouts()[static_cast<std::size_t>(layout)];
     s.tileLayers = {tiles};
-    s.backgroundLayers = {{0, "Sky", 0, 1, 1, 100, "normal", 129, false}};
+    s.backgroundLayers = {{0, "Sky", 1, 1, 1, 100, "normal", 129, false}};
     if (withPlayer) {
         s.actors = {
             {0, 4, 64, 416, 1},
@@ -341,6 +393,7 @@ const std::vector<SceneEntry>& sceneTable() {
 SceneSpec sceneSpec(const SceneEntry& e) {
     switch (e.id) {
         case TEST_SCENE: return testScene(e);
+        case PHYSICS_SCENE: return physicsScene(e);
         case LOGO_SCENE: {
             SceneSpec s = emptyScene(e, {0, 0, 0});
             s.actors = {{0, 38, 256, 208, 0}};
@@ -350,7 +403,7 @@ SceneSpec sceneSpec(const SceneEntry& e) {
         }
         case TITLE_SCENE: {
             SceneSpec s = room(e, 0, false);
-            s.backgroundLayers = {{0, "Hills", 0, 0.5, 0, 100, "normal", 249, false}};
+            s.backgroundLayers = {{0, "Hills", 1, 0.5, 0, 100, "normal", 249, false}};
             s.snippets = {music("211"), label("VEXTORRA")};
             s.atlasMembers = "2,";
             return s;

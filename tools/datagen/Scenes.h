@@ -24,6 +24,8 @@ constexpr int LOGO_SCENE = 63;
 constexpr int TITLE_SCENE = 62;
 constexpr int HUB_SCENE = 28;
 constexpr int TEST_SCENE = 33;
+// Falling crates on a tile floor, a region on the floor and a hinged bar.
+constexpr int PHYSICS_SCENE = 34;
 
 // Every scene of the game, in the order of the settings' scene table.
 const std::vector<SceneEntry>& sceneTable();
@@ -31,7 +33,7 @@ const std::vector<SceneEntry>& sceneTable();
 struct TileLayerSpec {
     int id = 0;
     std::string name;
-    int order = 0;
+    int order = 0;  // counts from the front: 0 is the front-most layer
     double scrollX = 1, scrollY = 1;
     int opacity = 100;
     std::string blend = "normal";
@@ -43,7 +45,7 @@ struct TileLayerSpec {
 struct BackgroundLayerSpec {
     int id = 0;
     std::string name;
-    int order = 0;
+    int order = 0;  // counts from the front: 0 is the front-most layer
     double scrollX = 1, scrollY = 1;
     int opacity = 100;
     std::string blend = "normal";

@@ -4,7 +4,13 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/models/GameModel.h"
+#include "engine/models/actor/Actor.h"
+#include "engine/models/actor/ActorType.h"
+#include "engine/models/actor/Sprite.h"
+#include "engine/models/actor/Group.h"
 #include "engine/models/scene/AutotileFormat.h"
+#include "engine/utils/Utils.h"
 #include "engine/models/scene/Scene.h"
 #include "engine/models/scene/Tileset.h"
 #include "engine/models/scene/layers/RegularLayer.h"
@@ -48,9 +54,17 @@ TileLayer::TileLayer(std::int32_t layerID, std::int32_t zOrder, Scene* scene, st
 void TileLayer::reset() { setAlpha(1); }
 
 void TileLayer::mountGrid() {
-    // The terrain actor that carries the grid is made by the engine's actor
-    // construction; without a grid there is nothing to mount.
     if (!grid) return;
+    Engine* engine = Engine::engine.get();
+    if (!engine) return;
+    auto a = make<Actor>(engine, Utils::INTEGER_MAX, GameModel::TERRAIN_ID, 0, 0, engine->getTopLayer(),
+                         grid->get_width(), grid->get_height(), nullptr, Dynamic(make<runtime::Map>()), nullptr, nullptr, false,
+                         true, false, false, Dynamic(grid), -1, Engine::NO_PHYSICS);
+    a->setName("Terrain");
+    a->typeID = -1;
+    a->setVisible(false);
+    a->ignoreGravity = true;
+    if (auto group = runtime::cast<Group>(engine->getGroup(GameModel::TERRAIN_ID))) group->addChild(Dynamic(a));
 }
 
 Ref<Tile> TileLayer::getTileAt(std::int32_t row, std::int32_t col) const {
@@ -132,8 +146,8 @@ void TileLayer::draw(std::int32_t viewX, std::int32_t viewY) {
             if (!cached->second) continue;
             if (!t->autotiles.empty()) {
                 std::int32_t piece = autotileData[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-                // A stored piece outside the list shows the first piece.
-                if (piece < 0 || static_cast<std::size_t>(piece) >= t->autotiles.size()) piece = 0;
+                // A stored piece outside the list draws nothing.
+                if (piece < 0 || static_cast<std::size_t>(piece) >= t->autotiles.size()) continue;
                 t = t->autotiles[static_cast<std::size_t>(piece)];
                 if (!t) continue;
             }

@@ -118,7 +118,9 @@ TEST_F(SceneFiles, EverySceneIsComplete) {
         }
         for (pugi::xml_node j : root.child("joints").children()) {
             EXPECT_TRUE(aids.count(j.attribute("a1").as_int()));
-            EXPECT_TRUE(aids.count(j.attribute("a2").as_int()));
+            // A hinge or sliding joint may hold on to the world's ground (-1).
+            const bool ground = std::string(j.name()) != "STICK_JOINT" && j.attribute("a2").as_int() == -1;
+            EXPECT_TRUE(ground || aids.count(j.attribute("a2").as_int()));
         }
         for (pugi::xml_node r : root.child("regions").children()) {
             const std::string type = r.attribute("type").value();
