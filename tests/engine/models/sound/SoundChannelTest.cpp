@@ -22,6 +22,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/datagen/Sounds.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/WavBytes.h"
 
 using quarvel::Engine;
 using quarvel::Sound;
@@ -33,38 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// A mono 16-bit WAV file of a tone of `ms` milliseconds.
-std::vector<std::uint8_t> makeWav(int ms, int rate = 22050) {
-    const std::uint32_t frames = static_cast<std::uint32_t>(rate) * static_cast<std::uint32_t>(ms) / 1000;
-    const std::uint32_t dataBytes = frames * 2;
-    std::vector<std::uint8_t> b;
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        b.push_back(static_cast<std::uint8_t>(v));
-        b.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
-    };
-    tag("RIFF");
-    u32(36 + dataBytes);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(static_cast<std::uint32_t>(rate));
-    u32(static_cast<std::uint32_t>(rate) * 2);
-    u16(2);
-    u16(16);
-    tag("data");
-    u32(dataBytes);
-    for (std::uint32_t i = 0; i < frames; ++i)
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(6000 * std::sin(i * 0.07))));
-    return b;
-}
+std::vector<std::uint8_t> makeWav(int ms, int rate = 22050) { return testsupport::toneWav(ms, rate, 6000, 0.07); }
 
 // Ogg Vorbis bytes of a tone of `seconds`.
 std::vector<std::uint8_t> makeOgg(double seconds) {
