@@ -132,9 +132,8 @@ Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x, do
     switchToDefaultAnimation();
 
     if (sprite) {
-        realX = Engine::toPixelUnits(x);
-        realY = Engine::toPixelUnits(y);
-        resetReal(realX, realY);
+        // The placement is the image's top-left corner.
+        setLocation(Engine::toPixelUnits(x), Engine::toPixelUnits(y));
     } else if (maskShape) {
         cacheWidth = width;
         cacheHeight = height;

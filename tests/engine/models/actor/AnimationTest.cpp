@@ -88,7 +88,8 @@ TEST_F(AnimationTest, ShowsTheDefaultAnimationAndKeepsAPlaceholder) {
     EXPECT_EQ(a->getCurrentFrame(), 0);
     EXPECT_TRUE(a->isAnimationPlaying());
     EXPECT_DOUBLE_EQ(a->cacheWidth, 32);
-    EXPECT_DOUBLE_EQ(a->realX, 10);  // placed in pixels
+    EXPECT_DOUBLE_EQ(a->getX(), 10);  // the image's left edge, in pixels
+    EXPECT_DOUBLE_EQ(a->realX, 26);  // its origin, the centre
     ASSERT_TRUE(a->animationMap.count("recyclingDefault"));
     a->setAnimation("recyclingDefault");
     EXPECT_EQ(a->getNumFrames(), 1);
