@@ -1,7 +1,7 @@
 #pragma once
 // A physics joint between two placed actors as a scene file describes it. The
-// engine builds the Box2D joint from it: `type` is Box2D's joint type (distance
-// for a stick joint, revolute for a hinge, line for a sliding joint); `actor1`
+// engine builds the Box2D joint from it: `type` is the joint's type number as
+// the data has it (the older physics engine's numbering, see below); `actor1`
 // and `actor2` are instance ids (-1 as actor2 of a hinge or sliding joint: the
 // world's ground). Numbers are kept as stored; anchors are the engine's.
 
@@ -16,10 +16,17 @@ namespace quarvel {
 class JointDefinition : public runtime::Object {
     RUNTIME_CLASS()
 public:
-    // Box2D 2.1's line joint, a wheel joint in Box2D 2.4.
-    static constexpr std::int32_t LINE_JOINT = e_wheelJoint;
+    // Type numbers of the data. A sliding joint is a line joint there (7) or a
+    // prismatic one (2); both are built as Box2D prismatic joints, whose 7 would
+    // be a wheel joint.
+    static constexpr std::int32_t HINGE_JOINT = 1;      // revolute
+    static constexpr std::int32_t PRISMATIC_JOINT = 2;  // sliding
+    static constexpr std::int32_t STICK_JOINT = 3;      // distance
+    static constexpr std::int32_t LINE_JOINT = 7;       // sliding
+    enum class Kind { Unknown, Stick, Hinge, Sliding };
+    static Kind kindOf(std::int32_t type);
 
-    std::int32_t type = e_unknownJoint;
+    std::int32_t type = 0;
     std::int32_t ID = 0;
     std::int32_t actor1 = 0;
     std::int32_t actor2 = 0;
