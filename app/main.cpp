@@ -2,11 +2,13 @@
 // runs its frames. Options for tests and smoke runs:
 //   --frames N   stop after N frames
 //   --headless   no window (also taken when SDL_VIDEODRIVER is "dummy")
+//   --scene N    start on scene N instead of the game's first scene
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ApplicationMain.h"
@@ -14,6 +16,7 @@
 #include "app/Universal.h"
 #include "engine/EngineClasses.h"
 #include "game/GameClasses.h"
+#include "game/MyAssets.h"
 #include "platform/app/Application.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
@@ -23,6 +26,7 @@ namespace {
 struct Options {
     long frames = -1;
     bool headless = false;
+    std::optional<std::int32_t> scene;
     bool ok = true;
 };
 
@@ -36,6 +40,11 @@ Options parse(int argc, char** argv) {
             if (!end || *end || o.frames < 0) o.ok = false;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--scene" && i + 1 < argc) {
+            char* end = nullptr;
+            const long id = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || id < 0 || id > std::numeric_limits<std::int32_t>::max()) o.ok = false;
+            else o.scene = static_cast<std::int32_t>(id);
         } else {
             o.ok = false;
         }
@@ -62,6 +71,7 @@ std::unique_ptr<platform::Application> start(platform::AppBackend backend) {
 
 int run(const Options& options) {
     registerClasses();
+    if (options.scene) scripts::MyAssets::initSceneID = *options.scene;
     std::unique_ptr<platform::Application> app;
     if (!options.headless) app = start(platform::AppBackend::Sdl);
     if (!app && (options.headless || std::getenv("SDL_VIDEODRIVER"))) {
@@ -89,7 +99,7 @@ int run(const Options& options) {
 int main(int argc, char** argv) {
     Options options = parse(argc, argv);
     if (!options.ok) {
-        std::fprintf(stderr, "usage: vextorra [--frames N] [--headless]\n");
+        std::fprintf(stderr, "usage: vextorra [--frames N] [--headless] [--scene N]\n");
         return 2;
     }
     return platform::Application::runGuarded([&] { return run(options); });

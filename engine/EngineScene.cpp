@@ -21,6 +21,8 @@
 #include "engine/models/Background.h"
 #include "engine/models/scene/DeferredActor.h"
 #include "engine/models/scene/Layer.h"
+#include "engine/models/scene/Region.h"
+#include "engine/models/scene/Terrain.h"
 #include "engine/models/scene/layers/BackgroundLayer.h"
 #include "engine/utils/Utils.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -141,7 +143,7 @@ void updateAtlases(Engine& e) {
 Scene* sceneModel(const Ref<runtime::Object>& scene) { return dynamic_cast<Scene*>(scene.get()); }
 
 // The body of the placed actor with that id, or null with a trace.
-[[maybe_unused]] b2Body* jointBody(Engine& e, const JointDefinition& j, std::int32_t actorID) {
+b2Body* jointBody(Engine& e, const JointDefinition& j, std::int32_t actorID) {
     Ref<Actor> a = e.getActor(actorID);
     if (a && a->body) return a->body;
     QTRACE("Joint " + runtime::numberToString(j.ID) + " names actor " + runtime::numberToString(actorID) +
@@ -149,10 +151,65 @@ Scene* sceneModel(const Ref<runtime::Object>& scene) { return dynamic_cast<Scene
     return nullptr;
 }
 
-// The steps that wait for the region and joint operations of the engine.
-void placeRegion(Engine&, const RegionDef&) {}
-void placeTerrainRegion(Engine&, const TerrainDef&) {}
-void placeJoint(Engine&, const JointDefinition&) {}
+void placeRegion(Engine& e, const RegionDef& def) {
+    auto region = make<Region>(&e, def.x, def.y, def.shapes, def.simpleBounds);
+    region->setName(def.name);
+    if (Engine::NO_PHYSICS) {
+        region->setX(def.x * Engine::physicsScale + region->regionWidth * 0.5);
+        region->setY(def.y * Engine::physicsScale + region->regionHeight * 0.5);
+    }
+    region->ID = def.ID;
+    e.addRegion(region);
+}
+
+void placeTerrainRegion(Engine& e, const TerrainDef& def) {
+    auto terrain = make<Terrain>(&e, def.x, def.y, def.shapes, def.groupID, def.fillColor);
+    terrain->setName(def.name);
+    terrain->setX(def.x * Engine::physicsScale + terrain->regionWidth * 0.5);
+    terrain->setY(def.y * Engine::physicsScale + terrain->regionHeight * 0.5);
+    terrain->ID = def.ID;
+    e.addTerrainRegion(terrain);
+}
+
+// The second body of a hinge or sliding joint: null for the world's ground.
+bool secondBody(Engine& e, const JointDefinition& j, b2Body*& two) {
+    if (j.actor2 == -1) {
+        two = nullptr;
+        return true;
+    }
+    two = jointBody(e, j, j.actor2);
+    return two != nullptr;
+}
+
+void placeJoint(Engine& e, const JointDefinition& j) {
+    if (j.type != e_distanceJoint && j.type != e_revoluteJoint && j.type != e_prismaticJoint &&
+        j.type != e_wheelJoint)
+        return;
+    b2Body* one = jointBody(e, j, j.actor1);
+    b2Body* two = nullptr;
+    if (!one) return;
+    switch (j.type) {
+        case e_distanceJoint:
+            if ((two = jointBody(e, j, j.actor2))) e.createStickJoint(one, two, j.ID, j.collideConnected);
+            break;
+        case e_revoluteJoint: {
+            if (!secondBody(e, j, two)) return;
+            b2Vec2 anchor = one->GetLocalCenter();
+            anchor.x *= static_cast<float>(Engine::physicsScale);
+            anchor.y *= static_cast<float>(Engine::physicsScale);
+            e.createHingeJoint(one, two, &anchor, j.ID, j.collideConnected, j.enableLimit, j.enableMotor,
+                               j.lowerAngle, j.upperAngle, j.maxMotorTorque, -j.motorSpeed);
+            break;
+        }
+        default: {
+            if (!secondBody(e, j, two)) return;
+            b2Vec2 axis(static_cast<float>(j.localAxisAX), static_cast<float>(j.localAxisAY));
+            e.createSlidingJoint(one, two, &axis, j.ID, j.collideConnected, j.enableLimit, j.enableMotor,
+                                 j.lowerTranslation, j.upperTranslation, j.maxMotorForce, j.motorSpeed);
+            break;
+        }
+    }
+}
 
 }  // namespace
 

@@ -215,7 +215,7 @@ SceneSpec physicsScene(const SceneEntry& e) {
         "########################################",
     };
     s.tileLayers = {tiles};
-    s.backgroundLayers = {{0, "Hills", 1, 0.5, 0, 100, "normal", 249, false}};
+    s.backgroundLayers = {{0, "Clouds", 1, 0.5, 0.5, 100, "normal", 130, false}};
     // Crates 1-6 (1 is the one to follow), the bar 7.
     s.actors = {
         {1, 10, 96, 320, 1},  {2, 10, 352, 96, 1},  {3, 10, 400, 32, 1},
