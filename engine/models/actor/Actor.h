@@ -497,6 +497,8 @@ public:
     // A text label shown with the actor (its alpha follows the actor's), or null.
     runtime::Ref<platform::DisplayObject> label;
     runtime::Ref<runtime::Array> attachedImages = runtime::make<runtime::Array>();
+    // Takes every attached image off the actor and starts a new empty list.
+    virtual void removeAttachedImages();
     // Scratch points (physics units), and the shared utility point.
     runtime::Ref<platform::Point> dummy = runtime::make<platform::Point>();
     runtime::Ref<platform::Point> zero = runtime::make<platform::Point>();
