@@ -1,0 +1,284 @@
+// Joints: stick, hinge and sliding joints in the engine's units, their ids,
+// look-up and destruction, joints a body took with it, and no world at all.
+#include <gtest/gtest.h>
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/models/scene/JointDefinition.h"
+#include "tests/engine/models/scene/RegionFixture.h"
+#include "tests/support/TraceCapture.h"
+
+namespace {
+
+using quarvel::Actor;
+using quarvel::Engine;
+using quarvel::JointDefinition;
+using regiontest::FallingScene;
+using regiontest::RegionScene;
+using runtime::make;
+using runtime::Ref;
+
+class Joints : public RegionScene {
+protected:
+    void SetUp() override {
+        RegionScene::SetUp();
+        a = box(1, 100, 100);
+        b = box(2, 160, 180);
+    }
+    Ref<Actor> a, b;
+};
+
+struct Kind {
+    const char* name;
+    std::function<b2Joint*(Engine&, b2Body*, b2Body*, std::int32_t)> make;
+    b2JointType type;
+};
+
+const Kind kinds[] = {
+    {"stick", [](Engine& e, b2Body* one, b2Body* two, std::int32_t id) { return e.createStickJoint(one, two, id); },
+     e_distanceJoint},
+    {"hinge",
+     [](Engine& e, b2Body* one, b2Body* two, std::int32_t id) { return e.createHingeJoint(one, two, nullptr, id); },
+     e_revoluteJoint},
+    {"sliding",
+     [](Engine& e, b2Body* one, b2Body* two, std::int32_t id) { return e.createSlidingJoint(one, two, nullptr, id); },
+     e_prismaticJoint},
+};
+
+TEST_F(Joints, EachKindIsMadeFoundByIdAndDestroyed) {
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        b2Joint* first = k.make(*engine, a->body, b->body, -1);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetType(), k.type);
+        EXPECT_EQ(quarvel::jointData(first)->ID, 0);
+        EXPECT_EQ(engine->getJoint(0), first);
+
+        b2Joint* fifth = k.make(*engine, a->body, b->body, 5);
+        EXPECT_EQ(quarvel::jointData(fifth)->ID, 5);
+        EXPECT_EQ(engine->getJoint(5), fifth);
+        EXPECT_EQ(engine->nextJointID(), 6);
+
+        engine->destroyJoint(first);
+        engine->destroyJoint(fifth);
+        EXPECT_EQ(engine->getJoint(0), nullptr);
+        EXPECT_EQ(engine->getJoint(5), nullptr);
+        EXPECT_EQ(engine->world->world().GetJointCount(), 0);
+        EXPECT_EQ(engine->nextJointID(), 0);
+    }
+}
+
+TEST_F(Joints, NewIdsFollowTheLargestRegistered) {
+    engine->createStickJoint(a->body, b->body, 0);
+    engine->createStickJoint(a->body, b->body, 4);
+    EXPECT_EQ(engine->nextJointID(), 5);
+    b2Joint* next = engine->createStickJoint(a->body, b->body);
+    EXPECT_EQ(quarvel::jointData(next)->ID, 5);
+
+    // addJoint always gives a new id, whatever the joint held.
+    b2Joint* seven = engine->createHingeJoint(a->body, b->body, nullptr, 7);
+    engine->addJoint(seven);
+    EXPECT_EQ(quarvel::jointData(seven)->ID, 8);
+    EXPECT_EQ(engine->getJoint(8), seven);
+    // The entry under 7 still names the joint, which now answers to 8.
+    EXPECT_EQ(engine->getJoint(7), nullptr);
+}
+
+TEST_F(Joints, AnIdInUseIsTakenOverButTheOldJointStaysInTheWorld) {
+    b2Joint* old = engine->createStickJoint(a->body, b->body, 2);
+    b2Joint* taker = engine->createStickJoint(a->body, b->body, 2);
+    EXPECT_EQ(engine->getJoint(2), taker);
+    EXPECT_NE(old, taker);
+    EXPECT_EQ(engine->world->world().GetJointCount(), 2);
+}
+
+TEST_F(Joints, AStickJointIsARigidRodBetweenTheMassCentres) {
+    auto* j = engine->createStickJoint(a->body, b->body);
+    ASSERT_NE(j, nullptr);
+    EXPECT_FLOAT_EQ(j->GetLength(), 10);  // (10, 10) to (16, 18)
+    EXPECT_FLOAT_EQ(j->GetMinLength(), j->GetLength());
+    EXPECT_FLOAT_EQ(j->GetMaxLength(), j->GetLength());
+    EXPECT_FLOAT_EQ(j->GetStiffness(), 0);
+    EXPECT_FALSE(j->GetCollideConnected());
+    EXPECT_NEAR(j->GetLocalAnchorA().x, a->body->GetLocalCenter().x, 1e-6);
+    EXPECT_NEAR(j->GetLocalAnchorA().y, a->body->GetLocalCenter().y, 1e-6);
+}
+
+TEST_F(Joints, AStickJointWithAFrequencyIsASpring) {
+    auto* j = engine->createStickJoint(a->body, b->body, -1, true, 0.5, 4);
+    float stiffness = 0, damping = 0;
+    b2LinearStiffness(stiffness, damping, 4, 0.5f, a->body, b->body);
+    EXPECT_GT(stiffness, 0);
+    EXPECT_FLOAT_EQ(j->GetStiffness(), stiffness);
+    EXPECT_FLOAT_EQ(j->GetDamping(), damping);
+    EXPECT_LT(j->GetMinLength(), j->GetMaxLength());
+    EXPECT_TRUE(j->GetCollideConnected());
+}
+
+TEST_F(Joints, AStaticActorIsHeldAtTheMiddleOfItsBox) {
+    Ref<Actor> wall = box(3, 300, 300, 64, 32, true);
+    ASSERT_EQ(wall->body->GetType(), b2_staticBody);
+    auto* stick = engine->createStickJoint(wall->body, b->body);
+    EXPECT_FLOAT_EQ(stick->GetLocalAnchorA().x, 3.2f);
+    EXPECT_FLOAT_EQ(stick->GetLocalAnchorA().y, 1.6f);
+    // The body's own centre is left as it was.
+    EXPECT_EQ(wall->body->GetLocalCenter(), b2Vec2_zero);
+
+    auto* slide = engine->createSlidingJoint(wall->body, b->body);
+    EXPECT_FLOAT_EQ(slide->GetLocalAnchorA().x, 3.2f);
+    EXPECT_FLOAT_EQ(slide->GetLocalAnchorA().y, 1.6f);
+}
+
+TEST_F(Joints, AHingeWithOneBodyHoldsOnToTheGround) {
+    auto* j = engine->createHingeJoint(a->body);
+    ASSERT_NE(j, nullptr);
+    b2Body* ground = j->GetBodyB();
+    EXPECT_EQ(ground, engine->groundBody());
+    EXPECT_EQ(ground->GetType(), b2_staticBody);
+    EXPECT_EQ(j->GetLocalAnchorA(), a->body->GetLocalCenter());
+    EXPECT_FLOAT_EQ(j->GetLocalAnchorB().x, 10);
+    EXPECT_FLOAT_EQ(j->GetLocalAnchorB().y, 10);
+    EXPECT_FALSE(j->IsLimitEnabled());
+    EXPECT_FALSE(j->IsMotorEnabled());
+    // One ground body per world.
+    engine->createSlidingJoint(b->body);
+    EXPECT_EQ(engine->groundBody(), ground);
+}
+
+TEST_F(Joints, AHingePointIsInPixels) {
+    const b2Vec2 point(20, 0);
+    auto* j = engine->createHingeJoint(a->body, b->body, &point, -1, false, true, true, -0.5, 0.5, 30, 2);
+    EXPECT_FLOAT_EQ(j->GetLocalAnchorA().x, 2);
+    EXPECT_FLOAT_EQ(j->GetLocalAnchorA().y, 0);
+    // The same point seen from body two: (12, 10) against (16, 18).
+    EXPECT_FLOAT_EQ(j->GetLocalAnchorB().x, -4);
+    EXPECT_FLOAT_EQ(j->GetLocalAnchorB().y, -8);
+    EXPECT_TRUE(j->IsLimitEnabled());
+    EXPECT_FLOAT_EQ(j->GetLowerLimit(), -0.5f);
+    EXPECT_FLOAT_EQ(j->GetUpperLimit(), 0.5f);
+    EXPECT_FLOAT_EQ(j->GetMaxMotorTorque(), 30);
+    EXPECT_FLOAT_EQ(j->GetMotorSpeed(), 2);
+}
+
+TEST_F(Joints, ASlidingJointTakesPixelsAndANormalisedAxis) {
+    auto* flat = engine->createSlidingJoint(a->body);
+    EXPECT_EQ(flat->GetBodyB(), engine->groundBody());
+    EXPECT_FLOAT_EQ(flat->GetLocalAxisA().x, 1);
+    EXPECT_FLOAT_EQ(flat->GetLocalAxisA().y, 0);
+
+    const b2Vec2 up(0, 5);
+    auto* j = engine->createSlidingJoint(a->body, nullptr, &up, -1, false, true, true, -100, 100, 200, 50);
+    EXPECT_FLOAT_EQ(j->GetLocalAxisA().x, 0);
+    EXPECT_FLOAT_EQ(j->GetLocalAxisA().y, 1);
+    EXPECT_TRUE(j->IsLimitEnabled());
+    EXPECT_FLOAT_EQ(j->GetLowerLimit(), -10);
+    EXPECT_FLOAT_EQ(j->GetUpperLimit(), 10);
+    EXPECT_TRUE(j->IsMotorEnabled());
+    EXPECT_FLOAT_EQ(j->GetMotorSpeed(), 5);
+    EXPECT_FLOAT_EQ(j->GetMaxMotorForce(), 200);
+    EXPECT_EQ(up, b2Vec2(0, 5));
+}
+
+TEST_F(Joints, LimitsGivenTheWrongWayRoundAreSwapped) {
+    testsupport::TraceCapture trace;
+    auto* j = engine->createSlidingJoint(a->body, nullptr, nullptr, -1, false, true, false, 100, -100);
+    EXPECT_FLOAT_EQ(j->GetLowerLimit(), -10);
+    EXPECT_FLOAT_EQ(j->GetUpperLimit(), 10);
+    auto* h = engine->createHingeJoint(a->body, nullptr, nullptr, -1, false, true, false, 1, -1);
+    EXPECT_FLOAT_EQ(h->GetLowerLimit(), -1);
+    EXPECT_EQ(trace.lines().size(), 2u);
+}
+
+TEST_F(Joints, AMotorSlidesTheBodyToItsLimitWithoutTurningIt) {
+    auto* j = engine->createSlidingJoint(a->body, nullptr, nullptr, -1, false, true, true, -100, 100, 1000, 50);
+    a->body->SetFixedRotation(false);
+    a->body->ApplyTorque(50, true);
+    step(50);
+    EXPECT_NEAR(j->GetJointTranslation(), 2.5, 0.1);  // 5 units a second for half a second
+    step(200);
+    EXPECT_NEAR(j->GetJointTranslation(), 10, 0.05);
+    // Translation is the ground's anchor against body one's: body one went the other way.
+    EXPECT_NEAR(a->body->GetPosition().x, 0, 0.05);
+    EXPECT_NEAR(a->body->GetAngle(), 0, 1e-3);
+}
+
+TEST_F(Joints, AJointGoesWithItsBody) {
+    b2Joint* j = engine->createStickJoint(a->body, b->body);
+    b->destroy();
+    EXPECT_EQ(engine->world->world().GetJointCount(), 0);
+    EXPECT_EQ(engine->getJoint(0), nullptr);
+    // Nothing is left to destroy, and nothing breaks.
+    engine->destroyJoint(j);
+    EXPECT_EQ(engine->nextJointID(), 1);
+}
+
+TEST_F(Joints, AMissingBodyMakesNoJoint) {
+    testsupport::TraceCapture trace;
+    EXPECT_EQ(engine->createStickJoint(a->body, nullptr), nullptr);
+    EXPECT_EQ(engine->createHingeJoint(nullptr), nullptr);
+    EXPECT_EQ(trace.lines().size(), 2u);
+    EXPECT_EQ(engine->world->world().GetJointCount(), 0);
+}
+
+class FallingJoints : public FallingScene {};
+
+TEST_F(FallingJoints, AHingedBoxSwingsAndComesBack) {
+    Ref<Actor> bob = box(1, 100, 100, 10, 10);
+    bob->body->SetFixedRotation(false);
+    const b2Vec2 pivot(-50, 0);  // 50 px to the left of the bob's centre
+    engine->createHingeJoint(bob->body, nullptr, &pivot);
+    step(30);
+    // Falling about the pivot at (50, 100): down and towards it.
+    const b2Vec2 p = bob->body->GetPosition();
+    EXPECT_GT(p.y, 10.2f);
+    EXPECT_LT(p.x, 10);
+    EXPECT_NEAR((p - b2Vec2(5, 10)).Length(), 5, 0.05);
+    double lowest = 0;
+    for (int i = 0; i < 300; ++i) {
+        step();
+        lowest = std::max(lowest, static_cast<double>(bob->body->GetPosition().y));
+    }
+    EXPECT_NEAR(lowest, 15, 0.1);
+}
+
+class NoWorld : public RegionScene {
+protected:
+    NoWorld() { noPhysics = true; }
+};
+
+TEST_F(NoWorld, JointOperationsAreRefused) {
+    testsupport::TraceCapture trace;
+    b2BodyDef def;
+    b2World scratch(b2Vec2(0, 0));
+    b2Body* body = scratch.CreateBody(&def);
+    EXPECT_EQ(engine->createStickJoint(body, body), nullptr);
+    EXPECT_EQ(engine->createCustomStickJoint(body, 0, 0, body, 1, 1), nullptr);
+    EXPECT_EQ(engine->createHingeJoint(body), nullptr);
+    EXPECT_EQ(engine->createSlidingJoint(body), nullptr);
+    EXPECT_EQ(engine->groundBody(), nullptr);
+    EXPECT_EQ(engine->getJoint(0), nullptr);
+    engine->destroyJoint(nullptr);
+    EXPECT_EQ(trace.lines().size(), 5u);
+    EXPECT_EQ(engine->nextJointID(), 0);
+}
+
+TEST_F(Joints, ACustomStickJointTakesPixelAnchorsInEachBody) {
+    auto* j = engine->createCustomStickJoint(a->body, 10, 0, b->body, 0, -20);
+    EXPECT_FLOAT_EQ(j->GetLocalAnchorA().x, 1);
+    EXPECT_FLOAT_EQ(j->GetLocalAnchorB().y, -2);
+    EXPECT_FLOAT_EQ(j->GetLength(), std::sqrt(61.0f));  // (11, 10) to (16, 16)
+}
+
+TEST(JointDefinitionKinds, TypeNumbersOfTheData) {
+    using K = JointDefinition::Kind;
+    const std::pair<std::int32_t, K> table[] = {
+        {1, K::Hinge}, {2, K::Sliding}, {3, K::Stick}, {7, K::Sliding}, {0, K::Unknown}, {4, K::Unknown}, {8, K::Unknown},
+    };
+    for (const auto& [type, kind] : table) EXPECT_EQ(JointDefinition::kindOf(type), kind) << type;
+    EXPECT_EQ(JointDefinition::LINE_JOINT, 7);
+}
+
+}  // namespace
