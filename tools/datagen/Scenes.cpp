@@ -218,9 +218,9 @@ SceneSpec physicsScene(const SceneEntry& e) {
     s.backgroundLayers = {{0, "Clouds", 1, 0.5, 0.5, 100, "normal", 130, false}};
     // Crates 1-6 (1 is the one to follow), the bar 7.
     s.actors = {
-        {1, 10, 96, 320, 1},  {2, 10, 352, 96, 1},  {3, 10, 400, 32, 1},
-        {4, 10, 448, 160, 1}, {5, 10, 640, 64, 1},  {6, 10, 704, 128, 1},
-        {7, 24, 672, 256, 1},
+        {1, 10, 96, 320, 1},  {2, 10, 288, 96, 1},  {3, 10, 336, 32, 1},
+        {4, 10, 384, 160, 1}, {5, 10, 464, 64, 1},  {6, 10, 512, 128, 1},
+        {7, 24, 480, 256, 1},
     };
     // Floor and walls as the terrain outlines of their solid tiles.
     s.wireframes = {
@@ -228,7 +228,8 @@ SceneSpec physicsScene(const SceneEntry& e) {
         {0, 0, {{0, 0}, {32, 0}, {32, 416}, {0, 416}}},
         {1248, 0, {{0, 0}, {32, 0}, {32, 416}, {0, 416}}},
     };
-    s.regions = {{"box", 0, "Pit", 320, 320, 192, 96}};
+    // Everything starts on the first screen: bodies off screen wait for the camera.
+    s.regions = {{"box", 0, "Pit", 256, 320, 192, 96}};
     s.joints = {
         {"HINGE_JOINT", 0, 7, -1, false,
          {{"limit", "false"}, {"motor", "true"}, {"lower", "0"}, {"upper", "0"}, {"torque", "500"}, {"speed", "1"}}},
