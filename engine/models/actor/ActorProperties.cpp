@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/models/actor/Actor.h"
+#include "engine/models/collision/CollisionGroups.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -11,9 +12,6 @@
 namespace quarvel {
 
 namespace {
-
-// Shapes added by scripts collide as the Actors group, whatever the actor's group.
-constexpr std::int32_t kAddedShapeGroup = 3;
 
 b2Body* modeBody(const Actor& a) { return a.physicsMode == 0 ? a.body : nullptr; }
 
@@ -32,7 +30,7 @@ void addFixture(Actor& a, const b2Shape& shape) {
     FixtureDef fd;
     fd.shape = &shape;
     fd.density = 1;
-    fd.groupID = kAddedShapeGroup;
+    fd.groupID = CollisionGroups::ACTORS_ID;  // whatever the actor's own group
     fd.owner = &a;
     e->world->createFixture(*b, fd);
 }

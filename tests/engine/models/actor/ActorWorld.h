@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "engine/models/actor/Animation.h"
 #include "engine/models/actor/Group.h"
 #include "engine/models/actor/Sprite.h"
+#include "engine/models/collision/CollisionGroups.h"
 #include "engine/models/collision/Hitbox.h"
 #include "engine/models/scene/ActorInstance.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -51,6 +53,9 @@ protected:
         platform::Assets::setRoot(dir.path());
         std::filesystem::create_directories(dir.path() / "assets/data");
         std::ofstream(dir.path() / "assets/data/game.xml") << "<game/>";
+        // Every group collides with every other.
+        savedMatrix = quarvel::CollisionGroups::current().collisionMap;
+        quarvel::CollisionGroups::current().collisionMap.assign(5, std::vector<bool>(5, true));
         model = make<quarvel::GameModel>();
         quarvel::GameModel::instance = model;
         data = make<quarvel::Data>();
@@ -108,6 +113,7 @@ protected:
         quarvel::DataHooks::behaviorDefinition = nullptr;
         quarvel::Engine::NO_PHYSICS = false;
         platform::Assets::setRoot(previousRoot);
+        quarvel::CollisionGroups::current().collisionMap = savedMatrix;
     }
 
     Ref<quarvel::ActorType> type(std::int32_t id, const std::string& name, std::int32_t group, std::int32_t mode,
@@ -115,7 +121,7 @@ protected:
         quarvel::BodyDef body;
         body.type = b2_dynamicBody;
         body.mass = 2;
-        body.friction = 1e300;  // keep the shapes' own friction
+        body.friction = std::numeric_limits<double>::max();  // the shapes keep their own friction
         auto t = make<quarvel::ActorType>(id, 0, name, group, spriteID, make<runtime::Map>(), body, mode, true, true,
                                           false);
         data->resources[id] = t;
@@ -149,6 +155,7 @@ protected:
     std::vector<Ref<quarvel::Actor>> loose;
     testsupport::TempDir dir;
     std::filesystem::path previousRoot;
+    std::vector<std::vector<bool>> savedMatrix;
 };
 
 }  // namespace actortest
