@@ -1,0 +1,171 @@
+// Actors drawn by the GL renderer into an offscreen framebuffer: a rotated
+// actor turns about its origin point, and colour filters change what is drawn.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/graphics/SheetAnimation.h"
+#include "engine/models/actor/Actor.h"
+#include "engine/models/actor/Animation.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Tilesheet.h"
+#include "platform/gl/GLContext.h"
+#include "platform/gl/Renderer.h"
+
+namespace quarvel {
+namespace {
+
+using runtime::Dynamic;
+using runtime::make;
+using runtime::Ref;
+
+constexpr int kSize = 48;
+
+class DrawingPixelsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const char* before = std::getenv("SDL_VIDEODRIVER");
+        savedDriver_ = before ? before : "";
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        platform::GLContextOptions o;
+        o.width = kSize;
+        o.height = kSize;
+        o.visible = false;
+        o.vsync = false;
+        context_ = platform::GLContext::create(o).release();
+        if (context_) {
+            renderer_ = new platform::Renderer(*context_);
+            target_ = platform::RenderTarget::create(kSize, kSize).release();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete target_;
+        delete renderer_;
+        delete context_;
+        target_ = nullptr;
+        renderer_ = nullptr;
+        context_ = nullptr;
+        setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
+    }
+    void SetUp() override {
+        if (!context_ || !renderer_->ok() || !target_)
+            GTEST_SKIP() << "no GL context on this machine (SDL offscreen driver / EGL unavailable)";
+        savedScale = Engine::SCALE;
+        Engine::SCALE = 1;
+    }
+    void TearDown() override {
+        for (auto& a : made) a->destroy();
+        made.clear();
+        Engine::SCALE = savedScale;
+    }
+
+    // A w x h actor showing one frame filled with `argb`, its origin at image pixel (ox, oy).
+    Ref<Actor> actor(std::int32_t w, std::int32_t h, std::uint32_t argb, double ox, double oy) {
+        auto image = make<platform::BitmapData>(w, h, true, argb);
+        auto tiles = make<platform::Tilesheet>(image);
+        tiles->addTileRect(platform::Rectangle(0, 0, w, h));
+        auto anim = make<SheetAnimation>(tiles, std::vector<std::int32_t>{100}, w, h, true, nullptr);
+        anim->framesAcross = 1;
+        Ref<Actor> a = make<Actor>();
+        a->physicsMode = 1;
+        a->cacheWidth = w;
+        a->cacheHeight = h;
+        a->currOrigin = make<platform::Point>(ox, oy);
+        a->animationMap["idle"] = anim;
+        a->currAnimation = anim;
+        a->addChild(anim);
+        made.push_back(a);
+        return a;
+    }
+    std::vector<std::uint32_t> draw(platform::DisplayObject& root) {
+        renderer_->render(root, target_, 0xFF000000);
+        return renderer_->readPixels(0, 0, kSize, kSize);
+    }
+    static std::uint32_t at(const std::vector<std::uint32_t>& px, int x, int y) {
+        return px[static_cast<std::size_t>(y) * kSize + x];
+    }
+    static ::testing::AssertionResult near(std::uint32_t got, std::uint32_t want, int tol = 3) {
+        for (int s = 0; s < 32; s += 8) {
+            int g = static_cast<int>((got >> s) & 0xFF), w = static_cast<int>((want >> s) & 0xFF);
+            if (std::abs(g - w) > tol)
+                return ::testing::AssertionFailure() << std::hex << "got 0x" << got << ", want 0x" << want;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    static Ref<runtime::Array> filter(std::initializer_list<Dynamic> items) {
+        auto f = make<runtime::Array>();
+        for (const Dynamic& d : items) f->push(d);
+        auto list = make<runtime::Array>();
+        list->push(Dynamic(f));
+        return list;
+    }
+
+    static inline platform::GLContext* context_ = nullptr;
+    static inline platform::Renderer* renderer_ = nullptr;
+    static inline platform::RenderTarget* target_ = nullptr;
+    static inline std::string savedDriver_;
+    double savedScale = 1;
+    std::vector<Ref<Actor>> made;
+};
+
+TEST_F(DrawingPixelsTest, RotationTurnsTheImageAboutItsOriginPoint) {
+    auto root = make<platform::Sprite>();
+    // 8 x 4, origin at its top-left corner, placed at (20, 20) and turned a quarter.
+    Ref<Actor> a = actor(8, 4, 0xFFFF0000, 0, 0);
+    a->realX = 20;
+    a->realY = 20;
+    root->addChild(a);
+    a->updateDrawingMatrix();
+    auto flat = draw(*root);
+    EXPECT_TRUE(near(at(flat, 24, 21), 0xFFFF0000));
+    EXPECT_TRUE(near(at(flat, 18, 24), 0xFF000000));
+
+    a->realAngle = 90;
+    a->updateDrawingMatrix();
+    auto turned = draw(*root);
+    // The width now runs down from the origin, the height to its left.
+    EXPECT_TRUE(near(at(turned, 18, 24), 0xFFFF0000));
+    EXPECT_TRUE(near(at(turned, 17, 26), 0xFFFF0000));
+    EXPECT_TRUE(near(at(turned, 24, 21), 0xFF000000));
+    EXPECT_TRUE(near(at(turned, 21, 24), 0xFF000000));
+}
+
+TEST_F(DrawingPixelsTest, FiltersChangeTheDrawnColours) {
+    auto root = make<platform::Sprite>();
+    Ref<Actor> red = actor(8, 8, 0xFFFF0000, 4, 4);
+    red->realX = 8;
+    red->realY = 8;
+    Ref<Actor> white = actor(8, 8, 0xFFFFFFFF, 4, 4);
+    white->realX = 28;
+    white->realY = 8;
+    root->addChild(red);
+    root->addChild(white);
+    red->updateDrawingMatrix();
+    white->updateDrawingMatrix();
+
+    red->setFilter(filter({Dynamic("NegativeFilter")}));
+    white->setFilter(filter({Dynamic("TintFilter"), Dynamic(0.0), Dynamic(1.0), Dynamic(0.0), Dynamic(1.0)}));
+    auto px = draw(*root);
+    EXPECT_TRUE(near(at(px, 8, 8), 0xFF00FFFF));   // negative of red
+    EXPECT_TRUE(near(at(px, 28, 8), 0xFF00FF00));  // white tinted green
+
+    // A tinted actor ignores its blend mode until the tint is cleared.
+    white->setBlendMode(Dynamic("MULTIPLY"));
+    px = draw(*root);
+    EXPECT_TRUE(near(at(px, 28, 8), 0xFF00FF00));
+    red->clearFilters();
+    white->clearFilters();
+    white->resetBlendMode();
+    px = draw(*root);
+    EXPECT_TRUE(near(at(px, 8, 8), 0xFFFF0000));
+    EXPECT_TRUE(near(at(px, 28, 8), 0xFFFFFFFF));
+}
+
+}  // namespace
+}  // namespace quarvel
