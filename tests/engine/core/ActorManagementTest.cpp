@@ -2,7 +2,11 @@
 // ids, the per-type pools, recycling and reuse, removal, lookups and groups.
 #include <gtest/gtest.h>
 
+#include "engine/behavior/Attribute.h"
+#include "engine/behavior/Behavior.h"
+#include "engine/behavior/Script.h"
 #include "engine/utils/Utils.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Dynamic.h"
 #include "tests/engine/models/actor/ActorWorld.h"
 #include "tests/support/TraceCapture.h"
@@ -21,7 +25,31 @@ Dynamic counting(int& n) {
     }));
 }
 
-class ActorManagementTest : public ActorWorld {};
+// An actor behaviour that counts how often it was started.
+class Counter : public quarvel::ActorScript {
+    RUNTIME_CLASS()
+public:
+    using quarvel::ActorScript::ActorScript;
+    static int inits;
+    void init() override { ++inits; }
+};
+int Counter::inits = 0;
+
+class ActorManagementTest : public ActorWorld {
+protected:
+    // The type gets the behaviour "Counter"; its definition is found by id.
+    void giveCounter(std::int32_t typeID) {
+        Counter::staticClass();
+        Counter::inits = 0;
+        counterDef = make<quarvel::Behavior>(Dynamic(), nullptr, 60, "Counter", "scripts.Design_9_9_Counter", true,
+                                             false, make<runtime::Map>(), "actor", false);
+        quarvel::DataHooks::behaviorDefinition = [this](std::int32_t id) {
+            return id == 60 ? counterDef : Ref<quarvel::Behavior>();
+        };
+        typeOf(typeID)->behaviorValues->set("60", Dynamic(make<quarvel::BehaviorInstance>(60, make<runtime::Map>())));
+    }
+    Ref<quarvel::Behavior> counterDef;
+};
 
 TEST_F(ActorManagementTest, PlacedActorsGetTheirBodyOrMaskAnimationLayerAndGroup) {
     Ref<Actor> box = engine->createActor(placed(7, kBoxType), true);
@@ -203,5 +231,43 @@ TEST_F(ActorManagementTest, GroupsByIdByNameAndInherited) {
     EXPECT_FALSE(engine->hudActors.get(5));
 }
 
+// Behaviours come from the type; placed actors wait for initScripts, actors
+// made by type start at once, and reuse starts them again, enabled.
+TEST_F(ActorManagementTest, BehavioursOfTheTypeStartWithTheActorAndAgainOnReuse) {
+    giveCounter(kSimpleType);
+    auto t = typeOf(kSimpleType);
+    Ref<Actor> placedOne = engine->createActor(placed(5, kSimpleType), true);
+    EXPECT_TRUE(placedOne->hasBehavior("Counter"));
+    EXPECT_EQ(Counter::inits, 0);
+    placedOne->initScripts();
+    EXPECT_EQ(Counter::inits, 1);
+
+    Ref<Actor> a = engine->createActorOfType(t, 0, 0, kFront);
+    EXPECT_TRUE(a->hasBehavior("Counter"));
+    EXPECT_EQ(Counter::inits, 2);
+    a->disableBehavior("Counter");
+    engine->recycleActor(a);
+    EXPECT_EQ(engine->getRecycledActorOfType(t, 0, 0, 0), a);
+    EXPECT_TRUE(a->isBehaviorEnabled("Counter"));
+    EXPECT_EQ(Counter::inits, 3);
+
+    // Mode 2 starts nothing.
+    giveCounter(kGhostType);
+    Ref<Actor> ghost = engine->createActorOfType(typeOf(kGhostType), 0, 0, kFront);
+    EXPECT_TRUE(ghost->hasBehavior("Counter"));
+    EXPECT_EQ(Counter::inits, 0);
+}
+
 }  // namespace
+
+const runtime::ClassInfo& Counter::staticClass() {
+    static const runtime::ClassInfo& info = runtime::define<Counter>(
+        "scripts.Design_9_9_Counter", &quarvel::ActorScript::staticClass(), [](runtime::ClassBuilder<Counter>& b) {
+            b.factory([](runtime::Args args) -> Ref<runtime::Object> {
+                return make<Counter>(runtime::arg(args, 1).as<Actor>());
+            });
+        });
+    return info;
+}
+
 }  // namespace actortest
