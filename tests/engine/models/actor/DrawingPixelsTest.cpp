@@ -17,6 +17,7 @@
 #include "platform/display/Tilesheet.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/Renderer.h"
+#include "tests/engine/models/actor/DrawingSupport.h"
 
 namespace quarvel {
 namespace {
@@ -67,11 +68,7 @@ protected:
 
     // A w x h actor showing one frame filled with `argb`, its origin at image pixel (ox, oy).
     Ref<Actor> actor(std::int32_t w, std::int32_t h, std::uint32_t argb, double ox, double oy) {
-        auto image = make<platform::BitmapData>(w, h, true, argb);
-        auto tiles = make<platform::Tilesheet>(image);
-        tiles->addTileRect(platform::Rectangle(0, 0, w, h));
-        auto anim = make<SheetAnimation>(tiles, std::vector<std::int32_t>{100}, w, h, true, nullptr);
-        anim->framesAcross = 1;
+        auto anim = drawingtest::sheetOf(w, h, argb);
         Ref<Actor> a = make<Actor>();
         a->physicsMode = 1;
         a->cacheWidth = w;
@@ -98,14 +95,6 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-    static Ref<runtime::Array> filter(std::initializer_list<Dynamic> items) {
-        auto f = make<runtime::Array>();
-        for (const Dynamic& d : items) f->push(d);
-        auto list = make<runtime::Array>();
-        list->push(Dynamic(f));
-        return list;
-    }
-
     static inline platform::GLContext* context_ = nullptr;
     static inline platform::Renderer* renderer_ = nullptr;
     static inline platform::RenderTarget* target_ = nullptr;
@@ -149,8 +138,9 @@ TEST_F(DrawingPixelsTest, FiltersChangeTheDrawnColours) {
     red->updateDrawingMatrix();
     white->updateDrawingMatrix();
 
-    red->setFilter(filter({Dynamic("NegativeFilter")}));
-    white->setFilter(filter({Dynamic("TintFilter"), Dynamic(0.0), Dynamic(1.0), Dynamic(0.0), Dynamic(1.0)}));
+    red->setFilter(drawingtest::filterList({Dynamic("NegativeFilter")}));
+    white->setFilter(
+        drawingtest::filterList({Dynamic("TintFilter"), Dynamic(0.0), Dynamic(1.0), Dynamic(0.0), Dynamic(1.0)}));
     auto px = draw(*root);
     EXPECT_TRUE(near(at(px, 8, 8), 0xFF00FFFF));   // negative of red
     EXPECT_TRUE(near(at(px, 28, 8), 0xFF00FF00));  // white tinted green

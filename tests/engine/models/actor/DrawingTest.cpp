@@ -13,7 +13,9 @@
 #include "engine/models/actor/Actor.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Tilesheet.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
+#include "tests/engine/models/actor/DrawingSupport.h"
 
 namespace quarvel {
 namespace {
@@ -22,6 +24,23 @@ using platform::BitmapData;
 using runtime::Dynamic;
 using runtime::make;
 using runtime::Ref;
+
+// The game's settings class as far as drawing reads it: only "pixelsnap".
+bool pixelsnap = false;
+class SnapSettings : public runtime::Object {
+    RUNTIME_CLASS()
+};
+
+}  // namespace
+
+const runtime::ClassInfo& SnapSettings::staticClass() {
+    static const runtime::ClassInfo& info = runtime::define<SnapSettings>(
+        "scripts.MyAssets", &runtime::Object::staticClass(),
+        [](runtime::ClassBuilder<SnapSettings>& b) { b.staticVar("pixelsnap", &pixelsnap); });
+    return info;
+}
+
+namespace {
 
 class DrawingTest : public ::testing::Test {
 protected:
@@ -48,21 +67,9 @@ protected:
 
     // A sheet animation of `frames` frames of 2 x 2 pixels side by side, filled with `argb`.
     static Ref<SheetAnimation> sheet(std::uint32_t argb, std::int32_t frames = 1) {
-        auto image = make<BitmapData>(2 * frames, 2, true, argb);
-        auto tiles = make<platform::Tilesheet>(image);
-        for (std::int32_t i = 0; i < frames; ++i) tiles->addTileRect(platform::Rectangle(i * 2, 0, 2, 2));
-        auto a = make<SheetAnimation>(tiles, std::vector<std::int32_t>(static_cast<std::size_t>(frames), 100), 2, 2,
-                                      true, nullptr);
-        a->framesAcross = frames;
-        return a;
+        return drawingtest::sheetOf(2, 2, argb, frames);
     }
-    static Ref<runtime::Array> filter(std::initializer_list<Dynamic> items) {
-        auto f = make<runtime::Array>();
-        for (const Dynamic& d : items) f->push(d);
-        auto list = make<runtime::Array>();
-        list->push(Dynamic(f));
-        return list;
-    }
+    static Ref<runtime::Array> filter(std::initializer_list<Dynamic> items) { return drawingtest::filterList(items); }
     static std::uint32_t pixel(const Ref<SheetAnimation>& a, std::int32_t x = 0) {
         return a->tilesheet->image()->getPixel32(x, 0);
     }
@@ -195,6 +202,25 @@ TEST_F(DrawingTest, PausedActorKeepsItsTransform) {
     a->updateDrawingMatrix();
     EXPECT_DOUBLE_EQ(a->drawX, 5);
     EXPECT_DOUBLE_EQ(a->transformMatrix->tx, 5);
+}
+
+TEST_F(DrawingTest, PixelSnapRoundsTheDrawnPositionHalfUp) {
+    SnapSettings::staticClass();
+    Engine::SCALE = 2;
+    Ref<Actor> a = actor(16, 8);
+    struct Case {
+        double x;
+        bool snap;
+        double tx;
+    } cases[] = {{10.5, true, 22}, {10.49, true, 20}, {10.49, false, 20.98}, {-2.5, true, -4}};
+    for (const auto& c : cases) {
+        pixelsnap = c.snap;
+        a->realX = c.x;
+        a->updateDrawingMatrix();
+        // -(16 - 32 * 2 * 0.5) * 2 = 32 comes from the origin point; the rest is the drawn position.
+        EXPECT_NEAR(a->transformMatrix->tx - 32, c.tx, 1e-9) << c.x << " snap " << c.snap;
+    }
+    pixelsnap = false;
 }
 
 TEST_F(DrawingTest, ScaleBodyMirrorsPolygonsAndScalesCircles) {

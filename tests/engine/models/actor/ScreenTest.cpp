@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "runtime/Error.h"
 #include "runtime/IntMap.h"
+#include "tests/engine/input/InputFixture.h"
 #include "platform/app/Application.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -29,20 +30,11 @@ using runtime::Dynamic;
 using runtime::make;
 using runtime::Ref;
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public InputTest {
 protected:
     void SetUp() override {
-        app = std::make_unique<platform::Application>(platform::AppBackend::Headless);
-        platform::WindowConfig c;
-        c.title = "Screen";
-        ASSERT_TRUE(app->create(nullptr, c));
-        Engine::stage = app->stage();
-        Engine::root = app->root();
-        engine = make<Engine>();
+        InputTest::SetUp();
         Engine::engine = engine;
-        engine->createListenerLists();
-        Input::disable();
-        Input::enable();
         saved = {Engine::cameraX, Engine::cameraY, Engine::SCALE, Engine::screenScaleX, Engine::screenScaleY};
         savedInts = {Engine::screenOffsetX, Engine::screenOffsetY, Engine::screenWidth, Engine::screenHeight,
                      Engine::sceneWidth, Engine::sceneHeight, Engine::paddingLeft, Engine::paddingRight,
@@ -60,14 +52,7 @@ protected:
     void TearDown() override {
         for (auto& a : made) a->destroy();
         made.clear();
-        Input::disable();
-        engine->createListenerLists();
-        Engine::engine = nullptr;
-        Script::engine = nullptr;
-        engine = nullptr;
-        Engine::stage = nullptr;
-        Engine::root = nullptr;
-        app.reset();
+        InputTest::TearDown();
         Engine::cameraX = saved[0];
         Engine::cameraY = saved[1];
         Engine::SCALE = saved[2];
@@ -118,8 +103,6 @@ protected:
         return make<ActorType>(1, 0, "T", 3, -1, make<runtime::Map>(), BodyDef{}, 2, true, pausable, false);
     }
 
-    std::unique_ptr<platform::Application> app;
-    Ref<Engine> engine;
     std::vector<Ref<Actor>> made;
     std::vector<double> saved;
     std::vector<std::int32_t> savedInts;
@@ -354,11 +337,23 @@ TEST_F(ScreenTest, OnlyPausableTypesPause) {
     EXPECT_FALSE(a->isPaused());
 }
 
-TEST_F(ScreenTest, DieOffScreenSetsTheFlag) {
+TEST_F(ScreenTest, ActorsSetToDieOffScreenAreRecycledByTheStepEvenWhenAlwaysSimulated) {
+    engine->scene = make<runtime::Map>();
+    engine->actorsOfType = make<runtime::IntMap>();
+    engine->recycledActorsOfType = make<runtime::IntMap>();
     Ref<Actor> a = actor(100, 100);
-    EXPECT_FALSE(a->killLeaveScreen);
+    a->ID = 3;
+    engine->allActors.set(3, a);
     runtime::reflect::callMethod(a, "killSelfAfterLeavingScreen", {});
     EXPECT_TRUE(a->killLeaveScreen);
+    a->makeAlwaysSimulate();
+    engine->update(Engine::STEP_SIZE);
+    EXPECT_FALSE(a->recycled);  // still on screen
+    a->resetReal(-100, 100);     // the whole box left of the screen
+    engine->update(Engine::STEP_SIZE);
+    EXPECT_TRUE(a->recycled);
+    EXPECT_FALSE(a->alwaysSimulate);
+    engine->scene = nullptr;
 }
 
 }  // namespace
