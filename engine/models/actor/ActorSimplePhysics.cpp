@@ -2,6 +2,7 @@
 // that stop flush against solid masks, and the linked collision records.
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/Engine.h"
 #include "engine/models/actor/Actor.h"
@@ -27,6 +28,15 @@ constexpr std::int32_t REGION_GROUP = -2;
 bool boxesMeet(const Actor& a, const Actor& b) {
     return a.colX + a.cacheWidth >= b.colX && a.colY + a.cacheHeight >= b.colY && a.colX <= b.colX + b.cacheWidth &&
            a.colY <= b.colY + b.cacheHeight;
+}
+
+// The actor a group list holds at that place, or null. Plain actors, most of
+// any list, skip the full cast: the queries walk these lists every step.
+Actor* listedActor(const Dynamic& d) {
+    if (!d.isObject() || !d.objectValue()) return nullptr;
+    runtime::Object* o = d.objectValue().get();
+    if (typeid(*o) == typeid(Actor)) return static_cast<Actor*>(o);
+    return dynamic_cast<Actor*>(o);
 }
 
 Actor* actorOf(CollisionOwner* owner) {
@@ -72,19 +82,19 @@ Ref<Actor> Actor::collide(std::int32_t groupID, double x, double y) {
     resetReal(x, y);
     if (list) {
         for (const Dynamic& d : list->items) {
-            Ref<Actor> a = d.as<Actor>();
-            if (skipCandidate(this, a.get(), a && boxesMeet(*this, *a))) continue;
+            Actor* a = listedActor(d);
+            if (skipCandidate(this, a, a && boxesMeet(*this, *a))) continue;
             if (_mask) {
                 Ref<Mask> other = a->_mask ? a->_mask : a->HITBOX;
                 if (other && _mask->collide(*other)) {
                     colMask = other;
                     resetReal(_x, _y);
-                    return a;
+                    return Ref<Actor>(a);
                 }
             } else if (!a->_mask || (HITBOX && a->_mask->collide(*HITBOX))) {
                 colMask = a->_mask;
                 resetReal(_x, _y);
-                return a;
+                return Ref<Actor>(a);
             }
         }
     }
@@ -99,8 +109,8 @@ void Actor::collideInto(std::int32_t groupID, double x, double y, std::vector<Re
     resetReal(x, y);
     if (list) {
         for (const Dynamic& d : list->items) {
-            Ref<Actor> a = d.as<Actor>();
-            if (skipCandidate(this, a.get(), a && boxesMeet(*this, *a))) continue;
+            Actor* a = listedActor(d);
+            if (skipCandidate(this, a, a && boxesMeet(*this, *a))) continue;
             bool hit;
             if (_mask) {
                 Ref<Mask> other = a->_mask ? a->_mask : a->HITBOX;
@@ -108,7 +118,8 @@ void Actor::collideInto(std::int32_t groupID, double x, double y, std::vector<Re
             } else {
                 hit = !a->_mask || (HITBOX && a->_mask->collide(*HITBOX));
             }
-            if (hit && std::find(out.begin(), out.end(), a) == out.end()) out.push_back(a);
+            if (hit && std::none_of(out.begin(), out.end(), [a](const Ref<Actor>& r) { return r.get() == a; }))
+                out.emplace_back(a);
         }
     }
     resetReal(_x, _y);
