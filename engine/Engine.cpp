@@ -540,6 +540,7 @@ const runtime::ClassInfo& Engine::staticClass() {
             .staticFunction("invokeListeners6", &Engine::invokeListeners6)
             .staticFunction("toPhysicalUnits", &Engine::toPhysicalUnits)
             .staticFunction("toPixelUnits", &Engine::toPixelUnits);
+        describeActorMembers(b);
     });
     return info;
 }

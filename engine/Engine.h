@@ -400,6 +400,8 @@ public:
     // Scale a Box2D vector in place and return it.
     static b2Vec2& vToPhysicalUnits(b2Vec2& v);
     static b2Vec2& vToPixelUnits(b2Vec2& v);
+    // Adds the operations above to the engine's by-name table.
+    static void describeActorMembers(runtime::ClassBuilder<Engine>& b);
 
     // ==== regions, terrain regions and joints (owner: regions) ====
     // Regions. createRegion and createTerrainRegion take physics units and a

@@ -8,6 +8,8 @@
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Sprite.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/models/scene/ActorInstance.h"
+#include "runtime/ClassBuilder.h"
 
 namespace quarvel {
 
@@ -63,6 +65,24 @@ b2Vec2& Engine::vToPhysicalUnits(b2Vec2& v) {
     v.x = static_cast<float>(v.x / physicsScale);
     v.y = static_cast<float>(v.y / physicsScale);
     return v;
+}
+
+void Engine::describeActorMembers(runtime::ClassBuilder<Engine>& b) {
+    using runtime::CastMode;
+    b.method("createActor", &Engine::createActor, {Dynamic(false)}, CastMode::Lenient)
+        .method("createActorOfType", &Engine::createActorOfType, {}, CastMode::Lenient)
+        .method("getRecycledActorOfType", &Engine::getRecycledActorOfType, {}, CastMode::Lenient)
+        .method("getRecycledActorOfTypeOnLayer", &Engine::getRecycledActorOfTypeOnLayer, {}, CastMode::Lenient)
+        .method("optimizePool", &Engine::optimizePool)
+        .method("getActorsOfType", &Engine::getActorsOfType, {}, CastMode::Lenient)
+        .method("getRecycledActorsOfType", &Engine::getRecycledActorsOfType, {}, CastMode::Lenient)
+        .method("getGroupByName", &Engine::getGroupByName)
+        .method("loadCamera", &Engine::loadCamera)
+        .method("moveCamera", &Engine::moveCamera)
+        .method("cameraFollow", &Engine::cameraFollow, {Dynamic(true), Dynamic(true)}, CastMode::Lenient)
+        .method("enableGlobalSleeping", &Engine::enableGlobalSleeping)
+        .method("disableGlobalSleeping", &Engine::disableGlobalSleeping)
+        .method("setOffscreenTolerance", &Engine::setOffscreenTolerance);
 }
 
 b2Vec2& Engine::vToPixelUnits(b2Vec2& v) {

@@ -119,6 +119,26 @@ TEST_F(CameraTest, ShakeRunsForItsDurationWithinTheIntensity) {
     EXPECT_FALSE(engine->isShaking);
 }
 
+// Scripts reach the camera and actor creation by name.
+TEST_F(CameraTest, CameraAndCreationByName) {
+    Ref<runtime::Object> self(engine);
+    auto call = [&](const char* name, std::vector<Dynamic> args) {
+        Ref<runtime::Function> f = runtime::reflect::boundMethod(self, name);
+        EXPECT_TRUE(f) << name;
+        return f ? f->call(runtime::Args(args.data(), args.size())) : Dynamic();
+    };
+    call("moveCamera", {Dynamic(1000), Dynamic(500)});
+    EXPECT_DOUBLE_EQ(Engine::cameraX, -680);
+    Dynamic made = call("createActorOfType", {Dynamic(typeOf(kSimpleType)), Dynamic(10), Dynamic(20), Dynamic(kFront)});
+    Ref<Actor> a = made.as<Actor>();
+    ASSERT_TRUE(a);
+    EXPECT_DOUBLE_EQ(a->getX(), 10);
+    call("cameraFollow", {Dynamic(a)});
+    EXPECT_DOUBLE_EQ(Engine::cameraX, 0);
+    EXPECT_EQ(call("getActorsOfType", {Dynamic(typeOf(kSimpleType))}).asArray()->length(), 1);
+    EXPECT_EQ(call("getGroupByName", {Dynamic("Ghosts")}).as<runtime::Object>(), engine->groups[4]);
+}
+
 TEST_F(CameraTest, ToleranceSleepingAndVectorConversion) {
     engine->setOffscreenTolerance(1, 2, 3, 4);
     EXPECT_EQ(Engine::paddingTop, 1);
