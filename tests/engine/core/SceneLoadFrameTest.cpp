@@ -1,0 +1,132 @@
+// A frame of a generated scene drawn by the GL renderer on SDL's offscreen
+// driver and read back: the colour background and the tile layers stand where
+// the scene puts them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/behavior/DataHooks.h"
+#include "engine/behavior/Script.h"
+#include "engine/models/Data.h"
+#include "engine/models/GameModel.h"
+#include "engine/models/scene/Tileset.h"
+#include "platform/app/Application.h"
+#include "platform/assets/Assets.h"
+#include "platform/display/Stage.h"
+#include "platform/gl/Renderer.h"
+#include "platform/tween/Actuate.h"
+#include "tests/engine/core/EngineFixture.h"
+#include "tests/support/TraceCapture.h"
+
+using quarvel::Engine;
+using runtime::Ref;
+
+namespace {
+
+class SceneFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("QUARVEL_BINARY_DIR");
+        if (!bin || !std::filesystem::exists(std::filesystem::path(bin) / "assets/data/game.xml"))
+            GTEST_SKIP() << "the sample data is not built";
+        if (const char* old = std::getenv("SDL_VIDEODRIVER")) oldDriver = old;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        coretest::registerSettings();
+        coretest::Settings::reset();
+        quarvel::DataHooks::scene = nullptr;
+        quarvel::GameModel::reset();
+        quarvel::Data::reset();
+        platform::Assets::setRoot(bin);
+        Engine::IMG_BASE = "1x";
+        Engine::SCALE = 1;
+        app = std::make_unique<platform::Application>(platform::AppBackend::Headless);
+        app->useOffscreenGL(true);
+        platform::WindowConfig c;
+        c.title = "Frame";
+        c.width = kWidth;
+        c.height = kHeight;
+        c.background = 0;
+        if (!app->create(nullptr, c) || !app->renderer() || !app->renderer()->ok())
+            GTEST_SKIP() << "no offscreen GL context here";
+        Engine::stage = app->stage();
+    }
+    void TearDown() override {
+        if (engine) engine->cleanup();
+        Engine::engine = nullptr;
+        quarvel::Script::engine = nullptr;
+        engine = nullptr;
+        Engine::stage = nullptr;
+        Engine::root = nullptr;
+        Engine::IMG_BASE.clear();
+        quarvel::GameModel::reset();
+        quarvel::Data::reset();
+        platform::Actuate::reset();
+        app.reset();
+        if (oldDriver) setenv("SDL_VIDEODRIVER", oldDriver->c_str(), 1);
+        else unsetenv("SDL_VIDEODRIVER");
+    }
+
+    // Starts on the scene, runs frames for `ms` and reads the frame back.
+    std::vector<std::uint32_t> frameOf(std::int32_t sceneID, double ms) {
+        coretest::Settings::initSceneID = sceneID;
+        engine = runtime::make<Engine>(app->root());
+        app->advance(ms);
+        app->renderer()->render(*app->stage(), nullptr, 0xFF000000u);
+        return app->renderer()->readPixels(0, 0, kWidth, kHeight);
+    }
+    static std::uint32_t at(const std::vector<std::uint32_t>& px, int x, int y) {
+        return px[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
+    }
+    // The pixel of a tile's image at (dx, dy) inside the tile: 32-pixel tiles, 8 to a row.
+    static std::uint32_t tilePixel(std::int32_t tileset, std::int32_t tile, int dx, int dy) {
+        std::optional<platform::Image> image =
+            platform::Assets::getImage("assets/graphics/1x/tileset-" + std::to_string(tileset) + ".png");
+        if (!image || image->width < 256) return 0;
+        const int x = (tile % 8) * 32 + dx, y = (tile / 8) * 32 + dy;
+        return image->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->width) +
+                             static_cast<std::size_t>(x)];
+    }
+
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+    std::optional<std::string> oldDriver;
+    std::unique_ptr<platform::Application> app;
+    Ref<Engine> engine;
+};
+
+TEST_F(SceneFrame, ThePhysicsSceneShowsItsBackgroundAndTiles) {
+    testsupport::TraceCapture quiet;
+    std::vector<std::uint32_t> px = frameOf(34, 3000);  // past the fade-in
+    ASSERT_EQ(px.size(), static_cast<std::size_t>(kWidth * kHeight));
+    ASSERT_TRUE(quarvel::Data::instance);
+
+    // The floor (rows 13 and 14 of dirt) and the left wall (column 0 of bricks)
+    // show their tiles' own pixels, opaque.
+    for (int x : {40, 200, 330, 600}) {
+        for (int dy : {3, 17, 30}) {
+            SCOPED_TRACE("floor x " + std::to_string(x) + " dy " + std::to_string(dy));
+            const std::uint32_t want = tilePixel(44, 0, x % 32, dy);
+            ASSERT_EQ(want >> 24, 0xFFu);
+            EXPECT_EQ(at(px, x, 13 * 32 + dy), want);
+            EXPECT_EQ(at(px, x, 14 * 32 + dy), want);
+        }
+    }
+    for (int y : {40, 200, 390}) EXPECT_EQ(at(px, 12, y), tilePixel(44, 1, 12, y % 32)) << "wall y " << y;
+
+    // The colour background fills what no layer covers (the clouds leave most of it).
+    const std::uint32_t sky = 0xFF000000u | (70u << 16) | (110u << 8) | 170u;
+    int skyPixels = 0;
+    for (int y = 0; y < 13 * 32; ++y)
+        for (int x = 32; x < kWidth; ++x) skyPixels += at(px, x, y) == sky ? 1 : 0;
+    EXPECT_GT(skyPixels, (kWidth - 32) * 13 * 32 / 4);
+    // No background colour inside the floor.
+    for (int x = 0; x < kWidth; x += 7) EXPECT_NE(at(px, x, 440), sky) << x;
+}
+
+}  // namespace
