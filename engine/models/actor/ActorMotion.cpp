@@ -44,27 +44,31 @@ void normalise(double& x, double& y) {
 
 // ---- reading the position ----
 
+namespace {
+
+// The left (x axis) or top edge in scene pixels, unrounded.
+double edge(const Actor& a, bool xAxis) {
+    const double size = xAxis ? a.cacheWidth : a.cacheHeight;
+    const double offset = xAxis ? offX(a) : offY(a);
+    b2Body* b = modeBody(a);
+    if (!Engine::NO_PHYSICS && b) {
+        const double p = xAxis ? b->GetPosition().x : b->GetPosition().y;
+        // A region's body sits at its centre: the exact half, no origin offset.
+        if (a.isRegionActor || a.isTerrainRegionActor) return Engine::toPixelUnits(p) - size * 0.5;
+        return p * Engine::physicsScale - half(size) - offset;
+    }
+    return (xAxis ? a.realX : a.realY) - half(size) - offset;
+}
+
+}  // namespace
+
 double Actor::getX(bool round) {
-    double v;
-    b2Body* b = modeBody(*this);
-    if (!Engine::NO_PHYSICS && b && (isRegionActor || isTerrainRegionActor))
-        v = Engine::toPixelUnits(b->GetPosition().x) - cacheWidth * 0.5;
-    else if (!Engine::NO_PHYSICS && b)
-        v = b->GetPosition().x * Engine::physicsScale - half(cacheWidth) - offX(*this);
-    else
-        v = realX - half(cacheWidth) - offX(*this);
+    const double v = edge(*this, true);
     return round ? roundHalfUp(v) : v;
 }
 
 double Actor::getY(bool round) {
-    double v;
-    b2Body* b = modeBody(*this);
-    if (!Engine::NO_PHYSICS && b && (isRegionActor || isTerrainRegionActor))
-        v = Engine::toPixelUnits(b->GetPosition().y) - cacheHeight * 0.5;
-    else if (!Engine::NO_PHYSICS && b)
-        v = b->GetPosition().y * Engine::physicsScale - half(cacheHeight) - offY(*this);
-    else
-        v = realY - half(cacheHeight) - offY(*this);
+    const double v = edge(*this, false);
     return round ? roundHalfUp(v) : v;
 }
 
@@ -83,45 +87,43 @@ double Actor::getScreenY() { return isHUD ? getY(true) : getY(true) + Engine::ca
 
 // ---- placing the actor ----
 
-void Actor::setX(double x, bool resetSpeed, bool noCollision) {
-    double target = half(cacheWidth) + x + offX(*this);
-    if (physicsMode == 1) {
-        Dynamic types = continuousCollision && !noCollision && groupsToCollideWith ? Dynamic(groupsToCollideWith)
-                                                                                   : Dynamic();
-        moveActorBy(target - realX, 0, types, false);
-    } else if (b2Body* b = modeBody(*this)) {
-        if (isRegionActor || isTerrainRegionActor) target = x;
-        placeBody(*b, Engine::toPhysicalUnits(target), b->GetPosition().y);
+namespace {
+
+// Places the left (x axis) or top edge at `value` pixels.
+void placeEdge(Actor& a, bool xAxis, double value, bool resetSpeed, bool noCollision) {
+    double target = half(xAxis ? a.cacheWidth : a.cacheHeight) + value + (xAxis ? offX(a) : offY(a));
+    if (a.physicsMode == 1) {
+        Dynamic types = a.continuousCollision && !noCollision && a.groupsToCollideWith ? Dynamic(a.groupsToCollideWith)
+                                                                                       : Dynamic();
+        if (xAxis)
+            a.moveActorBy(target - a.realX, 0, types, false);
+        else
+            a.moveActorBy(0, target - a.realY, types, false);
+    } else if (b2Body* b = modeBody(a)) {
+        if (a.isRegionActor || a.isTerrainRegionActor) target = value;
+        const double p = Engine::toPhysicalUnits(target);
+        if (xAxis)
+            placeBody(*b, p, b->GetPosition().y);
+        else
+            placeBody(*b, b->GetPosition().x, p);
         if (resetSpeed) b->SetLinearVelocity(b2Vec2(0, 0));
+    } else if (xAxis) {
+        a.resetReal(target, a.realY);
     } else {
-        resetReal(target, realY);
+        a.resetReal(a.realX, target);
     }
-    updateMatrix = true;
-    if (snapOnSet) {
-        drawX = realX;
-        drawY = realY;
+    a.updateMatrix = true;
+    if (a.snapOnSet) {
+        a.drawX = a.realX;
+        a.drawY = a.realY;
     }
 }
 
-void Actor::setY(double y, bool resetSpeed, bool noCollision) {
-    double target = half(cacheHeight) + y + offY(*this);
-    if (physicsMode == 1) {
-        Dynamic types = continuousCollision && !noCollision && groupsToCollideWith ? Dynamic(groupsToCollideWith)
-                                                                                   : Dynamic();
-        moveActorBy(0, target - realY, types, false);
-    } else if (b2Body* b = modeBody(*this)) {
-        if (isRegionActor || isTerrainRegionActor) target = y;
-        placeBody(*b, b->GetPosition().x, Engine::toPhysicalUnits(target));
-        if (resetSpeed) b->SetLinearVelocity(b2Vec2(0, 0));
-    } else {
-        resetReal(realX, target);
-    }
-    updateMatrix = true;
-    if (snapOnSet) {
-        drawX = realX;
-        drawY = realY;
-    }
-}
+}  // namespace
+
+void Actor::setX(double x, bool resetSpeed, bool noCollision) { placeEdge(*this, true, x, resetSpeed, noCollision); }
+
+void Actor::setY(double y, bool resetSpeed, bool noCollision) { placeEdge(*this, false, y, resetSpeed, noCollision); }
 
 void Actor::setLocation(double x, double y) {
     realX = x;
