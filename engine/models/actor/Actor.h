@@ -17,6 +17,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
+#include "platform/tween/Actuate.h"
 #include "platform/tween/Ease.h"
 #include "engine/models/actor/AngleHolder.h"
 #include "engine/utils/Utils.h"
@@ -423,6 +424,9 @@ public:
     runtime::Ref<AngleHolder> tweenAngle = runtime::make<AngleHolder>();  // angle target, degrees
     std::int32_t activeAngleTweens = 0;
     std::int32_t activePositionTweens = 0;
+    // The latest angle and position tweens: a new one takes over the holder's
+    // properties and so ends the old one, which then no longer counts as running.
+    platform::TweenRef angleTween, positionTween;
     virtual void fadeTo(double value, double duration = 1, const platform::EaseRef& easing = nullptr);
     virtual void growTo(double scaleX = 1, double scaleY = 1, double duration = 1,
                         const platform::EaseRef& easing = nullptr);

@@ -25,13 +25,28 @@ void Actor::growTo(double scaleX, double scaleY, double duration, const platform
         ->ease(easing);
 }
 
+namespace {
+
+// A running tween of the holder that the new one took over has ended without
+// its completion handler: it leaves the count here.
+void countTakenOver(const platform::TweenRef& before, std::int32_t& counter) {
+    if (before && !before->active() && counter > 0) --counter;
+}
+
+}  // namespace
+
 void Actor::spinTo(double angle, double duration, const platform::EaseRef& easing) {
     tweenAngle->angle = realAngle;
     ++activeAngleTweens;
     Ref<Actor> self(this);
-    Actuate::tween(tweenAngle, duration, {{"angle", angle}})->ease(easing).onComplete([self] {
+    platform::TweenRef before = angleTween && angleTween->active() ? angleTween : nullptr;
+    angleTween = Actuate::tween(tweenAngle, duration, {{"angle", angle}});
+    angleTween->ease(easing).onComplete([self] {
+        // The finished tween lets go of the actor it holds.
+        if (self->angleTween && !self->angleTween->active()) self->angleTween = nullptr;
         self->onTweenAngleComplete();
     });
+    countTakenOver(before, activeAngleTweens);
 }
 
 void Actor::spinBy(double angle, double duration, const platform::EaseRef& easing) {
@@ -43,9 +58,13 @@ void Actor::moveTo(double x, double y, double duration, const platform::EaseRef&
     tweenLoc->y = getY(false);
     ++activePositionTweens;
     Ref<Actor> self(this);
-    Actuate::tween(tweenLoc, duration, {{"x", x}, {"y", y}})->ease(easing).onComplete([self] {
+    platform::TweenRef before = positionTween && positionTween->active() ? positionTween : nullptr;
+    positionTween = Actuate::tween(tweenLoc, duration, {{"x", x}, {"y", y}});
+    positionTween->ease(easing).onComplete([self] {
+        if (self->positionTween && !self->positionTween->active()) self->positionTween = nullptr;
         self->onTweenPositionComplete();
     });
+    countTakenOver(before, activePositionTweens);
 }
 
 void Actor::moveBy(double dx, double dy, double duration, const platform::EaseRef& easing) {
@@ -59,6 +78,7 @@ void Actor::cancelTweens() {
     Actuate::stop(tweenLoc, std::vector<std::string>{}, false, false);
     activePositionTweens = 0;
     activeAngleTweens = 0;
+    angleTween = positionTween = nullptr;
     Actuate::unload(self);
     Actuate::unload(tweenAngle);
     Actuate::unload(tweenLoc);

@@ -145,23 +145,42 @@ TEST_F(TweenTest, MoveByIsRelativeToTheUnroundedEdge) {
     EXPECT_NEAR(a->getY(false), 72, 1e-9);
 }
 
-TEST_F(TweenTest, EachStartRaisesItsCounterAndOnlyCompletionOrCancelLowersIt) {
+TEST_F(TweenTest, EachStartRaisesItsCounterAndCompletionOrCancelLowersIt) {
     Ref<Actor> a = simple();
     a->moveTo(50, 50, 1);
-    a->moveTo(60, 60, 2);
+    EXPECT_EQ(a->activePositionTweens, 1);
     a->spinTo(45, 1);
-    EXPECT_EQ(a->activePositionTweens, 2);
     EXPECT_EQ(a->activeAngleTweens, 1);
-    a->updateTweenProperties();
-    EXPECT_EQ(a->activePositionTweens, 2);
-    // The second move took over the holder's properties: the first ends
-    // without its handler, so only cancelling brings the counter back.
+    a->updateTweenProperties();  // applying does not count down
+    EXPECT_EQ(a->activePositionTweens, 1);
     at(1000);
+    EXPECT_EQ(a->activePositionTweens, 0);
     EXPECT_EQ(a->activeAngleTweens, 0);
-    EXPECT_EQ(a->activePositionTweens, 2);
+    a->moveTo(60, 60, 2);
+    a->spinTo(90, 2);
     a->cancelTweens();
     EXPECT_EQ(a->activePositionTweens, 0);
     EXPECT_EQ(a->activeAngleTweens, 0);
+}
+
+TEST_F(TweenTest, ANewMoveTakesOverTheRunningOneWithoutPinningTheActor) {
+    Ref<Actor> a = simple(100, 100);
+    a->ignoreGravity = true;
+    a->moveTo(150, 92, 1);
+    at(500);
+    a->moveTo(200, 92, 1);  // the first move ends here, without its handler
+    EXPECT_EQ(a->activePositionTweens, 1);
+    a->spinTo(10, 1);
+    a->spinTo(20, 1);
+    EXPECT_EQ(a->activeAngleTweens, 1);
+    at(1500);
+    EXPECT_EQ(a->activePositionTweens, 0);
+    EXPECT_EQ(a->activeAngleTweens, 0);
+    EXPECT_DOUBLE_EQ(a->getX(false), 200);
+    // Nothing holds the actor at the tween's end any more: its own speed moves it.
+    a->xSpeed = 100;
+    a->innerUpdate(10, false);
+    EXPECT_DOUBLE_EQ(a->getX(false), 210);
 }
 
 TEST_F(TweenTest, CancelStopsEveryTweenWithoutHandlers) {
