@@ -364,6 +364,8 @@ public:
     virtual std::int32_t getMiddleLayer();
     virtual void removeActorFromLayer(const runtime::Ref<Actor>& a, std::int32_t layerID);
     virtual void moveActorToLayer(const runtime::Ref<Actor>& a, std::int32_t layerID);
+    // By-name entries of the load steps and layer operations, for Engine's class table.
+    static void describeSceneMembers(runtime::ClassBuilder<Engine>& b);
 
     // ==== actor creation, recycling, removal; camera and unit conversion (owner: actor) ====
     // Builds an actor from a placement record (its behaviours are not started:

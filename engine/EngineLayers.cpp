@@ -9,6 +9,7 @@
 #include "engine/models/scene/layers/RegularLayer.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Sprite.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 
@@ -235,5 +236,38 @@ std::int32_t Engine::getTopLayer() { return idAtOrder(*this, topLayer); }
 std::int32_t Engine::getBottomLayer() { return idAtOrder(*this, bottomLayer); }
 
 std::int32_t Engine::getMiddleLayer() { return idAtOrder(*this, middleLayer); }
+
+void Engine::describeSceneMembers(runtime::ClassBuilder<Engine>& b) {
+    using runtime::CastMode;
+    b.method("loadTerrain", &Engine::loadTerrain)
+        .method("initLayers", &Engine::initLayers)
+        .method("setColorBackground", &Engine::setColorBackground, {}, CastMode::Lenient)
+        .method("loadRegions", &Engine::loadRegions)
+        .method("loadTerrainRegions", &Engine::loadTerrainRegions)
+        .method("loadActors", &Engine::loadActors)
+        .method("loadJoints", &Engine::loadJoints)
+        .method("loadDeferredActors", &Engine::loadDeferredActors)
+        .method("initActorScripts", &Engine::initActorScripts)
+        .method("getLayer", &Engine::getLayer, {}, CastMode::Lenient)
+        .method("moveToLayer", &Engine::moveToLayer, {}, CastMode::Lenient)
+        .method("sendToBack", &Engine::sendToBack, {}, CastMode::Lenient)
+        .method("bringToFront", &Engine::bringToFront, {}, CastMode::Lenient)
+        .method("sendBackward", &Engine::sendBackward, {}, CastMode::Lenient)
+        .method("bringForward", &Engine::bringForward, {}, CastMode::Lenient)
+        .method("getNumberOfActorsWithinLayer", &Engine::getNumberOfActorsWithinLayer, {}, CastMode::Lenient)
+        .method("getNumberOfLayers", &Engine::getNumberOfLayers)
+        .method("getOrderOfLayer", &Engine::getOrderOfLayer, {}, CastMode::Lenient)
+        .method("moveLayerToOrder", &Engine::moveLayerToOrder, {}, CastMode::Lenient)
+        .method("getNextLayerID", &Engine::getNextLayerID)
+        .method("insertLayer", &Engine::insertLayer, {}, CastMode::Lenient)
+        .method("removeLayer", &Engine::removeLayer, {}, CastMode::Lenient)
+        .method("refreshLayers", &Engine::refreshLayers)
+        .method("setScrollFactor", &Engine::setScrollFactor, {Dynamic()}, CastMode::Lenient)
+        .method("getTopLayer", &Engine::getTopLayer)
+        .method("getBottomLayer", &Engine::getBottomLayer)
+        .method("getMiddleLayer", &Engine::getMiddleLayer)
+        .method("removeActorFromLayer", &Engine::removeActorFromLayer, {}, CastMode::Lenient)
+        .method("moveActorToLayer", &Engine::moveActorToLayer, {}, CastMode::Lenient);
+}
 
 }  // namespace quarvel
