@@ -297,33 +297,33 @@ void Actor::changeAngularVelocity(double dv) {
 
 // ---- forces ----
 
-void Actor::push(double dirX, double dirY, double magnitude) {
-    if (physicsMode == 0) {
-        b2Body* b = modeBody(*this);
+namespace {
+
+// A force (impulse false) or an impulse along a direction of any length. The
+// simple worlds change the speeds instead, a force by a hundredth as much.
+void drive(Actor& a, double dirX, double dirY, double magnitude, bool impulse) {
+    if (a.physicsMode == 0) {
+        b2Body* b = modeBody(a);
         if (!b || (dirX == 0 && dirY == 0)) return;
         normalise(dirX, dirY);
-        b->ApplyForce(b2Vec2(static_cast<float>(dirX * magnitude), static_cast<float>(dirY * magnitude)),
-                      b->GetWorldCenter(), true);
+        const b2Vec2 v(static_cast<float>(dirX * magnitude), static_cast<float>(dirY * magnitude));
+        if (impulse)
+            b->ApplyLinearImpulse(v, b->GetWorldCenter(), true);
+        else
+            b->ApplyForce(v, b->GetWorldCenter(), true);
         return;
     }
     normalise(dirX, dirY);
-    accelerateX(dirX * magnitude * 0.01);
-    accelerateY(dirY * magnitude * 0.01);
+    const double scale = impulse ? magnitude : magnitude * 0.01;
+    a.accelerateX(dirX * scale);
+    a.accelerateY(dirY * scale);
 }
 
-void Actor::applyImpulse(double dirX, double dirY, double magnitude) {
-    if (physicsMode == 0) {
-        b2Body* b = modeBody(*this);
-        if (!b || (dirX == 0 && dirY == 0)) return;
-        normalise(dirX, dirY);
-        b->ApplyLinearImpulse(b2Vec2(static_cast<float>(dirX * magnitude), static_cast<float>(dirY * magnitude)),
-                              b->GetWorldCenter(), true);
-        return;
-    }
-    normalise(dirX, dirY);
-    accelerateX(dirX * magnitude);
-    accelerateY(dirY * magnitude);
-}
+}  // namespace
+
+void Actor::push(double dirX, double dirY, double magnitude) { drive(*this, dirX, dirY, magnitude, false); }
+
+void Actor::applyImpulse(double dirX, double dirY, double magnitude) { drive(*this, dirX, dirY, magnitude, true); }
 
 void Actor::pushInDirection(double angle, double magnitude) {
     const double r = angle * kToRadians;
