@@ -12,6 +12,7 @@
 #include "engine/models/actor/Animation.h"
 #include "engine/models/actor/Actor.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Graphics.h"
 #include "platform/display/Tilesheet.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
@@ -37,6 +38,31 @@ const runtime::ClassInfo& SnapSettings::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<SnapSettings>(
         "scripts.MyAssets", &runtime::Object::staticClass(),
         [](runtime::ClassBuilder<SnapSettings>& b) { b.staticVar("pixelsnap", &pixelsnap); });
+    return info;
+}
+
+namespace {
+
+// The drawing interface as far as an actor's drawImage reads it.
+class FakeG : public runtime::Object {
+    RUNTIME_CLASS()
+public:
+    double x = 0, y = 0, alpha = 1;
+    bool drawActor = false;
+    Ref<platform::Graphics> graphics = make<platform::Graphics>();
+};
+
+}  // namespace
+
+const runtime::ClassInfo& FakeG::staticClass() {
+    static const runtime::ClassInfo& info = runtime::define<FakeG>(
+        "tests.actor.FakeG", &runtime::Object::staticClass(), [](runtime::ClassBuilder<FakeG>& b) {
+            b.field("x", &FakeG::x)
+                .field("y", &FakeG::y)
+                .field("alpha", &FakeG::alpha)
+                .field("drawActor", &FakeG::drawActor)
+                .field("graphics", &FakeG::graphics);
+        });
     return info;
 }
 
@@ -291,6 +317,52 @@ TEST_F(DrawingTest, DrawingOnAndOffShowsAndHidesEveryAnimation) {
     EXPECT_TRUE(a->drawsImage());
     EXPECT_TRUE(idle->visible() && walk->visible());
     EXPECT_EQ(a->getCurrentImage()->getPixel32(0, 0), 0xFFFF0000u);
+}
+
+TEST_F(DrawingTest, DrawImageThroughTheDrawingInterface) {
+    Ref<Actor> a = actor(16, 8);
+    auto idle = sheet(0xFFFF0000);
+    a->animationMap["idle"] = idle;
+    a->currAnimation = idle;
+    a->resetReal(100, 50);  // collision box from (84, 42)
+    auto g = make<FakeG>();
+    g->x = 5;
+    g->y = 7;
+    g->alpha = 0.5;
+    const double savedX = Engine::cameraX, savedY = Engine::cameraY;
+    Engine::cameraX = -30;
+    Engine::cameraY = -10;
+    struct Case {
+        double angle;
+        bool drawActor;
+        double x, y;
+    } cases[] = {
+        {0, false, 5, 7},
+        {0, true, 5 - 30, 7 - 10},
+        // The rotated frame is moved by the difference of the actor's own transform (tx 100, ty 50)
+        // and the one about the box's corner (76, 58).
+        {90, false, 5 + 24, 7 - 8},
+        {-90, false, 5, 7},  // a negative angle takes the unrotated path
+    };
+    for (const auto& c : cases) {
+        a->realAngle = c.angle;
+        a->updateDrawingMatrix();
+        g->drawActor = c.drawActor;
+        g->graphics->clear();
+        a->drawImage(g);
+        EXPECT_NEAR(idle->data[0], c.x, 1e-9) << c.angle << " " << c.drawActor;
+        EXPECT_NEAR(idle->data[1], c.y, 1e-9) << c.angle << " " << c.drawActor;
+        EXPECT_DOUBLE_EQ(idle->data[3], c.angle * 0.01745329251994278);
+        EXPECT_DOUBLE_EQ(idle->data[4], 0.5);
+        EXPECT_FALSE(g->graphics->empty());
+    }
+    Engine::cameraX = savedX;
+    Engine::cameraY = savedY;
+    // Without an animation nothing is drawn.
+    Ref<Actor> bare = actor();
+    g->graphics->clear();
+    bare->drawImage(g);
+    EXPECT_TRUE(g->graphics->empty());
 }
 
 TEST_F(DrawingTest, TintSetsMultipliersWithoutTouchingPixels) {
