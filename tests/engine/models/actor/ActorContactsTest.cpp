@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/io/ShapeData.h"
+#include "engine/models/collision/Grid.h"
 #include "engine/models/collision/Collision.h"
 #include "engine/models/collision/CollisionPoint.h"
 #include "engine/physics/ContactListener.h"
@@ -80,6 +81,37 @@ TEST_F(ActorContactsTest, ABoxFallsOntoTerrainAndComesToRest) {
     EXPECT_EQ(seen.front(), seen.back());
     EXPECT_EQ(crate->collisions.size(), 1u);
     EXPECT_EQ(crate->getLastCollidedActor(), floor);
+}
+
+// The simple world: an actor made from its type falls onto the tiles of a
+// tile layer's grid and comes to rest on them, flush with their top.
+TEST_F(ActorContactsTest, ASimpleActorFallsOntoTileTerrainAndComesToRest) {
+    quarvel::CollisionGroups::current().groupsCollidesWith[3] = {1};
+    model->groupsCollidesWith[3] = {1};
+    engine->gravityY = 20;
+    auto tiles = make<Actor>();
+    tiles->groupID = 1;
+    tiles->physicsMode = 1;
+    tiles->cacheWidth = 320;
+    tiles->cacheHeight = 320;
+    auto grid = make<quarvel::Grid>(320, 320, 32, 32);
+    grid->setRect(0, 9, 10, 1, true);  // the bottom row, its top at y 288
+    tiles->set_shape(grid);
+    tiles->colX = tiles->colY = 0;
+    group(1)->addChild(Dynamic(tiles));
+    loose.push_back(tiles);
+
+    Ref<Actor> ball = engine->createActor(placed(5, kSimpleType, 100, 40), true);
+    ASSERT_TRUE(ball);
+    for (int i = 0; i < 300; ++i) ball->innerUpdate(10, false);
+    EXPECT_DOUBLE_EQ(ball->getY() + 32, 288);
+    EXPECT_DOUBLE_EQ(ball->getX(), 100);
+    // Gravity keeps pressing; the move is stopped each step.
+    const double y = ball->realY;
+    ball->innerUpdate(10, false);
+    EXPECT_DOUBLE_EQ(ball->realY, y);
+    EXPECT_LT(ball->ySpeed, 1);
+    quarvel::CollisionGroups::current().groupsCollidesWith.erase(3);
 }
 
 // The player on a floor sees the normal pointing up, toward itself, whether
