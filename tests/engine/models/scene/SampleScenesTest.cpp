@@ -190,3 +190,72 @@ TEST_F(SampleScenes, DamagedFilesNeverCrash) {
     EXPECT_EQ(loaded + refused, 300);
     EXPECT_GT(loaded, 0);
 }
+
+namespace {
+
+// The mask of an autotile cell, worked out here: a bit for each of the eight
+// neighbours inside the grid that holds another tile or none.
+std::int32_t maskAt(const quarvel::TileLayer& l, std::int32_t row, std::int32_t col) {
+    static const std::int32_t offsets[8][3] = {{1, -1, -1}, {2, 1, -1}, {8, -1, 1}, {4, 1, 1},
+                                               {32, 0, -1}, {128, 0, 1}, {16, -1, 0}, {64, 1, 0}};
+    Ref<quarvel::Tile> t = l.getTileAt(row, col);
+    std::int32_t mask = 0;
+    for (const auto& o : offsets) {
+        const std::int32_t c = col + o[1], r = row + o[2];
+        if (l.inGrid(r, c) && l.getTileAt(r, c) != t) mask |= o[0];
+    }
+    return mask;
+}
+
+// The piece the autotile's format gives for the mask of the cell.
+std::int32_t pieceAt(const quarvel::TileLayer& l, std::int32_t row, std::int32_t col) {
+    Ref<quarvel::Tile> t = l.getTileAt(row, col);
+    return t->autotileFormat->animIndex.at(static_cast<std::size_t>(maskAt(l, row, col)));
+}
+
+}  // namespace
+
+// The pieces stored in the tile file are the ones the masks give; changing a
+// cell recomputes the block around it and nothing further.
+TEST_F(SampleScenes, AutotilePiecesAreRecomputedAroundAChangedCell) {
+    auto s = runtime::make<Scene>(33, "test");
+    s->load();
+    auto main = runtime::cast<quarvel::Layer>(*s->layers->get(5));
+    ASSERT_TRUE(main);
+    quarvel::TileLayer& l = *main->tiles;
+    std::int32_t autotiles = 0;
+    for (std::int32_t r = 0; r < l.numRows; ++r) {
+        for (std::int32_t c = 0; c < l.numCols; ++c) {
+            Ref<quarvel::Tile> t = l.getTileAt(r, c);
+            if (!t || t->autotiles.empty()) continue;
+            ++autotiles;
+            ASSERT_TRUE(t->autotileFormat);
+            EXPECT_EQ(l.autotileData[r][c], pieceAt(l, r, c)) << r << "," << c;
+        }
+    }
+    EXPECT_GT(autotiles, 100);
+
+    // Take one cell out of the grass blob (rows 7 to 10, columns 18 to 23).
+    Ref<quarvel::Tile> grass = l.getTileAt(8, 21);
+    ASSERT_TRUE(grass && !grass->autotiles.empty());
+    const std::vector<std::vector<std::int32_t>> before = l.autotileData;
+    l.setTileAt(8, 21, nullptr);
+    EXPECT_EQ(l.autotileData[8][21], 0);
+    std::int32_t changed = 0;
+    for (std::int32_t r = 0; r < l.numRows; ++r) {
+        for (std::int32_t c = 0; c < l.numCols; ++c) {
+            const bool near = std::abs(r - 8) <= 1 && std::abs(c - 21) <= 1;
+            if (near && l.getTileAt(r, c) == grass) {
+                EXPECT_EQ(l.autotileData[r][c], pieceAt(l, r, c)) << r << "," << c;
+                changed += l.autotileData[r][c] != before[r][c] ? 1 : 0;
+            } else if (!(r == 8 && c == 21)) {
+                EXPECT_EQ(l.autotileData[r][c], before[r][c]) << r << "," << c;
+            }
+        }
+    }
+    EXPECT_GT(changed, 0);
+    // Putting it back restores every piece.
+    l.setTileAt(8, 21, grass);
+    EXPECT_EQ(l.autotileData, before);
+    s->unload();
+}
