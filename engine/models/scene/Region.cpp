@@ -93,6 +93,12 @@ bool replaceFixtures(Actor& owner, bool circle, double w, double h, const Fixtur
     return true;
 }
 
+void centreOn(Actor& owner, const Ref<Actor>& actor) {
+    if (!actor) return;
+    owner.setX(actor->realX + actor->cacheWidth / 2);
+    owner.setY(actor->realY + actor->cacheHeight / 2);
+}
+
 void placeCorner(Actor& owner, double x, double y, double width, double height) {
     owner.setX(x + width / 2);
     owner.setY(y + height / 2);
@@ -203,21 +209,8 @@ void Region::innerUpdate(double, bool) {
     while (justAdded->length() > 0) Engine::invokeListeners2(Dynamic(whenActorEntersListeners), justAdded->pop());
     while (justRemoved->length() > 0) Engine::invokeListeners2(Dynamic(whenActorExitsListeners), justRemoved->pop());
 
-    if (mouseOverListeners->length() == 0) return;
-    const bool over = isMouseOver();
-    if (mouseState <= 0 && over) {
-        mouseState = 1;
-    } else if (mouseState >= 1 && over) {
-        mouseState = 2;
-        if (Input::mousePressed) mouseState = 3;
-        else if (Input::mouseDown) mouseState = 4;
-        if (Input::mouseReleased) mouseState = 5;
-    } else if (mouseState > 0 && !over) {
-        mouseState = -1;
-    } else if (mouseState == -1 && !over) {
-        mouseState = 0;
-    }
-    Engine::invokeListeners2(Dynamic(mouseOverListeners), Dynamic(mouseState));
+    // With mouse-over listeners: the state of the mouse over the region's box.
+    updateMouseState();
 }
 
 void Region::setRegionSize(double w, double h) {
@@ -243,11 +236,7 @@ void Region::setLocation(double x, double y) {
     regionbody::placeCorner(*this, x, y, regionWidth, regionHeight);
 }
 
-void Region::follow(const Ref<Actor>& actor) {
-    if (!actor) return;
-    setX(actor->realX + actor->cacheWidth / 2);
-    setY(actor->realY + actor->cacheHeight / 2);
-}
+void Region::follow(const Ref<Actor>& actor) { regionbody::centreOn(*this, actor); }
 
 bool Region::isMouseOver() {
     const double mx = (Input::mouseX - Engine::cameraX) / Engine::SCALE;

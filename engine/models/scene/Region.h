@@ -90,6 +90,9 @@ Extent addPieces(Actor& owner, const std::vector<RegionShape>& shapes, const Fix
 // body or it has no fixture: nothing changes then.
 bool replaceFixtures(Actor& owner, bool circle, double w, double h, const FixtureDef& settings);
 
+// Centres a region-like actor on the actor's box (nothing for none).
+void centreOn(Actor& owner, const runtime::Ref<Actor>& actor);
+
 // Moves a region-like actor so that its top-left corner is at (x, y) pixels,
 // given its width and height.
 void placeCorner(Actor& owner, double x, double y, double width, double height);

@@ -68,11 +68,7 @@ void Terrain::setRegionSize(double w, double h) {
 
 void Terrain::setLocation(double x, double y) { regionbody::placeCorner(*this, x, y, regionWidth, regionHeight); }
 
-void Terrain::follow(const Ref<Actor>& actor) {
-    if (!actor) return;
-    setX(actor->realX + actor->cacheWidth / 2);
-    setY(actor->realY + actor->cacheHeight / 2);
-}
+void Terrain::follow(const Ref<Actor>& actor) { regionbody::centreOn(*this, actor); }
 
 const runtime::ClassInfo& Terrain::staticClass() {
     using B = runtime::ClassBuilder<Terrain>;
