@@ -229,7 +229,8 @@ SceneSpec physicsScene(const SceneEntry& e) {
         {1248, 0, {{0, 0}, {32, 0}, {32, 416}, {0, 416}}},
     };
     // Everything starts on the first screen: bodies off screen wait for the camera.
-    s.regions = {{"box", 0, "Pit", 256, 320, 192, 96}};
+    // A region's position is its centre: the pit spans 256..448 x 320..416, on the floor.
+    s.regions = {{"box", 0, "Pit", 352, 368, 192, 96}};
     s.joints = {
         {"HINGE_JOINT", 0, 7, -1, false,
          {{"limit", "false"}, {"motor", "true"}, {"lower", "0"}, {"upper", "0"}, {"torque", "500"}, {"speed", "1"}}},

@@ -173,7 +173,18 @@ TEST_F(SampleSceneLoad, ThePhysicsScene) {
     });
     ASSERT_TRUE(bar);
     const float angle = bar->GetAngle();
+    // The crates that start above the pit (x 256 to 448) end inside it.
+    std::vector<Ref<Actor>> overPit;
+    engine->allActors.walk([&](std::int32_t, const Ref<Actor>& a) {
+        if (!a || a->typeID != 10 || !a->body) return;
+        const double x = a->body->GetPosition().x * Engine::physicsScale;
+        if (x > 256 && x < 448) overPit.push_back(a);
+    });
+    EXPECT_EQ(overPit.size(), 3u);
     for (int i = 0; i < 300; ++i) frame(10);
+    auto pit = runtime::cast<Region>(engine->getRegion(0));
+    ASSERT_TRUE(pit);
+    for (const auto& a : overPit) EXPECT_TRUE(pit->containsActor(a)) << a->ID;
     const double bottom = (crate->body->GetPosition().y * Engine::physicsScale) + 16;
     EXPECT_NEAR(bottom, 416, 2);
     EXPECT_GT(std::abs(bar->GetAngle() - angle), 0.5f);
