@@ -18,9 +18,10 @@ class GameFixture : public ::testing::Test {
 protected:
     void TearDown() override { game.stop(); }
 
-    // Starts the game on its first scene, or on `scene`; false (with the
-    // failure recorded) when it does not start.
-    bool start(std::optional<std::int32_t> scene = std::nullopt);
+    // Starts the game on its first scene, or on `scene`, drawing its frames
+    // with GL when asked and the machine can; false (with the failure
+    // recorded) when it does not start.
+    bool start(std::optional<std::int32_t> scene = std::nullopt, bool withGL = false);
     // Runs the frames that fall due in `ms` of clock time.
     void run(double ms) { game.app->advance(ms); }
     // The whole stage drawn into an image of the screen's size: 0xAARRGGBB,

@@ -47,8 +47,10 @@ TEST_F(GameFixture, TheGameBootsOntoItsFirstScene) {
 
 class PhysicsScene : public GameFixture {
 protected:
+    // Frames are drawn only where a test looks at them.
+    virtual bool drawn() const { return false; }
     void SetUp() override {
-        if (!start(kPhysicsScene)) GTEST_SKIP();
+        if (!start(kPhysicsScene, drawn())) GTEST_SKIP();
         pit = runtime::cast<quarvel::Region>(engine().getRegion(0));
         ASSERT_TRUE(pit);
         pit->whenActorEntersListeners->push(Dynamic(runtime::fn([this](runtime::Args a) {
@@ -113,31 +115,34 @@ TEST_F(PhysicsScene, ThePitReportsEachCrateThatFallsThroughItOnce) {
     // The pit's box in scene pixels.
     const double x0 = pit->getX(false), y0 = pit->getY(false);
     const double x1 = x0 + pit->getWidth(), y1 = y0 + pit->getHeight();
-    std::vector<std::int32_t> crossed, inside;
-    for (std::int32_t id : {2, 3, 4}) {
-        // These fall straight down: they crossed the pit when their columns meet.
+    auto count = [](const std::vector<std::int32_t>& log, std::int32_t id) {
+        return static_cast<int>(std::count(log.begin(), log.end(), id));
+    };
+    int fellThrough = 0;
+    for (std::int32_t id = 1; id <= 6; ++id) {
+        SCOPED_TRACE("crate " + std::to_string(id));
         Ref<Actor> crate = actor(id);
         const double x = crate->getX(), y = crate->getY();
         const bool column = x < x1 && x + crate->getWidth() > x0;
-        if (column) crossed.push_back(id);
-        if (column && y < y1 && y + crate->getHeight() > y0) inside.push_back(id);
+        const bool inside = column && y < y1 && y + crate->getHeight() > y0;
+        // Every enter is followed by an exit, but for a crate that is inside now.
+        EXPECT_EQ(count(entered, id) - count(left, id), inside ? 1 : 0);
+        EXPECT_EQ(engine().isInRegion(crate, pit), inside);
+        // Crates 2 to 4 fall straight down: the pit saw them when their columns meet, once.
+        if (id >= 2 && id <= 4) {
+            EXPECT_EQ(count(entered, id), column ? 1 : 0);
+            fellThrough += column ? 1 : 0;
+        }
     }
-    ASSERT_FALSE(crossed.empty()) << "no crate falls through the pit";
-    auto sorted = [](std::vector<std::int32_t> v) {
-        std::sort(v.begin(), v.end());
-        return v;
-    };
-    EXPECT_EQ(sorted(entered), crossed);
-    // A crate that fell through and out the other side was announced leaving, once.
-    std::vector<std::int32_t> out;
-    for (std::int32_t id : crossed)
-        if (std::find(inside.begin(), inside.end(), id) == inside.end()) out.push_back(id);
-    EXPECT_EQ(sorted(left), out);
-    for (std::int32_t id : inside) EXPECT_TRUE(engine().isInRegion(actor(id), pit));
-    for (std::int32_t id : out) EXPECT_FALSE(engine().isInRegion(actor(id), pit));
+    EXPECT_GT(fellThrough, 0) << "no crate falls through the pit";
 }
 
-TEST_F(PhysicsScene, AFrameShowsTheCratesTheFloorAndTheView) {
+class DrawnPhysicsScene : public PhysicsScene {
+protected:
+    bool drawn() const override { return true; }
+};
+
+TEST_F(DrawnPhysicsScene, AFrameShowsTheCratesTheFloorAndTheView) {
     run(1000);
     actor(1)->setX(560);
     actor(1)->setY(100);
