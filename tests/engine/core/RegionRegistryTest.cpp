@@ -156,3 +156,35 @@ TEST_F(RegionScene, RemovingTerrainRegions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegionScene, RegionOperationsByName) {
+    auto e = Ref<runtime::Object>(engine);
+    using runtime::reflect::callMethod;
+    Dynamic corner[] = {Dynamic(100.0), Dynamic(50.0), Dynamic(40.0), Dynamic(20.0)};
+    auto r = callMethod(e, "createBoxRegion", runtime::Args(corner, 4)).as<Region>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->ID, 0);
+    EXPECT_EQ(callMethod(e, "nextRegionID", {}).toInt(), 1);
+    auto regions = callMethod(e, "getRegions", {}).as<runtime::IntMap>();
+    ASSERT_TRUE(regions);
+    EXPECT_EQ(regions->get(0).as<Region>(), r);
+
+    // The group id of a terrain region is optional by name too.
+    auto t = callMethod(e, "createBoxTerrainRegion", runtime::Args(corner, 4)).as<Terrain>();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->groupID, 1);
+    Dynamic id[] = {Dynamic(t->ID)};
+    EXPECT_EQ(callMethod(e, "getTerrainRegion", runtime::Args(id, 1)).as<Terrain>(), t);
+
+    Ref<Actor> a = box(1, 120, 60);
+    step();
+    Dynamic pair[] = {Dynamic(a), Dynamic(r)};
+    EXPECT_TRUE(callMethod(e, "isInRegion", runtime::Args(pair, 2)).toBool());
+    Dynamic rid[] = {Dynamic(r->ID)};
+    callMethod(e, "removeRegion", runtime::Args(rid, 1));
+    EXPECT_TRUE(r->destroyed);
+}
+
+}  // namespace
