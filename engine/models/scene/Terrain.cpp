@@ -36,7 +36,7 @@ FixtureDef solidFixture(Terrain& t, std::int32_t groupID) {
 
 Terrain::Terrain(Engine* engine, double x, double y, const std::vector<RegionShape>& shapes, std::int32_t groupID,
                  std::int32_t fillColor)
-    : Actor(engine, UNSET_ID, groupID, x, y, engine ? engine->topLayer : 0, 1, 1, nullptr, Dynamic(), nullptr, nullptr,
+    : Actor(engine, UNSET_ID, groupID, x, y, engine ? engine->getTopLayer() : 0, 1, 1, nullptr, Dynamic(), nullptr, nullptr,
             /*isSensor*/ false, /*isStationary*/ true, false, /*canRotate*/ false, Dynamic(), 0, true, false, 0,
             firstOnly(shapes)),
       fillColor(fillColor) {
