@@ -541,6 +541,8 @@ const runtime::ClassInfo& Engine::staticClass() {
             .staticFunction("toPhysicalUnits", &Engine::toPhysicalUnits)
             .staticFunction("toPixelUnits", &Engine::toPixelUnits);
         describeActorMembers(b);
+        describeSceneMembers(b);
+        describeRegionMembers(b);
     });
     return info;
 }
