@@ -55,12 +55,18 @@ Snippet label(const std::string& text, const std::string& font = "133") {
     return {"5", true, {{"0", font}, {"1", text}, {"2", "255,255,0,255"}, {"3", "16"}, {"4", "16"}, {"5", "62"}}};
 }
 
-// --- the big test scene: every kind of element ---
-
-SceneSpec testScene(const SceneEntry& e) {
+// An empty scene with the entry's id and name.
+SceneSpec named(const SceneEntry& e) {
     SceneSpec s;
     s.id = e.id;
     s.name = e.name;
+    return s;
+}
+
+// --- the big test scene: every kind of element ---
+
+SceneSpec testScene(const SceneEntry& e) {
+    SceneSpec s = named(e);
     s.width = 1280;
     s.height = 640;
     s.gravityY = 15;
@@ -189,9 +195,7 @@ SceneSpec testScene(const SceneEntry& e) {
 // past a motor-driven bar hinged to the world ---
 
 SceneSpec physicsScene(const SceneEntry& e) {
-    SceneSpec s;
-    s.id = e.id;
-    s.name = e.name;
+    SceneSpec s = named(e);
     s.width = 1280;
     s.height = 480;
     s.gravityY = 10;
@@ -320,9 +324,7 @@ const std::vector<std::vector<std::string>>& roomLayouts() {
 }
 
 SceneSpec room(const SceneEntry& e, int layout, bool withPlayer) {
-    SceneSpec s;
-    s.id = e.id;
-    s.name = e.name;
+    SceneSpec s = named(e);
     s.color = std::array<int, 3>{30 + (e.id * 37) % 120, 40 + (e.id * 53) % 120, 90 + (e.id * 29) % 120};
     TileLayerSpec tiles{1, "Tiles", 0};
     tiles.rows = roomLayouts()[static_cast<std::size_t>(layout)];
@@ -343,9 +345,7 @@ SceneSpec room(const SceneEntry& e, int layout, bool withPlayer) {
 }
 
 SceneSpec emptyScene(const SceneEntry& e, std::array<int, 3> color) {
-    SceneSpec s;
-    s.id = e.id;
-    s.name = e.name;
+    SceneSpec s = named(e);
     s.color = color;
     TileLayerSpec layer{0, "Layer 0", 0};
     layer.inTileFile = false;
