@@ -359,6 +359,7 @@ void Engine::initLayers() {
     layersByName = make<Map>();
     interactiveLayers = make<Array>();
     backgroundLayers = make<Array>();
+    if (!actorsPerLayer) actorsPerLayer = make<runtime::IntMap>();
     defaultGroup = nullptr;
 
     // First pass: registries, and the layers by their file order.
