@@ -67,7 +67,7 @@ TEST_F(SampleDataTest, EveryResourceKindLoadsAndIsIndexed) {
     Data* data = Data::get();
     ASSERT_TRUE(data);
     for (std::int32_t id : {3, 9, 15, 17, 19, 21, 27, 37}) EXPECT_TRUE(data->resourceAs<Sprite>(id)) << id;
-    for (std::int32_t id : {4, 10, 16, 18, 20, 22, 28, 38}) EXPECT_TRUE(data->resourceAs<ActorType>(id)) << id;
+    for (std::int32_t id : {4, 10, 16, 18, 20, 22, 24, 28, 38}) EXPECT_TRUE(data->resourceAs<ActorType>(id)) << id;
     EXPECT_TRUE(data->resourceAs<Tileset>(44));
     EXPECT_TRUE(data->resourceAs<Tileset>(153));
     EXPECT_TRUE(data->resourceAs<ImageBackground>(129));
@@ -75,7 +75,7 @@ TEST_F(SampleDataTest, EveryResourceKindLoadsAndIsIndexed) {
     EXPECT_TRUE(data->resourceAs<Font>(133));
     EXPECT_TRUE(data->resourceAs<Sound>(200));
     EXPECT_TRUE(data->resourceAs<Sound>(210));
-    EXPECT_EQ(data->getAllActorTypes().size(), 8u);
+    EXPECT_EQ(data->getAllActorTypes().size(), 9u);
     EXPECT_EQ(data->getResourcesOfType(ImageBackground::staticClass()).size(), 4u);
     EXPECT_EQ(data->resourceNamed("Sprite_Player"), data->resource(3));
     EXPECT_EQ(data->resourceNamed("Player"), data->resource(4));
