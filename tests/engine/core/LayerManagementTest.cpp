@@ -338,3 +338,24 @@ TEST_F(LayerTest, ReferencesToMissingLayersAreTracedAndChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayerTest, LayerOperationsByName) {
+    build({{'L', 1, 1}, {'B', 2, 0}});
+    const Ref<runtime::Object> e = engine;
+    auto callMethod = [](const Ref<runtime::Object>& o, const char* name, std::vector<Dynamic> args) {
+        return runtime::reflect::callMethod(o, name, args);
+    };
+    EXPECT_EQ(callMethod(e, "getNumberOfLayers", {}).toInt(), 2);
+    EXPECT_EQ(callMethod(e, "getOrderOfLayer", {Dynamic(1), Dynamic("B2")}).toInt(), 1);
+    EXPECT_EQ(callMethod(e, "getTopLayer", {}).toInt(), 1);
+    EXPECT_EQ(callMethod(e, "getNextLayerID", {}).toInt(), 3);
+    callMethod(e, "setScrollFactor", {Dynamic(1), Dynamic(0.5)});
+    EXPECT_DOUBLE_EQ(byId(1)->scrollFactorY, 0.5);
+    callMethod(e, "moveLayerToOrder", {Dynamic(0), Dynamic("2"), Dynamic(0)});
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"B2", "L1"}));
+    EXPECT_EQ(callMethod(e, "getLayer", {Dynamic(1), Dynamic("L1")}).as<RegularLayer>(), byId(1));
+}
+
+}  // namespace
