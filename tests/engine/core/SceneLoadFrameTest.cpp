@@ -15,6 +15,7 @@
 #include "engine/behavior/Script.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
+#include "engine/models/scene/Layer.h"
 #include "engine/models/scene/Tileset.h"
 #include "platform/app/Application.h"
 #include "platform/assets/Assets.h"
@@ -80,6 +81,10 @@ protected:
         app->renderer()->render(*app->stage(), nullptr, 0xFF000000u);
         return app->renderer()->readPixels(0, 0, kWidth, kHeight);
     }
+    std::vector<std::uint32_t> render() {
+        app->renderer()->render(*app->stage(), nullptr, 0xFF000000u);
+        return app->renderer()->readPixels(0, 0, kWidth, kHeight);
+    }
     static std::uint32_t at(const std::vector<std::uint32_t>& px, int x, int y) {
         return px[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
     }
@@ -127,6 +132,36 @@ TEST_F(SceneFrame, ThePhysicsSceneShowsItsBackgroundAndTiles) {
     EXPECT_GT(skyPixels, (kWidth - 32) * 13 * 32 / 4);
     // No background colour inside the floor.
     for (int x = 0; x < kWidth; x += 7) EXPECT_NE(at(px, x, 440), sky) << x;
+}
+
+// The tile layer's blend name reaches the pixels: "ADD" adds the tiles to what
+// lies behind them, channel by channel.
+TEST_F(SceneFrame, AnAddingTileLayerAddsItsTilesToTheBackground) {
+    testsupport::TraceCapture quiet;
+    frameOf(34, 3000);
+    auto tiles = runtime::cast<quarvel::Layer>(engine->getLayer(0, "1"));
+    ASSERT_TRUE(tiles);
+    const std::vector<std::uint32_t> normal = render();
+    tiles->setVisible(false);
+    const std::vector<std::uint32_t> behind = render();
+    tiles->setVisible(true);
+    tiles->tiles->blendName = "ADD";
+    tiles->tiles->draw(0, 0);
+    const std::vector<std::uint32_t> added = render();
+    int checked = 0, brighter = 0;
+    for (int x = 0; x < kWidth; x += 37) {
+        for (int y : {420, 440, 470}) {
+            const std::uint32_t t = at(normal, x, y), b = at(behind, x, y), got = at(added, x, y);
+            for (int shift : {0, 8, 16}) {
+                const int want = std::min(255, static_cast<int>((t >> shift) & 255) + static_cast<int>((b >> shift) & 255));
+                EXPECT_NEAR(static_cast<int>((got >> shift) & 255), want, 1) << x << "," << y;
+            }
+            ++checked;
+            brighter += got != t ? 1 : 0;
+        }
+    }
+    EXPECT_GT(checked, 40);
+    EXPECT_GT(brighter, checked / 2);  // the sky behind the floor shows through
 }
 
 }  // namespace
