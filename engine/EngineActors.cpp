@@ -250,6 +250,11 @@ void Engine::removeActor(const Ref<Actor>& a) {
             if (Ref<Array> list = actorsOfType->get(type->ID).asArray()) list->remove(Dynamic(a));
         }
     }
+    // A removed actor is never taken again: its pool entry would only hold it
+    // (and its images and behaviours) until the scene ends.
+    if (recycledActorsOfType) {
+        if (Ref<Array> pool = recycledActorsOfType->get(a->typeID).asArray()) pool->remove(Dynamic(a));
+    }
 }
 
 void Engine::optimizePool() {

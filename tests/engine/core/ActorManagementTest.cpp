@@ -199,6 +199,11 @@ TEST_F(ActorManagementTest, RemovedActorsLeaveTheirGroupsListAndTables) {
     EXPECT_FALSE(engine->getActor(5));
     EXPECT_EQ(a->parent(), nullptr);
     EXPECT_EQ(engine->getActorsOfType(typeOf(kSimpleType))->length(), 1);
+    // Nor does its type's pool keep it: a long scene would keep every removed actor alive.
+    auto pool = engine->getRecycledActorsOfType(typeOf(kSimpleType));
+    EXPECT_EQ(pool->length(), 1);
+    EXPECT_EQ(pool->indexOf(Dynamic(a)), -1);
+    EXPECT_EQ(a->refCount(), 1);  // only this test holds it now
     // The mover passes where the removed actor was.
     mover->moveActorBy(0, -40, Dynamic(make<runtime::Array>(std::vector<Dynamic>{Dynamic(3)})));
     EXPECT_DOUBLE_EQ(mover->realY, 116);
