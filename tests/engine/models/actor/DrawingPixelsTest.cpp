@@ -28,7 +28,7 @@ using runtime::Ref;
 
 constexpr int kSize = 48;
 
-class DrawingPixelsTest : public ::testing::Test {
+class DrawingPixelsTest : public drawingtest::ActorsAtScaleOne {
 protected:
     static void SetUpTestSuite() {
         const char* before = std::getenv("SDL_VIDEODRIVER");
@@ -57,27 +57,16 @@ protected:
     void SetUp() override {
         if (!context_ || !renderer_->ok() || !target_)
             GTEST_SKIP() << "no GL context on this machine (SDL offscreen driver / EGL unavailable)";
-        savedScale = Engine::SCALE;
-        Engine::SCALE = 1;
-    }
-    void TearDown() override {
-        for (auto& a : made) a->destroy();
-        made.clear();
-        Engine::SCALE = savedScale;
+        ActorsAtScaleOne::SetUp();
     }
 
     // A w x h actor showing one frame filled with `argb`, its origin at image pixel (ox, oy).
     Ref<Actor> actor(std::int32_t w, std::int32_t h, std::uint32_t argb, double ox, double oy) {
         auto anim = drawingtest::sheetOf(w, h, argb);
-        Ref<Actor> a = make<Actor>();
-        a->physicsMode = 1;
-        a->cacheWidth = w;
-        a->cacheHeight = h;
-        a->currOrigin = make<platform::Point>(ox, oy);
+        Ref<Actor> a = simpleActor(w, h, ox, oy);
         a->animationMap["idle"] = anim;
         a->currAnimation = anim;
         a->addChild(anim);
-        made.push_back(a);
         return a;
     }
     std::vector<std::uint32_t> draw(platform::DisplayObject& root) {
@@ -99,8 +88,6 @@ protected:
     static inline platform::Renderer* renderer_ = nullptr;
     static inline platform::RenderTarget* target_ = nullptr;
     static inline std::string savedDriver_;
-    double savedScale = 1;
-    std::vector<Ref<Actor>> made;
 };
 
 TEST_F(DrawingPixelsTest, RotationTurnsTheImageAboutItsOriginPoint) {

@@ -1,10 +1,15 @@
 #pragma once
-// Sheet animations of plain colour and filter descriptions for the drawing tests.
+// Sheet animations of plain colour, filter descriptions and a fixture of
+// simple-mode actors drawn at scale 1, for the drawing tests.
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/graphics/SheetAnimation.h"
+#include "engine/models/actor/Actor.h"
 #include "engine/models/actor/Animation.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Tilesheet.h"
@@ -32,5 +37,35 @@ inline runtime::Ref<runtime::Array> filterList(std::initializer_list<runtime::Dy
     list->push(runtime::Dynamic(f));
     return list;
 }
+
+// Engine::SCALE is 1 during a test; the actors made are destroyed after it.
+class ActorsAtScaleOne : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedScale_ = quarvel::Engine::SCALE;
+        quarvel::Engine::SCALE = 1;
+    }
+    void TearDown() override {
+        for (auto& a : made) a->destroy();
+        made.clear();
+        quarvel::Engine::SCALE = savedScale_;
+    }
+
+    // A w x h simple-mode actor with its origin at image pixel (ox, oy).
+    runtime::Ref<quarvel::Actor> simpleActor(double w, double h, double ox, double oy) {
+        auto a = runtime::make<quarvel::Actor>();
+        a->physicsMode = 1;
+        a->cacheWidth = w;
+        a->cacheHeight = h;
+        a->currOrigin = runtime::make<platform::Point>(ox, oy);
+        made.push_back(a);
+        return a;
+    }
+
+    std::vector<runtime::Ref<quarvel::Actor>> made;
+
+private:
+    double savedScale_ = quarvel::Engine::SCALE;
+};
 
 }  // namespace drawingtest

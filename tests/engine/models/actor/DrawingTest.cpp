@@ -68,28 +68,10 @@ const runtime::ClassInfo& FakeG::staticClass() {
 
 namespace {
 
-class DrawingTest : public ::testing::Test {
+class DrawingTest : public drawingtest::ActorsAtScaleOne {
 protected:
-    void SetUp() override {
-        savedScale = Engine::SCALE;
-        Engine::SCALE = 1;
-    }
-    void TearDown() override {
-        for (auto& a : made) a->destroy();
-        made.clear();
-        Engine::SCALE = savedScale;
-    }
-
     // A 32 x 16 actor in the simple mode with its origin at image pixel (ox, oy).
-    Ref<Actor> actor(double ox = 16, double oy = 8) {
-        Ref<Actor> a = make<Actor>();
-        a->physicsMode = 1;
-        a->cacheWidth = 32;
-        a->cacheHeight = 16;
-        a->currOrigin = make<platform::Point>(ox, oy);
-        made.push_back(a);
-        return a;
-    }
+    Ref<Actor> actor(double ox = 16, double oy = 8) { return simpleActor(32, 16, ox, oy); }
 
     // A sheet animation of `frames` frames of 2 x 2 pixels side by side, filled with `argb`.
     static Ref<SheetAnimation> sheet(std::uint32_t argb, std::int32_t frames = 1) {
@@ -99,9 +81,6 @@ protected:
     static std::uint32_t pixel(const Ref<SheetAnimation>& a, std::int32_t x = 0) {
         return a->tilesheet->image()->getPixel32(x, 0);
     }
-
-    double savedScale = 1;
-    std::vector<Ref<Actor>> made;
 };
 
 TEST_F(DrawingTest, OriginScaleAndRotationPlaceTheOriginOnThePosition) {
