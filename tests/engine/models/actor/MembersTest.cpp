@@ -156,6 +156,13 @@ TEST_F(MembersTest, SetXTakesThreeArgumentsWithNullDefaults) {
     EXPECT_TRUE(a->alwaysSimulate);
 }
 
+TEST_F(MembersTest, ObjectArgumentsOfAnotherClassFailTheCall) {
+    EXPECT_THROW(call("fadeTo", {Dynamic(0.5), Dynamic(1.0), Dynamic(make<platform::Point>())}), runtime::ScriptError);
+    EXPECT_THROW(call("follow", {Dynamic(make<platform::Point>())}), runtime::ScriptError);
+    call("follow", {Dynamic()});  // null is no actor: nothing happens
+    EXPECT_DOUBLE_EQ(a->getX(false), 15.7);
+}
+
 TEST_F(MembersTest, ShapeAnswersOnlyInAccessorMode) {
     Ref<Hitbox> hb = make<Hitbox>(4, 4, 0, 0, true, 0);
     a->set_shape(hb);
