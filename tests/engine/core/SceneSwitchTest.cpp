@@ -163,15 +163,16 @@ TEST_F(SceneSwitch, CleanUpLeavesNothingOfTheOldScene) {
     jd.bodyA = a->body;
     jd.bodyB = b->body;
     engine->world->createJoint(jd);
-    ASSERT_EQ(engine->world->world().GetBodyCount(), 2);
+    // The scene's camera has a body of its own.
+    const Ref<Actor> camera = engine->camera;
+    ASSERT_TRUE(camera && camera->body);
+    ASSERT_EQ(engine->world->world().GetBodyCount(), 3);
     ASSERT_EQ(engine->world->world().GetJointCount(), 1);
-    // A listener a behaviour of actor `a` registered with the engine, a task, a camera.
+    // A listener a behaviour of actor `a` registered with the engine, a task.
     Dynamic listener(runtime::fn([](runtime::Args) { return Dynamic(); }));
     engine->whenUpdatedListeners->push(listener);
     a->registerListener(engine->whenUpdatedListeners, listener);
     engine->addTask(make<TimedTask>(listener, 1000, false, a));
-    engine->camera = make<Actor>();
-    Ref<Actor> camera = engine->camera;
     Script::lastCreatedActor = b;
     Ref<BehaviorManager> oldBehaviors = engine->behaviors;
     Ref<Array> channels = engine->channels;
@@ -188,18 +189,20 @@ TEST_F(SceneSwitch, CleanUpLeavesNothingOfTheOldScene) {
         EXPECT_EQ(x->parent(), nullptr);
         EXPECT_EQ(x->refCount(), 2);  // this test's two references, nothing of the engine
     }
-    EXPECT_EQ(engine->world->world().GetBodyCount(), 0);
+    // The new scene's world holds only its own camera.
+    ASSERT_TRUE(engine->camera);
+    EXPECT_NE(engine->camera, camera);
+    EXPECT_EQ(engine->world->world().GetBodyCount(), 1);
     EXPECT_EQ(engine->world->world().GetJointCount(), 0);
     EXPECT_EQ(engine->allActors.size(), 0u);
     EXPECT_EQ(engine->hudActors.size(), 0u);
     EXPECT_EQ(engine->regions.size(), 0u);
-    EXPECT_EQ(engine->camera, nullptr);
     EXPECT_EQ(engine->whenUpdatedListeners->indexOf(listener), -1);
     EXPECT_EQ(engine->tasks->length(), 0);
     EXPECT_EQ(Script::lastCreatedActor, nullptr);
     EXPECT_EQ(oldBehaviors->behaviors, nullptr);  // the old scene's behaviours ended
     EXPECT_NE(engine->behaviors, oldBehaviors);
-    EXPECT_EQ(engine->master->numChildren(), 0);
+    EXPECT_EQ(engine->master->numChildren(), 1);  // only the new scene's default layer
     // What lasts for the run stays.
     EXPECT_EQ(engine->channels, channels);
     EXPECT_EQ(engine->getGameAttribute("Coins").toInt(), 12);
