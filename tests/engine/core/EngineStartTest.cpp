@@ -7,6 +7,7 @@
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/SoundChannel.h"
+#include "engine/models/actor/ActorType.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
@@ -155,11 +156,15 @@ TEST_F(EngineFixture, PauseIsIgnoredDuringATransitionAndCallsItsListenersOtherwi
 
     frame(600);
     frame(10);
+    // Only actors of a pausable type pause with the engine.
     auto actor = addActor(1);
+    actor->type = make<ActorType>(1, -1, "Pausable", 0, 0, nullptr, BodyDef{}, 1, false, true, false);
+    auto steady = addActor(2);
     engine->pause();
     engine->pause();
     EXPECT_TRUE(Engine::paused);
     EXPECT_TRUE(actor->paused);
+    EXPECT_FALSE(steady->paused);
     engine->unpause();
     EXPECT_FALSE(Engine::paused);
     EXPECT_FALSE(actor->paused);

@@ -299,6 +299,8 @@ TEST_F(FrameLoop, EachFrameRedrawsAStaleAnimationFrameAndMovesSmoothActors) {
     actor->smoothMove = true;
     actor->realX = 12;
     actor->realY = 7;
+    // Origin at the centre: the display position is the actor's own.
+    actor->currOrigin = make<platform::Point>(actor->cacheWidth / 2, actor->cacheHeight / 2);
     frame(5);
     frame(5);
     EXPECT_EQ(anim->redraws, 1);
