@@ -62,11 +62,13 @@ Ref<Collision> Collision::switchData(const Ref<Collision>& target) {
     target->actorA = actorA;
     target->actorB = actorB;
     // The target keeps its own list: recycling it must not empty this one.
+    // Normals point toward a record's own actor, so the other side's view
+    // turns them round (0 - n keeps a zero normal +0).
     target->points->items.clear();
     for (const Dynamic& p : points->items) {
         auto cp = p.as<CollisionPoint>();
         if (cp)
-            target->addPoint(cp->x, cp->y, cp->normalX, cp->normalY);
+            target->addPoint(cp->x, cp->y, 0.0 - cp->normalX, 0.0 - cp->normalY);
         else
             target->points->items.push_back(p);
     }

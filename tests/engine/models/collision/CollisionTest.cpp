@@ -1,6 +1,8 @@
 // Collision records: pool, side switching, responses, by-name access.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/models/collision/Collision.h"
 #include "engine/models/collision/CollisionClasses.h"
 #include "engine/models/collision/Hitbox.h"
@@ -68,7 +70,7 @@ TEST_F(CollisionTest, RecycleRefusesNullAndRecordsAlreadyPooled) {
     EXPECT_NE(first.get(), second.get());
 }
 
-TEST_F(CollisionTest, SwitchDataExchangesSidesAndCopiesPoints) {
+TEST_F(CollisionTest, SwitchDataExchangesSidesAndCopiesPointsWithTurnedNormals) {
     auto a = make<test::TestOwner>();
     auto b = make<test::TestOwner>();
     auto src = make<Collision>();
@@ -108,6 +110,13 @@ TEST_F(CollisionTest, SwitchDataExchangesSidesAndCopiesPoints) {
     EXPECT_EQ(src->linkedCollision, earlier);
     ASSERT_EQ(dst->points->items.size(), 1u);
     EXPECT_NE(dst->points.get(), src->points.get());
+    // Same place; the normal turned round toward the other side's own actor.
+    auto p = dst->points->items[0].as<CollisionPoint>();
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(p->x, 1);
+    EXPECT_DOUBLE_EQ(p->y, 2);
+    EXPECT_FALSE(std::signbit(p->normalX));  // a zero component stays +0
+    EXPECT_DOUBLE_EQ(p->normalY, -1);
     Collision::recycle(dst);
     EXPECT_EQ(src->points->items.size(), 1u);
 }
