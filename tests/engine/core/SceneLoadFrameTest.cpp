@@ -56,6 +56,9 @@ protected:
         if (!app->create(nullptr, c) || !app->renderer() || !app->renderer()->ok())
             GTEST_SKIP() << "no offscreen GL context here";
         Engine::stage = app->stage();
+        // Tweens (the fade-in among them) follow the manual clock, not the wall clock.
+        platform::Actuate::reset();
+        platform::Actuate::setTimeSource([this] { return app->clock().now(); });
     }
     void TearDown() override {
         if (engine) engine->cleanup();
@@ -68,6 +71,7 @@ protected:
         quarvel::GameModel::reset();
         quarvel::Data::reset();
         platform::Actuate::reset();
+        platform::Actuate::setTimeSource(nullptr);
         app.reset();
         if (oldDriver) setenv("SDL_VIDEODRIVER", oldDriver->c_str(), 1);
         else unsetenv("SDL_VIDEODRIVER");
