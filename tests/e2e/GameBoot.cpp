@@ -39,6 +39,9 @@ std::string GameBoot::start(std::optional<std::int32_t> scene, bool withGL) {
     platform::Capabilities::overrideScreen(platform::Capabilities::Screen{640, 480, 72});
     if (scene) scripts::MyAssets::initSceneID = *scene;
 
+    // Tweens (the fade-in among them) follow the manual clock, not the wall clock.
+    platform::Actuate::reset();
+    platform::Actuate::setTimeSource([this] { return app && app->created() ? app->clock().now() : 0.0; });
     if (withGL) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         app = std::make_unique<platform::Application>(platform::AppBackend::Headless);
@@ -70,6 +73,7 @@ void GameBoot::stop() {
     quarvel::GameModel::reset();
     quarvel::Data::reset();
     platform::Actuate::reset();
+    platform::Actuate::setTimeSource(nullptr);
     app.reset();
     hasGL = false;
     scripts::MyAssets::resetSettings();
