@@ -154,10 +154,10 @@ b2Body* jointBody(Engine& e, const JointDefinition& j, std::int32_t actorID) {
 void placeRegion(Engine& e, const RegionDef& def) {
     auto region = make<Region>(&e, def.x, def.y, def.shapes, def.simpleBounds);
     region->setName(def.name);
-    if (Engine::NO_PHYSICS) {
-        region->setX(def.x * Engine::physicsScale + region->regionWidth * 0.5);
-        region->setY(def.y * Engine::physicsScale + region->regionHeight * 0.5);
-    }
+    // Without a body the region's box already stands where the file puts its
+    // top-left corner; setLocation keeps it there (an extra half size would
+    // move the box off its place).
+    if (Engine::NO_PHYSICS) region->setLocation(def.x * Engine::physicsScale, def.y * Engine::physicsScale);
     region->ID = def.ID;
     e.addRegion(region);
 }

@@ -209,11 +209,13 @@ TEST_F(SampleSceneLoad, WithTheSimplePhysicsTheTileGridsAreTerrain) {
     }
     EXPECT_TRUE(engine->terrainRegions->entries.empty());
     EXPECT_TRUE(engine->joints->entries.empty());
-    // Regions stand at their centres: the exit zone's box is 96 x 96 at (1152, 416).
+    // A region's box stands where the file puts it: the exit zone is 96 x 96 at (1152, 416).
     Ref<Actor> exit = engine->getRegion(0);
     ASSERT_TRUE(exit);
-    EXPECT_DOUBLE_EQ(exit->realX, 1152 + 48);
-    EXPECT_DOUBLE_EQ(exit->realY, 416 + 48);
+    EXPECT_DOUBLE_EQ(exit->maskColX(), 1152);
+    EXPECT_DOUBLE_EQ(exit->maskColY(), 416);
+    EXPECT_DOUBLE_EQ(exit->maskWidth(), 96);
+    EXPECT_DOUBLE_EQ(exit->maskHeight(), 96);
 }
 
 }  // namespace
