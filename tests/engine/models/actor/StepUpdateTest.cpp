@@ -12,6 +12,7 @@
 #include "engine/models/collision/Grid.h"
 #include "engine/models/collision/Hitbox.h"
 #include "engine/utils/Utils.h"
+#include "tests/engine/models/actor/SimpleActors.h"
 
 namespace quarvel {
 namespace {
@@ -35,19 +36,7 @@ protected:
     }
 
     Ref<Actor> simple(std::int32_t mode, double x = 100, double y = 100) {
-        Ref<Actor> a = make<Actor>();
-        a->physicsMode = mode;
-        a->cacheWidth = a->cacheHeight = 16;
-        Ref<Hitbox> hb = make<Hitbox>(16, 16, 0, 0, true, 0);
-        hb->collideTypes = {1};
-        a->HITBOX = hb;
-        a->set_shape(hb);
-        a->resetReal(x, y);
-        a->groupsToCollideWith = make<runtime::Array>();
-        a->groupsToCollideWith->push(Dynamic(1));
-        static_cast<Group&>(*engine->groups[0]).addChild(Dynamic(a));
-        made.push_back(a);
-        return a;
+        return actortest::simpleActor(*engine, made, mode, x, y);
     }
 
     Ref<Engine> engine;

@@ -12,6 +12,7 @@
 #include "engine/models/collision/Grid.h"
 #include "engine/models/collision/Hitbox.h"
 #include "engine/utils/Utils.h"
+#include "tests/engine/models/actor/SimpleActors.h"
 #include "platform/tween/Actuate.h"
 #include "runtime/ClassInfo.h"
 
@@ -42,21 +43,7 @@ protected:
     }
 
     // A 16 x 16 simple-physics actor (group 0, colliding with group 1) whose origin is at (x, y).
-    Ref<Actor> simple(double x = 100, double y = 100) {
-        Ref<Actor> a = make<Actor>();
-        a->physicsMode = 1;
-        a->cacheWidth = a->cacheHeight = 16;
-        Ref<Hitbox> hb = make<Hitbox>(16, 16, 0, 0, true, 0);
-        hb->collideTypes = {1};
-        a->HITBOX = hb;
-        a->set_shape(hb);
-        a->resetReal(x, y);
-        a->groupsToCollideWith = make<runtime::Array>();
-        a->groupsToCollideWith->push(Dynamic(1));
-        static_cast<Group&>(*engine->groups[0]).addChild(Dynamic(a));
-        made.push_back(a);
-        return a;
-    }
+    Ref<Actor> simple(double x = 100, double y = 100) { return actortest::simpleActor(*engine, made, 1, x, y); }
 
     // A solid column of tiles from x = 160 to 192 in group 1.
     void wall() {
