@@ -6,6 +6,7 @@
 #include "engine/graphics/transitions/CrossfadeTransition.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/graphics/transitions/FadeOutTransition.h"
+#include "engine/graphics/transitions/FadeTransition.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/actor/Actor.h"
 #include "platform/display/Bitmap.h"
@@ -143,6 +144,45 @@ TEST_P(FadeOverDuration, OverlayAlphaFollowsTheClock) {
 INSTANTIATE_TEST_SUITE_P(Fades, FadeOverDuration,
                          ::testing::Values(FadeCase{"FadeOut", false, 0, 0.5, 1}, FadeCase{"FadeIn", true, 1, 0.5, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Both fade names stay in the registry as kinds of the one fade: created by
+// name, each runs its overlay from its own start alpha to its own end alpha.
+struct NamedFadeCase {
+    const char* name;
+    const char* className;
+    double from, to;
+};
+
+class NamedFade : public TransitionFixture, public ::testing::WithParamInterface<NamedFadeCase> {};
+
+TEST_P(NamedFade, RunsFromItsStartAlphaToItsEndAlpha) {
+    const NamedFadeCase& c = GetParam();
+    registerTransitionClasses();
+    auto made = runtime::ClassRegistry::create(c.className, std::vector<Dynamic>{Dynamic(2.0), Dynamic()});
+    auto fade = runtime::cast<FadeTransition>(made);
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(made->classInfo().name(), c.className);
+    EXPECT_EQ(fade->fromAlpha(), c.from);
+    EXPECT_EQ(fade->toAlpha(), c.to);
+    EXPECT_EQ(fade->direction, Dynamic("in"));
+
+    runtime::reflect::callMethod(made, "start", {});
+    ASSERT_TRUE(fade->rect);
+    EXPECT_EQ(fade->rect->alpha(), c.from);
+    at(1000);
+    EXPECT_DOUBLE_EQ(fade->rect->alpha(), (c.from + c.to) / 2);
+    at(2000);
+    EXPECT_EQ(fade->rect->alpha(), c.to);
+    EXPECT_TRUE(fade->isComplete());
+    runtime::reflect::callMethod(made, "cleanup", {});
+    EXPECT_EQ(layer().numChildren(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fades, NamedFade,
+    ::testing::Values(NamedFadeCase{"FadeIn", "com.quarvel.graphics.transitions.FadeInTransition", 1, 0},
+                      NamedFadeCase{"FadeOut", "com.quarvel.graphics.transitions.FadeOutTransition", 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransitionFixture, CleanupBeforeStartChangesNothing) {
     auto keep = make<platform::Shape>();
