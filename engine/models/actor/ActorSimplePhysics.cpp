@@ -306,6 +306,64 @@ void Actor::fillCollisionInfo(Collision& info, Actor& other, double xDir, double
     info.otherCollidedWithTerrain = false;
 }
 
+namespace {
+
+// One axis of a move: the position and speed it changes, and how a collision
+// point and a stop against a solid mask read on it.
+struct Axis {
+    bool horizontal;
+    double Actor::*position;
+    double Actor::*speed;
+};
+
+constexpr Axis X_AXIS{true, &Actor::realX, &Actor::xSpeed};
+constexpr Axis Y_AXIS{false, &Actor::realY, &Actor::ySpeed};
+
+// Moves the actor by `by` along one axis. A move that may meet a solid mask
+// goes in steps of at most one pixel and stops flush against the first mask
+// that answers with a solid collision record.
+void moveAlong(Actor& a, const Axis& axis, double by, const Dynamic& types, bool sweep) {
+    double& pos = a.*axis.position;
+    // The place to test with this axis at p and the other one where it is.
+    auto probeX = [&](double p) { return axis.horizontal ? p : a.realX; };
+    auto probeY = [&](double p) { return axis.horizontal ? a.realY : p; };
+    // The distance from the centre to the mask's edge on the side the move goes to.
+    auto halfTowards = [&](bool far) { return axis.horizontal ? a.adjustByWidth(far) : a.adjustByHeight(far); };
+
+    const double target = by > 0 ? std::ceil(pos + by) : std::floor(pos + by);
+    a.clearCollidedList();
+    if (!a.collidable || (!sweep && !a.collideTypes(types, probeX(target), probeY(target)))) {
+        pos += by;
+        return;
+    }
+    a.clearCollidedList();
+    for (double r = by; r != 0;) {
+        double s = std::fabs(r) >= 1 ? 1 : std::fabs(r);
+        if (r < 0) s = -s;
+        const double p = s > 0 ? std::ceil(pos + s) : std::floor(pos + s);
+        if (Ref<Actor> region = a.collide(REGION_GROUP, probeX(p), probeY(p))) region->regionAddActor(&a);
+        Ref<Collision> c;
+        if (a.collideTypes(types, probeX(p), probeY(p)) &&
+            (c = axis.horizontal ? a.getAllCollisionInfo(s, 0) : a.getAllCollisionInfo(0, s))) {
+            a.*axis.speed = 0;
+            if (c->useBounds && c->bounds) {
+                const platform::Rectangle& b = *c->bounds;
+                const double start = axis.horizontal ? b.x : b.y;
+                const double extent = axis.horizontal ? b.width : b.height;
+                if (s > 0)
+                    pos = start - std::ceil(halfTowards(true));
+                else
+                    pos = start + extent + std::floor(halfTowards(false));
+            }
+            return;
+        }
+        pos += s;
+        r -= s;
+    }
+}
+
+}  // namespace
+
 void Actor::moveActorBy(double x, double y, const Dynamic& types, bool sweep) {
     if (x == 0 && y == 0) return;
     clearCollisionInfoList();
@@ -316,61 +374,8 @@ void Actor::moveActorBy(double x, double y, const Dynamic& types, bool sweep) {
         resetReal(realX, realY);
         return;
     }
-    if (x != 0) {
-        double target = x > 0 ? std::ceil(realX + x) : std::floor(realX + x);
-        if (!collidable || (!sweep && !collideTypes(types, target, realY))) {
-            realX += x;
-        } else {
-            clearCollidedList();
-            for (double r = x; r != 0;) {
-                double s = std::fabs(r) >= 1 ? 1 : std::fabs(r);
-                if (r < 0) s = -s;
-                double p = s > 0 ? std::ceil(realX + s) : std::floor(realX + s);
-                if (Ref<Actor> region = collide(REGION_GROUP, p, realY)) region->regionAddActor(this);
-                Ref<Collision> c;
-                if (collideTypes(types, p, realY) && (c = getAllCollisionInfo(s, 0))) {
-                    xSpeed = 0;
-                    if (c->useBounds && c->bounds) {
-                        if (s > 0)
-                            realX = c->bounds->x - std::ceil(adjustByWidth(true));
-                        else
-                            realX = c->bounds->x + c->bounds->width + std::floor(adjustByWidth(false));
-                    }
-                    break;
-                }
-                realX += s;
-                r -= s;
-            }
-        }
-    }
-    if (y != 0) {
-        double target = y > 0 ? std::ceil(realY + y) : std::floor(realY + y);
-        clearCollidedList();
-        if (!collidable || (!sweep && !collideTypes(types, realX, target))) {
-            realY += y;
-        } else {
-            clearCollidedList();
-            for (double r = y; r != 0;) {
-                double s = std::fabs(r) >= 1 ? 1 : std::fabs(r);
-                if (r < 0) s = -s;
-                double p = s > 0 ? std::ceil(realY + s) : std::floor(realY + s);
-                if (Ref<Actor> region = collide(REGION_GROUP, realX, p)) region->regionAddActor(this);
-                Ref<Collision> c;
-                if (collideTypes(types, realX, p) && (c = getAllCollisionInfo(0, s))) {
-                    ySpeed = 0;
-                    if (c->useBounds && c->bounds) {
-                        if (s > 0)
-                            realY = c->bounds->y - std::ceil(adjustByHeight(true));
-                        else
-                            realY = c->bounds->y + c->bounds->height + std::floor(adjustByHeight(false));
-                    }
-                    break;
-                }
-                realY += s;
-                r -= s;
-            }
-        }
-    }
+    if (x != 0) moveAlong(*this, X_AXIS, x, types, sweep);
+    if (y != 0) moveAlong(*this, Y_AXIS, y, types, sweep);
     resetReal(realX, realY);
 }
 
