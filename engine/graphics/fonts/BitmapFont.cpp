@@ -31,6 +31,29 @@ std::int64_t pairKey(std::int32_t first, std::int32_t second) {
     return static_cast<std::int64_t>(static_cast<std::uint32_t>(first)) << 32 | static_cast<std::uint32_t>(second);
 }
 
+// The code at i of the text, reading "~xHHHH"; `skip` gets the extra characters used.
+std::int32_t codeAt(const std::string& text, std::size_t i, std::size_t& skip) {
+    skip = 0;
+    const std::int32_t code = static_cast<unsigned char>(text[i]);
+    if (code == '~' && i + 1 < text.size() && text[i + 1] == 'x') {
+        skip = 5;
+        return runtime::parseInt("0x" + text.substr(i + 2, 4)).value_or(0);
+    }
+    return code;
+}
+
+// Walks a line of text in order and hands each glyph to `visit`. Codes without
+// a glyph take no room. Kerning pairs are not applied.
+template <class Visit>
+void forEachGlyph(const BitmapFont& font, const std::string& text, Visit&& visit) {
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t extra = 0;
+        const std::int32_t code = codeAt(text, i, extra);
+        if (Ref<FontSymbol> s = font.glyph(code)) visit(*s);
+        i += 1 + extra;
+    }
+}
+
 }  // namespace
 
 BitmapFont::BitmapFont() : _glyphs(GlyphTable{}), _point(make<platform::Point>(0, 0)) {}
@@ -187,16 +210,6 @@ BitmapFont* BitmapFont::loadPixelizer(const Ref<BitmapData>& image, const std::s
     return this;
 }
 
-std::int32_t BitmapFont::codeAt(const std::string& text, std::size_t i, std::size_t& skip) {
-    skip = 0;
-    const std::int32_t code = static_cast<unsigned char>(text[i]);
-    if (code == '~' && i + 1 < text.size() && text[i + 1] == 'x') {
-        skip = 5;
-        return runtime::parseInt("0x" + text.substr(i + 2, 4)).value_or(0);
-    }
-    return code;
-}
-
 void BitmapFont::render(std::vector<double>& drawData, const std::string& text, std::int32_t color, double alpha,
                         std::int32_t penX, std::int32_t penY, std::int32_t letterSpacing, double scale,
                         std::int32_t /*unused*/, bool useColor) {
@@ -205,23 +218,13 @@ void BitmapFont::render(std::vector<double>& drawData, const std::string& text, 
     const double r = useColor ? ((color >> 16) & 255) / 255.0 : 1;
     const double g = useColor ? ((color >> 8) & 255) / 255.0 : 1;
     const double b = useColor ? (color & 255) / 255.0 : 1;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i < next) continue;
-        std::size_t extra = 0;
-        const std::int32_t code = codeAt(text, i, extra);
-        next += extra;
-        if (Ref<FontSymbol> s = glyph(code)) {
-            drawData.push_back(s->xoffset * scale + _point->x);
-            drawData.push_back(s->yoffset * scale + _point->y);
-            drawData.push_back(s->tileID);
-            if (!skipFlags) {
-                drawData.insert(drawData.end(), {scale, 0.0, r, g, b, alpha});
-            }
-            _point->x += s->xadvance * scale + letterSpacing;
-        }
-        next += 1;
-    }
+    forEachGlyph(*this, text, [&](const FontSymbol& s) {
+        drawData.push_back(s.xoffset * scale + _point->x);
+        drawData.push_back(s.yoffset * scale + _point->y);
+        drawData.push_back(s.tileID);
+        if (!skipFlags) drawData.insert(drawData.end(), {scale, 0.0, r, g, b, alpha});
+        _point->x += s.xadvance * scale + letterSpacing;
+    });
 }
 
 std::int32_t BitmapFont::toARGB(std::int32_t color, std::int32_t alpha) {
@@ -237,15 +240,7 @@ void BitmapFont::drawText(platform::Graphics& target, const std::vector<double>&
 
 std::int32_t BitmapFont::getTextWidth(const std::string& text, double letterSpacing, double fontScale) {
     double sum = 0;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i < next) continue;
-        std::size_t extra = 0;
-        const std::int32_t code = codeAt(text, i, extra);
-        next += extra;
-        if (Ref<FontSymbol> s = glyph(code)) sum += s->xadvance;
-        next += 1;
-    }
+    forEachGlyph(*this, text, [&](const FontSymbol& s) { sum += s.xadvance; });
     std::int32_t width = runtime::truncate(std::floor(fontScale * sum + 0.5));
     if (text.size() >= 2) width += runtime::truncate(letterSpacing * static_cast<double>(text.size() - 1));
     return width;

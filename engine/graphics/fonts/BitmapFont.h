@@ -115,9 +115,6 @@ public:
     static bool skipFlags;
 
 private:
-    // The code at i of the text, reading "~xHHHH"; `skip` gets the extra characters used.
-    static std::int32_t codeAt(const std::string& text, std::size_t i, std::size_t& skip);
-
     std::unordered_map<std::int64_t, std::int32_t> kernings_;
 };
 

@@ -214,6 +214,23 @@ TEST(BitmapFontTest, TextWidth) {
     EXPECT_EQ(font->getTextWidth("A\nB", 1, 1.0), 12);  // a line break is one more character, no room
 }
 
+// Drawing and measuring walk a line the same way: the pen of a drawn line ends
+// where the measured width says, and a kerning pair in the description moves
+// neither (it is kept for layout, not applied).
+TEST(BitmapFontTest, DrawnLineEndsAtItsMeasuredWidth) {
+    auto font = angelCode(R"(<font><chars>
+        <char id="65" width="4" height="4" xoffset="1" xadvance="5"/>
+        <char id="86" width="5" height="4" xadvance="6"/>
+        <char id="8364" width="6" height="5" xadvance="7"/>
+    </chars><kernings><kerning first="65" second="86" amount="-2"/></kernings></font>)");
+    ASSERT_EQ(font->kerning(65, 86), -2);
+    for (const std::string text : {"AV", "VA", "A~x20ACV", "A?V", "~x20AC~x20AC", "", "~x"}) {
+        std::vector<double> data;
+        font->render(data, text, 0, 1, 10, 0, 0, 1);
+        EXPECT_EQ(font->_point->x - 10, font->getTextWidth(text)) << text;
+    }
+}
+
 TEST(BitmapFontTest, PixelizerCellsInReadingOrder) {
     // Background red; cells of other colours: two in the first row, one below.
     auto image = BitmapData::create(12, 9, true, 0xFFFF0000);
