@@ -1,10 +1,16 @@
 #include "engine/io/AbstractReader.h"
 
+#include "engine/io/ResourceKinds.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {
 
 using runtime::Dynamic;
+
+bool AbstractReader::accepts(std::string_view type) {
+    const ResourceKind* kind = findResourceKind(type);
+    return kind && classInfo().isSubclassOf(kind->readerClass());
+}
 
 xml::Node AbstractReader::elementFrom(const Dynamic& text, std::unique_ptr<xml::Document>& keep) {
     keep = xml::Document::parse(text.isString() ? text.stringValue() : std::string());

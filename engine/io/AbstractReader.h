@@ -1,7 +1,7 @@
 #pragma once
-// A reader of one or more element kinds of resources.xml. The database asks the
-// readers in order and lets the first that accepts the element's node name build
-// the resource.
+// A reader of one or more element kinds of resources.xml (ResourceKinds.h says
+// which). The database asks the readers in order and lets the first that
+// accepts the element's node name build the resource.
 
 #include <cstdint>
 #include <string>
@@ -17,7 +17,8 @@ namespace quarvel {
 class AbstractReader : public runtime::Object {
     RUNTIME_CLASS()
 public:
-    virtual bool accepts(std::string_view type) = 0;
+    // True for the kinds of the resource kind table that name this reader's class.
+    virtual bool accepts(std::string_view type);
     // ID, atlasID and name come from the element frame; the reader reads the rest.
     virtual runtime::Ref<Resource> read(std::int32_t ID, std::int32_t atlasID, std::string type, std::string name,
                                         xml::Node xml) = 0;

@@ -12,7 +12,6 @@ namespace quarvel {
 class ActorTypeReader : public AbstractReader {
     RUNTIME_CLASS()
 public:
-    bool accepts(std::string_view type) override { return type == "actor"; }
     runtime::Ref<Resource> read(std::int32_t ID, std::int32_t atlasID, std::string type, std::string name,
                                 xml::Node xml) override;
 

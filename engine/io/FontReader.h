@@ -8,7 +8,6 @@ namespace quarvel {
 class FontReader : public AbstractReader {
     RUNTIME_CLASS()
 public:
-    bool accepts(std::string_view type) override { return type == "font"; }
     runtime::Ref<Resource> read(std::int32_t ID, std::int32_t atlasID, std::string type, std::string name,
                                 xml::Node xml) override;
 };

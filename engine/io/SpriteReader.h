@@ -20,7 +20,6 @@ namespace quarvel {
 class SpriteReader : public AbstractReader {
     RUNTIME_CLASS()
 public:
-    bool accepts(std::string_view type) override { return type == "sprite"; }
     runtime::Ref<Resource> read(std::int32_t ID, std::int32_t atlasID, std::string type, std::string name,
                                 xml::Node xml) override;
     virtual runtime::Ref<Animation> readAnimation(xml::Node xml, Sprite& parent);

@@ -13,7 +13,6 @@ public:
     // Tile ids above this are skipped instead of growing the tile list.
     static constexpr std::int32_t MAX_TILE_ID = 65535;
 
-    bool accepts(std::string_view type) override { return type == "tileset"; }
     runtime::Ref<Resource> read(std::int32_t ID, std::int32_t atlasID, std::string type, std::string name,
                                 xml::Node xml) override;
     virtual runtime::Ref<Tile> readTile(xml::Node xml, Tileset& parent);

@@ -1,20 +1,16 @@
 #include "engine/models/Data.h"
 
+#include <algorithm>
+
 #include "engine/AssetLoader.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/DataHooks.h"
 #include "engine/io/AbstractReader.h"
-#include "engine/io/ActorTypeReader.h"
-#include "engine/io/BackgroundReader.h"
 #include "engine/io/BehaviorReader.h"
-#include "engine/io/FontReader.h"
-#include "engine/io/SoundReader.h"
-#include "engine/io/SpriteReader.h"
-#include "engine/io/TilesetReader.h"
+#include "engine/io/ResourceKinds.h"
 #include "engine/models/Font.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/ModelClasses.h"
-#include "engine/models/Sound.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Sprite.h"
 #include "platform/assets/Assets.h"
@@ -68,11 +64,9 @@ void Data::installHooks() {
         if (!instance) return {};
         Ref<Resource> r = instance->resource(id);
         if (!r) return {};
-        const runtime::ClassInfo* cls = nullptr;
-        if (kind == "actortype") cls = &ActorType::staticClass();
-        else if (kind == "sound") cls = &Sound::staticClass();
-        else if (kind == "font") cls = &Font::staticClass();
-        if (!cls || !r->classInfo().isSubclassOf(*cls)) return {};
+        // An attribute type names the resource kind it holds; an actor type's is "actortype".
+        const ResourceKind* k = findResourceKind(kind == "actortype" ? std::string_view("actor") : kind);
+        if (!k || !r->classInfo().isSubclassOf(k->resourceClass())) return {};
         return Dynamic(r);
     };
     DataHooks::behaviorDefinition = [](std::int32_t id) -> Ref<Behavior> {
@@ -135,12 +129,13 @@ void Data::loadAll() {
 
 void Data::loadReaders() {
     readers.clear();
-    readers.push_back(make<BackgroundReader>());
-    readers.push_back(make<SoundReader>());
-    readers.push_back(make<TilesetReader>());
-    readers.push_back(make<ActorTypeReader>());
-    readers.push_back(make<SpriteReader>());
-    readers.push_back(make<FontReader>());
+    // One reader for each reader class of the kind table, in its order.
+    for (const ResourceKind& kind : resourceKinds()) {
+        const bool made = std::any_of(readers.begin(), readers.end(), [&kind](const Ref<AbstractReader>& r) {
+            return &r->classInfo() == &kind.readerClass();
+        });
+        if (!made) readers.push_back(kind.makeReader());
+    }
 }
 
 void Data::loadBehaviors() {
@@ -184,6 +179,7 @@ Ref<Resource> Data::readResource(std::int32_t ID, std::int32_t atlasID, const st
                                  xml::Node xml) {
     for (const Ref<AbstractReader>& r : readers)
         if (r && r->accepts(type)) return r->read(ID, atlasID, type, name, xml);
+    QTRACE("Data - resource " + std::to_string(ID) + " is of an unknown kind \"" + type + "\": skipped");
     return {};
 }
 
