@@ -1,8 +1,8 @@
 #include "app/Universal.h"
 
-#include <algorithm>
-#include <utility>
+#include <string>
 
+#include "app/ScreenFit.h"
 #include "engine/Engine.h"
 #include "engine/models/actor/Actor.h"
 #include "game/MyAssets.h"
@@ -39,7 +39,31 @@ void setStageDefaults(platform::Stage* stage) {
     stage->scaleMode = "noScale";
 }
 
-const char* boolText(bool b) { return b ? "true" : "false"; }
+// The game's screen settings as the screen setup reads them.
+screenfit::Settings screenSettings() {
+    screenfit::Settings s;
+    s.stage = {MyAssets::stageWidth, MyAssets::stageHeight};
+    s.landscape = MyAssets::landscape;
+    s.maxScale = MyAssets::maxScale;
+    s.stretchToFit = MyAssets::stretchToFit;
+    s.scaleToFit1 = MyAssets::scaleToFit1;
+    s.scaleToFit2 = MyAssets::scaleToFit2;
+    s.scaleToFit3 = MyAssets::scaleToFit3;
+    return s;
+}
+
+// The engine's flag for a known handheld screen, or null.
+bool* handheldFlag(screenfit::Handheld h) {
+    switch (h) {
+        case screenfit::Handheld::StandardIOS: return &Engine::isStandardIOS;
+        case screenfit::Handheld::ExtendedIOS: return &Engine::isExtendedIOS;
+        case screenfit::Handheld::IPhone6: return &Engine::isIPhone6;
+        case screenfit::Handheld::IPhone6Plus: return &Engine::isIPhone6Plus;
+        case screenfit::Handheld::TabletIOS: return &Engine::isTabletIOS;
+        case screenfit::Handheld::None: break;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -87,7 +111,7 @@ platform::Stage* Universal::documentStage() const { return stage(); }
 void Universal::createEngine() { runtime::make<Engine>(runtime::Ref<platform::Sprite>(this)); }
 
 void Universal::initScreen(bool isFullScreen) {
-    // S1: the application's root and this object start from the identity, so a
+    // The application's root and this object start from the identity, so a
     // second run (full-screen switch) gives the same transform as the first.
     if (auto* current = libCurrent()) {
         current->setX(0);
@@ -103,223 +127,60 @@ void Universal::initScreen(bool isFullScreen) {
     platform::Stage* stage = documentStage();
     Engine::stage = runtime::Ref<platform::Stage>(stage);
 
-    bool skip = false;
-    std::int32_t screenWidth = 0, screenHeight = 0;
-    if (stage) {
-        screenWidth = stage->stageWidth;
-        screenHeight = stage->stageHeight;
+    // Full screen, or a stage of another width than the game's, is measured;
+    // a window of the game's own width keeps the game's scale.
+    screenfit::Size screen;
+    if (isFullScreen || !stage) {
+        screen = {truncate(Capabilities::screenResolutionX()), truncate(Capabilities::screenResolutionY())};
     } else {
-        screenWidth = truncate(Capabilities::screenResolutionX());
-        screenHeight = truncate(Capabilities::screenResolutionY());
+        screen = {stage->stageWidth, stage->stageHeight};
     }
-    if (isFullScreen) {
-        screenWidth = truncate(Capabilities::screenResolutionX());
-        screenHeight = truncate(Capabilities::screenResolutionY());
-    } else if (stage && MyAssets::stageWidth != stage->stageWidth) {
-        isFullScreen = true;
-    } else {
-        skip = true;
-    }
+    const bool measured = isFullScreen || (stage && MyAssets::stageWidth != stage->stageWidth);
 
     QTRACE("Stage Width: " + numberToString(MyAssets::stageWidth));
     QTRACE("Stage Height: " + numberToString(MyAssets::stageHeight));
-    QTRACE("Screen Width: " + numberToString(screenWidth));
-    QTRACE("Screen Height: " + numberToString(screenHeight));
+    QTRACE("Screen Width: " + numberToString(screen.width));
+    QTRACE("Screen Height: " + numberToString(screen.height));
     QTRACE("Screen DPI: " + numberToString(Capabilities::screenDPI()));
 
-    double theoretical = 0;
-    bool wide = false;
-    if (!skip) {
-        const double larger = std::max(screenWidth, screenHeight);
-        const double smaller = std::min(screenWidth, screenHeight);
-        const double stageLarger = std::max(MyAssets::stageWidth, MyAssets::stageHeight);
-        const double stageSmaller = std::min(MyAssets::stageWidth, MyAssets::stageHeight);
-        wide = larger / smaller > stageLarger / stageSmaller;
-        if (wide) {
-            if (!fitExchanged_) {
-                if (MyAssets::scaleToFit1) {
-                    MyAssets::scaleToFit1 = false;
-                    MyAssets::scaleToFit2 = true;
-                    fitExchanged_ = true;
-                } else if (MyAssets::scaleToFit2) {
-                    MyAssets::scaleToFit1 = true;
-                    MyAssets::scaleToFit2 = false;
-                    fitExchanged_ = true;
-                }
-            }
-            QTRACE("Widescreen (Aspect Ratio > 1.5)");
-        }
-
-        struct Handheld {
-            double smaller, larger;
-            bool* flag;
-        };
-        const Handheld handhelds[] = {
-            {320, 480, &Engine::isStandardIOS},  {640, 960, &Engine::isStandardIOS},
-            {640, 1136, &Engine::isExtendedIOS}, {750, 1334, &Engine::isIPhone6},
-            {1242, 2208, &Engine::isIPhone6Plus}, {1125, 2001, &Engine::isIPhone6Plus},
-            {768, 1024, &Engine::isTabletIOS},   {1536, 2048, &Engine::isTabletIOS},
-        };
-        for (const auto& h : handhelds) {
-            if (smaller == h.smaller && larger == h.larger) {
-                *h.flag = true;
-                break;
-            }
-        }
-
-        double a = MyAssets::stageWidth, b = MyAssets::stageHeight;
-        if (MyAssets::stageWidth == -1 || MyAssets::stageHeight == -1) {
-            a = 480;
-            b = 320;
-        } else if (!MyAssets::landscape) {
-            std::swap(a, b);
-        }
-
-        struct Bucket {
-            double k;
-            const char* folder;
-        };
-        static constexpr Bucket buckets[] = {{4, "4x"}, {3, "3x"}, {2, "2x"}, {1.5, "1.5x"}};
-        theoretical = 1;
-        for (const auto& bucket : buckets) {
-            if (larger >= bucket.k * a && smaller >= bucket.k * b) {
-                theoretical = bucket.k;
-                break;
-            }
-        }
-        Engine::SCALE = 1;
-        Engine::IMG_BASE = "1x";
-        for (const auto& bucket : buckets) {
-            if (larger >= bucket.k * a && smaller >= bucket.k * b && MyAssets::maxScale >= bucket.k) {
-                Engine::SCALE = bucket.k;
-                Engine::IMG_BASE = bucket.folder;
-                break;
-            }
-        }
-        QTRACE("Theoretical Scale: " + numberToString(theoretical));
-    }
-
-    if (!isFullScreen) {
+    if (!measured) {
         Engine::SCALE = MyAssets::gameScale;
         Engine::IMG_BASE = MyAssets::gameImageBase;
+        QTRACE("Max Scale: " + numberToString(MyAssets::maxScale));
+        QTRACE("Engine Scale: " + Engine::IMG_BASE);
+        setScrollRect(platform::Rectangle(0, 0, truncate(MyAssets::stageWidth * Engine::SCALE),
+                                          truncate(MyAssets::stageHeight * Engine::SCALE)));
+        QTRACE("Scale X: " + numberToString(scaleX()));
+        QTRACE("Scale Y: " + numberToString(scaleY()));
+        return;
     }
+
+    const screenfit::Settings settings = screenSettings();
+    const screenfit::ScaleChoice choice = screenfit::chooseScale(screen, settings, fitExchanged_);
+    MyAssets::scaleToFit1 = choice.scaleToFit1;
+    MyAssets::scaleToFit2 = choice.scaleToFit2;
+    fitExchanged_ = choice.fitsExchanged;
+    if (choice.wide) QTRACE("Widescreen (Aspect Ratio > 1.5)");
+    if (bool* flag = handheldFlag(choice.handheld)) *flag = true;
+    Engine::SCALE = choice.scale;
+    Engine::IMG_BASE = choice.imageBase;
+    QTRACE("Theoretical Scale: " + numberToString(choice.theoretical));
     QTRACE("Max Scale: " + numberToString(MyAssets::maxScale));
     QTRACE("Engine Scale: " + Engine::IMG_BASE);
 
-    std::int32_t originalWidth = MyAssets::stageWidth;
-    std::int32_t originalHeight = MyAssets::stageHeight;
-    MyAssets::stageWidth = truncate(MyAssets::stageWidth * Engine::SCALE);
-    MyAssets::stageHeight = truncate(MyAssets::stageHeight * Engine::SCALE);
-    bool fullScreenDone = false;
-    bool stretched = false;
-
-    if (!skip) {
-        double sx = scaleX(), sy = scaleY();
-        const double stageW = MyAssets::stageWidth;
-        const double stageH = MyAssets::stageHeight;
-
-        if (MyAssets::stretchToFit) {
-            stretched = true;
-            sx = sx * screenWidth / stageW;
-            sy = sy * screenHeight / stageH;
-            QTRACE("Algorithm: Stretch to Fit");
-        }
-
-        if (originalWidth == -1 || originalHeight == -1) {
-            if (theoretical > MyAssets::maxScale) {
-                sx = sy = theoretical;
-                screenWidth = truncate(screenWidth / theoretical);
-                screenHeight = truncate(screenHeight / theoretical);
-            }
-            MyAssets::stageWidth = screenWidth;
-            MyAssets::stageHeight = screenHeight;
-            originalWidth = truncate(screenWidth / Engine::SCALE);
-            originalHeight = truncate(screenHeight / Engine::SCALE);
-            fullScreenDone = true;
-            QTRACE("Algorithm: Full Screen");
-            screenWidth = truncate(screenWidth / theoretical);
-            screenHeight = truncate(screenHeight / theoretical);
-        }
-
-        if (!fullScreenDone && !stretched) {
-            std::int32_t resW = truncate(Capabilities::screenResolutionX());
-            std::int32_t resH = truncate(Capabilities::screenResolutionY());
-            if (resW < resH && MyAssets::landscape) std::swap(resW, resH);
-            const bool deviceLandscape = Capabilities::screenResolutionX() > Capabilities::screenResolutionY();
-            QTRACE(numberToString(resW));
-            QTRACE(numberToString(resH));
-            QTRACE(boolText(deviceLandscape));
-            const bool fillCase = wide || (deviceLandscape && resW < resH) || (!deviceLandscape && resW > resH);
-
-            if (MyAssets::scaleToFit1) {
-                if (MyAssets::landscape) {
-                    sx = sx * screenWidth / stageW;
-                    sy = sx;
-                } else {
-                    sy = screenHeight / stageH;
-                    sx = sy;
-                }
-                QTRACE(fillCase ? "Algorithm: Scale to Fit (Fill)" : "Algorithm: Scale to Fit (Letterbox)");
-            } else if (MyAssets::scaleToFit2) {
-                if (MyAssets::landscape) {
-                    sy = screenHeight / stageH;
-                    sx = sy;
-                } else {
-                    sx = sx * screenWidth / stageW;
-                    sy = sx;
-                }
-                QTRACE(fillCase ? "Algorithm: Scale to Fit (Letterbox)" : "Algorithm: Scale to Fit (Fill)");
-            } else if (MyAssets::scaleToFit3) {
-                if (MyAssets::landscape) {
-                    sy = screenHeight / stageH;
-                    if (sy * originalWidth * Engine::SCALE > resW) sy = screenWidth / stageW;
-                    sx = sy;
-                } else {
-                    sx = screenWidth / stageW;
-                    if (sx * originalHeight * Engine::SCALE > resH) sx = screenHeight / stageH;
-                    sy = sx;
-                }
-                QTRACE("Algorithm: Scale to Fit (Full Screen)");
-                MyAssets::stageWidth = screenWidth;
-                MyAssets::stageHeight = screenHeight;
-                originalWidth = truncate(screenWidth / (sy * Engine::SCALE));
-                originalHeight = truncate(screenHeight / (sx * Engine::SCALE));
-                screenWidth = truncate(screenWidth / theoretical);
-                screenHeight = truncate(screenHeight / theoretical);
-            } else if (MyAssets::maxScale < 4) {
-                // Whole factors only; a screen smaller than the stage still gets 1, not 0.
-                if (MyAssets::landscape) {
-                    sx = sx * std::max(1, truncate(screenWidth / stageW));
-                    sy = sx;
-                } else {
-                    sy = std::max(1, truncate(screenHeight / stageH));
-                    sx = sy;
-                }
-                QTRACE("Algorithm: No Scaling (Integer Scaling)");
-            } else {
-                if (stageW > screenWidth) {
-                    sx = sx * screenWidth / stageW;
-                    sy = sx;
-                }
-                if (sy * stageH > screenHeight) {
-                    sy = screenHeight / stageH;
-                    sx = sy;
-                }
-                QTRACE("Algorithm: No Scaling (Integer Scaling)");
-            }
-
-            if (!MyAssets::scaleToFit3) {
-                setX(x() + (screenWidth - sx * MyAssets::stageWidth) * 0.5);
-                setY(y() + (screenHeight - sy * MyAssets::stageHeight) * 0.5);
-            }
-        }
-        setScaleX(sx);
-        setScaleY(sy);
+    const screenfit::Fit fit = screenfit::fit(screen, Capabilities::screenResolutionX(),
+                                              Capabilities::screenResolutionY(), settings, choice);
+    for (const std::string& line : fit.trace) QTRACE(line);
+    const screenfit::Offset offset = screenfit::centre(screen, fit);
+    if (fit.centred) {
+        setX(x() + offset.x);
+        setY(y() + offset.y);
     }
-
-    setScrollRect(platform::Rectangle(0, 0, MyAssets::stageWidth, MyAssets::stageHeight));
-    MyAssets::stageWidth = originalWidth;
-    MyAssets::stageHeight = originalHeight;
+    setScaleX(fit.scaleX);
+    setScaleY(fit.scaleY);
+    setScrollRect(platform::Rectangle(0, 0, fit.clip.width, fit.clip.height));
+    MyAssets::stageWidth = fit.stage.width;
+    MyAssets::stageHeight = fit.stage.height;
     QTRACE("Scale X: " + numberToString(scaleX()));
     QTRACE("Scale Y: " + numberToString(scaleY()));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ApplicationMain.h"
+#include "app/ScreenFit.h"
 #include "app/Universal.h"
 #include "engine/Engine.h"
 #include "engine/models/actor/Actor.h"
@@ -313,5 +314,165 @@ TEST_F(ScreenSetup, InitScreenIsCallableByName) {
         EXPECT_TRUE(runtime::reflect::boundMethod(self, name)) << name;
     EXPECT_TRUE(runtime::reflect::hasStatic(Universal::staticClass(), "main"));
 }
+
+// ---- the three steps on plain values ----
+
+struct FitCase {
+    const char* name;
+    screenfit::Size screen;
+    screenfit::Settings settings;
+    bool fitsExchangedBefore;
+    double resolutionX, resolutionY;  // 0: the screen's
+    // chooseScale
+    bool wide;
+    screenfit::Handheld handheld;
+    double theoretical, scale;
+    const char* imageBase;
+    bool fit1, fit2;
+    // fit and centre
+    double scaleX, scaleY;
+    screenfit::Size clip, stage;
+    double x, y;
+    std::vector<std::string> trace;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+screenfit::Settings landscapeGame(bool fit3 = true, double maxScale = 1) {
+    screenfit::Settings s;
+    s.stage = {640, 480};
+    s.scaleToFit3 = fit3;
+    s.maxScale = maxScale;
+    return s;
+}
+
+screenfit::Settings portraitGame(bool fit3 = true) {
+    screenfit::Settings s = landscapeGame(fit3);
+    s.stage = {360, 640};
+    s.landscape = false;
+    return s;
+}
+
+screenfit::Settings withFits(screenfit::Settings s, bool fit1, bool fit2) {
+    s.scaleToFit1 = fit1;
+    s.scaleToFit2 = fit2;
+    return s;
+}
+
+screenfit::Settings withStage(screenfit::Settings s, screenfit::Size stage) {
+    s.stage = stage;
+    return s;
+}
+
+screenfit::Settings stretched(screenfit::Settings s) {
+    s.stretchToFit = true;
+    return s;
+}
+
+using H = screenfit::Handheld;
+const char* kInteger = "Algorithm: No Scaling (Integer Scaling)";
+const char* kFull = "Algorithm: Scale to Fit (Full Screen)";
+
+// clang-format off
+const FitCase kFits[] = {
+    // Desktops, landscape game of 640 x 480.
+    {"Desktop1920x1080ScaleToFit3", {1920, 1080}, landscapeGame(), false, 0, 0,
+     true, H::None, 2, 1, "1x", false, false, 2.25, 2.25, {1920, 1080}, {853, 480}, 0, 0,
+     {"1920", "1080", "true", kFull}},
+    {"Desktop1280x720Integer", {1280, 720}, landscapeGame(false), false, 0, 0,
+     true, H::None, 1.5, 1, "1x", false, false, 2, 2, {640, 480}, {640, 480}, 0, -120,
+     {"1280", "720", "true", kInteger}},
+    {"Desktop1366x768Integer", {1366, 768}, landscapeGame(false), false, 0, 0,
+     true, H::None, 1.5, 1, "1x", false, false, 2, 2, {640, 480}, {640, 480}, 43, -96,
+     {"1366", "768", "true", kInteger}},
+    {"Desktop1280x1024IsNotWide", {1280, 1024}, landscapeGame(false), false, 0, 0,
+     false, H::None, 2, 1, "1x", false, false, 2, 2, {640, 480}, {640, 480}, 0, 32,
+     {"1280", "1024", "true", kInteger}},
+    {"Desktop2560x1440MaxScale4", {2560, 1440}, landscapeGame(true, 4), false, 0, 0,
+     true, H::None, 3, 3, "3x", false, false, 1, 1, {2560, 1440}, {853, 480}, 0, 0,
+     {"2560", "1440", "true", kFull}},
+    // maxScale 4 and no fit: the scaled stage as it is, centred.
+    {"Desktop1920x1080MaxScale4Unscaled", {1920, 1080}, landscapeGame(false, 4), false, 0, 0,
+     true, H::None, 2, 2, "2x", false, false, 1, 1, {1280, 960}, {640, 480}, 320, 60,
+     {"1920", "1080", "true", kInteger}},
+    {"Desktop1280x720MaxScale4Unscaled", {1280, 720}, landscapeGame(false, 4), false, 0, 0,
+     true, H::None, 1.5, 1.5, "1.5x", false, false, 1, 1, {960, 720}, {640, 480}, 160, 0,
+     {"1280", "720", "true", kInteger}},
+    // A screen smaller than the stage: the whole factor stays 1.
+    {"SmallWindowIntegerFactorIsAtLeastOne", {600, 400}, landscapeGame(false), false, 0, 0,
+     true, H::None, 1, 1, "1x", false, false, 1, 1, {640, 480}, {640, 480}, -20, -40,
+     {"600", "400", "true", kInteger}},
+    // A window measured on a larger desktop: the device's resolution is traced and bounds fit 3.
+    {"Window1280x960OnADesktop", {1280, 960}, landscapeGame(), false, 1920, 1080,
+     false, H::None, 2, 1, "1x", false, false, 2, 2, {1280, 960}, {640, 480}, 0, 0,
+     {"1920", "1080", "true", kFull}},
+    {"StretchToFit", {1920, 1080}, stretched(landscapeGame()), false, 0, 0,
+     true, H::None, 2, 1, "1x", false, false, 3, 2.25, {640, 480}, {640, 480}, 0, 0,
+     {"Algorithm: Stretch to Fit"}},
+    {"StageOfTheScreen", {1920, 1080}, withStage(landscapeGame(), {-1, -1}), false, 0, 0,
+     true, H::None, 3, 1, "1x", false, false, 3, 3, {640, 360}, {640, 360}, 0, 0,
+     {"Algorithm: Full Screen"}},
+    // Phones and tablets.
+    {"PhonePortrait1080x1920", {1080, 1920}, portraitGame(), false, 0, 0,
+     false, H::None, 3, 1, "1x", false, false, 3, 3, {1080, 1920}, {360, 640}, 0, 0,
+     {"1080", "1920", "false", kFull}},
+    {"PhonePortrait1170x2532Integer", {1170, 2532}, portraitGame(false), false, 0, 0,
+     true, H::None, 3, 1, "1x", false, false, 3, 3, {360, 640}, {360, 640}, 45, 306,
+     {"1170", "2532", "false", kInteger}},
+    {"PortraitGameOnALandscapeScreenFit1", {1920, 1080}, withFits(portraitGame(false), true, false), false, 0, 0,
+     false, H::None, 3, 1, "1x", true, false, 1.6875, 1.6875, {360, 640}, {360, 640}, 656.25, 0,
+     {"1920", "1080", "true", "Algorithm: Scale to Fit (Letterbox)"}},
+    {"Tablet2048x1536Integer", {2048, 1536}, landscapeGame(false), false, 0, 0,
+     false, H::TabletIOS, 3, 1, "1x", false, false, 3, 3, {640, 480}, {640, 480}, 64, 48,
+     {"2048", "1536", "true", kInteger}},
+    {"Phone960x640Integer", {960, 640}, withStage(landscapeGame(false, 2), {480, 320}), false, 0, 0,
+     false, H::StandardIOS, 2, 2, "2x", false, false, 1, 1, {960, 640}, {480, 320}, 0, 0,
+     {"960", "640", "true", kInteger}},
+    // A wide screen trades fit 1 and fit 2, once per run.
+    {"WideFit1BecomesFit2", {2532, 1170}, withFits(landscapeGame(false), true, false), false, 0, 0,
+     true, H::None, 2, 1, "1x", false, true, 2.4375, 2.4375, {640, 480}, {640, 480}, 486, 0,
+     {"2532", "1170", "true", "Algorithm: Scale to Fit (Letterbox)"}},
+    {"WideFit2BecomesFit1", {2532, 1170}, withFits(landscapeGame(false), false, true), false, 0, 0,
+     true, H::None, 2, 1, "1x", true, false, 2532.0 / 640, 2532.0 / 640, {640, 480}, {640, 480},
+     0, (1170 - 2532.0 / 640 * 480) * 0.5, {"2532", "1170", "true", "Algorithm: Scale to Fit (Fill)"}},
+    {"WideAfterTheTradeKeepsFit2", {2532, 1170}, withFits(landscapeGame(false), false, true), true, 0, 0,
+     true, H::None, 2, 1, "1x", false, true, 2.4375, 2.4375, {640, 480}, {640, 480}, 486, 0,
+     {"2532", "1170", "true", "Algorithm: Scale to Fit (Letterbox)"}},
+};
+// clang-format on
+
+class ScreenFitSteps : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(ScreenFitSteps, ChooseFitAndCentre) {
+    const FitCase& c = GetParam();
+    const screenfit::ScaleChoice choice = screenfit::chooseScale(c.screen, c.settings, c.fitsExchangedBefore);
+    EXPECT_EQ(choice.wide, c.wide);
+    EXPECT_EQ(choice.handheld, c.handheld);
+    EXPECT_EQ(choice.theoretical, c.theoretical);
+    EXPECT_EQ(choice.scale, c.scale);
+    EXPECT_EQ(choice.imageBase, c.imageBase);
+    EXPECT_EQ(choice.scaleToFit1, c.fit1);
+    EXPECT_EQ(choice.scaleToFit2, c.fit2);
+    // Traded now or before.
+    EXPECT_EQ(choice.fitsExchanged, c.fitsExchangedBefore || c.fit1 != c.settings.scaleToFit1);
+
+    const double resX = c.resolutionX > 0 ? c.resolutionX : c.screen.width;
+    const double resY = c.resolutionY > 0 ? c.resolutionY : c.screen.height;
+    const screenfit::Fit fit = screenfit::fit(c.screen, resX, resY, c.settings, choice);
+    EXPECT_DOUBLE_EQ(fit.scaleX, c.scaleX);
+    EXPECT_DOUBLE_EQ(fit.scaleY, c.scaleY);
+    EXPECT_EQ(fit.clip.width, c.clip.width);
+    EXPECT_EQ(fit.clip.height, c.clip.height);
+    EXPECT_EQ(fit.stage.width, c.stage.width);
+    EXPECT_EQ(fit.stage.height, c.stage.height);
+    EXPECT_EQ(fit.trace, c.trace);
+
+    const screenfit::Offset offset = screenfit::centre(c.screen, fit);
+    EXPECT_DOUBLE_EQ(offset.x, c.x);
+    EXPECT_DOUBLE_EQ(offset.y, c.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitSteps, ::testing::ValuesIn(kFits),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
