@@ -20,6 +20,7 @@
 #include "platform/app/Application.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
+#include "runtime/Trace.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ int run(const Options& options) {
     std::unique_ptr<platform::Application> app;
     if (!options.headless) app = start(platform::AppBackend::Sdl);
     if (!app && (options.headless || std::getenv("SDL_VIDEODRIVER"))) {
-        if (!options.headless) std::fprintf(stderr, "vextorra: no window; running without one\n");
+        if (!options.headless) QTRACE("No window: running without one");
         app = start(platform::AppBackend::Headless);
     }
     if (!app) return 1;
@@ -99,6 +100,7 @@ int run(const Options& options) {
 int main(int argc, char** argv) {
     Options options = parse(argc, argv);
     if (!options.ok) {
+        // The command line's own answer, before anything runs: not a trace line.
         std::fprintf(stderr, "usage: vextorra [--frames N] [--headless] [--scene N]\n");
         return 2;
     }

@@ -99,9 +99,8 @@ bool Application::openGL(bool visible) {
 bool Application::openWindow() {
     std::uint32_t wanted = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS;
     if (SDL_InitSubSystem(wanted) != 0) {
-        std::cerr << "Cannot open a window: " << SDL_GetError()
-                  << (envSet("DISPLAY") || envSet("WAYLAND_DISPLAY") ? "" : " (no display: DISPLAY and WAYLAND_DISPLAY are unset)")
-                  << "\n";
+        QTRACE(std::string("Cannot open a window: ") + SDL_GetError() +
+               (envSet("DISPLAY") || envSet("WAYLAND_DISPLAY") ? "" : " (no display: DISPLAY and WAYLAND_DISPLAY are unset)"));
         return false;
     }
     sdlSystems_ = wanted;
@@ -109,11 +108,11 @@ bool Application::openWindow() {
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string name = driver ? driver : "";
     if ((name == "dummy" || name == "offscreen") && !envSet("SDL_VIDEODRIVER")) {
-        std::cerr << "Cannot open a window: no display is available (video driver \"" << name << "\")\n";
+        QTRACE("Cannot open a window: no display is available (video driver \"" + name + "\")");
         return false;
     }
     if (!openGL(true)) {
-        std::cerr << "Cannot open a window: " << SDL_GetError() << "\n";
+        QTRACE(std::string("Cannot open a window: ") + SDL_GetError());
         return false;
     }
     return true;

@@ -4,8 +4,8 @@
 //
 // Two back ends, picked in code:
 //  - Sdl: a real window with a GL context (GLContext) and the real clock. Where SDL
-//    cannot open a window because there is no display, create() says so on stderr
-//    and fails.
+//    cannot open a window because there is no display, create() traces why and
+//    fails.
 //  - Headless: a manual clock: advance(ms) runs every frame that falls due. No
 //    window, or - after useOffscreenGL(true) - a hidden GL context on SDL's
 //    "offscreen" driver, so frames are really rendered and can be read back. Events can be pushed into SDL's queue (SDL_PushEvent; they are
@@ -91,7 +91,7 @@ public:
     const AppIdentity& identity() const { return identity_; }
 
     // Opens the window and the stage, then calls onReady once on this thread.
-    // False (with a message on stderr) when the window cannot be opened.
+    // False (with the reason traced) when the window cannot be opened.
     bool create(std::function<void()> onReady, const WindowConfig& config);
     bool created() const { return created_; }
     const WindowConfig& config() const { return config_; }

@@ -19,6 +19,7 @@
 #include "platform/system/System.h"
 #include "runtime/ClassInfo.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TraceCapture.h"
 
 using namespace platform;
 
@@ -207,16 +208,15 @@ TEST(Application, NoDisplayIsReportedInsteadOfRunningInvisibly) {
     EnvOverride driver("SDL_VIDEODRIVER", nullptr);
     EnvOverride display("DISPLAY", nullptr);
     EnvOverride wayland("WAYLAND_DISPLAY", nullptr);
-    testing::internal::CaptureStderr();
+    testsupport::TraceCapture trace;
     bool ok;
     {
         Application app(AppBackend::Sdl);
         ok = app.create([] { FAIL() << "ready without a window"; }, gameWindow());
         EXPECT_NE(app.run(), 0);
     }
-    std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(ok);
-    EXPECT_NE(err.find("Cannot open a window"), std::string::npos) << err;
+    EXPECT_TRUE(trace.contains("Cannot open a window")) << ::testing::PrintToString(trace.lines());
 }
 
 // The SDL back end on SDL's offscreen driver: a real GL window that nobody sees,
