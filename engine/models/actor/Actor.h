@@ -310,7 +310,7 @@ public:
     void addRegionContact(b2Contact* contact, std::int32_t key) override;
     void removeRegionContact(b2Contact* contact, std::int32_t key) override;
 
-    // ==== lifecycle, contacts, motion, physical properties, identity and layers (owner: actor) ====
+    // ==== lifecycle, contacts, motion, physical properties, identity and layers ====
 
     // ---- lifecycle ----
     // Marks the actor dying and runs its killed listeners, then its type's and group's.
@@ -418,7 +418,7 @@ public:
     virtual std::int32_t getZIndex();
     virtual void setZIndex(std::int32_t index);
 
-    // ==== tweens, drawing transform, screen and mouse state, members by name (owner: actorview) ====
+    // ==== tweens, drawing transform, screen and mouse state, members by name ====
     // ---- tweens (durations in seconds; a null easing is linear) ----
     runtime::Ref<platform::Point> tweenLoc = runtime::make<platform::Point>();  // position target: left/top edge, pixels
     runtime::Ref<AngleHolder> tweenAngle = runtime::make<AngleHolder>();  // angle target, degrees
