@@ -327,8 +327,11 @@ void moveAlong(Actor& a, const Axis& axis, double by, const Dynamic& types, bool
     // The place to test with this axis at p and the other one where it is.
     auto probeX = [&](double p) { return axis.horizontal ? p : a.realX; };
     auto probeY = [&](double p) { return axis.horizontal ? a.realY : p; };
-    // The distance from the centre to the mask's edge on the side the move goes to.
-    auto halfTowards = [&](bool far) { return axis.horizontal ? a.adjustByWidth(far) : a.adjustByHeight(far); };
+    // From the centre to the edge of the mask last checked: right or bottom when
+    // `positive`, else left or top.
+    auto halfTowards = [&](bool positive) {
+        return axis.horizontal ? a.adjustByWidth(positive) : a.adjustByHeight(positive);
+    };
 
     const double target = by > 0 ? std::ceil(pos + by) : std::floor(pos + by);
     a.clearCollidedList();
