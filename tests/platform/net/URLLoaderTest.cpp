@@ -100,7 +100,10 @@ TEST(URLLoader, FailuresBecomeIoErrors) {
     // A port that was just free: nothing listens there.
     const std::string closedPort = "http://127.0.0.1:" + std::to_string(LocalHttpServer::unusedPort()) + "/";
 
-    LocalHttpServer missing(httpOk("gone", "404 Not Found"));
+    // One server, an error answer for each of two paths.
+    LocalHttpServer server;
+    server.answer("/x", httpOk("gone", "404 Not Found"));
+    server.answer("/broken", httpOk("", "500 Internal Server Error"));
     struct Case {
         std::string url;
         const char* errorPart;
@@ -111,7 +114,8 @@ TEST(URLLoader, FailuresBecomeIoErrors) {
         {"javascript:alert(1)", "refused URL"},
         {"http://127.0.0.1/a b", "refused URL"},
         {closedPort, ""},
-        {missing.url("/x"), "404"},
+        {server.url("/x"), "404"},
+        {server.url("/broken?a=1"), "500"},
     };
     for (const auto& c : cases) {
         Outcome o;
