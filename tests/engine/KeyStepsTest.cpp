@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Input.h"
+#include "engine/Key.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace coretest {
@@ -16,7 +17,7 @@ namespace {
 using quarvel::Input;
 using runtime::Dynamic;
 
-constexpr std::int32_t kRight = 39, kLeft = 37;
+constexpr std::int32_t kRight = quarvel::Key::RIGHT, kLeft = quarvel::Key::LEFT;
 
 class KeySteps : public BootedEngine {
 protected:

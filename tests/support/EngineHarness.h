@@ -11,7 +11,7 @@
 //   h.useData(testsupport::EngineHarness::sampleData());
 //   h.create();
 //   h.boot();
-//   h.pressKey(Key::RIGHT, 5, 20);   // held from step 5 for 20 steps
+//   h.pressKey(quarvel::Key::RIGHT, 5, 20);   // held from step 5 for 20 steps
 //   h.step(100);
 
 #include <cstdint>
