@@ -1,9 +1,15 @@
 # Helpers shared by the project's CMake files.
 
-# quarvel_library(NAME DIR... LIBS ...): a static library from every .cpp under the
-# given folders (globbed, so areas can grow without touching a shared list).
+# quarvel_library(NAME DIRS ... LIBS ... PRIVATE_LIBS ...): a static library from
+# every .cpp under the given folders (globbed, so areas can grow without touching
+# a shared list). LIBS are seen by the layers above; PRIVATE_LIBS only by this
+# library's own sources.
+#
+# Every library offers the one source root as its include folder ("engine/...",
+# "platform/..."), so CMake cannot keep a layer from naming a header above it:
+# tests/LayeringTest.cpp checks that from the include lines.
 function(quarvel_library name)
-  cmake_parse_arguments(Q "" "" "DIRS;LIBS;PUBLIC_INCLUDE" ${ARGN})
+  cmake_parse_arguments(Q "" "" "DIRS;LIBS;PRIVATE_LIBS;PUBLIC_INCLUDE" ${ARGN})
   set(sources)
   foreach(d ${Q_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${d}/*.cpp)
@@ -19,18 +25,23 @@ function(quarvel_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${Q_LIBS})
+  if(Q_PRIVATE_LIBS)
+    target_link_libraries(${name} PRIVATE ${Q_PRIVATE_LIBS})
+  endif()
 endfunction()
 
 # quarvel_test_dir(NAME DIR LIBS ...): one GoogleTest executable per test folder,
 # registered with CTest as a single test.
 function(quarvel_test_dir name dir)
   cmake_parse_arguments(Q "" "" "LIBS" ${ARGN})
+  get_filename_component(dir ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT found)
     return()
   endif()
+  set_property(GLOBAL APPEND PROPERTY QUARVEL_TEST_DIRS ${dir})
   add_executable(${name} ${found})
-  target_link_libraries(${name} PRIVATE quarvel_test_support ${Q_LIBS})
+  target_link_libraries(${name} PRIVATE quarvel_test_main ${Q_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QUARVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUARVEL_BINARY_DIR=${PROJECT_BINARY_DIR}")

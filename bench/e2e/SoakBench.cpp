@@ -18,7 +18,7 @@
 #include "engine/models/Data.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Group.h"
-#include "tests/e2e/GameBoot.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void BM_PhysicsSceneSoak(benchmark::State& state) {
     const long target = state.range(0);
     const bool makeAndRemove = state.range(1) != 0;
     for (auto _ : state) {
-        e2e::GameBoot game;
+        testsupport::GameBoot game;
         const std::string failure = game.start(kPhysicsScene, false);
         if (!failure.empty()) {
             state.SkipWithError(failure.c_str());
@@ -76,7 +76,7 @@ void BM_PhysicsSceneSoak(benchmark::State& state) {
             }
             ++second;
             const long until = steps + 100;
-            while (steps < until) game.app->advance(Engine::STEP_SIZE);
+            while (steps < until) game.harness.run(Engine::STEP_SIZE);
         };
 
         while (steps < kWarmUpSteps) oneSecond();

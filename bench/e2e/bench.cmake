@@ -1,7 +1,6 @@
 # A long run of the game's physics scene, watching its memory (not a timed test).
-add_executable(bench_e2e_soak ${CMAKE_CURRENT_LIST_DIR}/SoakBench.cpp ${PROJECT_SOURCE_DIR}/tests/e2e/GameBoot.cpp
-                              ${PROJECT_SOURCE_DIR}/tests/support/TempDir.cpp)
-target_link_libraries(bench_e2e_soak PRIVATE quarvel_app benchmark::benchmark)
+add_executable(bench_e2e_soak ${CMAKE_CURRENT_LIST_DIR}/SoakBench.cpp)
+target_link_libraries(bench_e2e_soak PRIVATE quarvel_test_game benchmark::benchmark)
 # The generated sample data of this build, unless QUARVEL_BINARY_DIR names another.
 target_compile_definitions(bench_e2e_soak PRIVATE QUARVEL_BUILD_DIR="${PROJECT_BINARY_DIR}")
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _quarvel_soak_needs_assets)

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/gl/RenderTarget.h"
+#include "platform/display/Stage.h"
 
 namespace e2e {
 
@@ -13,12 +13,9 @@ bool GameFixture::start(std::optional<std::int32_t> scene, bool withGL) {
 }
 
 std::vector<std::uint32_t> GameFixture::snapshot() {
-    if (!game.hasGL) return {};
-    const std::int32_t w = quarvel::Engine::screenWidth, h = quarvel::Engine::screenHeight;
-    auto target = platform::RenderTarget::create(w, h);
-    if (!target) return {};
-    game.app->renderer()->render(*game.app->stage(), target.get(), 0xFF000000u);
-    return game.app->renderer()->readPixels(0, 0, w, h);
+    if (!game.hasGL()) return {};
+    return game.harness.frames()->read(*game.app().stage(), quarvel::Engine::screenWidth,
+                                       quarvel::Engine::screenHeight);
 }
 
 bool looksLike(std::uint32_t pixel, int r, int g, int b, int tolerance) {

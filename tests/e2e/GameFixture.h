@@ -1,7 +1,8 @@
 #pragma once
 // The game started as its entry starts it, headless on the generated sample
-// data, with a hidden GL context where the machine has one. Time passes on
-// the application's manual clock.
+// data (testsupport::GameBoot), frames read back from the shared offscreen GL
+// context where the machine has one. Time passes on the application's manual
+// clock.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "tests/e2e/GameBoot.h"
+#include "tests/support/GameBoot.h"
 
 namespace e2e {
 
@@ -23,7 +24,7 @@ protected:
     // recorded) when it does not start.
     bool start(std::optional<std::int32_t> scene = std::nullopt, bool withGL = false);
     // Runs the frames that fall due in `ms` of clock time.
-    void run(double ms) { game.app->advance(ms); }
+    void run(double ms) { game.harness.run(ms); }
     // The whole stage drawn into an image of the screen's size: 0xAARRGGBB,
     // rows from the top. Empty without GL.
     std::vector<std::uint32_t> snapshot();
@@ -31,7 +32,7 @@ protected:
     quarvel::Engine& engine() { return *quarvel::Engine::engine; }
     runtime::Ref<quarvel::Actor> actor(std::int32_t id) { return engine().getActor(id); }
 
-    GameBoot game;
+    testsupport::GameBoot game;
 };
 
 // 0xAARRGGBB within `tolerance` per channel of (r, g, b), opaque.

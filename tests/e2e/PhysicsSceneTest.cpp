@@ -41,7 +41,7 @@ TEST_F(GameFixture, TheGameBootsOntoItsFirstScene) {
     EXPECT_EQ(scene->ID, quarvel::GameModel::instance->defaultSceneID);
     EXPECT_FALSE(trace.contains("Could not load scene"));
     run(2000);
-    EXPECT_GT(game.app->frameCount(), 100);
+    EXPECT_GT(game.app().frameCount(), 100);
     EXPECT_FALSE(trace.contains("Could not load scene"));
 }
 

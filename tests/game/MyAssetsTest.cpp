@@ -19,6 +19,7 @@
 #include "platform/display/BitmapData.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Error.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
 
 using runtime::Dynamic;
@@ -143,10 +144,32 @@ TEST_F(MyAssetsObject, SceneTableHasSixtySevenEntries) {
     for (const auto& [id, name] : named) EXPECT_EQ(map->get(id), Dynamic(name)) << id;
 }
 
+// Without a map the loaders neither fail nor read or trace anything; with maps,
+// on the same empty asset folder, they fill them and say which images are
+// missing, so the quiet first half is not for want of work.
 TEST_F(MyAssetsObject, LoadingIntoNoMapDoesNothing) {
+    testsupport::TempDir empty;
+    const std::filesystem::path before = platform::Assets::root();
+    platform::Assets::setRoot(empty.path());
+    quarvel::Engine::IMG_BASE = "1x";
     MyAssets assets;
-    assets.loadResources(nullptr);
-    assets.loadScenes(nullptr);
+    {
+        testsupport::TraceCapture trace;
+        EXPECT_NO_THROW(assets.loadResources(nullptr));
+        EXPECT_NO_THROW(assets.loadScenes(nullptr));
+        EXPECT_TRUE(trace.lines().empty()) << trace.lines().front();
+    }
+    auto resources = runtime::make<runtime::Map>();
+    auto scenes = runtime::make<runtime::IntMap>();
+    {
+        testsupport::TraceCapture trace;
+        assets.loadResources(resources);
+        assets.loadScenes(scenes);
+        EXPECT_FALSE(trace.lines().empty());
+    }
+    EXPECT_GT(resources->keys()->length(), 0);
+    EXPECT_EQ(scenes->get(4), Dynamic("MainScene"));
+    platform::Assets::setRoot(before);
 }
 
 // The sample data the build generates, when it is there.

@@ -18,7 +18,7 @@
 #include "engine/models/scene/Tile.h"
 #include "engine/models/scene/Tileset.h"
 #include "platform/display/Graphics.h"
-#include "tests/engine/models/data/DataFixture.h"
+#include "tests/engine/models/DataFixture.h"
 #include "tests/support/TraceCapture.h"
 
 using namespace quarvel;

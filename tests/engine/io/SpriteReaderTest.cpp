@@ -7,7 +7,7 @@
 #include "engine/io/SpriteReader.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Sprite.h"
-#include "tests/engine/models/data/DataFixture.h"
+#include "tests/engine/models/DataFixture.h"
 #include "tests/support/TraceCapture.h"
 
 using namespace quarvel;

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -14,6 +9,7 @@
 #include "platform/net/Browser.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/URLLoader.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TraceCapture.h"
 
 using namespace platform;
@@ -22,74 +18,10 @@ using runtime::Ref;
 
 namespace {
 
-// Answers one connection on 127.0.0.1 with a fixed response and keeps what it
-// was sent.
-class OneShotServer {
-public:
-    explicit OneShotServer(std::string response) : response_(std::move(response)) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd_, 1);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~OneShotServer() {
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
-        thread_.join();
-    }
-    std::string url(const std::string& path = "/") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    // What arrived (valid once the client has its answer).
-    std::string received() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return done_.load() ? request_ : std::string();
-    }
-
-private:
-    void serve() {
-        const int c = accept(fd_, nullptr, nullptr);
-        if (c < 0) return;
-        timeval tv{2, 0};
-        setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        std::string in;
-        char buf[4096];
-        for (;;) {
-            const auto head = in.find("\r\n\r\n");
-            if (head != std::string::npos) {
-                std::size_t want = 0;
-                const auto cl = in.find("Content-Length: ");
-                if (cl != std::string::npos && cl < head) want = std::stoul(in.substr(cl + 16));
-                if (in.size() >= head + 4 + want) break;
-            }
-            const ssize_t n = recv(c, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            in.append(buf, static_cast<std::size_t>(n));
-        }
-        request_ = in;
-        done_ = true;
-        send(c, response_.data(), response_.size(), MSG_NOSIGNAL);
-        close(c);
-    }
-
-    std::string response_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::string request_;
-    std::atomic<bool> done_{false};
-};
+using testsupport::LocalHttpServer;
 
 std::string httpOk(const std::string& body, const std::string& status = "200 OK") {
-    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
+    return LocalHttpServer::ok(body, status);
 }
 
 struct Outcome {
@@ -125,7 +57,7 @@ bool drainUntil(const Outcome& o, int ms = 5000) {
 }  // namespace
 
 TEST(URLLoader, GetDeliversTheBodyOnlyThroughDrain) {
-    OneShotServer server(httpOk("hello there"));
+    LocalHttpServer server(httpOk("hello there"));
     Outcome o;
     auto request = make<URLRequest>(server.url("/page"));
     auto vars = make<URLVariables>("a=1&b=two words");
@@ -134,7 +66,7 @@ TEST(URLLoader, GetDeliversTheBodyOnlyThroughDrain) {
     watch(*loader, o);
     // The answer arrives while nobody drains: it waits for the main thread.
     const auto t0 = std::chrono::steady_clock::now();
-    while (server.received().empty() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5))
+    while (server.lastRequest().empty() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(o.complete, 0);
@@ -143,11 +75,11 @@ TEST(URLLoader, GetDeliversTheBodyOnlyThroughDrain) {
     EXPECT_TRUE(o.onMainThread);
     EXPECT_EQ(loader->data, "hello there");
     EXPECT_EQ(loader->status, 200);
-    EXPECT_EQ(server.received().rfind("GET /page?a=1&b=two%20words HTTP/1.1\r\n", 0), 0u) << server.received();
+    EXPECT_EQ(server.lastRequest().rfind("GET /page?a=1&b=two%20words HTTP/1.1\r\n", 0), 0u) << server.lastRequest();
 }
 
 TEST(URLLoader, PostSendsTheVariablesAsAForm) {
-    OneShotServer server(httpOk("stored"));
+    LocalHttpServer server(httpOk("stored"));
     Outcome o;
     auto request = make<URLRequest>(server.url("/save"));
     request->method = "POST";
@@ -158,7 +90,7 @@ TEST(URLLoader, PostSendsTheVariablesAsAForm) {
     ASSERT_TRUE(drainUntil(o));
     EXPECT_EQ(o.complete, 1);
     EXPECT_EQ(loader->data, "stored");
-    const std::string got = server.received();
+    const std::string got = server.lastRequest();
     EXPECT_EQ(got.rfind("POST /save HTTP/1.1\r\n", 0), 0u) << got;
     EXPECT_NE(got.find("Content-Type: application/x-www-form-urlencoded\r\n"), std::string::npos) << got;
     EXPECT_EQ(got.substr(got.find("\r\n\r\n") + 4), "score=12&name=A%26B");
@@ -166,17 +98,12 @@ TEST(URLLoader, PostSendsTheVariablesAsAForm) {
 
 TEST(URLLoader, FailuresBecomeIoErrors) {
     // A port that was just free: nothing listens there.
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
-    close(probe);
-    const std::string closedPort = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/";
+    const std::string closedPort = "http://127.0.0.1:" + std::to_string(LocalHttpServer::unusedPort()) + "/";
 
-    OneShotServer missing(httpOk("gone", "404 Not Found"));
+    // One server, an error answer for each of two paths.
+    LocalHttpServer server;
+    server.answer("/x", httpOk("gone", "404 Not Found"));
+    server.answer("/broken", httpOk("", "500 Internal Server Error"));
     struct Case {
         std::string url;
         const char* errorPart;
@@ -187,7 +114,8 @@ TEST(URLLoader, FailuresBecomeIoErrors) {
         {"javascript:alert(1)", "refused URL"},
         {"http://127.0.0.1/a b", "refused URL"},
         {closedPort, ""},
-        {missing.url("/x"), "404"},
+        {server.url("/x"), "404"},
+        {server.url("/broken?a=1"), "500"},
     };
     for (const auto& c : cases) {
         Outcome o;
@@ -203,7 +131,7 @@ TEST(URLLoader, FailuresBecomeIoErrors) {
 }
 
 TEST(URLLoader, LoaderStaysAliveUntilDeliveryAndCloseDoesNotCancel) {
-    OneShotServer server(httpOk("late"));
+    LocalHttpServer server(httpOk("late"));
     Outcome o;
     {
         auto loader = make<URLLoader>(make<URLRequest>(server.url()));
@@ -233,7 +161,7 @@ TEST(ImageLoader, DecodesTheReceivedImage) {
     img.pixels = {0xFFFF0000u, 0x8000FF00u};
     auto png = encodePng(img);
     ASSERT_TRUE(png);
-    OneShotServer server(httpOk(std::string(png->begin(), png->end())));
+    LocalHttpServer server(httpOk(std::string(png->begin(), png->end())));
     Outcome o;
     auto loader = make<ImageLoader>();
     watch(*loader, o);
@@ -243,7 +171,7 @@ TEST(ImageLoader, DecodesTheReceivedImage) {
     EXPECT_EQ(loader->image.width, 2);
     EXPECT_EQ(loader->image.pixels, img.pixels);
 
-    OneShotServer text(httpOk("not a picture"));
+    LocalHttpServer text(httpOk("not a picture"));
     Outcome bad;
     auto second = make<ImageLoader>();
     watch(*second, bad);

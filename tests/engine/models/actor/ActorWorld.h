@@ -1,7 +1,8 @@
 #pragma once
-// A bare engine with a Box2D world, the per-scene tables, two actor layers, the
-// game's groups, and a resource database holding one sprite and the actor
-// types made from it. Nothing is started or drawn.
+// A bare engine (the harness's) with a Box2D world, the per-scene tables, two
+// actor layers, the game's groups, and a resource database holding one sprite
+// and the actor types made from it, in the harness's scratch asset folder.
+// Nothing is started or drawn.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/display/Sprite.h"
 #include "platform/assets/Assets.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/EngineHarness.h"
 
 namespace actortest {
 
@@ -49,10 +50,8 @@ protected:
     void SetUp() override {
         quarvel::Engine::NO_PHYSICS = false;
         // The database needs a game file to exist.
-        previousRoot = platform::Assets::root();
-        platform::Assets::setRoot(dir.path());
-        std::filesystem::create_directories(dir.path() / "assets/data");
-        std::ofstream(dir.path() / "assets/data/game.xml") << "<game/>";
+        std::filesystem::create_directories(harness.scratch() / "assets/data");
+        std::ofstream(harness.scratch() / "assets/data/game.xml") << "<game/>";
         // Every group collides with every other.
         savedMatrix = quarvel::CollisionGroups::current().collisionMap;
         quarvel::CollisionGroups::current().collisionMap.assign(5, std::vector<bool>(5, true));
@@ -60,8 +59,7 @@ protected:
         quarvel::GameModel::instance = model;
         data = make<quarvel::Data>();
         quarvel::Data::instance = data;
-        engine = make<quarvel::Engine>();
-        quarvel::Engine::engine = engine;
+        engine = Ref<quarvel::Engine>(&harness.bootBare());
         engine->createListenerLists();
         engine->world = std::make_unique<quarvel::PhysicsWorld>(b2Vec2(0, 0));
         engine->actorsOfType = make<runtime::IntMap>();
@@ -108,11 +106,10 @@ protected:
         engine->allActors.removeAll();
         engine->world.reset();
         engine = nullptr;
+        harness.shutdown();
         quarvel::Data::instance = nullptr;
         quarvel::GameModel::instance = nullptr;
         quarvel::DataHooks::behaviorDefinition = nullptr;
-        quarvel::Engine::NO_PHYSICS = false;
-        platform::Assets::setRoot(previousRoot);
         quarvel::CollisionGroups::current().collisionMap = savedMatrix;
     }
 
@@ -153,8 +150,7 @@ protected:
     Ref<quarvel::Sprite> sprite;
     std::map<std::int32_t, Ref<platform::Sprite>> layer;
     std::vector<Ref<quarvel::Actor>> loose;
-    testsupport::TempDir dir;
-    std::filesystem::path previousRoot;
+    testsupport::EngineHarness harness;
     std::vector<std::vector<bool>> savedMatrix;
 };
 

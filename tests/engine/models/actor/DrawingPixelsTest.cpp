@@ -1,10 +1,7 @@
-// Actors drawn by the GL renderer into an offscreen framebuffer: a rotated
+// Actors drawn by the GL renderer on the tests' shared offscreen context: a rotated
 // actor turns about its origin point, and colour filters change what is drawn.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -15,9 +12,8 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilesheet.h"
-#include "platform/gl/GLContext.h"
-#include "platform/gl/Renderer.h"
 #include "tests/engine/models/actor/DrawingSupport.h"
+#include "tests/support/OffscreenGL.h"
 
 namespace quarvel {
 namespace {
@@ -30,34 +26,14 @@ constexpr int kSize = 48;
 
 class DrawingPixelsTest : public drawingtest::ActorsAtScaleOne {
 protected:
-    static void SetUpTestSuite() {
-        const char* before = std::getenv("SDL_VIDEODRIVER");
-        savedDriver_ = before ? before : "";
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        platform::GLContextOptions o;
-        o.width = kSize;
-        o.height = kSize;
-        o.visible = false;
-        o.vsync = false;
-        context_ = platform::GLContext::create(o).release();
-        if (context_) {
-            renderer_ = new platform::Renderer(*context_);
-            target_ = platform::RenderTarget::create(kSize, kSize).release();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete target_;
-        delete renderer_;
-        delete context_;
-        target_ = nullptr;
-        renderer_ = nullptr;
-        context_ = nullptr;
-        setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
-    }
     void SetUp() override {
-        if (!context_ || !renderer_->ok() || !target_)
-            GTEST_SKIP() << "no GL context on this machine (SDL offscreen driver / EGL unavailable)";
+        frames_ = std::make_unique<testsupport::FrameReader>();
+        if (!frames_->ok()) GTEST_SKIP() << "no GL context on this machine (SDL offscreen driver / EGL unavailable)";
         ActorsAtScaleOne::SetUp();
+    }
+    void TearDown() override {
+        if (frames_->ok()) ActorsAtScaleOne::TearDown();
+        frames_.reset();
     }
 
     // A w x h actor showing one frame filled with `argb`, its origin at image pixel (ox, oy).
@@ -69,10 +45,7 @@ protected:
         a->addChild(anim);
         return a;
     }
-    std::vector<std::uint32_t> draw(platform::DisplayObject& root) {
-        renderer_->render(root, target_, 0xFF000000);
-        return renderer_->readPixels(0, 0, kSize, kSize);
-    }
+    std::vector<std::uint32_t> draw(platform::DisplayObject& root) { return frames_->read(root, kSize, kSize); }
     static std::uint32_t at(const std::vector<std::uint32_t>& px, int x, int y) {
         return px[static_cast<std::size_t>(y) * kSize + x];
     }
@@ -84,10 +57,7 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-    static inline platform::GLContext* context_ = nullptr;
-    static inline platform::Renderer* renderer_ = nullptr;
-    static inline platform::RenderTarget* target_ = nullptr;
-    static inline std::string savedDriver_;
+    std::unique_ptr<testsupport::FrameReader> frames_;
 };
 
 TEST_F(DrawingPixelsTest, RotationTurnsTheImageAboutItsOriginPoint) {

@@ -18,7 +18,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "runtime/Error.h"
 #include "runtime/IntMap.h"
-#include "tests/engine/input/InputFixture.h"
+#include "tests/engine/InputFixture.h"
 #include "platform/app/Application.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A bare engine with a Box2D world of its own (or none, for the simple
+// A bare engine (the harness's) with a Box2D world of its own (or none, for the simple
 // physics), every group colliding with every other, and helpers for actors
 // that regions and terrain regions meet. Steps run the world and then the
 // regions' updates, as the engine's step does.
@@ -23,6 +23,7 @@
 #include "engine/models/scene/Terrain.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "runtime/Dynamic.h"
+#include "tests/support/EngineHarness.h"
 
 namespace regiontest {
 
@@ -38,8 +39,7 @@ protected:
         quarvel::Engine::NO_PHYSICS = noPhysics;
         auto& groups = quarvel::CollisionGroups::current();
         groups.collisionMap.assign(4, std::vector<bool>(4, true));
-        engine = runtime::make<quarvel::Engine>();
-        quarvel::Engine::engine = engine;
+        engine = runtime::Ref<quarvel::Engine>(&harness.bootBare());
         for (std::int32_t g : {-2, 0, 1, 2, 3}) engine->groups[g] = runtime::make<quarvel::Group>(g, "g");
         engine->joints = runtime::make<runtime::IntMap>();
         engine->terrainRegions = runtime::make<runtime::IntMap>();
@@ -57,8 +57,8 @@ protected:
                 if (auto a = t.as<quarvel::Actor>()) a->destroy();
         }
         engine->world.reset();
-        quarvel::Engine::engine = nullptr;
         engine = nullptr;
+        harness.shutdown();
         quarvel::Engine::NO_PHYSICS = savedNoPhysics;
         quarvel::CollisionGroups::current() = savedGroups;
     }
@@ -129,6 +129,7 @@ protected:
         return n;
     }
 
+    testsupport::EngineHarness harness;
     runtime::Ref<quarvel::Engine> engine;
     std::vector<runtime::Ref<quarvel::Actor>> made;
 

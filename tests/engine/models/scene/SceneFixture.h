@@ -2,7 +2,7 @@
 // A small resource database built in the test (an actor type, a tileset with
 // plain, solid, animated and autotile kinds, and a non-actor resource), a game
 // model with two atlases, and helpers that write a scene's XML and tile files
-// into a temporary asset folder.
+// into the harness's scratch asset folder.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 #include "engine/models/scene/Tile.h"
 #include "engine/models/scene/Tileset.h"
 #include "platform/assets/Assets.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/EngineHarness.h"
 
 namespace scenetest {
 
@@ -78,9 +78,7 @@ protected:
     static constexpr std::int32_t kOtherKind = 6;   // a tileset, not an actor type
 
     void SetUp() override {
-        previousRoot = platform::Assets::root();
-        platform::Assets::setRoot(dir.path());
-        std::filesystem::create_directories(dir.path() / "assets/data");
+        std::filesystem::create_directories(harness.scratch() / "assets/data");
         write("assets/data/game.xml", "<game/>");
         quarvel::Engine::NO_PHYSICS = false;
 
@@ -114,7 +112,7 @@ protected:
         quarvel::Data::instance = nullptr;
         quarvel::GameModel::instance = nullptr;
         quarvel::Engine::NO_PHYSICS = false;
-        platform::Assets::setRoot(previousRoot);
+        harness.shutdown();
     }
 
     runtime::Ref<quarvel::Tile> tile(std::int32_t id, std::int32_t collision, std::vector<std::int32_t> durations) {
@@ -123,11 +121,11 @@ protected:
     }
 
     void write(const std::string& path, const std::string& text) {
-        std::ofstream out(dir.path() / path, std::ios::binary);
+        std::ofstream out(harness.scratch() / path, std::ios::binary);
         out << text;
     }
     void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream out(dir.path() / path, std::ios::binary);
+        std::ofstream out(harness.scratch() / path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
@@ -163,8 +161,7 @@ protected:
                extra + "/>";
     }
 
-    testsupport::TempDir dir;
-    std::filesystem::path previousRoot;
+    testsupport::EngineHarness harness;
     runtime::Ref<quarvel::GameModel> model;
     runtime::Ref<quarvel::Data> data;
     runtime::Ref<quarvel::Tileset> tileset;

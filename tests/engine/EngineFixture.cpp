@@ -1,0 +1,145 @@
+#include "tests/engine/EngineFixture.h"
+
+#include "engine/behavior/DataHooks.h"
+#include "engine/models/GameModel.h"
+#include "runtime/ClassBuilder.h"
+
+namespace coretest {
+
+using quarvel::Engine;
+using runtime::Dynamic;
+using runtime::make;
+using runtime::Ref;
+
+std::int32_t Settings::physicsMode = 0;
+std::int32_t Settings::stageWidth = 640;
+std::int32_t Settings::stageHeight = 480;
+std::int32_t Settings::initSceneID = 63;
+bool Settings::debugDraw = false;
+
+void Settings::reset() {
+    physicsMode = 0;
+    stageWidth = 640;
+    stageHeight = 480;
+    initSceneID = 63;
+    debugDraw = false;
+}
+
+namespace {
+
+// Only a by-name holder of the settings statics.
+class SettingsClass : public runtime::Object {
+    RUNTIME_CLASS()
+};
+
+}  // namespace
+
+const runtime::ClassInfo& SettingsClass::staticClass() {
+    static const runtime::ClassInfo& info = runtime::define<SettingsClass>(
+        "scripts.MyAssets", &Object::staticClass(), [](runtime::ClassBuilder<SettingsClass>& b) {
+            b.staticVar("physicsMode", &Settings::physicsMode)
+                .staticVar("stageWidth", &Settings::stageWidth)
+                .staticVar("stageHeight", &Settings::stageHeight)
+                .staticVar("initSceneID", &Settings::initSceneID)
+                .staticVar("debugDraw", &Settings::debugDraw);
+        });
+    return info;
+}
+
+void registerSettings() { SettingsClass::staticClass(); }
+
+const runtime::ClassInfo& TestScene::staticClass() {
+    static const runtime::ClassInfo& info =
+        runtime::define<TestScene>("tests.core.TestScene", &Object::staticClass(), [](runtime::ClassBuilder<TestScene>& b) {
+            b.field("ID", &TestScene::ID)
+                .field("sceneWidth", &TestScene::sceneWidth)
+                .field("sceneHeight", &TestScene::sceneHeight)
+                .field("gravityX", &TestScene::gravityX)
+                .field("gravityY", &TestScene::gravityY)
+                .field("behaviorValues", &TestScene::behaviorValues)
+                .method("load", &TestScene::load)
+                .method("unload", &TestScene::unload);
+        });
+    return info;
+}
+
+const runtime::ClassInfo& TestPass::staticClass() {
+    static const runtime::ClassInfo& info = runtime::define<TestPass>(
+        "tests.core.TestPass", &platform::Sprite::staticClass(), [](runtime::ClassBuilder<TestPass>& b) {
+            b.field("renderTo", &TestPass::renderTo)
+                .method("rebuild", &TestPass::rebuild)
+                .method("capture", &TestPass::capture);
+        });
+    return info;
+}
+
+void EngineFixture::SetUp() {
+    registerSettings();
+    Settings::reset();
+    // The harness's empty asset folder: the resource database reports it and the engine goes on.
+    ASSERT_TRUE(harness.create());
+    app = &harness.application();
+
+    auto model = make<quarvel::GameModel>();
+    model->defaultSceneID = 63;
+    model->scenes[63] = quarvel::SceneEntry{63, "First"};
+    model->scenes[5] = quarvel::SceneEntry{5, "Fifth"};
+    model->gameAttributes = make<runtime::Map>();
+    quarvel::GameModel::instance = model;
+    for (std::int32_t id : {63, 5, 7}) {
+        auto s = make<TestScene>();
+        s->ID = id;
+        scenes[id] = s;
+    }
+    quarvel::DataHooks::scene = [this](std::int32_t id) -> Dynamic {
+        auto it = scenes.find(id);
+        return it == scenes.end() ? Dynamic() : Dynamic(it->second);
+    };
+}
+
+void EngineFixture::TearDown() {
+    engine = nullptr;
+    harness.shutdown();
+    scenes.clear();
+    app = nullptr;
+}
+
+void EngineFixture::boot(bool settle) {
+    engine = Ref<Engine>(&harness.boot());
+    if (!settle) return;
+    // Play the first scene's fade-in to its end and let the loop drop it.
+    frame(600);
+    frame(10);
+    calls.clear();
+}
+
+double EngineFixture::now() const { return harness.now(); }
+
+void EngineFixture::frame(double ms) { harness.frame(ms); }
+
+Ref<quarvel::Actor> EngineFixture::addActor(std::int32_t id, std::int32_t typeID) {
+    auto a = make<quarvel::Actor>();
+    a->ID = id;
+    a->typeID = typeID;
+    a->physicsMode = 1;
+    a->cacheWidth = a->cacheHeight = 10;
+    a->colX = a->colY = 20;
+    engine->registerActor(a);
+    return a;
+}
+
+Dynamic EngineFixture::counter(int& n) {
+    return Dynamic(runtime::fn([&n](runtime::Args) {
+        ++n;
+        return Dynamic();
+    }));
+}
+
+Ref<runtime::Function> EngineFixture::recorder(const std::string& name) {
+    return runtime::fn([this, name](runtime::Args) {
+        calls.push_back(name);
+        return Dynamic();
+    });
+}
+
+}  // namespace coretest

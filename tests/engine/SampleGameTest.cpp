@@ -1,0 +1,44 @@
+// The engine started on the generated sample game: the resource database,
+// the game model and the scene files are the real ones.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/behavior/DataHooks.h"
+#include "engine/models/Data.h"
+#include "engine/models/GameModel.h"
+#include "engine/models/scene/Scene.h"
+#include "platform/assets/Assets.h"
+#include "tests/engine/EngineFixture.h"
+#include "tests/support/TraceCapture.h"
+
+using namespace quarvel;
+using coretest::EngineFixture;
+
+TEST_F(EngineFixture, TheSampleGameStartsOnItsFirstSceneAndSwitchesToAnother) {
+    const char* bin = std::getenv("QUARVEL_BINARY_DIR");
+    if (!bin || !std::filesystem::exists(std::filesystem::path(bin) / "assets/data/game.xml"))
+        GTEST_SKIP() << "the sample data is not built";
+    DataHooks::scene = nullptr;
+    GameModel::reset();
+    platform::Assets::setRoot(bin);
+    testsupport::TraceCapture trace;
+    boot();
+    ASSERT_TRUE(Data::instance);
+    auto first = runtime::cast<Scene>(engine->scene);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->ID, 63);
+    EXPECT_GT(first->sceneWidth, 0);
+    EXPECT_EQ(Engine::sceneWidth, first->sceneWidth);
+    EXPECT_FALSE(trace.contains("Could not load scene"));
+    EXPECT_NE(engine->getGroup(GameModel::REGION_ID), nullptr);
+
+    engine->switchScene(4, nullptr, nullptr);
+    frame(10);
+    auto next = runtime::cast<Scene>(engine->scene);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->ID, 4);
+    EXPECT_EQ(first->layers, nullptr);  // the old scene was unloaded
+    EXPECT_FALSE(trace.contains("Could not load scene"));
+}

@@ -1,0 +1,55 @@
+#include "tests/support/GameBoot.h"
+
+#include <cstdlib>
+
+#include "app/ApplicationMain.h"
+#include "app/DocumentClass.h"
+#include "app/Universal.h"
+#include "engine/Engine.h"
+#include "engine/EngineClasses.h"
+#include "game/GameClasses.h"
+#include "game/MyAssets.h"
+#include "platform/system/Capabilities.h"
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+std::string GameBoot::start(std::optional<std::int32_t> scene, bool withGL) {
+    const fs::path data = EngineHarness::sampleData();
+    if (data.empty()) return "no generated sample data under QUARVEL_BINARY_DIR";
+    // Saved records go to a folder of our own.
+    setenv("XDG_DATA_HOME", home_.path().c_str(), 1);
+    before_ = fs::current_path();
+    // The game finds its assets in the working folder.
+    fs::current_path(data);
+    harness.useData(data);
+
+    quarvel::registerEngineClasses();
+    scripts::registerGameClasses();
+    Universal::staticClass();
+    DocumentClass::staticClass();
+    scripts::MyAssets::resetSettings();
+    // A screen of the stage's own size: the root is not scaled.
+    platform::Capabilities::overrideScreen(platform::Capabilities::Screen{640, 480, 72});
+    if (scene) scripts::MyAssets::initSceneID = *scene;
+
+    // The entry creates the application the harness made.
+    harness.application();
+    if (withGL) harness.useGL();
+    ApplicationMain::main();
+    if (!app().created()) return "the application was not created";
+    if (!quarvel::Engine::engine) return "no engine was made";
+    return {};
+}
+
+void GameBoot::stop() {
+    if (!before_) return;
+    harness.shutdown();
+    scripts::MyAssets::resetSettings();
+    platform::Capabilities::overrideScreen(std::nullopt);
+    fs::current_path(*before_);
+    before_.reset();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,42 @@
+#pragma once
+// The game started as its entry starts it (class registration, the
+// application, the start-up classes, the engine), headless on the generated
+// sample data under QUARVEL_BINARY_DIR, on the engine harness: time passes on
+// the application's manual clock, and frames can be read back from the shared
+// offscreen GL context where the machine has one and it is asked for. Shared
+// by the end-to-end tests and the soak benchmark; nothing here depends on the
+// test framework.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tests/support/EngineHarness.h"
+#include "tests/support/TempDir.h"
+
+namespace testsupport {
+
+class GameBoot {
+public:
+    GameBoot() = default;
+    GameBoot(const GameBoot&) = delete;
+    GameBoot& operator=(const GameBoot&) = delete;
+    ~GameBoot() { stop(); }
+
+    // Empty when the game runs; otherwise what stopped it.
+    std::string start(std::optional<std::int32_t> scene, bool withGL);
+    // Takes the engine and the application down and puts the globals back.
+    void stop();
+
+    platform::Application& app() { return harness.application(); }
+    bool hasGL() const { return harness.hasGL(); }
+
+    EngineHarness harness;
+
+private:
+    std::optional<std::filesystem::path> before_;
+    TempDir home_;
+};
+
+}  // namespace testsupport
