@@ -265,6 +265,9 @@ TEST_F(JoystickConfigTest, MissingOrDamagedRecordKeepsTheMapping) {
 
 // A virtual SDL gamepad through SDL's queue and the application's dispatch.
 TEST_F(GamepadTest, VirtualSdlGamepadDrivesControls) {
+    // SDL drops joystick events while a window of the process exists without
+    // focus, such as the tests' shared hidden GL window.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS), 0) << SDL_GetError();
     app->pumpEvents();
     int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 1);

@@ -181,6 +181,8 @@ public:
     runtime::Ref<runtime::Array> collisionListeners;
     // The Box2D body in physics mode 0 (owned by the physics world), or null.
     b2Body* body = nullptr;
+    // The body that mode 0 works on: null in the other modes.
+    b2Body* modeBody() const { return physicsMode == 0 ? body : nullptr; }
     std::int32_t positionListenerCount = 0;
     std::int32_t collisionListenerCount = 0;
 

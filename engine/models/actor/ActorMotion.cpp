@@ -25,9 +25,6 @@ double roundHalfUp(double v) { return std::floor(v + 0.5); }
 double offX(const Actor& a) { return a.currOffset ? a.currOffset->x : 0; }
 double offY(const Actor& a) { return a.currOffset ? a.currOffset->y : 0; }
 
-// The body that mode 0 works on, or null.
-b2Body* modeBody(const Actor& a) { return a.physicsMode == 0 ? a.body : nullptr; }
-
 void placeBody(b2Body& b, double x, double y) {
     b.SetTransform(b2Vec2(static_cast<float>(x), static_cast<float>(y)), b.GetAngle());
 }
@@ -50,7 +47,7 @@ namespace {
 double edge(const Actor& a, bool xAxis) {
     const double size = xAxis ? a.cacheWidth : a.cacheHeight;
     const double offset = xAxis ? offX(a) : offY(a);
-    b2Body* b = modeBody(a);
+    b2Body* b = a.modeBody();
     if (!Engine::NO_PHYSICS && b) {
         const double p = xAxis ? b->GetPosition().x : b->GetPosition().y;
         // A region's body sits at its centre: the exact half, no origin offset.
@@ -73,12 +70,12 @@ double Actor::getY(bool round) {
 }
 
 double Actor::getXCenter() {
-    if (b2Body* b = modeBody(*this)) return roundHalfUp(Engine::toPixelUnits(b->GetWorldCenter().x) - offX(*this));
+    if (b2Body* b = modeBody()) return roundHalfUp(Engine::toPixelUnits(b->GetWorldCenter().x) - offX(*this));
     return realX - offX(*this);
 }
 
 double Actor::getYCenter() {
-    if (b2Body* b = modeBody(*this)) return roundHalfUp(Engine::toPixelUnits(b->GetWorldCenter().y) - offY(*this));
+    if (b2Body* b = modeBody()) return roundHalfUp(Engine::toPixelUnits(b->GetWorldCenter().y) - offY(*this));
     return realY - offY(*this);
 }
 
@@ -99,7 +96,7 @@ void placeEdge(Actor& a, bool xAxis, double value, bool resetSpeed, bool noColli
             a.moveActorBy(target - a.realX, 0, types, false);
         else
             a.moveActorBy(0, target - a.realY, types, false);
-    } else if (b2Body* b = modeBody(a)) {
+    } else if (b2Body* b = a.modeBody()) {
         if (a.isRegionActor || a.isTerrainRegionActor) target = value;
         const double p = Engine::toPhysicalUnits(target);
         if (xAxis)
@@ -136,8 +133,8 @@ void Actor::follow(const Ref<Actor>& other) {
     if (!other) return;
     if (physicsMode > 0) {
         moveActorBy(other->getXCenter() - realX, other->getYCenter() - realY, Dynamic(), false);
-    } else if (b2Body* b = modeBody(*this)) {
-        if (b2Body* ob = modeBody(*other)) b->SetTransform(ob->GetWorldCenter(), b->GetAngle());
+    } else if (b2Body* b = modeBody()) {
+        if (b2Body* ob = other->modeBody()) b->SetTransform(ob->GetWorldCenter(), b->GetAngle());
     }
 }
 
@@ -145,8 +142,8 @@ void Actor::followWithOffset(const Ref<Actor>& other, std::int32_t dx, std::int3
     if (!other) return;
     if (physicsMode > 0) {
         moveActorBy(other->getXCenter() + dx - realX, other->getYCenter() + dy - realY, Dynamic(), false);
-    } else if (b2Body* b = modeBody(*this)) {
-        if (b2Body* ob = modeBody(*other)) {
+    } else if (b2Body* b = modeBody()) {
+        if (b2Body* ob = other->modeBody()) {
             b2Vec2 p = ob->GetWorldCenter();
             p.x += static_cast<float>(Engine::toPhysicalUnits(dx));
             p.y += static_cast<float>(Engine::toPhysicalUnits(dy));
@@ -158,7 +155,7 @@ void Actor::followWithOffset(const Ref<Actor>& other, std::int32_t dx, std::int3
 void Actor::setOriginPoint(std::int32_t x, std::int32_t y) {
     if (!currOrigin) currOrigin = runtime::make<platform::Point>();
     if (!currOffset) currOffset = runtime::make<platform::Point>();
-    b2Body* b = modeBody(*this);
+    b2Body* b = modeBody();
     double px = b ? b->GetPosition().x : Engine::toPhysicalUnits(realX);
     double py = b ? b->GetPosition().y : Engine::toPhysicalUnits(realY);
     const double oldX = currOffset->x, oldY = currOffset->y;
@@ -197,20 +194,20 @@ void Actor::setOriginPoint(std::int32_t x, std::int32_t y) {
 
 double Actor::getXVelocity() {
     if (physicsMode > 0) return xSpeed;
-    b2Body* b = modeBody(*this);
+    b2Body* b = modeBody();
     return b ? b->GetLinearVelocity().x : 0;
 }
 
 double Actor::getYVelocity() {
     if (physicsMode > 0) return ySpeed;
-    b2Body* b = modeBody(*this);
+    b2Body* b = modeBody();
     return b ? b->GetLinearVelocity().y : 0;
 }
 
 void Actor::setXVelocity(double v) {
     if (physicsMode > 0) {
         xSpeed = v;
-    } else if (b2Body* b = modeBody(*this)) {
+    } else if (b2Body* b = modeBody()) {
         b->SetLinearVelocity(b2Vec2(static_cast<float>(v), b->GetLinearVelocity().y));
         b->SetAwake(true);
     }
@@ -219,7 +216,7 @@ void Actor::setXVelocity(double v) {
 void Actor::setYVelocity(double v) {
     if (physicsMode > 0) {
         ySpeed = v;
-    } else if (b2Body* b = modeBody(*this)) {
+    } else if (b2Body* b = modeBody()) {
         b->SetLinearVelocity(b2Vec2(b->GetLinearVelocity().x, static_cast<float>(v)));
         b->SetAwake(true);
     }
@@ -244,20 +241,20 @@ void Actor::accelerate(double angle, double amount) {
 
 double Actor::getAngle() {
     if (physicsMode > 0) return realAngle * kToRadians;
-    b2Body* b = modeBody(*this);
+    b2Body* b = modeBody();
     return b ? b->GetAngle() : realAngle * kToRadians;
 }
 
 double Actor::getAngleInDegrees() {
     if (physicsMode > 0) return realAngle;
-    b2Body* b = modeBody(*this);
+    b2Body* b = modeBody();
     return b ? b->GetAngle() * kToDegrees : realAngle;
 }
 
 void Actor::setAngle(double angle, bool inRadians) {
     if (physicsMode > 0) {
         realAngle = inRadians ? angle * kToDegrees : angle;
-    } else if (b2Body* b = modeBody(*this)) {
+    } else if (b2Body* b = modeBody()) {
         b->SetTransform(b->GetPosition(), static_cast<float>(inRadians ? angle : angle * kToRadians));
     }
     updateMatrix = true;
@@ -266,21 +263,21 @@ void Actor::setAngle(double angle, bool inRadians) {
 void Actor::rotate(double angle, bool inRadians) {
     if (physicsMode > 0) {
         realAngle += inRadians ? angle * kToDegrees : angle;
-    } else if (b2Body* b = modeBody(*this)) {
+    } else if (b2Body* b = modeBody()) {
         b->SetTransform(b->GetPosition(), b->GetAngle() + static_cast<float>(inRadians ? angle : angle * kToRadians));
     }
 }
 
 double Actor::getAngularVelocity() {
     if (physicsMode > 0) return rSpeed * kToRadians;
-    b2Body* b = modeBody(*this);
+    b2Body* b = modeBody();
     return b ? b->GetAngularVelocity() : 0;
 }
 
 void Actor::setAngularVelocity(double v) {
     if (physicsMode > 0) {
         rSpeed = v * kToDegrees;
-    } else if (b2Body* b = modeBody(*this)) {
+    } else if (b2Body* b = modeBody()) {
         b->SetAngularVelocity(static_cast<float>(v));
         b->SetAwake(true);
     }
@@ -289,7 +286,7 @@ void Actor::setAngularVelocity(double v) {
 void Actor::changeAngularVelocity(double dv) {
     if (physicsMode > 0) {
         rSpeed += dv * kToDegrees;
-    } else if (b2Body* b = modeBody(*this)) {
+    } else if (b2Body* b = modeBody()) {
         b->SetAngularVelocity(b->GetAngularVelocity() + static_cast<float>(dv));
         b->SetAwake(true);
     }
@@ -303,7 +300,7 @@ namespace {
 // simple worlds change the speeds instead, a force by a hundredth as much.
 void drive(Actor& a, double dirX, double dirY, double magnitude, bool impulse) {
     if (a.physicsMode == 0) {
-        b2Body* b = modeBody(a);
+        b2Body* b = a.modeBody();
         if (!b || (dirX == 0 && dirY == 0)) return;
         normalise(dirX, dirY);
         const b2Vec2 v(static_cast<float>(dirX * magnitude), static_cast<float>(dirY * magnitude));
@@ -338,7 +335,7 @@ void Actor::applyImpulseInDirection(double angle, double magnitude) {
 void Actor::applyTorque(double torque) {
     if (physicsMode > 0) {
         if (!fixedRotation) rSpeed -= torque;
-    } else if (b2Body* b = modeBody(*this)) {
+    } else if (b2Body* b = modeBody()) {
         b->ApplyTorque(static_cast<float>(torque), true);
         b->SetAwake(true);
     }

@@ -13,8 +13,6 @@ namespace quarvel {
 
 namespace {
 
-b2Body* modeBody(const Actor& a) { return a.physicsMode == 0 ? a.body : nullptr; }
-
 // An image point (pixels from the top-left corner) as a body-local point.
 b2Vec2 bodyLocal(const Actor& a, double x, double y) {
     const double ox = a.currOffset ? a.currOffset->x : 0, oy = a.currOffset ? a.currOffset->y : 0;
@@ -24,7 +22,7 @@ b2Vec2 bodyLocal(const Actor& a, double x, double y) {
 
 // One fixture of density 1 with the engine's defaults, colliding as group 3.
 void addFixture(Actor& a, const b2Shape& shape) {
-    b2Body* b = modeBody(a);
+    b2Body* b = a.modeBody();
     Engine* e = Engine::engine.get();
     if (!b || !e || !e->world) return;
     FixtureDef fd;
@@ -43,66 +41,66 @@ double Actor::getPhysicsHeight() { return cacheHeight / Engine::physicsScale; }
 void Actor::enableRotation() {
     if (physicsMode > 0)
         fixedRotation = false;
-    else if (b2Body* b = modeBody(*this))
+    else if (b2Body* b = modeBody())
         b->SetFixedRotation(false);
 }
 
 void Actor::disableRotation() {
     if (physicsMode > 0)
         fixedRotation = true;
-    else if (b2Body* b = modeBody(*this))
+    else if (b2Body* b = modeBody())
         b->SetFixedRotation(true);
 }
 
 void Actor::setIgnoreGravity(bool value) {
     ignoreGravity = value;
-    if (b2Body* b = modeBody(*this)) quarvel::setIgnoreGravity(*b, value);
+    if (b2Body* b = modeBody()) quarvel::setIgnoreGravity(*b, value);
 }
 
 bool Actor::ignoresGravity() {
     if (physicsMode > 0) return ignoreGravity;
-    b2Body* b = modeBody(*this);
+    b2Body* b = modeBody();
     return b ? isIgnoringGravity(*b) : ignoreGravity;
 }
 
 double Actor::getFriction() {
-    b2Body* b = modeBody(*this);
+    b2Body* b = modeBody();
     return b && b->GetFixtureList() ? b->GetFixtureList()->GetFriction() : 0;
 }
 
 double Actor::getBounciness() {
-    b2Body* b = modeBody(*this);
+    b2Body* b = modeBody();
     return b && b->GetFixtureList() ? b->GetFixtureList()->GetRestitution() : 0;
 }
 
 void Actor::setFriction(double value) {
-    if (b2Body* b = modeBody(*this)) quarvel::setFriction(*b, static_cast<float>(value));
+    if (b2Body* b = modeBody()) quarvel::setFriction(*b, static_cast<float>(value));
 }
 
 void Actor::setBounciness(double value) {
-    if (b2Body* b = modeBody(*this)) quarvel::setBounciness(*b, static_cast<float>(value));
+    if (b2Body* b = modeBody()) quarvel::setBounciness(*b, static_cast<float>(value));
 }
 
 double Actor::getLinearDamping() {
-    b2Body* b = modeBody(*this);
+    b2Body* b = modeBody();
     return b ? b->GetLinearDamping() : 0;
 }
 
 double Actor::getAngularDamping() {
-    b2Body* b = modeBody(*this);
+    b2Body* b = modeBody();
     return b ? b->GetAngularDamping() : 0;
 }
 
 void Actor::setLinearDamping(double value) {
-    if (b2Body* b = modeBody(*this)) b->SetLinearDamping(static_cast<float>(value));
+    if (b2Body* b = modeBody()) b->SetLinearDamping(static_cast<float>(value));
 }
 
 void Actor::setAngularDamping(double value) {
-    if (b2Body* b = modeBody(*this)) b->SetAngularDamping(static_cast<float>(value));
+    if (b2Body* b = modeBody()) b->SetAngularDamping(static_cast<float>(value));
 }
 
 void Actor::addRectangularShape(double x, double y, double width, double height) {
-    if (!modeBody(*this)) return;
+    if (!modeBody()) return;
     const b2Vec2 p = bodyLocal(*this, x, y);
     const float w = static_cast<float>(Engine::toPhysicalUnits(width));
     const float h = static_cast<float>(Engine::toPhysicalUnits(height));
@@ -113,7 +111,7 @@ void Actor::addRectangularShape(double x, double y, double width, double height)
 }
 
 void Actor::addCircularShape(double x, double y, double radius) {
-    if (!modeBody(*this)) return;
+    if (!modeBody()) return;
     b2CircleShape shape;
     shape.m_radius = static_cast<float>(Engine::toPhysicalUnits(radius));
     shape.m_p.Set(static_cast<float>(Engine::toPhysicalUnits(x)), static_cast<float>(Engine::toPhysicalUnits(y)));
@@ -124,7 +122,7 @@ void Actor::addVertex(std::vector<b2Vec2>& vertices, double x, double y) { verti
 
 void Actor::addPolygonalShape(const std::vector<b2Vec2>& vertices) {
     // Box2D takes 3 to 8 points.
-    if (!modeBody(*this) || vertices.size() < 3 || vertices.size() > b2_maxPolygonVertices) return;
+    if (!modeBody() || vertices.size() < 3 || vertices.size() > b2_maxPolygonVertices) return;
     b2PolygonShape shape;
     shape.Set(vertices.data(), static_cast<std::int32_t>(vertices.size()));
     addFixture(*this, shape);

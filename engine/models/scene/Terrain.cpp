@@ -15,7 +15,8 @@ using runtime::Ref;
 
 namespace {
 
-std::vector<const b2Shape*> firstOnly(const std::vector<RegionShape>& shapes) {
+// The body is made from the first shape only; the pieces follow as fixtures.
+std::vector<const b2Shape*> bodyShape(const std::vector<RegionShape>& shapes) {
     const b2Shape* s = firstShape(shapes);
     return s ? std::vector<const b2Shape*>{s} : std::vector<const b2Shape*>{};
 }
@@ -38,7 +39,7 @@ Terrain::Terrain(Engine* engine, double x, double y, const std::vector<RegionSha
                  std::int32_t fillColor)
     : Actor(engine, UNSET_ID, groupID, x, y, engine ? engine->getTopLayer() : 0, 1, 1, nullptr, Dynamic(), nullptr, nullptr,
             /*isSensor*/ false, /*isStationary*/ true, false, /*canRotate*/ false, Dynamic(), 0, true, false, 0,
-            firstOnly(shapes)),
+            bodyShape(shapes)),
       fillColor(fillColor) {
     alwaysSimulate = true;
     isRegionActor = false;

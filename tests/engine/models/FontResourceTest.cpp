@@ -12,6 +12,7 @@
 #include "engine/models/Font.h"
 #include "platform/assets/Assets.h"
 #include "runtime/ClassBuilder.h"
+#include "tests/support/GeomText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
 
@@ -23,13 +24,9 @@ using runtime::Dynamic;
 using runtime::make;
 using runtime::Ref;
 
-namespace {
+using testsupport::rectText;
 
-// "x,y,width,height" of a rectangle, for comparisons.
-inline std::string rectText(const platform::Rectangle& r) {
-    auto n = [](double v) { return std::to_string(static_cast<long long>(v)); };
-    return n(r.x) + "," + n(r.y) + "," + n(r.width) + "," + n(r.height);
-}
+namespace {
 
 void writeText(const std::filesystem::path& p, const std::string& text) {
     std::filesystem::create_directories(p.parent_path());

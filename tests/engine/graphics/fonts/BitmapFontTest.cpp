@@ -10,6 +10,7 @@
 #include "engine/graphics/fonts/DefaultFontGenerator.h"
 #include "platform/display/Graphics.h"
 #include "runtime/ClassBuilder.h"
+#include "tests/support/GeomText.h"
 #include "tests/support/TraceCapture.h"
 
 using quarvel::fonts::BitmapFont;
@@ -19,13 +20,9 @@ using runtime::Dynamic;
 using runtime::make;
 using runtime::Ref;
 
-namespace {
+using testsupport::rectText;
 
-// "x,y,width,height" of a rectangle, for comparisons.
-inline std::string rectText(const platform::Rectangle& r) {
-    auto n = [](double v) { return std::to_string(static_cast<long long>(v)); };
-    return n(r.x) + "," + n(r.y) + "," + n(r.width) + "," + n(r.height);
-}
+namespace {
 
 Ref<BitmapFont> angelCode(const std::string& xml, const Ref<BitmapData>& image = BitmapData::create(64, 32)) {
     pugi::xml_document doc;

@@ -12,6 +12,7 @@
 
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "platform/assets/Assets.h"
+#include "tests/support/GeomText.h"
 #include "tests/support/TraceCapture.h"
 
 using quarvel::fonts::BitmapFont;
@@ -19,13 +20,9 @@ using quarvel::fonts::FontDescriptor;
 using platform::BitmapData;
 using runtime::Ref;
 
-namespace {
+using testsupport::rectText;
 
-// "x,y,width,height" of a rectangle, for comparisons.
-inline std::string rectText(const platform::Rectangle& r) {
-    auto n = [](double v) { return std::to_string(static_cast<long long>(v)); };
-    return n(r.x) + "," + n(r.y) + "," + n(r.width) + "," + n(r.height);
-}
+namespace {
 
 std::filesystem::path realFonts() {
     const char* src = std::getenv("QUARVEL_SOURCE_DIR");
