@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/models/actor/Actor.h"
 #include "tests/e2e/GameBoot.h"
 
 namespace e2e {

@@ -2,7 +2,6 @@
 
 #include "engine/Input.h"
 #include "engine/behavior/DataHooks.h"
-#include "engine/behavior/Script.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
 #include "platform/assets/Assets.h"
@@ -111,17 +110,8 @@ void EngineFixture::SetUp() {
 void EngineFixture::TearDown() {
     if (engine) engine->cleanup();
     quarvel::Input::disable();
-    Engine::engine = nullptr;
-    quarvel::Script::engine = nullptr;
     engine = nullptr;
-    Engine::stage = nullptr;
-    Engine::root = nullptr;
-    Engine::NO_PHYSICS = false;
-    Engine::DEBUG_DRAW = false;
-    Engine::paused = false;
-    Engine::cameraX = Engine::cameraY = 0;
-    Engine::screenScaleX = Engine::screenScaleY = 1;
-    Engine::screenOffsetX = Engine::screenOffsetY = 0;
+    Engine::resetStatics();
     quarvel::DataHooks::scene = nullptr;
     quarvel::DataHooks::behaviorDefinition = nullptr;
     quarvel::GameModel::reset();
