@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/GameSettings.h"
+#include "engine/run/GameSettings.h"
 #include "engine/Input.h"
 #include "engine/behavior/Attribute.h"
 #include "engine/behavior/Behavior.h"

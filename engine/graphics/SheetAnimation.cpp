@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/run/RunValues.h"
-#include "engine/GameSettings.h"
+#include "engine/run/GameSettings.h"
 #include "engine/models/actor/Animation.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"

@@ -1,6 +1,5 @@
 #include "engine/models/Data.h"
 
-#include "engine/AssetLoader.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/DataHooks.h"
 #include "engine/io/AbstractReader.h"
@@ -11,6 +10,7 @@
 #include "engine/io/SoundReader.h"
 #include "engine/io/SpriteReader.h"
 #include "engine/io/TilesetReader.h"
+#include "engine/models/AssetLoader.h"
 #include "engine/models/Font.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/ModelClasses.h"

@@ -1,4 +1,3 @@
-#include "engine/GameSettings.h"
 #include "engine/models/scene/TileLayer.h"
 
 #include <cmath>
@@ -8,6 +7,7 @@
 #include "engine/models/scene/SceneHost.h"
 #include "engine/models/scene/Tileset.h"
 #include "engine/models/scene/layers/RegularLayer.h"
+#include "engine/run/GameSettings.h"
 #include "engine/run/RunValues.h"
 #include "platform/display/Tilesheet.h"
 #include "runtime/ClassBuilder.h"

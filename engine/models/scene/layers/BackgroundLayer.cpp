@@ -1,5 +1,5 @@
-#include "engine/GameSettings.h"
 #include "engine/models/scene/layers/BackgroundLayer.h"
+#include "engine/run/GameSettings.h"
 
 #include "engine/run/RunValues.h"
 #include "engine/models/Data.h"
