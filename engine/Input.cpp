@@ -35,8 +35,6 @@ Ref<platform::EventDispatcher> swipeSource;
 
 std::string Input::keyString;
 std::int32_t Input::lastKey = 0;
-double Input::mouseX = 0;
-double Input::mouseY = 0;
 bool Input::mouseDown = false;
 bool Input::mouseUp = false;
 bool Input::mousePressed = false;

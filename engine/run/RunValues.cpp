@@ -18,6 +18,8 @@ std::int32_t RunValues::screenOffsetX = 0;
 std::int32_t RunValues::screenOffsetY = 0;
 double RunValues::cameraX = 0;
 double RunValues::cameraY = 0;
+double RunValues::mouseX = 0;
+double RunValues::mouseY = 0;
 
 void RunValues::reset() {
     IMG_BASE.clear();
@@ -29,6 +31,7 @@ void RunValues::reset() {
     screenScaleX = screenScaleY = 1;
     screenOffsetX = screenOffsetY = 0;
     cameraX = cameraY = 0;
+    mouseX = mouseY = 0;
 }
 
 }  // namespace quarvel

@@ -1,9 +1,9 @@
 #pragma once
 // The display and physics values of the run: image scale and folder, screen
-// and scene size, the stage-to-logical transform, the camera offset and the
-// physics mode. The engine sets them at start-up and on scene load; models,
-// readers and graphics read them here, without the engine. The engine's class
-// table shows them by name as statics of Engine.
+// and scene size, the stage-to-logical transform, the camera offset, the mouse
+// position and the physics mode. The engine and Input set them; models,
+// readers and graphics read them here, without the engine. The class tables
+// of Engine (and of Input, for the mouse) show them by name as their statics.
 
 #include <cstdint>
 #include <string>
@@ -26,6 +26,8 @@ struct RunValues {
     static std::int32_t screenOffsetX, screenOffsetY;
     // The camera offset: the negated camera position in screen pixels.
     static double cameraX, cameraY;
+    // The mouse in logical stage pixels, as Input tracks it.
+    static double mouseX, mouseY;
 
     // Pixels per physics unit.
     static constexpr double physicsScale = 10.0;

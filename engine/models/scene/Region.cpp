@@ -5,7 +5,6 @@
 #include "engine/event/ListenerCalls.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Sprite.h"
-#include "engine/Input.h"
 #include "engine/models/collision/CollisionGroups.h"
 #include "engine/models/collision/Hitbox.h"
 #include "engine/physics/Body.h"
@@ -244,8 +243,8 @@ void Region::setLocation(double x, double y) {
 void Region::follow(const Ref<Actor>& actor) { regionbody::centreOn(*this, actor); }
 
 bool Region::isMouseOver() {
-    const double mx = (Input::mouseX - RunValues::cameraX) / RunValues::SCALE;
-    const double my = (Input::mouseY - RunValues::cameraY) / RunValues::SCALE;
+    const double mx = (RunValues::mouseX - RunValues::cameraX) / RunValues::SCALE;
+    const double my = (RunValues::mouseY - RunValues::cameraY) / RunValues::SCALE;
     const double x = getX(), y = getY();
     return x <= mx && mx < x + regionWidth && y <= my && my < y + regionHeight;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/behavior/Script.h"
 #include "engine/event/EventMaster.h"
 #include "engine/run/RunValues.h"
@@ -48,6 +49,8 @@ TEST_F(RunStatics, TheEngineNamesTheRunValuesThemselves) {
         {"sceneHeight", &Engine::sceneHeight, &RunValues::sceneHeight},
         {"screenWidthHalf", &Engine::screenWidthHalf, &RunValues::screenWidthHalf},
         {"screenHeightHalf", &Engine::screenHeightHalf, &RunValues::screenHeightHalf},
+        {"Input.mouseX", &quarvel::Input::mouseX, &RunValues::mouseX},
+        {"Input.mouseY", &quarvel::Input::mouseY, &RunValues::mouseY},
     };
     for (const Alias& a : aliases) {
         SCOPED_TRACE(a.name);
@@ -123,6 +126,8 @@ TEST_F(RunStatics, ResetPutsEveryRunWideStaticBackToItsStartValue) {
         runtime::reflect::setStatic(engineClass(), c.name, c.changed);
         ASSERT_EQ(runtime::reflect::getStatic(engineClass(), c.name), c.changed) << c.name;
     }
+    RunValues::mouseX = 33;
+    RunValues::mouseY = 44;
     // A bare engine makes itself the engine of the run and the scripts'.
     auto engine = runtime::make<Engine>();
     ASSERT_EQ(Engine::engine, engine);
@@ -138,6 +143,8 @@ TEST_F(RunStatics, ResetPutsEveryRunWideStaticBackToItsStartValue) {
     EXPECT_EQ(Engine::engine, nullptr);
     EXPECT_EQ(quarvel::Script::engine, nullptr);
     EXPECT_EQ(Engine::stage, nullptr);
+    EXPECT_EQ(RunValues::mouseX, 0);
+    EXPECT_EQ(RunValues::mouseY, 0);
     // A fresh, empty queue of native-service events.
     ASSERT_TRUE(Engine::events);
     EXPECT_NE(Engine::events, events);
