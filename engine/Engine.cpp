@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/GameSettings.h"
+#include "engine/run/GameSettings.h"
 #include "engine/Input.h"
 #include "engine/behavior/Attribute.h"
 #include "engine/behavior/Behavior.h"
@@ -28,6 +28,7 @@
 #include "platform/system/System.h"
 #include "platform/tween/Actuate.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntMap.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 
@@ -42,10 +43,7 @@ using runtime::Ref;
 std::string Engine::DOODAD;
 std::string Engine::INTERNAL_SHIFT = "iSHIFT";
 std::string Engine::INTERNAL_CTRL = "iCTRL";
-bool Engine::NO_PHYSICS = false;
 bool Engine::DEBUG_DRAW = false;
-std::string Engine::IMG_BASE;
-double Engine::SCALE = 1.0;
 bool Engine::isStandardIOS = false;
 bool Engine::isExtendedIOS = false;
 bool Engine::isIPhone6 = false;
@@ -53,19 +51,6 @@ bool Engine::isIPhone6Plus = false;
 bool Engine::isTabletIOS = false;
 Ref<Engine> Engine::engine;
 bool Engine::landscape = false;
-double Engine::cameraX = 0;
-double Engine::cameraY = 0;
-// 1 until the engine reads the root: input divides by these.
-double Engine::screenScaleX = 1;
-double Engine::screenScaleY = 1;
-std::int32_t Engine::screenOffsetX = 0;
-std::int32_t Engine::screenOffsetY = 0;
-std::int32_t Engine::screenWidth = 0;
-std::int32_t Engine::screenHeight = 0;
-std::int32_t Engine::sceneWidth = 0;
-std::int32_t Engine::sceneHeight = 0;
-std::int32_t Engine::screenWidthHalf = 0;
-std::int32_t Engine::screenHeightHalf = 0;
 bool Engine::paused = false;
 bool Engine::started = false;
 Ref<EventMaster> Engine::events = make<EventMaster>();
@@ -84,6 +69,32 @@ double Engine::timeScale = 1.0;
 bool Engine::debug = false;
 bool Engine::debugDraw = false;
 
+void Engine::resetStatics() {
+    DOODAD.clear();
+    INTERNAL_SHIFT = "iSHIFT";
+    INTERNAL_CTRL = "iCTRL";
+    DEBUG_DRAW = false;
+    isStandardIOS = isExtendedIOS = isIPhone6 = isIPhone6Plus = isTabletIOS = false;
+    engine = nullptr;
+    Script::engine = nullptr;
+    landscape = false;
+    paused = false;
+    started = false;
+    events = make<EventMaster>();
+    ITERATIONS = 3;
+    paddingLeft = paddingRight = paddingTop = paddingBottom = 0;
+    ngID = Dynamic();
+    ngKey.clear();
+    movieClip = Dynamic();
+    stage = nullptr;
+    root = nullptr;
+    elapsedTime = 0;
+    timeScale = 1.0;
+    debug = false;
+    debugDraw = false;
+    RunValues::reset();
+}
+
 namespace {
 
 // This game's settings, used when the game's settings class is not registered.
@@ -94,14 +105,26 @@ constexpr std::int32_t kSoundChannels = 32;
 
 }  // namespace
 
-Engine::Engine() : tasks(make<Array>()), gameAttributes(make<Map>()), behaviors(make<BehaviorManager>()) {
+Engine::Engine()
+    : tasks(make<Array>()),
+      regions(32),
+      allActors(256),
+      hudActors(64),
+      gameAttributes(make<Map>()),
+      behaviors(make<BehaviorManager>()) {
+    connectLowerLayers();
     engine = Ref<Engine>(this);
     Script::engine = engine;
     createListenerLists();
 }
 
 Engine::Engine(const Ref<platform::Sprite>& rootSprite)
-    : tasks(make<Array>()), gameAttributes(make<Map>()), behaviors(make<BehaviorManager>()) {
+    : tasks(make<Array>()),
+      regions(32),
+      allActors(256),
+      hudActors(64),
+      gameAttributes(make<Map>()),
+      behaviors(make<BehaviorManager>()) {
     isFullScreen = false;
     keyPollOccurred = false;
     shaderLayer = make<platform::Sprite>();
@@ -110,6 +133,7 @@ Engine::Engine(const Ref<platform::Sprite>& rootSprite)
         rootSprite->setMouseEnabled(false);
     }
     if (GameSettings::flag("debugDraw", false)) DEBUG_DRAW = true;
+    connectLowerLayers();
     engine = Ref<Engine>(this);
     Script::engine = engine;
     root = rootSprite;

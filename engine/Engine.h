@@ -6,18 +6,16 @@
 // switches scenes.
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/IdTable.h"
-#include "engine/graphics/transitions/Transition.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/models/scene/SceneHost.h"
+#include "engine/run/RunValues.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
-#include "runtime/IntMap.h"
 
 struct b2Vec2;
 class b2Body;
@@ -36,8 +34,15 @@ class Sprite;
 class Stage;
 }  // namespace platform
 
+namespace runtime {
+template <class T>
+class ClassBuilder;
+class IntMap;
+}  // namespace runtime
+
 namespace quarvel {
 
+class Actor;
 class ActorInstance;
 class ActorType;
 class BehaviorManager;
@@ -49,8 +54,9 @@ class PhysicsWorld;
 class Region;
 class Terrain;
 class TimedTask;
+class Transition;
 
-class Engine : public runtime::Object {
+class Engine : public runtime::Object, public SceneHost {
     RUNTIME_CLASS()
 public:
     // A bare engine: the per-scene state only (listener lists, tables, tasks,
@@ -81,7 +87,8 @@ public:
     runtime::Ref<Actor> camera;
     runtime::Ref<runtime::Array> channels;  // of SoundChannel, index = channel number
     runtime::Ref<runtime::Array> tasks;     // of TimedTask
-    IdTable<runtime::Ref<Actor>> regions{32};
+    // The actor tables are sized by the constructors: a size given here would need Actor complete.
+    IdTable<runtime::Ref<Actor>> regions;
     runtime::Ref<runtime::IntMap> terrainRegions;
     runtime::Ref<runtime::IntMap> joints;
     runtime::Ref<platform::DisplayObject> defaultGroup;
@@ -97,10 +104,10 @@ public:
     runtime::Ref<runtime::Object> g;
     std::unordered_map<std::int32_t, runtime::Ref<runtime::Object>> groups;
     runtime::Ref<runtime::Map> reverseGroups;
-    IdTable<runtime::Ref<Actor>> allActors{256};
+    IdTable<runtime::Ref<Actor>> allActors;
     std::int32_t nextID = 0;
     runtime::Ref<runtime::IntMap> actorsPerLayer;
-    IdTable<runtime::Ref<Actor>> hudActors{64};
+    IdTable<runtime::Ref<Actor>> hudActors;
     runtime::Ref<runtime::IntMap> actorsOfType;          // type id -> list of Actor
     runtime::Ref<runtime::IntMap> recycledActorsOfType;  // type id -> pool list of Actor
     runtime::Ref<runtime::Array> actorsToCreateInNextScene;
@@ -168,32 +175,38 @@ public:
     bool keyPollOccurred = false;
 
     // ---- statics ----
+    // The display and physics values of the run are RunValues'; the engine
+    // names them as its own statics (by name and in C++).
+    static inline std::string& IMG_BASE = RunValues::IMG_BASE;
+    static inline double& SCALE = RunValues::SCALE;
+    static inline bool& NO_PHYSICS = RunValues::NO_PHYSICS;
+    static inline double& cameraX = RunValues::cameraX;
+    static inline double& cameraY = RunValues::cameraY;
+    static inline double& screenScaleX = RunValues::screenScaleX;
+    static inline double& screenScaleY = RunValues::screenScaleY;
+    static inline std::int32_t& screenOffsetX = RunValues::screenOffsetX;
+    static inline std::int32_t& screenOffsetY = RunValues::screenOffsetY;
+    static inline std::int32_t& screenWidth = RunValues::screenWidth;
+    static inline std::int32_t& screenHeight = RunValues::screenHeight;
+    static inline std::int32_t& sceneWidth = RunValues::sceneWidth;
+    static inline std::int32_t& sceneHeight = RunValues::sceneHeight;
+    static inline std::int32_t& screenWidthHalf = RunValues::screenWidthHalf;
+    static inline std::int32_t& screenHeightHalf = RunValues::screenHeightHalf;
+    // Pixels per physics unit.
+    static constexpr double physicsScale = RunValues::physicsScale;
+
     static std::string DOODAD;
     static std::string INTERNAL_SHIFT;
     static std::string INTERNAL_CTRL;
-    static bool NO_PHYSICS;
     static bool DEBUG_DRAW;
-    // Image folder ("1x", "2x", ...) and image scale, set at start-up.
-    static std::string IMG_BASE;
-    static double SCALE;
     static bool isStandardIOS, isExtendedIOS, isIPhone6, isIPhone6Plus, isTabletIOS;
     static runtime::Ref<Engine> engine;
     static bool landscape;
-    // The camera offset: the negated camera position in screen pixels.
-    static double cameraX, cameraY;
-    // Stage pixels to logical stage coordinates: (stage - offset) / scale.
-    static double screenScaleX, screenScaleY;
-    static std::int32_t screenOffsetX, screenOffsetY;
-    static std::int32_t screenWidth, screenHeight;
-    static std::int32_t sceneWidth, sceneHeight;
-    static std::int32_t screenWidthHalf, screenHeightHalf;
     static bool paused;
     static bool started;
     // The queue of native-service events, one for the whole run.
     static runtime::Ref<EventMaster> events;
     static std::int32_t ITERATIONS;
-    // Pixels per physics unit.
-    static constexpr double physicsScale = 10.0;
     // Off-screen tolerance in pixels.
     static std::int32_t paddingLeft, paddingRight, paddingTop, paddingBottom;
     static runtime::Dynamic ngID;
@@ -210,22 +223,24 @@ public:
     static bool debug;
     static bool debugDraw;
 
+    // Puts every run-wide static back to its value at program start: the
+    // engine's own (no engine, stage or root; an empty event queue), the
+    // RunValues and the scripts' engine. Tests call it between cases.
+    static void resetStatics();
+
     // ---- start ----
     // Prepares what lives for the whole run and loads the first scene.
     virtual void begin(std::int32_t initSceneID);
 
     // ---- unit conversions ----
-    static double toPhysicalUnits(double x) { return x / physicsScale; }
-    static double toPixelUnits(double x) { return x * physicsScale; }
+    static double toPhysicalUnits(double x) { return RunValues::toPhysicalUnits(x); }
+    static double toPixelUnits(double x) { return RunValues::toPixelUnits(x); }
     double getPhysicalWidth() const { return physicalWidth; }
     double getPhysicalHeight() const { return physicalHeight; }
 
     // ---- listener calls ----
-    // Every listener of the list gets the values and then the list itself. The
-    // length is read before every call; a listener that left the list during
-    // its call does not make the next one be skipped, nor does the removal of
-    // a listener that was already called. Whatever a listener throws is traced
-    // and the next listener runs. A null element traces "Null Function Pointer".
+    // Each calls the list by the engine's listener convention (see
+    // event/ListenerCalls.h) with the values given, then the list itself.
     static void invokeListeners(const runtime::Dynamic& listeners);
     static void invokeListeners2(const runtime::Dynamic& listeners, const runtime::Dynamic& a);
     static void invokeListeners3(const runtime::Dynamic& listeners, const runtime::Dynamic& a,
@@ -237,12 +252,6 @@ public:
     static void invokeListeners6(const runtime::Dynamic& listeners, const runtime::Dynamic& a,
                                  const runtime::Dynamic& b, const runtime::Dynamic& c, const runtime::Dynamic& d,
                                  const runtime::Dynamic& e);
-    // The common loop; `line` is the source line its trace lines report.
-    static void callListeners(const runtime::Dynamic& listeners, runtime::Args values, int line);
-    static void callListeners(const runtime::Dynamic& listeners, std::initializer_list<runtime::Dynamic> values,
-                              int line) {
-        callListeners(listeners, runtime::Args(values.begin(), values.size()), line);
-    }
 
     // Hands one collision record of the step to the scene's type and group
     // listeners, at most once per pair of actors and step.
@@ -287,7 +296,7 @@ public:
     virtual void removeActor(const runtime::Ref<Actor>& a);
     virtual void addHUDActor(const runtime::Ref<Actor>& a);
     virtual void removeHUDActor(const runtime::Ref<Actor>& a);
-    runtime::Ref<Actor> getActor(std::int32_t ID);
+    runtime::Ref<Actor> getActor(std::int32_t ID) override;
     runtime::Ref<Actor> getRegion(std::int32_t ID);
     runtime::Ref<runtime::Object> getGroup(std::int32_t ID, const runtime::Ref<Actor>& actor = nullptr) const;
 
@@ -323,7 +332,7 @@ public:
     virtual void toggleShadersForHUD();
     virtual void resetShaders();
 
-    // ==== scene loading steps and layer management (owner: scene) ====
+    // ---- scene loading steps and layer management ----
     // Scene loading, after the per-scene state is new: the layers and the
     // terrain outlines, then regions, terrain regions, placed actors, joints,
     // the actors queued for this scene, and the placed actors' behaviours.
@@ -359,7 +368,7 @@ public:
     // y null: the same as x.
     virtual void setScrollFactor(std::int32_t layerID, double x, const runtime::Dynamic& y = runtime::Dynamic());
     // Layer ids of the front-most, back-most and middle interactive layers.
-    virtual std::int32_t getTopLayer();
+    std::int32_t getTopLayer() override;
     virtual std::int32_t getBottomLayer();
     virtual std::int32_t getMiddleLayer();
     virtual void removeActorFromLayer(const runtime::Ref<Actor>& a, std::int32_t layerID);
@@ -367,7 +376,7 @@ public:
     // By-name entries of the load steps and layer operations, for Engine's class table.
     static void describeSceneMembers(runtime::ClassBuilder<Engine>& b);
 
-    // ==== actor creation, recycling, removal; camera and unit conversion (owner: actor) ====
+    // ---- actor creation, recycling, removal; camera and unit conversion ----
     // Builds an actor from a placement record (its behaviours are not started:
     // the caller runs initScripts). `offscreen` has no effect. Null, with a
     // trace line, when the record has no actor type.
@@ -405,7 +414,7 @@ public:
     // Adds the operations above to the engine's by-name table.
     static void describeActorMembers(runtime::ClassBuilder<Engine>& b);
 
-    // ==== regions, terrain regions and joints (owner: regions) ====
+    // ---- regions, terrain regions and joints ----
     // Regions. createRegion and createTerrainRegion take physics units and a
     // Box2D shape; with `offset` the top-left corner goes to (x, y). The box and
     // circle forms take pixels and always place by the top-left corner.
@@ -429,7 +438,7 @@ public:
     virtual void addTerrainRegion(const runtime::Ref<Terrain>& terrain);
     virtual void removeTerrainRegion(std::int32_t ID);
     runtime::Ref<Terrain> getTerrainRegion(std::int32_t ID);
-    runtime::Ref<runtime::IntMap> getTerrainRegions() { return terrainRegions; }
+    runtime::Ref<runtime::IntMap> getTerrainRegions();
     virtual std::int32_t nextTerrainRegionID();
 
     // Joints (Box2D physics only: without a world every operation traces and
@@ -463,7 +472,13 @@ public:
     // By-name entries of the operations above, for Engine's class table.
     static void describeRegionMembers(runtime::ClassBuilder<Engine>& b);
 
+    // ---- what the scene's models ask of the engine ----
+    PhysicsWorld* physicsWorld() override { return world.get(); }
+    void mountTerrainGrid(const runtime::Ref<Grid>& grid) override;
+
 private:
+    // Points the lower layers' hooks (transition layer, sound channels) at the engine of the run.
+    static void connectLowerLayers();
     // The walk of the tasks, key listeners, update listeners, physics, regions and actors of one step.
     void stepActors(double elapsed);
     void readScreenFromRoot();

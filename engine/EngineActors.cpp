@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/utils/Utils.h"
 #include "platform/system/System.h"
+#include "runtime/IntMap.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 

@@ -6,8 +6,10 @@
 #include <cfloat>
 
 #include "engine/Engine.h"
+#include "engine/models/actor/Actor.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "runtime/IntMap.h"
 #include "runtime/Trace.h"
 
 namespace quarvel {

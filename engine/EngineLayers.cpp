@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/models/actor/Actor.h"
 #include "engine/models/scene/Layer.h"
 #include "engine/models/scene/Scene.h"
 #include "engine/models/scene/layers/BackgroundLayer.h"
@@ -10,6 +11,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Sprite.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntMap.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 

@@ -1,17 +1,16 @@
-// Engine: the listener calling convention and the dispatch of collisions to
-// the scene's type and group listeners.
+// Engine: its by-name listener calls (the convention itself is in
+// event/ListenerCalls) and the dispatch of collisions to the scene's type and
+// group listeners.
 #include <algorithm>
-#include <exception>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/event/ListenerCalls.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/collision/Collision.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/Error.h"
-#include "runtime/Trace.h"
 
 namespace quarvel {
 
@@ -19,73 +18,28 @@ using runtime::Array;
 using runtime::Dynamic;
 using runtime::Ref;
 
-void Engine::callListeners(const Dynamic& listeners, runtime::Args values, int line) {
-    // Held for the whole pass: a listener may drop the engine's reference.
-    Ref<Array> list = listeners.asArray();
-    if (!list) return;
-    std::vector<Dynamic> args(values.begin(), values.end());
-    args.emplace_back(list);
-    runtime::Args callArgs(args.data(), args.size());
-    for (std::int32_t i = 0; i < list->length();) {
-        Dynamic f = list->get(i);
-        // The listener due after this one, to find the place again.
-        Dynamic next = list->get(i + 1);
-        const bool hasNext = i + 1 < list->length();
-        const std::int32_t lengthBefore = list->length();
-        try {
-            Ref<runtime::Function> fn = f.asFunction();
-            if (!fn) throw runtime::ScriptError("Null Function Pointer");
-            fn->call(callArgs);
-        } catch (const runtime::ScriptError& e) {
-            runtime::trace(__FILE__, line, e.text());
-        } catch (const std::exception& e) {
-            runtime::trace(__FILE__, line, std::string("Error in listener: ") + e.what());
-        } catch (...) {
-            runtime::trace(__FILE__, line, "Error in listener: a value that is not an error was thrown");
-        }
-        if (list->get(i) == f) {
-            ++i;
-            continue;
-        }
-        // The list changed around the listener just called.
-        const std::int32_t removed = std::max(0, lengthBefore - list->length());
-        if (hasNext) {
-            std::int32_t at = list->indexOf(next);
-            if (at != -1) {
-                // An equal element further back than the removals allow is
-                // another entry of the same closure.
-                i = std::max(at, i - removed);
-                continue;
-            }
-        }
-        // The next one is gone as well: go by the listener itself.
-        std::int32_t at = list->indexOf(f);
-        if (at == -1) continue;  // it left the list: what moved into place i is next
-        if (at < i) i = std::max(at + 1, i - removed);
-        else i = at + 1;
-    }
+void Engine::invokeListeners(const Dynamic& listeners) { callListeners(listeners, {}, TraceSite{__FILE__, __LINE__}); }
+
+void Engine::invokeListeners2(const Dynamic& listeners, const Dynamic& a) {
+    callListeners(listeners, {a}, TraceSite{__FILE__, __LINE__});
 }
 
-void Engine::invokeListeners(const Dynamic& listeners) { callListeners(listeners, {}, __LINE__); }
-
-void Engine::invokeListeners2(const Dynamic& listeners, const Dynamic& a) { callListeners(listeners, {a}, __LINE__); }
-
 void Engine::invokeListeners3(const Dynamic& listeners, const Dynamic& a, const Dynamic& b) {
-    callListeners(listeners, {a, b}, __LINE__);
+    callListeners(listeners, {a, b}, TraceSite{__FILE__, __LINE__});
 }
 
 void Engine::invokeListeners4(const Dynamic& listeners, const Dynamic& a, const Dynamic& b, const Dynamic& c) {
-    callListeners(listeners, {a, b, c}, __LINE__);
+    callListeners(listeners, {a, b, c}, TraceSite{__FILE__, __LINE__});
 }
 
 void Engine::invokeListeners5(const Dynamic& listeners, const Dynamic& a, const Dynamic& b, const Dynamic& c,
                               const Dynamic& d) {
-    callListeners(listeners, {a, b, c, d}, __LINE__);
+    callListeners(listeners, {a, b, c, d}, TraceSite{__FILE__, __LINE__});
 }
 
 void Engine::invokeListeners6(const Dynamic& listeners, const Dynamic& a, const Dynamic& b, const Dynamic& c,
                               const Dynamic& d, const Dynamic& e) {
-    callListeners(listeners, {a, b, c, d, e}, __LINE__);
+    callListeners(listeners, {a, b, c, d, e}, TraceSite{__FILE__, __LINE__});
 }
 
 namespace {

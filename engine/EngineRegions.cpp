@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/models/actor/Actor.h"
 #include "engine/models/actor/Group.h"
 #include "engine/models/collision/CollisionGroups.h"
 #include "engine/models/scene/Region.h"
 #include "engine/models/scene/Terrain.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntMap.h"
 #include "runtime/Trace.h"
 
 namespace quarvel {
@@ -160,6 +162,8 @@ void Engine::removeTerrainRegion(std::int32_t ID) {
     terrainRegions->remove(ID);
     terrain->destroy();
 }
+
+Ref<runtime::IntMap> Engine::getTerrainRegions() { return terrainRegions; }
 
 Ref<Terrain> Engine::getTerrainRegion(std::int32_t ID) {
     return terrainRegions ? terrainRegions->get(ID).as<Terrain>() : nullptr;

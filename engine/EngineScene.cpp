@@ -33,6 +33,7 @@
 #include "platform/display/Stage.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Error.h"
+#include "runtime/IntMap.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 

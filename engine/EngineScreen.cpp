@@ -1,6 +1,6 @@
 // Engine: the full-screen switch and the list of full-screen shaders.
 #include "engine/Engine.h"
-#include "engine/GameSettings.h"
+#include "engine/run/GameSettings.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"

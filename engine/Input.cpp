@@ -2,11 +2,12 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/JoystickButton.h"
 #include "engine/Key.h"
-#include "engine/event/ListenerMap.h"
+#include "engine/event/ListenerCalls.h"
 #include "engine/utils/Utils.h"
 #include "platform/app/Application.h"
 #include "platform/display/Sprite.h"
@@ -34,8 +35,6 @@ Ref<platform::EventDispatcher> swipeSource;
 
 std::string Input::keyString;
 std::int32_t Input::lastKey = 0;
-double Input::mouseX = 0;
-double Input::mouseY = 0;
 bool Input::mouseDown = false;
 bool Input::mouseUp = false;
 bool Input::mousePressed = false;
@@ -118,7 +117,10 @@ Ref<Array> engineList(L member) {
 template <class E>
 void callWithEvent(Ref<Array> Engine::*member, const E& e) {
     Ref<Array> list = engineList(member);
-    if (list) invokeListeners(list, {Dynamic(make<E>(e))});
+    if (!list) return;
+    std::vector<Dynamic> args;
+    args.emplace_back(make<E>(e));
+    invokeListeners(list, std::move(args));
 }
 
 void callWithId(Ref<Array> Engine::*member, const std::string& id) {

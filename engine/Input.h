@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/run/RunValues.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 
@@ -31,7 +32,9 @@ class Input : public runtime::Object {
 public:
     static std::string keyString;
     static std::int32_t lastKey;
-    static double mouseX, mouseY;
+    // The mouse position is a run value (RunValues); Input names it.
+    static inline double& mouseX = RunValues::mouseX;
+    static inline double& mouseY = RunValues::mouseY;
     static bool mouseDown, mouseUp, mousePressed, mouseReleased, mouseWheel;
     static bool rightMouseDown, rightMouseUp, rightMousePressed, rightMouseReleased;
     static bool middleMouseDown, middleMouseUp, middleMousePressed, middleMouseReleased;

@@ -13,6 +13,7 @@
 #include "platform/input/Multitouch.h"
 #include "platform/input/TouchEvent.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntMap.h"
 #include "runtime/Trace.h"
 
 namespace quarvel {

@@ -1,6 +1,7 @@
 #include "engine/Key.h"
 
 #include <string>
+#include <utility>
 
 #include "runtime/ClassBuilder.h"
 
@@ -8,10 +9,22 @@ namespace quarvel {
 
 using runtime::Dynamic;
 
+namespace {
+
+// A label followed by a number, appended in place (GCC 12 warns falsely about
+// `"F" + std::to_string(n)` when optimising).
+Dynamic numbered(const char* label, std::int32_t n) {
+    std::string out(label);
+    out += std::to_string(n);
+    return Dynamic(std::move(out));
+}
+
+}  // namespace
+
 Dynamic Key::nameOfKey(std::int32_t c) {
     if (c >= 65 && c <= 90) return Dynamic(std::string(1, static_cast<char>(c)));
-    if (c >= 112 && c <= 126) return Dynamic("F" + std::to_string(c - 111));
-    if (c >= 96 && c <= 105) return Dynamic("NUMPAD " + std::to_string(c - 96));
+    if (c >= 112 && c <= 126) return numbered("F", c - 111);
+    if (c >= 96 && c <= 105) return numbered("NUMPAD ", c - 96);
     switch (c) {
         case 8: return Dynamic("BACKSPACE");
         case 9: return Dynamic("TAB");

@@ -11,6 +11,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntMap.h"
 
 namespace scripts {
 

@@ -16,8 +16,10 @@
 
 #include "engine/Engine.h"
 #include "engine/models/Data.h"
+#include "engine/models/actor/Actor.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Group.h"
+#include "runtime/IntMap.h"
 #include "tests/support/GameBoot.h"
 
 namespace {

@@ -16,6 +16,12 @@ using runtime::Dynamic;
 using runtime::make;
 using runtime::Ref;
 
+Ref<Behavior> Behavior::definition(std::int32_t ID, std::string name, std::string classname,
+                                   Ref<runtime::Map> attributes, std::string type, bool isEvent) {
+    return runtime::make<Behavior>(Dynamic(), Ref<Engine>(), ID, std::move(name), std::move(classname), true, true,
+                                   std::move(attributes), std::move(type), isEvent);
+}
+
 Behavior::Behavior(Dynamic parent, Ref<Engine> engine, std::int32_t ID, std::string name, std::string classname,
                    bool enabled, bool drawable, Ref<runtime::Map> attributes, std::string type, bool isEvent)
     : parent(std::move(parent)), engine(std::move(engine)), isEvent(isEvent), classname(std::move(classname)) {

@@ -21,6 +21,9 @@ public:
     Behavior(runtime::Dynamic parent, runtime::Ref<Engine> engine, std::int32_t ID, std::string name, std::string classname,
              bool enabled, bool drawable, runtime::Ref<runtime::Map> attributes, std::string type, bool isEvent);
     ~Behavior() override;
+    // A definition as the game data declares it: no parent, no engine, enabled and drawable.
+    static runtime::Ref<Behavior> definition(std::int32_t ID, std::string name, std::string classname,
+                                             runtime::Ref<runtime::Map> attributes, std::string type, bool isEvent);
 
     runtime::Dynamic parent;
     runtime::Ref<Engine> engine;

@@ -1,10 +1,5 @@
 #include "engine/event/ListenerMap.h"
 
-#include "engine/Engine.h"
-
-#include "runtime/Error.h"
-#include "runtime/Trace.h"
-
 namespace quarvel {
 
 using runtime::Dynamic;
@@ -67,11 +62,6 @@ std::string ListenerMap::toString() const {
         out += entries_[i].first.toString() + " => " + entries_[i].second.toString();
     }
     return out + "}";
-}
-
-void invokeListeners(const Ref<runtime::Array>& list, std::vector<Dynamic> args) {
-    // The engine's one calling convention.
-    Engine::callListeners(Dynamic(list), runtime::Args(args.data(), args.size()), __LINE__);
 }
 
 }  // namespace quarvel

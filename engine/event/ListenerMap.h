@@ -37,9 +37,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-// Calls every listener of the list with the arguments followed by the list, by
-// the engine's calling convention (Engine::invokeListeners): changes of the list
-// during the pass skip nobody, a failing listener is traced and the next one runs.
-void invokeListeners(const runtime::Ref<runtime::Array>& list, std::vector<runtime::Dynamic> args = {});
-
 }  // namespace quarvel

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/GameSettings.h"
+#include "engine/run/RunValues.h"
+#include "engine/run/GameSettings.h"
 #include "engine/models/actor/Animation.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
@@ -31,8 +31,8 @@ SheetAnimation::SheetAnimation(Ref<platform::Tilesheet> sheet, std::vector<std::
       tilesheet(std::move(sheet)),
       durations(std::move(frameDurations)),
       model(std::move(shared)) {
-    setX(-width * 0.5 * Engine::SCALE);
-    setY(-height * 0.5 * Engine::SCALE);
+    setX(-width * 0.5 * RunValues::SCALE);
+    setY(-height * 0.5 * RunValues::SCALE);
     numFrames = static_cast<std::int32_t>(durations.size());
     data = {0, 0, 0};
     updateBitmap();

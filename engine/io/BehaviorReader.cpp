@@ -1,6 +1,5 @@
 #include "engine/io/BehaviorReader.h"
 
-#include "engine/Engine.h"
 #include "engine/io/AbstractReader.h"
 #include "runtime/ClassBuilder.h"
 
@@ -23,8 +22,7 @@ Ref<Behavior> BehaviorReader::readBehavior(xml::Node xml) {
         Ref<Attribute> a = readAttribute(child, isEvent);
         attributes->set(xml::text(child, "id"), Dynamic(a));
     }
-    return make<Behavior>(Dynamic(), Ref<Engine>(), id, std::move(name), std::move(classname), true, true, attributes,
-                          std::move(type), isEvent);
+    return Behavior::definition(id, std::move(name), std::move(classname), attributes, std::move(type), isEvent);
 }
 
 Ref<Attribute> BehaviorReader::readAttribute(xml::Node xml, bool forceHidden) {

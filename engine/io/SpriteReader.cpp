@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "engine/io/ReaderUtils.h"
 #include "engine/models/GameModel.h"
 #include "runtime/ClassBuilder.h"
@@ -16,8 +16,8 @@ using runtime::Ref;
 
 namespace {
 
-double physics(double v) { return v / Engine::physicsScale; }
-double pixels(double v) { return v * Engine::physicsScale; }
+double physics(double v) { return v / RunValues::physicsScale; }
+double pixels(double v) { return v * RunValues::physicsScale; }
 
 double numberAt(const std::vector<std::string>& params, std::size_t i) {
     return i < params.size() ? xml::toNumber(params[i]) : std::nan("");

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/AssetLoader.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/DataHooks.h"
 #include "engine/io/AbstractReader.h"
 #include "engine/io/BehaviorReader.h"
 #include "engine/io/ResourceKinds.h"
+#include "engine/models/AssetLoader.h"
 #include "engine/models/Font.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/ModelClasses.h"

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "platform/assets/Assets.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
@@ -56,7 +56,7 @@ void Font::resetSources() {
     sources.cachedText = [](const std::string& key) -> std::optional<std::string> {
         // "<ID>.fnt" beside the font's image in the current image folder.
         const std::string id = key.size() > 4 ? key.substr(0, key.size() - 4) : key;
-        return platform::Assets::getText("assets/graphics/" + Engine::IMG_BASE + "/font-" + id + ".fnt");
+        return platform::Assets::getText("assets/graphics/" + RunValues::IMG_BASE + "/font-" + id + ".fnt");
     };
     sources.graphicAsset = cachedImage;
     sources.removeGraphicAsset = [](const std::string& key) { imageCache().erase(key); };
@@ -75,7 +75,7 @@ Font::Font(std::int32_t ID, std::int32_t atlasID, std::string name, bool isDefau
 Font::~Font() = default;
 
 std::string Font::imagePath() const {
-    return "assets/graphics/" + Engine::IMG_BASE + "/font-" + std::to_string(ID) + ".png";
+    return "assets/graphics/" + RunValues::IMG_BASE + "/font-" + std::to_string(ID) + ".png";
 }
 
 Ref<BitmapFont> Font::build(const std::optional<std::string>& text, const std::string& what,
@@ -107,7 +107,7 @@ void Font::loadGraphics() {
         // Nothing to fall back on: an empty glyph set draws nothing.
         font = glyphs ? glyphs : make<BitmapFont>();
         defaultFont = font;
-        fontScale = Engine::SCALE;
+        fontScale = RunValues::SCALE;
     } else {
         const std::string what = "font " + sID;
         std::optional<std::string> text;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "engine/io/ReaderUtils.h"
 #include "engine/models/Data.h"
 #include "engine/models/collision/CollisionGroups.h"
@@ -168,7 +168,7 @@ void GameModel::buildCollisionMatrix() {
     const std::size_t n = static_cast<std::size_t>(top) + 1;
     std::vector<std::vector<bool>> matrix(n, std::vector<bool>(n, false));
 
-    if (Engine::NO_PHYSICS)
+    if (RunValues::NO_PHYSICS)
         for (const auto& g : groups) collisionGroups.push_back(make<CollisionGroupDef>(g->ID, REGION_ID));
 
     groupsCollidesWith.clear();

@@ -10,6 +10,10 @@
 #include "engine/io/TilesetReader.h"
 #include "engine/models/Atlas.h"
 #include "engine/models/Data.h"
+#include "engine/models/GameModel.h"
+#include "engine/models/GroupDef.h"
+#include "engine/models/ModelClasses.h"
+#include "engine/models/Resource.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/AngleHolder.h"
 #include "engine/models/actor/Animation.h"
@@ -22,13 +26,12 @@
 #include "engine/models/scene/AutotileFormat.h"
 #include "engine/models/scene/Tile.h"
 #include "engine/models/scene/Tileset.h"
-#include "engine/models/GameModel.h"
-#include "engine/models/ModelClasses.h"
-#include "engine/models/GroupDef.h"
-#include "engine/models/Resource.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntList.h"
 
 namespace quarvel {
+
+using runtime::intList;
 
 using runtime::ClassBuilder;
 using runtime::define;
@@ -38,12 +41,6 @@ using runtime::Object;
 using runtime::Ref;
 
 namespace {
-
-Dynamic intList(const std::vector<std::int32_t>& v) {
-    auto a = make<runtime::Array>();
-    for (std::int32_t i : v) a->push(i);
-    return Dynamic(a);
-}
 
 template <class T>
 Dynamic refList(const std::vector<Ref<T>>& v) {

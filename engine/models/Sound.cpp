@@ -1,6 +1,5 @@
 #include "engine/models/Sound.h"
 
-#include "engine/Engine.h"
 #include "engine/models/SoundChannel.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Trace.h"
@@ -17,6 +16,8 @@ Sound::Sound(std::int32_t ID, std::string name, bool streaming, bool looping, do
 }
 
 Sound::~Sound() = default;
+
+std::function<Ref<runtime::Object>()> Sound::channelHolder;
 
 std::string Sound::assetPath() const {
     return std::string(streaming ? "assets/music/sound-" : "assets/sfx/sound-") + std::to_string(ID) + "." + ext;
@@ -51,26 +52,15 @@ Ref<platform::SoundChannel> Sound::loop(std::int32_t /*channelNum*/, double posi
     return start(position, LOOP_COUNT);
 }
 
-namespace {
-
-// The engine's channels, read by name so that any engine holding a list
-// "channels" of SoundChannel answers.
-std::vector<Ref<SoundChannel>> engineChannels() {
-    std::vector<Ref<SoundChannel>> out;
-    if (!Engine::engine) return out;
-    Dynamic list = runtime::reflect::getField(Ref<runtime::Object>(Engine::engine), "channels");
-    if (!list.isArray()) return out;
-    for (const Dynamic& d : runtime::cast<runtime::Array>(list.objectValue())->items)
-        if (Ref<SoundChannel> c = d.as<SoundChannel>()) out.push_back(c);
-    return out;
-}
-
-}  // namespace
-
 void Sound::stopInstances() {
     if (!src) return;
-    for (const Ref<SoundChannel>& c : engineChannels())
-        if (c->currentSource == src) c->stopSound();
+    Ref<runtime::Object> holder = channelHolder ? channelHolder() : nullptr;
+    if (!holder) return;
+    Ref<runtime::Array> channels = runtime::reflect::getField(holder, "channels").asArray();
+    if (!channels) return;
+    const auto items = channels->items;  // a copy: stopping a channel must not disturb the walk
+    for (const Dynamic& d : items)
+        if (Ref<SoundChannel> c = d.as<SoundChannel>(); c && c->currentSource == src) c->stopSound();
 }
 
 const runtime::ClassInfo& Sound::staticClass() {

@@ -4,6 +4,7 @@
 // from "assets/music/sound-<ID>.ogg" at every play.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/models/Resource.h"
@@ -44,6 +45,11 @@ public:
 
     // Repeat count of a looping sound.
     static constexpr std::int32_t LOOP_COUNT = 100000000;
+
+    // The engine of the run (or null), whose list "channels" of SoundChannel
+    // stopInstances() reads by name, so that any engine holding such a list
+    // answers. The engine sets this.
+    static std::function<runtime::Ref<runtime::Object>()> channelHolder;
 
 private:
     runtime::Ref<platform::SoundChannel> start(double position, std::int32_t loops);

@@ -1,6 +1,5 @@
 #include "engine/models/SoundChannel.h"
 
-#include "engine/Engine.h"
 #include "engine/models/Sound.h"
 #include "platform/events/Event.h"
 #include "platform/tween/Actuate.h"
@@ -15,7 +14,7 @@ using runtime::Ref;
 bool SoundChannel::muted = false;
 double SoundChannel::masterVolume = 1;
 
-SoundChannel::SoundChannel(Engine* engine, std::int32_t channelNum)
+SoundChannel::SoundChannel(runtime::Object* engine, std::int32_t channelNum)
     : channelNum(channelNum), engine(engine), transform(runtime::make<platform::SoundTransform>(1, 0)) {}
 
 SoundChannel::~SoundChannel() {
@@ -116,10 +115,10 @@ void SoundChannel::stopped() {
 }
 
 void SoundChannel::reportEnd() {
-    Ref<Engine> e(engine);
-    if (e && runtime::reflect::boundMethod(Ref<runtime::Object>(e), "soundFinished")) {
+    Ref<runtime::Object> e(engine);
+    if (e && runtime::reflect::boundMethod(e, "soundFinished")) {
         const Dynamic args[] = {Dynamic(channelNum)};
-        runtime::reflect::callMethod(Ref<runtime::Object>(e), "soundFinished", args);
+        runtime::reflect::callMethod(e, "soundFinished", args);
         return;
     }
     currentSound = nullptr;
@@ -161,7 +160,7 @@ const runtime::ClassInfo& SoundChannel::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<SoundChannel>(
         "com.quarvel.models.SoundChannel", &runtime::Object::staticClass(), [](ClassBuilder<SoundChannel>& b) {
             b.factory([](runtime::Args args) -> Ref<runtime::Object> {
-                 Ref<Engine> e = runtime::arg(args, 0).as<Engine>();
+                 Ref<runtime::Object> e = runtime::arg(args, 0).as<runtime::Object>();
                  return runtime::make<SoundChannel>(e.get(), runtime::arg(args, 1).toInt());
              })
                 .field("currentSource", &SoundChannel::currentSource)
@@ -171,7 +170,7 @@ const runtime::ClassInfo& SoundChannel::staticClass() {
                 .field("channelNum", &SoundChannel::channelNum)
                 .field("looping", &SoundChannel::looping)
                 .field("position", &SoundChannel::position)
-                .computedField("engine", [](SoundChannel& c) { return Dynamic(Ref<Engine>(c.engine)); })
+                .computedField("engine", [](SoundChannel& c) { return Dynamic(Ref<runtime::Object>(c.engine)); })
                 .field("transform", &SoundChannel::transform)
                 .staticVar("muted", &SoundChannel::muted)
                 .staticVar("masterVolume", &SoundChannel::masterVolume)

@@ -14,14 +14,14 @@
 
 namespace quarvel {
 
-class Engine;
 class Sound;
 
 class SoundChannel : public runtime::Object {
     RUNTIME_CLASS()
 public:
-    // `engine` is not owned (the engine owns its channels); it may be null.
-    SoundChannel(Engine* engine, std::int32_t channelNum);
+    // `engine` is not owned (the engine owns its channels); it may be null. It
+    // is told of ended playbacks by name ("soundFinished").
+    SoundChannel(runtime::Object* engine, std::int32_t channelNum);
     ~SoundChannel() override;
 
     // The audio data now on the channel (compared by Sound::stopInstances).
@@ -33,7 +33,7 @@ public:
     std::int32_t channelNum = 0;
     bool looping = false;
     double position = 0;  // ms, saved at pause
-    Engine* engine = nullptr;
+    runtime::Object* engine = nullptr;
     // Applied to every playback of this channel; the fades tween its volume.
     runtime::Ref<platform::SoundTransform> transform;
 

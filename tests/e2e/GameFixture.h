@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/models/actor/Actor.h"
 #include "tests/support/GameBoot.h"
 
 namespace e2e {

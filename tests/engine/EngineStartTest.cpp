@@ -12,6 +12,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/IntMap.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/TraceCapture.h"
 

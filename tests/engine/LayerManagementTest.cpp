@@ -15,6 +15,7 @@
 #include "engine/models/scene/Scene.h"
 #include "engine/models/scene/layers/BackgroundLayer.h"
 #include "platform/display/Sprite.h"
+#include "runtime/IntMap.h"
 #include "tests/support/TraceCapture.h"
 
 using quarvel::Actor;

@@ -12,7 +12,9 @@
 
 #include "engine/Engine.h"
 #include "engine/IdTable.h"
+#include "engine/models/actor/Actor.h"
 #include "runtime/Error.h"
+#include "runtime/IntMap.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/TraceCapture.h"
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/behavior/DataHooks.h"
+#include "engine/graphics/transitions/Transition.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/scene/Scene.h"

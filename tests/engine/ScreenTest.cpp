@@ -1,6 +1,7 @@
 // The full-screen shader list and the switch between full screen and a window.
 #include <gtest/gtest.h>
 
+#include "engine/graphics/transitions/Transition.h"
 #include "platform/display/Stage.h"
 #include "platform/input/KeyboardEvent.h"
 #include "runtime/ClassBuilder.h"

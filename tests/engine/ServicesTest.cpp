@@ -8,6 +8,7 @@
 #include "engine/behavior/DataHooks.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/event/ListenerMap.h"
+#include "engine/graphics/transitions/Transition.h"
 #include "engine/models/Sound.h"
 #include "engine/models/SoundChannel.h"
 #include "platform/media/Sound.h"

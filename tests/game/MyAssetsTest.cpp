@@ -19,6 +19,7 @@
 #include "platform/display/BitmapData.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Error.h"
+#include "runtime/IntMap.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
 

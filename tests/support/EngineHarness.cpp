@@ -120,18 +120,7 @@ std::vector<std::uint32_t> EngineHarness::readFrame(std::uint32_t background) {
 void EngineHarness::resetEngineState() {
     if (Engine::engine) Engine::engine->cleanup();
     quarvel::Input::disable();
-    Engine::engine = nullptr;
-    quarvel::Script::engine = nullptr;
-    Engine::stage = nullptr;
-    Engine::root = nullptr;
-    Engine::NO_PHYSICS = false;
-    Engine::DEBUG_DRAW = false;
-    Engine::IMG_BASE.clear();
-    Engine::SCALE = 1;
-    Engine::paused = false;
-    Engine::cameraX = Engine::cameraY = 0;
-    Engine::screenScaleX = Engine::screenScaleY = 1;
-    Engine::screenOffsetX = Engine::screenOffsetY = 0;
+    Engine::resetStatics();
     quarvel::DataHooks::scene = nullptr;
     quarvel::DataHooks::behaviorDefinition = nullptr;
     quarvel::GameModel::reset();

@@ -67,7 +67,10 @@ std::string AutotileFormatSpec::flagText(const std::vector<int>& masks) {
         while (j + 1 < masks.size() && masks[j + 1] == masks[j] + 1) ++j;
         if (!out.empty()) out += ',';
         out += std::to_string(masks[i]);
-        if (j > i) out += "-" + std::to_string(masks[j]);
+        if (j > i) {
+            out += '-';
+            out += std::to_string(masks[j]);
+        }
         i = j + 1;
     }
     return out;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/GameSettings.h"
 #include "engine/graphics/fonts/DefaultFontGenerator.h"
+#include "engine/run/GameSettings.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Graphics.h"
 #include "runtime/ClassBuilder.h"

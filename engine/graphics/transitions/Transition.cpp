@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
 #include "engine/graphics/transitions/CrossfadeTransition.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/graphics/transitions/FadeOutTransition.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/run/RunValues.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Sprite.h"
 #include "platform/tween/Actuate.h"
@@ -20,6 +19,7 @@ using runtime::Dynamic;
 std::string Transition::IN = "in";
 std::string Transition::OUT = "out";
 std::string Transition::THROUGH = "through";
+std::function<platform::DisplayObjectContainer*()> Transition::engineLayer;
 
 Transition::Transition(double duration) : duration(duration) {
     if (duration == 0) complete = true;
@@ -39,12 +39,11 @@ void Transition::draw(const Dynamic&) {}
 double Transition::getDuration() { return duration; }
 
 platform::DisplayObjectContainer* Transition::layer() {
-    if (!Engine::engine) return nullptr;
-    return Engine::engine->transitionLayer.get();
+    return engineLayer ? engineLayer() : nullptr;
 }
 
-double Transition::layerWidth() { return Engine::screenWidth * Engine::SCALE; }
-double Transition::layerHeight() { return Engine::screenHeight * Engine::SCALE; }
+double Transition::layerWidth() { return RunValues::screenWidth * RunValues::SCALE; }
+double Transition::layerHeight() { return RunValues::screenHeight * RunValues::SCALE; }
 
 void Transition::showOverlay(const runtime::Ref<platform::DisplayObject>& overlay) {
     if (auto* l = layer()) l->addChild(overlay);

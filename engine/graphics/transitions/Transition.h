@@ -5,6 +5,7 @@
 // tween kit in start() and are complete when those call stop().
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "runtime/ClassInfo.h"
@@ -47,6 +48,8 @@ public:
 
     // The engine's transition layer (null while there is no engine or layer).
     static platform::DisplayObjectContainer* layer();
+    // Where layer() looks: the engine sets this.
+    static std::function<platform::DisplayObjectContainer*()> engineLayer;
     // Extent of the transition layer in device pixels: screen size times SCALE.
     static double layerWidth();
     static double layerHeight();

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/GameSettings.h"
 #include "engine/graphics/AbstractAnimation.h"
 #include "engine/graphics/SheetAnimation.h"
 #include "engine/models/actor/Actor.h"
+#include "engine/run/GameSettings.h"
 #include "platform/display/Tilesheet.h"
 #include "runtime/ClassInfo.h"
 

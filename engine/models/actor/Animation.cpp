@@ -4,9 +4,12 @@
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntList.h"
 #include "runtime/IntMap.h"
 
 namespace quarvel {
+
+using runtime::intList;
 
 using runtime::Dynamic;
 using runtime::make;
@@ -78,16 +81,6 @@ void Animation::update(double elapsed) {
 void Animation::updateAll(double elapsed) {
     for (const Ref<Animation>& a : allAnimations) a->update(elapsed);
 }
-
-namespace {
-
-Dynamic intList(const std::vector<std::int32_t>& v) {
-    auto a = make<runtime::Array>();
-    for (std::int32_t i : v) a->push(i);
-    return Dynamic(a);
-}
-
-}  // namespace
 
 const runtime::ClassInfo& AnimationShape::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<AnimationShape>(

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
 #include "runtime/IntList.h"
@@ -30,13 +30,13 @@ ImageBackground::ImageBackground(std::int32_t ID, std::int32_t atlasID, std::str
 
 // The engine's logical screen; the game's stage size before the engine has set it.
 std::int32_t ImageBackground::screenWidth() {
-    if (Engine::screenWidth > 0) return Engine::screenWidth;
+    if (RunValues::screenWidth > 0) return RunValues::screenWidth;
     GameModel* model = GameModel::instance.get();
     return model && model->width > 0 ? model->width : 640;
 }
 
 std::int32_t ImageBackground::screenHeight() {
-    if (Engine::screenHeight > 0) return Engine::screenHeight;
+    if (RunValues::screenHeight > 0) return RunValues::screenHeight;
     GameModel* model = GameModel::instance.get();
     return model && model->height > 0 ? model->height : 480;
 }
@@ -48,11 +48,11 @@ std::string ImageBackground::frameKey(std::int32_t frame) const {
 void ImageBackground::loadGraphics() {
     std::vector<Ref<BitmapData>> loaded;
     for (std::int32_t g = 0; g < frameCount(); ++g)
-        loaded.push_back(Data::get()->getGraphicAsset(frameKey(g), "assets/graphics/" + Engine::IMG_BASE + "/background-" +
+        loaded.push_back(Data::get()->getGraphicAsset(frameKey(g), "assets/graphics/" + RunValues::IMG_BASE + "/background-" +
                                                                        std::to_string(ID) + "-" + std::to_string(g) + ".png"));
     frames.clear();
-    const std::int32_t w = runtime::truncate(screenWidth() * Engine::SCALE);
-    const std::int32_t h = runtime::truncate(screenHeight() * Engine::SCALE);
+    const std::int32_t w = runtime::truncate(screenWidth() * RunValues::SCALE);
+    const std::int32_t h = runtime::truncate(screenHeight() * RunValues::SCALE);
     for (const Ref<BitmapData>& image : loaded) {
         if (repeats && image) {
             img = image;

@@ -3,8 +3,11 @@
 #include <map>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntList.h"
 
 namespace quarvel {
+
+using runtime::intList;
 
 using runtime::ClassBuilder;
 using runtime::define;
@@ -55,12 +58,6 @@ Ref<Corners> AutotileFormat::cornersFor(std::int32_t mask) const {
 }
 
 namespace {
-
-Dynamic intList(const std::vector<std::int32_t>& v) {
-    auto a = make<runtime::Array>();
-    for (std::int32_t i : v) a->push(i);
-    return Dynamic(a);
-}
 
 std::vector<Ref<Corners>> cornersFrom(const Dynamic& list) {
     std::vector<Ref<Corners>> out;

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "engine/models/scene/Scene.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
@@ -57,8 +57,8 @@ void Layer::updatePosition(double x, double y, double) {
     bitmapOverlay->setY(-y);
     tiles->setPosition(-offsetX, -offsetY);
     const Scene* scene = tiles->scene;
-    const double tw = scene ? scene->tileWidth * Engine::SCALE : 0;
-    const double th = scene ? scene->tileHeight * Engine::SCALE : 0;
+    const double tw = scene ? scene->tileWidth * RunValues::SCALE : 0;
+    const double th = scene ? scene->tileHeight * RunValues::SCALE : 0;
     const std::int32_t column = tw != 0 ? runtime::truncate(offsetX / tw) : 0;
     const std::int32_t row = th != 0 ? runtime::truncate(offsetY / th) : 0;
     cameraMoved = cameraMoved || column != cameraOldX || row != cameraOldY;

@@ -2,14 +2,15 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/event/ListenerCalls.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Sprite.h"
-#include "engine/Input.h"
 #include "engine/models/collision/CollisionGroups.h"
 #include "engine/models/collision/Hitbox.h"
 #include "engine/physics/Body.h"
+#include "engine/models/scene/SceneHost.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/run/RunValues.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
@@ -22,16 +23,19 @@ using runtime::Ref;
 
 namespace {
 
-PhysicsWorld* worldOf() { return Engine::engine && Engine::engine->world ? Engine::engine->world.get() : nullptr; }
+PhysicsWorld* worldOf() {
+    SceneHost* host = SceneHost::current();
+    return host ? host->physicsWorld() : nullptr;
+}
 
 // The body is made from the first shape only; the pieces follow as fixtures.
 std::vector<const b2Shape*> firstOnly(const std::vector<RegionShape>& shapes) {
     const b2Shape* s = firstShape(shapes);
-    return s && !Engine::NO_PHYSICS ? std::vector<const b2Shape*>{s} : std::vector<const b2Shape*>{};
+    return s && !RunValues::NO_PHYSICS ? std::vector<const b2Shape*>{s} : std::vector<const b2Shape*>{};
 }
 
 double boundsSide(const Ref<platform::Rectangle>& r, bool width) {
-    if (!r || !Engine::NO_PHYSICS) return 1;
+    if (!r || !RunValues::NO_PHYSICS) return 1;
     return width ? r->width : r->height;
 }
 
@@ -46,7 +50,7 @@ Extent addPieces(Actor& owner, const std::vector<RegionShape>& shapes, const Fix
     if (shapes.empty()) return out;
     if (const auto* circle = std::get_if<b2CircleShape>(&shapes.front())) {
         out.isCircle = true;
-        out.width = out.height = Engine::toPixelUnits(2 * circle->m_radius);
+        out.width = out.height = RunValues::toPixelUnits(2 * circle->m_radius);
         return out;
     }
     PhysicsWorld* world = worldOf();
@@ -65,8 +69,8 @@ Extent addPieces(Actor& owner, const std::vector<RegionShape>& shapes, const Fix
         shape.ComputeAABB(&pieceBox, identity, 0);
         box.Combine(pieceBox);
     }
-    out.width = std::floor(Engine::toPixelUnits(std::fabs(box.lowerBound.x - box.upperBound.x)) + 0.5);
-    out.height = std::floor(Engine::toPixelUnits(std::fabs(box.lowerBound.y - box.upperBound.y)) + 0.5);
+    out.width = std::floor(RunValues::toPixelUnits(std::fabs(box.lowerBound.x - box.upperBound.x)) + 0.5);
+    out.height = std::floor(RunValues::toPixelUnits(std::fabs(box.lowerBound.y - box.upperBound.y)) + 0.5);
     return out;
 }
 
@@ -77,9 +81,9 @@ bool replaceFixtures(Actor& owner, bool circle, double w, double h, const Fixtur
     b2CircleShape round;
     b2PolygonShape box;
     if (circle) {
-        round.m_radius = static_cast<float>(Engine::toPhysicalUnits(w) / 2);
+        round.m_radius = static_cast<float>(RunValues::toPhysicalUnits(w) / 2);
     } else {
-        box.SetAsBox(static_cast<float>(Engine::toPhysicalUnits(w) / 2), static_cast<float>(Engine::toPhysicalUnits(h) / 2));
+        box.SetAsBox(static_cast<float>(RunValues::toPhysicalUnits(w) / 2), static_cast<float>(RunValues::toPhysicalUnits(h) / 2));
     }
     std::vector<b2Fixture*> old;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) old.push_back(f);
@@ -110,9 +114,9 @@ void placeCorner(Actor& owner, double x, double y, double width, double height) 
 
 Region::Region(Engine* engine, double x, double y, const std::vector<RegionShape>& shapes,
                const Ref<platform::Rectangle>& simpleBounds)
-    : Actor(engine, UNSET_ID, CollisionGroups::REGION_ID, x, y, engine ? engine->getTopLayer() : 0,
+    : Actor(engine, UNSET_ID, CollisionGroups::REGION_ID, x, y, engine ? SceneHost::of(engine)->getTopLayer() : 0,
             boundsSide(simpleBounds, true), boundsSide(simpleBounds, false), nullptr, Dynamic(), nullptr, nullptr,
-            /*isSensor*/ true, false, false, /*canRotate*/ false, Dynamic(), 0, /*autoScale*/ Engine::NO_PHYSICS, false,
+            /*isSensor*/ true, false, false, /*canRotate*/ false, Dynamic(), 0, /*autoScale*/ RunValues::NO_PHYSICS, false,
             0, firstOnly(shapes)) {
     alwaysSimulate = true;
     isRegionActor = true;
@@ -128,7 +132,7 @@ Region::Region(Engine* engine, double x, double y, const std::vector<RegionShape
     justAdded = make<Array>();
     justRemoved = make<Array>();
 
-    if (Engine::NO_PHYSICS) {
+    if (RunValues::NO_PHYSICS) {
         const double w = simpleBounds ? simpleBounds->width : 0, h = simpleBounds ? simpleBounds->height : 0;
         // The hitbox the simple physics finds regions by, in the regions group.
         HITBOX = make<Hitbox>(runtime::truncate(w), runtime::truncate(h), 0, 0, false, CollisionGroups::REGION_ID);
@@ -138,7 +142,7 @@ Region::Region(Engine* engine, double x, double y, const std::vector<RegionShape
         regionHeight = originalHeight = cacheHeight = std::floor(std::fabs(h) + 0.5);
         currOffset->x = -cacheWidth / 2;
         currOffset->y = -cacheHeight / 2;
-        resetReal(Engine::toPixelUnits(x), Engine::toPixelUnits(y));
+        resetReal(RunValues::toPixelUnits(x), RunValues::toPixelUnits(y));
         return;
     }
 
@@ -194,8 +198,8 @@ void Region::regionRemoveActor(CollisionOwner* owner) {
 
 void Region::innerUpdate(double, bool) {
     clearCollisionInfoList();
-    Engine* e = engine ? engine : Engine::engine.get();
-    if (Engine::NO_PHYSICS && e && HITBOX) {
+    SceneHost* e = engine ? SceneHost::of(engine) : SceneHost::current();
+    if (RunValues::NO_PHYSICS && e && HITBOX) {
         std::vector<std::int32_t> ids;
         for (const auto& [id, v] : containedActors->entries) ids.push_back(id);
         for (std::int32_t id : ids) {
@@ -206,8 +210,8 @@ void Region::innerUpdate(double, bool) {
             if (!theirs || !theirs->parent || !HITBOX->parent || !HITBOX->collide(*theirs)) removeActor(a);
         }
     }
-    while (justAdded->length() > 0) Engine::invokeListeners2(Dynamic(whenActorEntersListeners), justAdded->pop());
-    while (justRemoved->length() > 0) Engine::invokeListeners2(Dynamic(whenActorExitsListeners), justRemoved->pop());
+    while (justAdded->length() > 0) callListeners(Dynamic(whenActorEntersListeners), {justAdded->pop()}, TraceSite{__FILE__, __LINE__});
+    while (justRemoved->length() > 0) callListeners(Dynamic(whenActorExitsListeners), {justRemoved->pop()}, TraceSite{__FILE__, __LINE__});
 
     // With mouse-over listeners: the state of the mouse over the region's box.
     updateMouseState();
@@ -228,7 +232,7 @@ void Region::setRegionSize(double w, double h) {
 
 void Region::setLocation(double x, double y) {
     // Without a body the position is the box's top-left corner already.
-    if (Engine::NO_PHYSICS) {
+    if (RunValues::NO_PHYSICS) {
         setX(x);
         setY(y);
         return;
@@ -239,8 +243,8 @@ void Region::setLocation(double x, double y) {
 void Region::follow(const Ref<Actor>& actor) { regionbody::centreOn(*this, actor); }
 
 bool Region::isMouseOver() {
-    const double mx = (Input::mouseX - Engine::cameraX) / Engine::SCALE;
-    const double my = (Input::mouseY - Engine::cameraY) / Engine::SCALE;
+    const double mx = (RunValues::mouseX - RunValues::cameraX) / RunValues::SCALE;
+    const double my = (RunValues::mouseY - RunValues::cameraY) / RunValues::SCALE;
     const double x = getX(), y = getY();
     return x <= mx && mx < x + regionWidth && y <= my && my < y + regionHeight;
 }
@@ -252,7 +256,7 @@ const runtime::ClassInfo& Region::staticClass() {
         runtime::define<Region>("com.quarvel.models.Region", &Actor::staticClass(), [](B& b) {
             // By name there are no physics shapes: the region is made from its bounds.
             b.factory([](runtime::Args args) -> Ref<runtime::Object> {
-                return make<Region>(runtime::arg(args, 0).as<Engine>().get(), runtime::arg(args, 1).toFloat(),
+                return make<Region>(SceneHost::engineIn(runtime::arg(args, 0)), runtime::arg(args, 1).toFloat(),
                                     runtime::arg(args, 2).toFloat(), std::vector<RegionShape>{},
                                     runtime::arg(args, 4).as<platform::Rectangle>());
             });

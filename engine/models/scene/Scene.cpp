@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "engine/behavior/Attribute.h"
 #include "engine/io/ActorTypeReader.h"
 #include "engine/io/BackgroundReader.h"
@@ -32,7 +32,7 @@ namespace {
 // The resource database, built on first use.
 Data& database() { return Data::instance ? *Data::instance : *Data::get(); }
 
-double toPhysical(double pixels) { return pixels / Engine::physicsScale; }
+double toPhysical(double pixels) { return pixels / RunValues::physicsScale; }
 
 // Big-endian signed integers at an offset the caller has checked.
 std::int32_t int32At(std::span<const std::uint8_t> b, std::size_t at) {
@@ -239,7 +239,7 @@ std::map<std::int32_t, Ref<RegionDef>> Scene::readRegions(const std::vector<xml:
 
 void Scene::readShapes(xml::Node e, const std::string& type, double x, double y, bool terrain,
                        Ref<platform::Rectangle>* simpleBounds) {
-    const bool simple = !terrain && Engine::NO_PHYSICS;
+    const bool simple = !terrain && RunValues::NO_PHYSICS;
     if (type == "box") {
         const double w = toPhysical(xml::number(e, "w")), h = toPhysical(xml::number(e, "h"));
         if (simple) {
@@ -383,7 +383,7 @@ std::vector<Ref<Wireframe>> Scene::readWireframes(const std::vector<xml::Node>& 
         const double x = xml::number(e, "x");
         const double y = xml::number(e, "y");
         const std::vector<std::string> items = xml::list(e, "pts");
-        if (Engine::NO_PHYSICS) continue;
+        if (RunValues::NO_PHYSICS) continue;
         ShapeData outline = SpriteReader::createShape("wireframe", items, x, y);
         out.push_back(make<Wireframe>(toPhysical(x), toPhysical(y), outline.width, outline.height,
                                       std::move(outline.edges)));

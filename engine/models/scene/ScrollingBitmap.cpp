@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
@@ -67,8 +67,8 @@ void ScrollingBitmap::update(double x, double y, double) {
         yPos = yP;
     }
     if (scrolling && running) {
-        xP += xVelocity / 10 * Engine::SCALE;
-        yP += yVelocity / 10 * Engine::SCALE;
+        xP += xVelocity / 10 * RunValues::SCALE;
+        yP += yVelocity / 10 * RunValues::SCALE;
         if (repeats) {
             if (xP < -cacheWidth || xP > cacheWidth) xP = 0;
             if (yP < -cacheHeight || yP > cacheHeight) yP = 0;

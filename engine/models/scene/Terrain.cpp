@@ -1,10 +1,11 @@
 #include "engine/models/scene/Terrain.h"
 
-#include "engine/Engine.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Sprite.h"
 #include "engine/models/scene/Region.h"
+#include "engine/models/scene/SceneHost.h"
 #include "engine/physics/Body.h"
+#include "engine/run/RunValues.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {
@@ -37,7 +38,7 @@ FixtureDef solidFixture(Terrain& t, std::int32_t groupID) {
 
 Terrain::Terrain(Engine* engine, double x, double y, const std::vector<RegionShape>& shapes, std::int32_t groupID,
                  std::int32_t fillColor)
-    : Actor(engine, UNSET_ID, groupID, x, y, engine ? engine->getTopLayer() : 0, 1, 1, nullptr, Dynamic(), nullptr, nullptr,
+    : Actor(engine, UNSET_ID, groupID, x, y, engine ? SceneHost::of(engine)->getTopLayer() : 0, 1, 1, nullptr, Dynamic(), nullptr, nullptr,
             /*isSensor*/ false, /*isStationary*/ true, false, /*canRotate*/ false, Dynamic(), 0, true, false, 0,
             bodyShape(shapes)),
       fillColor(fillColor) {
@@ -58,8 +59,8 @@ Terrain::Terrain(Engine* engine, double x, double y, const std::vector<RegionSha
 
 void Terrain::setRegionSize(double w, double h) {
     // The corner from the body's centre: the actor's box size is not the terrain's.
-    const double left = (body ? Engine::toPixelUnits(body->GetPosition().x) : realX) - regionWidth / 2;
-    const double top = (body ? Engine::toPixelUnits(body->GetPosition().y) : realY) - regionHeight / 2;
+    const double left = (body ? RunValues::toPixelUnits(body->GetPosition().x) : realX) - regionWidth / 2;
+    const double top = (body ? RunValues::toPixelUnits(body->GetPosition().y) : realY) - regionHeight / 2;
     if (regionbody::replaceFixtures(*this, isCircle, w, h, solidFixture(*this, groupID))) {
         regionWidth = w;
         regionHeight = h;
@@ -78,7 +79,7 @@ const runtime::ClassInfo& Terrain::staticClass() {
         runtime::define<Terrain>("com.quarvel.models.Terrain", &Actor::staticClass(), [](B& b) {
             // By name there are no physics shapes: the terrain has its placeholder body only.
             b.factory([](runtime::Args args) -> Ref<runtime::Object> {
-                return make<Terrain>(runtime::arg(args, 0).as<Engine>().get(), runtime::arg(args, 1).toFloat(),
+                return make<Terrain>(SceneHost::engineIn(runtime::arg(args, 0)), runtime::arg(args, 1).toFloat(),
                                      runtime::arg(args, 2).toFloat(), std::vector<RegionShape>{},
                                      runtime::arg(args, 4).toInt(), runtime::arg(args, 5).toInt());
             });

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/scene/Tileset.h"
@@ -70,7 +70,7 @@ void Tile::update(double elapsed) {
 }
 
 Ref<Rectangle> Tile::getSource(std::int32_t w, std::int32_t h) {
-    const double S = Engine::SCALE;
+    const double S = RunValues::SCALE;
     return make<Rectangle>(w * currFrame * S, 0, w * S, h * S);
 }
 
@@ -78,7 +78,7 @@ void Tile::loadGraphics() {
     if (!parent) return;
     Ref<BitmapData> img;
     if (durations.size() > 1 || autotileFormat)
-        img = Data::get()->getGraphicAsset(key(), "assets/graphics/" + Engine::IMG_BASE + "/tileset-" +
+        img = Data::get()->getGraphicAsset(key(), "assets/graphics/" + RunValues::IMG_BASE + "/tileset-" +
                                                       std::to_string(parent->ID) + "-" + std::to_string(tileID) + ".png");
     if (!autotileFormat) {
         loadAnimationPixels(img);

@@ -1,19 +1,14 @@
-#include "engine/GameSettings.h"
 #include "engine/models/scene/TileLayer.h"
 
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/models/GameModel.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/actor/ActorType.h"
-#include "engine/models/actor/Sprite.h"
-#include "engine/models/actor/Group.h"
 #include "engine/models/scene/AutotileFormat.h"
-#include "engine/utils/Utils.h"
 #include "engine/models/scene/Scene.h"
+#include "engine/models/scene/SceneHost.h"
 #include "engine/models/scene/Tileset.h"
 #include "engine/models/scene/layers/RegularLayer.h"
+#include "engine/run/GameSettings.h"
+#include "engine/run/RunValues.h"
 #include "platform/display/Tilesheet.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
@@ -55,16 +50,7 @@ void TileLayer::reset() { setAlpha(1); }
 
 void TileLayer::mountGrid() {
     if (!grid) return;
-    Engine* engine = Engine::engine.get();
-    if (!engine) return;
-    auto a = make<Actor>(engine, Utils::INTEGER_MAX, GameModel::TERRAIN_ID, 0, 0, engine->getTopLayer(),
-                         grid->get_width(), grid->get_height(), nullptr, Dynamic(make<runtime::Map>()), nullptr, nullptr, false,
-                         true, false, false, Dynamic(grid), -1, Engine::NO_PHYSICS);
-    a->setName("Terrain");
-    a->typeID = -1;
-    a->setVisible(false);
-    a->ignoreGravity = true;
-    if (auto group = runtime::cast<Group>(engine->getGroup(GameModel::TERRAIN_ID))) group->addChild(Dynamic(a));
+    if (SceneHost* host = SceneHost::current()) host->mountTerrainGrid(grid);
 }
 
 Ref<Tile> TileLayer::getTileAt(std::int32_t row, std::int32_t col) const {
@@ -115,15 +101,15 @@ std::int32_t TileLayer::blendFlags() const {
 
 void TileLayer::draw(std::int32_t viewX, std::int32_t viewY) {
     if (noTiles || !scene) return;
-    const double S = Engine::SCALE;
+    const double S = RunValues::SCALE;
     const std::int32_t tw = scene->tileWidth, th = scene->tileHeight;
     if (tw <= 0 || th <= 0 || !(S > 0)) return;
     graphics().clear();
     const double vx = std::abs(static_cast<double>(viewX)), vy = std::abs(static_cast<double>(viewY));
     const std::int32_t startCol = runtime::truncate(vx / S / tw);
     const std::int32_t startRow = runtime::truncate(vy / S / th);
-    const std::int32_t endCol = std::min(numCols, startCol + Engine::screenWidth / tw + 2);
-    const std::int32_t endRow = std::min(numRows, startRow + Engine::screenHeight / th + 2);
+    const std::int32_t endCol = std::min(numCols, startCol + RunValues::screenWidth / tw + 2);
+    const std::int32_t endRow = std::min(numRows, startRow + RunValues::screenHeight / th + 2);
     const bool smooth = GameSettings::antialias();
     const std::int32_t flags = blendFlags();
 

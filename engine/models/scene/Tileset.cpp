@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "engine/models/Data.h"
 #include "engine/models/scene/Tile.h"
 #include "runtime/ClassBuilder.h"
@@ -48,7 +48,7 @@ Ref<Tile> Tileset::tile(std::int32_t id) const {
 }
 
 void Tileset::loadGraphics() {
-    pixels = Data::get()->getGraphicAsset(key(), "assets/graphics/" + Engine::IMG_BASE + "/tileset-" +
+    pixels = Data::get()->getGraphicAsset(key(), "assets/graphics/" + RunValues::IMG_BASE + "/tileset-" +
                                                      std::to_string(ID) + ".png");
     for (const auto& t : tiles)
         if (t) t->loadGraphics();
@@ -78,7 +78,7 @@ void Tileset::setupTilesheet() {
 }
 
 Ref<Rectangle> Tileset::getImageSourceForTile(std::int32_t id, std::int32_t w, std::int32_t h) {
-    const double S = Engine::SCALE;
+    const double S = RunValues::SCALE;
     Ref<Tile> t = tile(id);
     if (!t) {
         temp = make<Rectangle>(0, 0, w * S, h * S);
@@ -97,7 +97,7 @@ Ref<Rectangle> Tileset::getImageSourceForTile(std::int32_t id, std::int32_t w, s
 
 Ref<BitmapData> Tileset::convertPixels(const Ref<BitmapData>& src) {
     if (!src) return {};
-    const double S = Engine::SCALE;
+    const double S = RunValues::SCALE;
     const std::int32_t tw = runtime::truncate(tileWidth * S);
     const std::int32_t th = runtime::truncate(tileHeight * S);
     std::int32_t cols = 0, rows = 0;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/event/ListenerCalls.h"
 #include "engine/event/ListenerMap.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"

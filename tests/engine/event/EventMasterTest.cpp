@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/event/EventMaster.h"
+#include "runtime/IntMap.h"
 
 using namespace quarvel;
 using runtime::Array;

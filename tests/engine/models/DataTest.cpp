@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "engine/AssetLoader.h"
 #include "engine/behavior/Attribute.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/DataHooks.h"
+#include "engine/models/AssetLoader.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Sprite.h"
 #include "engine/models/background/ImageBackground.h"

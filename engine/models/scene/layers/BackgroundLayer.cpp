@@ -1,7 +1,7 @@
-#include "engine/GameSettings.h"
 #include "engine/models/scene/layers/BackgroundLayer.h"
+#include "engine/run/GameSettings.h"
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "engine/models/Data.h"
 #include "engine/models/background/ScrollingBackground.h"
 #include "engine/models/scene/ScrollingBitmap.h"
@@ -37,8 +37,8 @@ void BackgroundLayer::fetchModel() {
 
 void BackgroundLayer::repeatModel() {
     if (model->repeats && !model->repeated)
-        model->drawRepeated(Dynamic(Ref<runtime::Object>(this)), runtime::truncate(Engine::screenWidth * Engine::SCALE),
-                            runtime::truncate(Engine::screenHeight * Engine::SCALE));
+        model->drawRepeated(Dynamic(Ref<runtime::Object>(this)), runtime::truncate(RunValues::screenWidth * RunValues::SCALE),
+                            runtime::truncate(RunValues::screenHeight * RunValues::SCALE));
 }
 
 void BackgroundLayer::load() {
@@ -65,10 +65,10 @@ void BackgroundLayer::load() {
         // An image wider than the screen and narrower than the scene reaches the
         // screen's right edge when the camera reaches the scene's.
         const double w = model->img->width(), h = model->img->height();
-        const std::int32_t sw = runtime::truncate(Engine::screenWidth * Engine::SCALE);
-        const std::int32_t sh = runtime::truncate(Engine::screenHeight * Engine::SCALE);
-        const std::int32_t scw = runtime::truncate(Engine::sceneWidth * Engine::SCALE);
-        const std::int32_t sch = runtime::truncate(Engine::sceneHeight * Engine::SCALE);
+        const std::int32_t sw = runtime::truncate(RunValues::screenWidth * RunValues::SCALE);
+        const std::int32_t sh = runtime::truncate(RunValues::screenHeight * RunValues::SCALE);
+        const std::int32_t scw = runtime::truncate(RunValues::sceneWidth * RunValues::SCALE);
+        const std::int32_t sch = runtime::truncate(RunValues::sceneHeight * RunValues::SCALE);
         if (sw < w && w < scw) px = 1 - (scw - w) / (scw - sw);
         if (sh < h && h < sch) py = 1 - (sch - h) / (sch - sh);
     }

@@ -30,6 +30,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/display/Sprite.h"
 #include "platform/assets/Assets.h"
+#include "runtime/IntMap.h"
 #include "tests/support/EngineHarness.h"
 
 namespace actortest {

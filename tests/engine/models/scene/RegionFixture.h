@@ -23,6 +23,7 @@
 #include "engine/models/scene/Terrain.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "runtime/Dynamic.h"
+#include "runtime/IntMap.h"
 #include "tests/support/EngineHarness.h"
 
 namespace regiontest {

@@ -1,4 +1,4 @@
-#include "engine/GameSettings.h"
+#include "engine/run/GameSettings.h"
 
 #include "runtime/ClassInfo.h"
 
