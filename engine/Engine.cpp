@@ -20,6 +20,7 @@
 #include "engine/models/Sound.h"
 #include "engine/models/SoundChannel.h"
 #include "engine/models/collision/Collision.h"
+#include "engine/models/scene/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/debug/StatsOverlay.h"
 #include "platform/display/Shape.h"
@@ -94,14 +95,12 @@ constexpr std::int32_t kSoundChannels = 32;
 
 }  // namespace
 
-Engine::Engine() : tasks(make<Array>()), gameAttributes(make<Map>()), behaviors(make<BehaviorManager>()) {
+Engine::Engine() : gameAttributes(make<Map>()) {
     engine = Ref<Engine>(this);
     Script::engine = engine;
-    createListenerLists();
 }
 
-Engine::Engine(const Ref<platform::Sprite>& rootSprite)
-    : tasks(make<Array>()), gameAttributes(make<Map>()), behaviors(make<BehaviorManager>()) {
+Engine::Engine(const Ref<platform::Sprite>& rootSprite) : gameAttributes(make<Map>()) {
     isFullScreen = false;
     keyPollOccurred = false;
     shaderLayer = make<platform::Sprite>();
@@ -115,7 +114,6 @@ Engine::Engine(const Ref<platform::Sprite>& rootSprite)
     root = rootSprite;
     readScreenFromRoot();
     NO_PHYSICS = GameSettings::integer("physicsMode", 0) == 1;
-    createListenerLists();
     listenToStage();
     begin(GameSettings::integer("initSceneID", kInitSceneID));
     if (root) root->addChild(shaderLayer);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/behavior/DataHooks.h"
 #include "engine/behavior/Script.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
@@ -40,7 +39,6 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         coretest::registerSettings();
         coretest::Settings::reset();
-        quarvel::DataHooks::scene = nullptr;
         quarvel::GameModel::reset();
         quarvel::Data::reset();
         platform::Assets::setRoot(bin);

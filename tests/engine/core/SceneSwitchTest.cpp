@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/behavior/BehaviorManager.h"
-#include "engine/behavior/DataHooks.h"
 #include "engine/models/GameModel.h"
+#include "engine/models/scene/Scene.h"
 #include "engine/models/actor/Group.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
@@ -258,9 +258,9 @@ TEST_F(SceneSwitch, AScenesGroupsAreTheGameModelsAndTheRegions) {
 }
 
 TEST_F(SceneSwitch, ASceneWhoseFilesCannotBeReadStopsTheLoop) {
-    // Without the stand-ins the engine reads the scene list's own scene, whose
-    // files are not in the (empty) asset folder.
-    DataHooks::scene = nullptr;
+    // A scene of the scene list that reads its own files, which are not in the
+    // (empty) asset folder.
+    GameModel::instance->scenes[5] = make<Scene>(5, "Fifth");
     testsupport::TraceCapture trace;
     engine->switchScene(5, nullptr, nullptr);
     frame(10);
