@@ -219,6 +219,27 @@ TEST_F(SceneSwitch, ListenersCanBeRegisteredBetweenCleanUpAndLoad) {
     EXPECT_EQ(engine->tasks->length(), 1);
 }
 
+// Every scene starts from a new scene state: what was registered between the
+// clean-up and the load is gone, and the tables are new, so a later scene
+// walks its actors in the order they came, as the first scene does.
+TEST_F(SceneSwitch, EachLoadStartsFromANewSceneState) {
+    for (std::int32_t id : {1, 2, 3}) addActor(id);
+    engine->cleanup();
+    int stale = 0;
+    engine->whenUpdatedListeners->push(counter(stale));
+    engine->addTask(make<TimedTask>(Dynamic(), 10, false, nullptr));
+    engine->loadScene(5);
+    EXPECT_EQ(engine->whenUpdatedListeners->length(), 0);
+    EXPECT_EQ(engine->tasks->length(), 0);
+    frame(30);
+    EXPECT_EQ(stale, 0);
+
+    for (std::int32_t id : {4, 5, 6}) addActor(id);
+    std::vector<std::int32_t> walked;
+    engine->allActors.walk([&](std::int32_t id, const Ref<Actor>&) { walked.push_back(id); });
+    EXPECT_EQ(walked, (std::vector<std::int32_t>{4, 5, 6}));
+}
+
 TEST_F(SceneSwitch, QueuedActorsWaitThroughCleanUps) {
     engine->createActorInNextScene(Dynamic(), 10, 20, 3);
     engine->cleanup();
