@@ -56,8 +56,8 @@ class Engine : public runtime::Object, public SceneState {
     RUNTIME_CLASS()
 public:
     // A bare engine: a new, empty scene state (listener lists, tables, tasks,
-    // the scene's behaviours), no scene, no display stack and no start. Stores itself in
-    // Engine::engine and Script::engine.
+    // the scene's behaviours), no scene, no display stack and no start. Stores
+    // itself in Engine::engine and Script::engine.
     Engine();
     // The engine of the run: takes the root display object, listens to the
     // stage (Engine::stage) for frames and focus, runs begin() with the game's
