@@ -20,6 +20,7 @@
 #include "engine/models/Sound.h"
 #include "engine/models/SoundChannel.h"
 #include "engine/models/collision/Collision.h"
+#include "engine/models/scene/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/debug/StatsOverlay.h"
 #include "platform/display/Shape.h"
@@ -105,26 +106,13 @@ constexpr std::int32_t kSoundChannels = 32;
 
 }  // namespace
 
-Engine::Engine()
-    : tasks(make<Array>()),
-      regions(32),
-      allActors(256),
-      hudActors(64),
-      gameAttributes(make<Map>()),
-      behaviors(make<BehaviorManager>()) {
+Engine::Engine() : gameAttributes(make<Map>()) {
     connectLowerLayers();
     engine = Ref<Engine>(this);
     Script::engine = engine;
-    createListenerLists();
 }
 
-Engine::Engine(const Ref<platform::Sprite>& rootSprite)
-    : tasks(make<Array>()),
-      regions(32),
-      allActors(256),
-      hudActors(64),
-      gameAttributes(make<Map>()),
-      behaviors(make<BehaviorManager>()) {
+Engine::Engine(const Ref<platform::Sprite>& rootSprite) : gameAttributes(make<Map>()) {
     isFullScreen = false;
     keyPollOccurred = false;
     shaderLayer = make<platform::Sprite>();
@@ -139,7 +127,6 @@ Engine::Engine(const Ref<platform::Sprite>& rootSprite)
     root = rootSprite;
     readScreenFromRoot();
     NO_PHYSICS = GameSettings::integer("physicsMode", 0) == 1;
-    createListenerLists();
     listenToStage();
     begin(GameSettings::integer("initSceneID", kInitSceneID));
     if (root) root->addChild(shaderLayer);

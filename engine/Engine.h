@@ -1,8 +1,9 @@
 #pragma once
-// The single engine object. It owns the current scene's state (physics world,
-// actors, layers, regions, tasks, listener lists), the display containers that
-// everything is drawn into, the sound channels and the game attributes; it runs
-// the fixed-step frame loop, dispatches collisions to the scene's listeners and
+// The single engine object. It holds the current scene's state (its SceneState
+// base: physics world, actors, layers, regions, tasks, listener lists) and what
+// lives for the whole run: the display containers that everything is drawn
+// into, the sound channels, the atlas sets and the game attributes. It runs the
+// fixed-step frame loop, dispatches collisions to the scene's listeners and
 // switches scenes.
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/IdTable.h"
+#include "engine/SceneState.h"
 #include "engine/models/scene/SceneHost.h"
 #include "engine/run/RunValues.h"
 #include "runtime/ClassInfo.h"
@@ -56,12 +58,12 @@ class Terrain;
 class TimedTask;
 class Transition;
 
-class Engine : public runtime::Object, public SceneHost {
+class Engine : public runtime::Object, public SceneState, public SceneHost {
     RUNTIME_CLASS()
 public:
-    // A bare engine: the per-scene state only (listener lists, tables, tasks,
-    // the scene's behaviours), no display stack and no start. Stores itself in
-    // Engine::engine and Script::engine.
+    // A bare engine: a new, empty scene state (listener lists, tables, tasks,
+    // the scene's behaviours), no scene, no display stack and no start. Stores
+    // itself in Engine::engine and Script::engine.
     Engine();
     // The engine of the run: takes the root display object, listens to the
     // stage (Engine::stage) for frames and focus, runs begin() with the game's
@@ -69,10 +71,7 @@ public:
     explicit Engine(const runtime::Ref<platform::Sprite>& root);
     ~Engine() override;
 
-    // ---- scene and run state ----
-    std::unique_ptr<PhysicsWorld> world;  // null without physics
-    double gravityX = 0;
-    double gravityY = 0;
+    // ---- run state (the scene's own state is the SceneState base) ----
     double physicalWidth = 0;
     double physicalHeight = 0;
     runtime::Ref<Transition> leave;
@@ -81,17 +80,7 @@ public:
     std::int32_t shakeTimer = 0;
     double shakeIntensity = 0;
     bool isShaking = false;
-    // The scene being played; null before the first load and between the
-    // clean-up of a scene and the load of the next.
-    runtime::Ref<runtime::Object> scene;
-    runtime::Ref<Actor> camera;
     runtime::Ref<runtime::Array> channels;  // of SoundChannel, index = channel number
-    runtime::Ref<runtime::Array> tasks;     // of TimedTask
-    // The actor tables are sized by the constructors: a size given here would need Actor complete.
-    IdTable<runtime::Ref<Actor>> regions;
-    runtime::Ref<runtime::IntMap> terrainRegions;
-    runtime::Ref<runtime::IntMap> joints;
-    runtime::Ref<platform::DisplayObject> defaultGroup;
     // The display stack in root, back to front: colorLayer, master, hudLayer,
     // transitionLayer, debugLayer, shaderLayer.
     runtime::Ref<platform::Shape> colorLayer;
@@ -102,65 +91,17 @@ public:
     runtime::Ref<platform::Sprite> debugLayer;
     // The drawing interface handed to drawing listeners (null until one exists).
     runtime::Ref<runtime::Object> g;
-    std::unordered_map<std::int32_t, runtime::Ref<runtime::Object>> groups;
-    runtime::Ref<runtime::Map> reverseGroups;
-    IdTable<runtime::Ref<Actor>> allActors;
-    std::int32_t nextID = 0;
-    runtime::Ref<runtime::IntMap> actorsPerLayer;
-    IdTable<runtime::Ref<Actor>> hudActors;
-    runtime::Ref<runtime::IntMap> actorsOfType;          // type id -> list of Actor
-    runtime::Ref<runtime::IntMap> recycledActorsOfType;  // type id -> pool list of Actor
+    // Actors queued by createActorInNextScene for the next scene load.
     runtime::Ref<runtime::Array> actorsToCreateInNextScene;
-    IdTable<runtime::Ref<runtime::Object>> layers;
-    runtime::Ref<runtime::Map> layersByName;
-    runtime::Ref<runtime::Array> interactiveLayers;
-    runtime::Ref<runtime::Array> backgroundLayers;
-    runtime::Ref<runtime::Map> dynamicTiles;
-    runtime::Ref<runtime::Array> animatedTiles;
-    std::int32_t topLayer = 0;
-    std::int32_t bottomLayer = 0;
-    std::int32_t middleLayer = 0;
-    runtime::Ref<runtime::IntMap> layersToDraw;
     bool tileUpdated = false;
     runtime::Ref<runtime::IntMap> loadedAtlases;
     runtime::Ref<runtime::IntMap> atlasesToLoad;
     runtime::Ref<runtime::IntMap> atlasesToUnload;
-    runtime::Ref<runtime::Array> actorsToCreate;
     runtime::Ref<runtime::Map> gameAttributes;
-    runtime::Ref<BehaviorManager> behaviors;
     double lastTime = 0;
     double acc = 0;
     double mx = 0;
     double my = 0;
-    // Actor id -> ids of the actors already dispatched with it in this step.
-    IdTable<std::vector<std::int32_t>> collisionPairs{32};
-    runtime::Ref<runtime::Array> disableCollisionList;
-
-    // ---- listener lists of the scene ----
-    runtime::Ref<runtime::Map> whenKeyPressedListeners;  // control name -> list
-    bool hasKeyPressedListeners = false;
-    runtime::Ref<runtime::Array> whenAnyKeyPressedListeners;
-    runtime::Ref<runtime::Array> whenAnyKeyReleasedListeners;
-    runtime::Ref<runtime::Array> whenAnyGamepadPressedListeners;
-    runtime::Ref<runtime::Array> whenAnyGamepadReleasedListeners;
-    runtime::Ref<ListenerMap> whenTypeGroupCreatedListeners;  // type or group -> list
-    runtime::Ref<ListenerMap> whenTypeGroupDiesListeners;
-    runtime::Ref<ListenerMap> typeGroupPositionListeners;  // integer -> list
-    runtime::Ref<ListenerMap> collisionListeners;          // integer -> (integer -> list)
-    runtime::Ref<ListenerMap> soundListeners;              // channel number or sound -> list
-    runtime::Ref<runtime::Array> whenUpdatedListeners;
-    runtime::Ref<runtime::Array> whenDrawingListeners;
-    runtime::Ref<runtime::Array> whenMousePressedListeners;
-    runtime::Ref<runtime::Array> whenMouseReleasedListeners;
-    runtime::Ref<runtime::Array> whenMouseMovedListeners;
-    runtime::Ref<runtime::Array> whenMouseDraggedListeners;
-    runtime::Ref<runtime::Array> whenPausedListeners;
-    runtime::Ref<runtime::Array> whenSwipedListeners;
-    runtime::Ref<runtime::Array> whenMTStartListeners;
-    runtime::Ref<runtime::Array> whenMTDragListeners;
-    runtime::Ref<runtime::Array> whenMTEndListeners;
-    runtime::Ref<runtime::Array> whenFocusChangedListeners;
-    runtime::Ref<runtime::Array> nativeListeners;
 
     // ---- full screen and shaders ----
     runtime::Dynamic shader;
@@ -283,8 +224,6 @@ public:
     virtual bool isTransitioning();
     virtual bool isTransitioningOut();
     virtual void createActorInNextScene(const runtime::Dynamic& type, double x, double y, std::int32_t layer);
-    // Creates every listener list and per-scene table empty (scene load and clean-up).
-    void createListenerLists();
 
     // ---- actors, regions, groups ----
     // Puts an actor in play: an ID of Utils.INTEGER_MAX asks for the next free
@@ -479,6 +418,10 @@ public:
 private:
     // Points the lower layers' hooks (transition layer, sound channels) at the engine of the run.
     static void connectLowerLayers();
+
+    // Replaces the scene state with a new, empty one. The old one is released
+    // after the swap, so whatever its objects do as they go finds the new state.
+    void resetSceneState();
     // The walk of the tasks, key listeners, update listeners, physics, regions and actors of one step.
     void stepActors(double elapsed);
     void readScreenFromRoot();

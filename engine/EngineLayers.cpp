@@ -27,19 +27,16 @@ std::string describe(std::int32_t kind, const std::string& ref) {
     return (kind == 0 ? "Layer ID: " : "Layer name: ") + ref;
 }
 
-// The scene's own layer table, when the scene is a scene model.
-Scene::LayerTable* sceneLayers(const Ref<runtime::Object>& scene) {
-    auto* s = dynamic_cast<Scene*>(scene.get());
-    return s && s->layers ? s->layers.get() : nullptr;
-}
+// The scene's own layer table, when there is a loaded scene.
+Scene::LayerTable* sceneLayers(const Ref<Scene>& scene) { return scene && scene->layers ? scene->layers.get() : nullptr; }
 
 }  // namespace
 
 Ref<RegularLayer> Engine::getLayer(std::int32_t kind, const std::string& ref) {
     if (kind == 0) {
         const std::int32_t id = runtime::parseInt(ref).value_or(0);
-        const Ref<runtime::Object>* found = layers.get(id);
-        return found ? runtime::cast<RegularLayer>(*found) : nullptr;
+        const Ref<RegularLayer>* found = layers.get(id);
+        return found ? *found : nullptr;
     }
     return layersByName ? layersByName->get(ref).as<RegularLayer>() : nullptr;
 }
@@ -93,8 +90,8 @@ void Engine::bringToFront(const Ref<Actor>& a) {
 // One interactive layer behind (step -1) or in front (step 1) of the actor's.
 static void stepLayer(Engine& e, const Ref<Actor>& a, std::int32_t step) {
     if (!a) return;
-    const Ref<runtime::Object>* own = e.layers.get(a->layerID);
-    auto current = own ? runtime::cast<RegularLayer>(*own) : nullptr;
+    const Ref<RegularLayer>* own = e.layers.get(a->layerID);
+    Ref<RegularLayer> current = own ? *own : nullptr;
     if (!current) {
         QTRACE("Layer ID: " + runtime::numberToString(a->layerID) + " does not exist; the actor stays where it is");
         return;
@@ -144,8 +141,8 @@ void Engine::moveLayerToOrder(std::int32_t kind, const std::string& ref, std::in
 
 std::int32_t Engine::getNextLayerID() {
     std::int32_t next = 0;
-    layers.walk([&](std::int32_t, const Ref<runtime::Object>& l) {
-        if (auto layer = runtime::cast<RegularLayer>(l)) next = std::max(next, layer->ID + 1);
+    layers.walk([&](std::int32_t, const Ref<RegularLayer>& layer) {
+        if (layer) next = std::max(next, layer->ID + 1);
     });
     return next;
 }
@@ -181,7 +178,7 @@ void Engine::removeLayer(const Ref<RegularLayer>& layer) {
     } else if (runtime::cast<Layer>(layer)) {
         if (interactiveLayers) interactiveLayers->remove(Dynamic(layer));
     }
-    layers.removeIf(layer->ID, [&](const Ref<runtime::Object>& v) { return v == layer; });
+    layers.removeIf(layer->ID, [&](const Ref<RegularLayer>& v) { return v == layer; });
     if (Scene::LayerTable* own = sceneLayers(scene))
         own->removeIf(layer->ID, [&](const Ref<RegularLayer>& v) { return v == layer; });
     if (layersByName && layersByName->get(layer->layerName).as<RegularLayer>() == layer)
@@ -217,8 +214,8 @@ void Engine::refreshLayers() {
 }
 
 void Engine::setScrollFactor(std::int32_t layerID, double x, const Dynamic& y) {
-    const Ref<runtime::Object>* found = layers.get(layerID);
-    auto layer = found ? runtime::cast<RegularLayer>(*found) : nullptr;
+    const Ref<RegularLayer>* found = layers.get(layerID);
+    Ref<RegularLayer> layer = found ? *found : nullptr;
     if (!layer) {
         QTRACE("Layer ID: " + runtime::numberToString(layerID) + " does not exist; no scroll factor set");
         return;

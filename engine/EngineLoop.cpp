@@ -13,6 +13,7 @@
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/actor/Animation.h"
+#include "engine/models/scene/Layer.h"
 #include "engine/models/scene/Tile.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/display/Graphics.h"
@@ -34,32 +35,21 @@ namespace {
 
 constexpr double kMaxFrameTime = 200;
 
-// By-name access to members of the layer and drawing classes: a member the
-// object does not have is left alone.
-Dynamic fieldOf(const Ref<runtime::Object>& o, const char* name) {
-    if (!o || !runtime::reflect::hasField(o, name)) return {};
-    return runtime::reflect::getField(o, name);
+// The drawing interface handed to drawing listeners is any object with the
+// fields below, reached by name (the engine has no class of its own for it); a
+// field it lacks, or cannot take, is left alone.
+Dynamic readOnG(const Ref<runtime::Object>& g, const char* name) {
+    if (!g || !runtime::reflect::hasField(g, name)) return {};
+    return runtime::reflect::getField(g, name);
 }
 
-void setFieldOf(const Ref<runtime::Object>& o, const char* name, const Dynamic& value) {
-    if (!o || !runtime::reflect::hasField(o, name)) return;
+void writeOnG(const Ref<runtime::Object>& g, const char* name, const Dynamic& value) {
+    if (!g || !runtime::reflect::hasField(g, name)) return;
     try {
-        runtime::reflect::setField(o, name, value);
+        runtime::reflect::setField(g, name, value);
     } catch (const runtime::ScriptError&) {
         // Read-only by name: nothing to write.
     }
-}
-
-void callIfPresent(const Ref<runtime::Object>& o, const char* name, std::initializer_list<Dynamic> args) {
-    if (!o) return;
-    if (Ref<runtime::Function> f = runtime::reflect::boundMethod(o, name)) f->call(args);
-}
-
-// The vector graphics of a sprite or shape.
-platform::Graphics* graphicsOf(const Dynamic& obj) {
-    if (auto s = obj.as<platform::Sprite>()) return &s->graphics();
-    if (auto s = obj.as<platform::Shape>()) return &s->graphics();
-    return nullptr;
 }
 
 double uniform01() {
@@ -204,8 +194,8 @@ void Engine::update(double elapsed) {
     if (leave && leave->isActive()) leave->update(elapsed);
     else if (enter && enter->isActive()) enter->update(elapsed);
 
-    layers.walk([](std::int32_t, const Ref<runtime::Object>& layer) {
-        callIfPresent(layer, "updatePosition", {Dynamic(cameraX), Dynamic(cameraY), Dynamic(elapsedTime)});
+    layers.walk([](std::int32_t, const Ref<RegularLayer>& layer) {
+        if (layer) layer->updatePosition(cameraX, cameraY, elapsedTime);
     });
 
     if (!NO_PHYSICS && DEBUG_DRAW && debugLayer) {
@@ -267,9 +257,10 @@ void Engine::stepActors(double elapsed) {
 void Engine::draw() {
     if (interactiveLayers) {
         for (const Dynamic& item : interactiveLayers->items) {
-            Ref<runtime::Object> layer = item.as<runtime::Object>();
-            if (auto* gr = graphicsOf(fieldOf(layer, "overlay"))) gr->clear();
-            if (auto* gr = graphicsOf(fieldOf(layer, "bitmapOverlay"))) gr->clear();
+            Ref<Layer> layer = item.as<Layer>();
+            if (!layer) continue;
+            if (layer->overlay) layer->overlay->graphics().clear();
+            if (layer->bitmapOverlay) layer->bitmapOverlay->graphics().clear();
         }
     }
 
@@ -278,34 +269,34 @@ void Engine::draw() {
     });
 
     auto resetG = [this] {
-        setFieldOf(g, "alpha", Dynamic(1.0));
-        setFieldOf(g, "strokeSize", Dynamic(0));
-        setFieldOf(g, "fillColor", Dynamic(0));
-        setFieldOf(g, "strokeColor", Dynamic(0));
-        setFieldOf(g, "font", fieldOf(g, "defaultFont"));
+        writeOnG(g, "alpha", Dynamic(1.0));
+        writeOnG(g, "strokeSize", Dynamic(0));
+        writeOnG(g, "fillColor", Dynamic(0));
+        writeOnG(g, "strokeColor", Dynamic(0));
+        writeOnG(g, "font", readOnG(g, "defaultFont"));
     };
 
     allActors.walk([&](std::int32_t, const Ref<Actor>& a) {
         if (!a || !a->whenDrawingListeners || a->whenDrawingListeners->length() == 0) return;
-        const Ref<runtime::Object>* found = layers.get(a->layerID);
+        const Ref<RegularLayer>* found = layers.get(a->layerID);
         if (!found || !*found) return;
-        Ref<runtime::Object> l = *found;
-        setFieldOf(l, "drawnOn", Dynamic(true));
+        // Only an interactive layer has the drawing surfaces.
+        auto* layer = dynamic_cast<Layer*>(found->get());
+        if (layer) layer->drawnOn = true;
         if (g) {
             const Ref<runtime::Object>& gd = g;
-            Dynamic overlay = fieldOf(l, "overlay");
-            if (auto s = overlay.as<platform::Sprite>()) setFieldOf(gd, "graphics", Dynamic(s->graphicsRef()));
-            setFieldOf(gd, "canvas", fieldOf(l, "bitmapOverlay"));
-            setFieldOf(gd, "drawActor", Dynamic(true));
-            setFieldOf(gd, "actor", Dynamic(a));
-            double sx = fieldOf(gd, "scaleX").toFloat(), sy = fieldOf(gd, "scaleY").toFloat();
+            if (layer && layer->overlay) writeOnG(gd, "graphics", Dynamic(layer->overlay->graphicsRef()));
+            writeOnG(gd, "canvas", layer ? Dynamic(layer->bitmapOverlay) : Dynamic());
+            writeOnG(gd, "drawActor", Dynamic(true));
+            writeOnG(gd, "actor", Dynamic(a));
+            double sx = readOnG(gd, "scaleX").toFloat(), sy = readOnG(gd, "scaleY").toFloat();
             if (a->smoothMove) {
                 double ox = a->currOffset ? a->currOffset->x : 0, oy = a->currOffset ? a->currOffset->y : 0;
-                setFieldOf(gd, "x", Dynamic(sx * (a->drawX - std::floor(a->cacheWidth * 0.5) - ox)));
-                setFieldOf(gd, "y", Dynamic(sy * (a->drawY - std::floor(a->cacheHeight * 0.5) - oy)));
+                writeOnG(gd, "x", Dynamic(sx * (a->drawX - std::floor(a->cacheWidth * 0.5) - ox)));
+                writeOnG(gd, "y", Dynamic(sy * (a->drawY - std::floor(a->cacheHeight * 0.5) - oy)));
             } else {
-                setFieldOf(gd, "x", Dynamic(sx * a->colX));
-                setFieldOf(gd, "y", Dynamic(sy * a->colY));
+                writeOnG(gd, "x", Dynamic(sx * a->colX));
+                writeOnG(gd, "y", Dynamic(sy * a->colY));
             }
             resetG();
         }
@@ -314,12 +305,12 @@ void Engine::draw() {
 
     if (interactiveLayers) {
         for (const Dynamic& item : interactiveLayers->items) {
-            Ref<runtime::Object> layer = item.as<runtime::Object>();
-            if (!fieldOf(layer, "cameraMoved").toBool() && !tileUpdated) continue;
-            double sfx = fieldOf(layer, "scrollFactorX").toFloat(), sfy = fieldOf(layer, "scrollFactorY").toFloat();
-            callIfPresent(fieldOf(layer, "tiles").as<runtime::Object>(), "draw",
-                          {Dynamic(runtime::truncate(sfx * cameraX)), Dynamic(runtime::truncate(sfy * cameraY))});
-            setFieldOf(layer, "cameraMoved", Dynamic(false));
+            Ref<Layer> layer = item.as<Layer>();
+            if (!layer || (!layer->cameraMoved && !tileUpdated)) continue;
+            if (layer->tiles)
+                layer->tiles->draw(runtime::truncate(layer->scrollFactorX * cameraX),
+                                   runtime::truncate(layer->scrollFactorY * cameraY));
+            layer->cameraMoved = false;
         }
     }
     tileUpdated = false;
@@ -328,12 +319,12 @@ void Engine::draw() {
     if (transitionBitmapLayer) transitionBitmapLayer->graphics().clear();
     if (g) {
         const Ref<runtime::Object>& gd = g;
-        if (transitionLayer) setFieldOf(gd, "graphics", Dynamic(transitionLayer->graphicsRef()));
-        setFieldOf(gd, "canvas", Dynamic(transitionBitmapLayer));
-        setFieldOf(gd, "drawActor", Dynamic(false));
-        setFieldOf(gd, "actor", Dynamic());
-        setFieldOf(gd, "x", Dynamic(0.0));
-        setFieldOf(gd, "y", Dynamic(0.0));
+        if (transitionLayer) writeOnG(gd, "graphics", Dynamic(transitionLayer->graphicsRef()));
+        writeOnG(gd, "canvas", Dynamic(transitionBitmapLayer));
+        writeOnG(gd, "drawActor", Dynamic(false));
+        writeOnG(gd, "actor", Dynamic());
+        writeOnG(gd, "x", Dynamic(0.0));
+        writeOnG(gd, "y", Dynamic(0.0));
         resetG();
     }
     invokeListeners4(Dynamic(whenDrawingListeners), Dynamic(g), Dynamic(0), Dynamic(0));
@@ -341,7 +332,11 @@ void Engine::draw() {
     if (leave && leave->isActive()) leave->draw(Dynamic());
     else if (enter && enter->isActive()) enter->draw(Dynamic());
 
-    if (shaders && shaders->length() > 0) callIfPresent(shaders->get(0).as<runtime::Object>(), "capture", {});
+    // The first post-process pass takes the frame; passes are reached by name.
+    if (shaders && shaders->length() > 0) {
+        if (auto pass = shaders->get(0).as<runtime::Object>())
+            if (Ref<runtime::Function> capture = runtime::reflect::boundMethod(pass, "capture")) capture->call({});
+    }
 }
 
 void Engine::onFocus(const Dynamic&) { focusChanged(false); }

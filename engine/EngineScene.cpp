@@ -2,12 +2,12 @@
 // taking the old scene down.
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/behavior/BehaviorManager.h"
-#include "engine/behavior/DataHooks.h"
 #include "engine/behavior/Script.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/graphics/transitions/Transition.h"
@@ -47,16 +47,6 @@ using runtime::Ref;
 
 namespace {
 
-Dynamic fieldOf(const Ref<runtime::Object>& o, const char* name) {
-    if (!o || !runtime::reflect::hasField(o, name)) return {};
-    return runtime::reflect::getField(o, name);
-}
-
-void callIfPresent(const Ref<runtime::Object>& o, const char* name) {
-    if (!o) return;
-    if (Ref<runtime::Function> f = runtime::reflect::boundMethod(o, name)) f->call({});
-}
-
 GameModel* gameModel() {
     if (GameModel::instance) return GameModel::instance.get();
     try {
@@ -67,15 +57,10 @@ GameModel* gameModel() {
     }
 }
 
-// The scene of that id: the one the data hook gives, or else a scene model
-// for the game model's entry of the scene list.
-Ref<runtime::Object> findScene(std::int32_t id) {
-    if (DataHooks::scene) return DataHooks::scene(id).as<runtime::Object>();
+// The game model's scene of that id, or null.
+Ref<Scene> findScene(std::int32_t id) {
     GameModel* model = gameModel();
-    if (!model) return nullptr;
-    auto it = model->scenes.find(id);
-    if (it == model->scenes.end()) return nullptr;
-    return make<Scene>(it->second.id, it->second.name);
+    return model ? model->scene(id) : nullptr;
 }
 
 // The actor that owns a body, when it is one.
@@ -92,7 +77,7 @@ void removeAllChildren(platform::DisplayObjectContainer* c) {
 // the scene retains atlases, else those for every scene), the scene's own and
 // the requested ones, less the ones asked to go. Ids that name no atlas of the
 // game model are left out with a trace.
-void updateAtlases(Engine& e) {
+void updateAtlases(Engine& e, const Scene& scene) {
     if (!e.loadedAtlases) e.loadedAtlases = make<runtime::IntMap>();
     if (!e.atlasesToLoad) e.atlasesToLoad = make<runtime::IntMap>();
     if (!e.atlasesToUnload) e.atlasesToUnload = make<runtime::IntMap>();
@@ -107,9 +92,8 @@ void updateAtlases(Engine& e) {
         if (known(id)) needed[id] = true;
         else QTRACE("Atlas " + runtime::numberToString(id) + " " + from + " is not in the game model; left out");
     };
-    const bool retains = fieldOf(e.scene, "retainsAtlases").toBool();
     for (const auto& [id, v] : e.loadedAtlases->entries) {
-        if (retains) {
+        if (scene.retainsAtlases) {
             needed[id] = true;
             continue;
         }
@@ -117,11 +101,7 @@ void updateAtlases(Engine& e) {
         auto it = model->atlases.find(id);
         if (it != model->atlases.end() && it->second && it->second->allScenes) needed[id] = true;
     }
-    if (auto* s = dynamic_cast<Scene*>(e.scene.get())) {
-        for (std::int32_t id : s->atlases) need(id, "of the scene");
-    } else if (Ref<Array> own = fieldOf(e.scene, "atlases").asArray()) {
-        for (const Dynamic& id : own->items) need(id.toInt(), "of the scene");
-    }
+    for (std::int32_t id : scene.atlases) need(id, "of the scene");
     for (const auto& [id, v] : e.atlasesToLoad->entries) need(id, "asked for");
     for (const auto& [id, v] : e.atlasesToUnload->entries) needed.erase(id);
 
@@ -140,8 +120,6 @@ void updateAtlases(Engine& e) {
     e.atlasesToLoad = make<runtime::IntMap>();
     e.atlasesToUnload = make<runtime::IntMap>();
 }
-
-Scene* sceneModel(const Ref<runtime::Object>& scene) { return dynamic_cast<Scene*>(scene.get()); }
 
 // The body of the placed actor with that id, or null with a trace.
 b2Body* jointBody(Engine& e, const JointDefinition& j, std::int32_t actorID) {
@@ -214,26 +192,14 @@ void placeJoint(Engine& e, const JointDefinition& j) {
 
 }  // namespace
 
-void Engine::createListenerLists() {
-    whenKeyPressedListeners = make<Map>();
-    hasKeyPressedListeners = false;
-    for (Ref<Array>* l : {&whenAnyKeyPressedListeners, &whenAnyKeyReleasedListeners, &whenAnyGamepadPressedListeners,
-                          &whenAnyGamepadReleasedListeners, &whenUpdatedListeners, &whenDrawingListeners,
-                          &whenMousePressedListeners, &whenMouseReleasedListeners, &whenMouseMovedListeners,
-                          &whenMouseDraggedListeners, &whenPausedListeners, &whenSwipedListeners, &whenMTStartListeners,
-                          &whenMTDragListeners, &whenMTEndListeners, &whenFocusChangedListeners, &nativeListeners}) {
-        *l = make<Array>();
-    }
-    for (Ref<ListenerMap>* m : {&whenTypeGroupCreatedListeners, &whenTypeGroupDiesListeners,
-                                &typeGroupPositionListeners, &collisionListeners, &soundListeners}) {
-        *m = make<ListenerMap>();
-    }
+void Engine::resetSceneState() {
+    SceneState old = std::exchange(static_cast<SceneState&>(*this), SceneState());
 }
 
 void Engine::loadScene(std::int32_t sceneID) {
-    collisionPairs.clear();
+    // Everything of the scene starts new and empty.
+    resetSceneState();
     paddingTop = paddingLeft = paddingBottom = paddingRight = 0;
-    tasks = make<Array>();
 
     scene = findScene(sceneID);
     if (sceneID == -1 || !scene) {
@@ -246,7 +212,7 @@ void Engine::loadScene(std::int32_t sceneID) {
         }
     }
     try {
-        callIfPresent(scene, "load");
+        scene->load();
     } catch (const std::exception& e) {
         // A scene that cannot be read stops the frame loop.
         QTRACE("Could not load scene: " + runtime::numberToString(sceneID) + " - " + e.what());
@@ -255,15 +221,12 @@ void Engine::loadScene(std::int32_t sceneID) {
         return;
     }
 
-    updateAtlases(*this);
+    updateAtlases(*this, *scene);
 
-    if (Dynamic w = fieldOf(scene, "sceneWidth"); w.isNumber()) sceneWidth = w.toInt();
-    if (Dynamic h = fieldOf(scene, "sceneHeight"); h.isNumber()) sceneHeight = h.toInt();
-    behaviors = make<BehaviorManager>();
+    sceneWidth = scene->sceneWidth;
+    sceneHeight = scene->sceneHeight;
 
     // Groups of the game model and the regions group.
-    groups.clear();
-    reverseGroups = make<Map>();
     auto addGroup = [this](std::int32_t id, const std::string& name) {
         auto group = make<Group>(id, name);
         groups[id] = group;
@@ -276,25 +239,9 @@ void Engine::loadScene(std::int32_t sceneID) {
     }
     addGroup(GameModel::REGION_ID, "Regions");
 
-    // The other per-scene collections, new and empty.
-    disableCollisionList = make<Array>();
-    actorsOfType = make<runtime::IntMap>();
-    recycledActorsOfType = make<runtime::IntMap>();
-    regions.removeAll();
-    terrainRegions = make<runtime::IntMap>();
-    joints = make<runtime::IntMap>();
-    dynamicTiles = make<Map>();
-    animatedTiles = make<Array>();
-    hudActors.removeAll();
-    allActors.removeAll();
-    actorsPerLayer = make<runtime::IntMap>();
-    nextID = 0;
-    createListenerLists();
-
     if (!NO_PHYSICS) initPhysics();
-    gravityX = fieldOf(scene, "gravityX").toFloat();
-    gravityY = fieldOf(scene, "gravityY").toFloat();
-
+    gravityX = scene->gravityX;
+    gravityY = scene->gravityY;
 
     loadTerrain();
     loadRegions();
@@ -303,14 +250,13 @@ void Engine::loadScene(std::int32_t sceneID) {
     loadCamera();
     loadJoints();
     loadDeferredActors();
-    initBehaviors(behaviors, fieldOf(scene, "behaviorValues").asMap(), Dynamic(Ref<Engine>(this)), Ref<Engine>(this),
-                  true);
+    initBehaviors(behaviors, scene->behaviorValues, Dynamic(Ref<Engine>(this)), Ref<Engine>(this), true);
     initActorScripts();
 }
 
 void Engine::initPhysics() {
-    double gx = fieldOf(scene, "gravityX").toFloat();
-    double gy = fieldOf(scene, "gravityY").toFloat();
+    const double gx = scene ? scene->gravityX : 0;
+    const double gy = scene ? scene->gravityY : 0;
     world = std::make_unique<PhysicsWorld>(b2Vec2(static_cast<float>(gx), static_cast<float>(gy)), false);
     world->world().SetContinuousPhysics(false);
     world->world().SetWarmStarting(true);
@@ -322,7 +268,7 @@ void Engine::initPhysics() {
 
 void Engine::loadTerrain() {
     initLayers();
-    Scene* s = sceneModel(scene);
+    Scene* s = scene.get();
     if (NO_PHYSICS || !s) return;
     Ref<Group> terrain = runtime::cast<Group>(getGroup(GameModel::TERRAIN_ID));
     for (const Ref<Wireframe>& w : s->wireframes) {
@@ -342,7 +288,7 @@ void Engine::loadTerrain() {
 }
 
 void Engine::initLayers() {
-    Scene* s = sceneModel(scene);
+    Scene* s = scene.get();
     setColorBackground(s ? Ref<runtime::Object>(s->colorBackground) : nullptr);
 
     animatedTiles = make<Array>();
@@ -436,7 +382,7 @@ void Engine::setColorBackground(const Ref<runtime::Object>& background) {
 
 void Engine::loadRegions() {
     regions.removeAll();
-    Scene* s = sceneModel(scene);
+    Scene* s = scene.get();
     if (!s) return;
     for (const auto& [id, def] : s->regions)
         if (def) placeRegion(*this, *def);
@@ -444,7 +390,7 @@ void Engine::loadRegions() {
 
 void Engine::loadTerrainRegions() {
     terrainRegions = make<runtime::IntMap>();
-    Scene* s = sceneModel(scene);
+    Scene* s = scene.get();
     if (NO_PHYSICS || !s) return;
     for (const auto& [id, def] : s->terrainRegions)
         if (def) placeTerrainRegion(*this, *def);
@@ -452,7 +398,7 @@ void Engine::loadTerrainRegions() {
 
 void Engine::loadActors() {
     actorsToCreate = make<Array>();
-    Scene* s = sceneModel(scene);
+    Scene* s = scene.get();
     if (!s) return;
     for (const auto& [id, instance] : s->actors) {
         if (!instance) continue;
@@ -466,7 +412,7 @@ void Engine::loadActors() {
 }
 
 void Engine::loadJoints() {
-    Scene* s = sceneModel(scene);
+    Scene* s = scene.get();
     if (NO_PHYSICS || !s || !world) return;
     for (const auto& [id, def] : s->joints)
         if (def) placeJoint(*this, *def);
@@ -546,7 +492,7 @@ void Engine::createActorInNextScene(const Dynamic& type, double x, double y, std
 }
 
 void Engine::cleanup() {
-    // Held to the end: the engine's own references go one by one.
+    // Held to the end: what the scene's objects do as they go may reach the engine.
     Ref<Engine> self(this);
     if (debugLayer) debugLayer->graphics().clear();
     removeAllChildren(master.get());
@@ -593,9 +539,8 @@ void Engine::cleanup() {
         }
     }
     if (interactiveLayers) {
-        for (const Dynamic& layer : interactiveLayers->items) {
-            Ref<runtime::Object> tiles = fieldOf(layer.as<runtime::Object>(), "tiles").as<runtime::Object>();
-            callIfPresent(tiles, "clearBitmap");
+        for (const Dynamic& item : interactiveLayers->items) {
+            if (auto layer = item.as<Layer>(); layer && layer->tiles) layer->tiles->clearBitmap();
         }
     }
     allActors.walk([](std::int32_t, const Ref<Actor>& a) {
@@ -615,35 +560,15 @@ void Engine::cleanup() {
         if (a) a->destroy();
     });
     try {
-        callIfPresent(scene, "unload");
+        if (scene) scene->unload();
     } catch (const std::exception& e) {
         QTRACE(std::string("Could not unload the scene: ") + e.what());
     }
 
-    actorsOfType = nullptr;
-    recycledActorsOfType = nullptr;
-    hudActors.removeAll();
-    layers.removeAll();
-    layersByName = nullptr;
-    interactiveLayers = nullptr;
-    backgroundLayers = nullptr;
-    actorsPerLayer = nullptr;
-    layersToDraw = nullptr;
-    dynamicTiles = nullptr;
-    animatedTiles = nullptr;
-    regions.removeAll();
-    terrainRegions = nullptr;
-    joints = nullptr;
-    groups.clear();
-    reverseGroups = nullptr;
-    scene = nullptr;
-    tasks = nullptr;
-    collisionPairs.clear();
-    disableCollisionList = nullptr;
-    actorsToCreate = nullptr;
-    // Fresh empty lists rather than none: a script that registers a listener
-    // before the next load finds a list, and no old listener survives.
-    createListenerLists();
+    // The scene's state goes whole. The new, empty one has its listener lists:
+    // a script that registers a listener before the next load finds a list,
+    // and no old listener survives.
+    resetSceneState();
     if (g && runtime::reflect::hasField(g, "actor")) runtime::reflect::setField(g, "actor", Dynamic());
 
     Script::lastCreatedActor = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/behavior/Script.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/collision/CollisionGroups.h"
+#include "engine/models/scene/Scene.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/tween/Actuate.h"
@@ -64,7 +65,7 @@ double runEngine() {
     Engine::screenWidth = 640;
     Engine::screenHeight = 480;
     auto engine = runtime::make<Engine>();
-    engine->scene = runtime::make<runtime::Object>();
+    engine->scene = runtime::make<Scene>(0, "Bench");
     engine->world = std::make_unique<PhysicsWorld>(b2Vec2(0, 10), false);
     b2PolygonShape shape;
     shape.SetAsBox(0.5f, 0.5f);

@@ -1,6 +1,8 @@
 #include "engine/behavior/Attribute.h"
 
 #include "engine/behavior/DataHooks.h"
+#include "engine/models/GameModel.h"
+#include "engine/models/scene/Scene.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
@@ -10,7 +12,6 @@ using runtime::Dynamic;
 using runtime::make;
 
 std::function<Dynamic(std::int32_t, std::string_view)> DataHooks::resourceOfKind;
-std::function<Dynamic(std::int32_t)> DataHooks::scene;
 std::function<runtime::Ref<Behavior>(std::int32_t)> DataHooks::behaviorDefinition;
 
 Dynamic integerFromText(const Dynamic& value) {
@@ -72,7 +73,8 @@ Dynamic Attribute::getRealValue() {
         out = value;
     } else if (t == "scene") {
         Dynamic id = value.isNull() ? Dynamic(0) : integerFromText(value);
-        if (!id.isNull() && DataHooks::scene) out = DataHooks::scene(id.intValue());
+        // The game model's scene; none before the game model exists.
+        if (!id.isNull() && GameModel::instance) out = Dynamic(GameModel::instance->scene(id.intValue()));
     } else if (t == "list") {
         out = isNullOrEmpty(value) ? Dynamic(make<runtime::Array>()) : value;
     } else if (t == "map") {

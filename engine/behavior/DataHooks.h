@@ -1,7 +1,7 @@
 #pragma once
-// What behaviours need of the game data before the resource database and the
-// game model exist in the engine: the loaders set these lookups. Each answers
-// null when unset or when nothing matches.
+// What behaviours need of the resource database, which the database sets up
+// when it loads (tests set their own). Each answers null when unset or when
+// nothing matches.
 
 #include <cstdint>
 #include <functional>
@@ -17,8 +17,6 @@ struct DataHooks {
     // The resource of that ID when it is of the kind named ("sound", "actortype",
     // "font"), else null.
     static std::function<runtime::Dynamic(std::int32_t id, std::string_view kind)> resourceOfKind;
-    // The scene of that ID.
-    static std::function<runtime::Dynamic(std::int32_t id)> scene;
     // The behaviour definition of that ID.
     static std::function<runtime::Ref<Behavior>(std::int32_t id)> behaviorDefinition;
 };

@@ -7,6 +7,7 @@
 #include "engine/io/ReaderUtils.h"
 #include "engine/models/Data.h"
 #include "engine/models/collision/CollisionGroups.h"
+#include "engine/models/scene/Scene.h"
 #include "engine/utils/PolyDecompBayazit.h"
 #include "platform/assets/Assets.h"
 #include "runtime/Number.h"
@@ -127,6 +128,10 @@ void GameModel::reset() {
 }
 
 bool GameModel::collides(std::int32_t a, std::int32_t b) { return CollisionGroups::current().matrix(a, b); }
+
+GameModel::GameModel() = default;
+
+GameModel::~GameModel() = default;
 
 GameModel::GameModel(xml::Node root) {
     name = xml::text(root, "name");
@@ -347,13 +352,18 @@ void GameModel::loadScenes() {
     scenes = readScenes(doc->root());
 }
 
-std::map<std::int32_t, SceneEntry> GameModel::readScenes(xml::Node root) {
-    std::map<std::int32_t, SceneEntry> out;
+std::map<std::int32_t, runtime::Ref<Scene>> GameModel::readScenes(xml::Node root) {
+    std::map<std::int32_t, runtime::Ref<Scene>> out;
     for (xml::Node e : xml::elements(root)) {
         const std::int32_t id = xml::integer(e, "id");
-        out[id] = SceneEntry{id, xml::text(e, "name")};
+        out[id] = runtime::make<Scene>(id, xml::text(e, "name"));
     }
     return out;
+}
+
+runtime::Ref<Scene> GameModel::scene(std::int32_t id) const {
+    auto it = scenes.find(id);
+    return it == scenes.end() ? nullptr : it->second;
 }
 
 }  // namespace quarvel

@@ -24,11 +24,7 @@
 
 namespace quarvel {
 
-// A scene of the scene list: its id and name (its contents come from its own files).
-struct SceneEntry {
-    std::int32_t id = 0;
-    std::string name;
-};
+class Scene;
 
 class GameModel : public runtime::Object {
     RUNTIME_CLASS()
@@ -54,7 +50,8 @@ public:
     // Builds from the root element of game.xml. Raises xml::XmlError when a
     // required attribute or element is missing.
     explicit GameModel(xml::Node root);
-    GameModel() = default;
+    GameModel();
+    ~GameModel() override;
 
     // The single game model; built on the first call from assets/data/game.xml.
     // Raises xml::XmlError when the file is missing or unreadable; `instance`
@@ -78,12 +75,16 @@ public:
     // Shape id to its convex pieces (at most 8 vertices each).
     std::map<std::int32_t, std::vector<b2PolygonShape>> shapes;
     std::map<std::int32_t, runtime::Ref<Atlas>> atlases;
-    std::map<std::int32_t, SceneEntry> scenes;
+    // The scenes of the scene list by id, each made with its id and name; a
+    // scene reads its contents from its own files when it is loaded.
+    std::map<std::int32_t, runtime::Ref<Scene>> scenes;
     std::map<std::int32_t, runtime::Ref<AutotileFormat>> autotileFormats;
 
     // Reads assets/data/scenes.xml into `scenes`.
     virtual void loadScenes();
-    virtual std::map<std::int32_t, SceneEntry> readScenes(xml::Node root);
+    virtual std::map<std::int32_t, runtime::Ref<Scene>> readScenes(xml::Node root);
+    // The scene of that id, or null.
+    runtime::Ref<Scene> scene(std::int32_t id) const;
     virtual std::map<std::int32_t, std::vector<b2PolygonShape>> readShapes(const std::vector<xml::Node>& list);
     virtual std::map<std::int32_t, runtime::Ref<Atlas>> readAtlases(const std::vector<xml::Node>& list);
     virtual std::map<std::int32_t, runtime::Ref<AutotileFormat>> readAutotileFormats(const std::vector<xml::Node>& list);

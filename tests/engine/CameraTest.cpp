@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "engine/models/scene/Scene.h"
 #include "platform/display/Sprite.h"
 #include "tests/engine/models/actor/ActorWorld.h"
 
@@ -93,7 +94,7 @@ TEST_F(CameraTest, FollowingAnActorCentresItsCollisionBox) {
 // (0, 0) on the 50th.
 TEST_F(CameraTest, ShakeRunsForItsDurationWithinTheIntensity) {
     engine->master = make<platform::Sprite>();
-    engine->scene = make<platform::Sprite>();  // any scene object lets the step run
+    engine->scene = make<quarvel::Scene>(0, "Camera");  // a scene lets the step run
     engine->shakeScreen(0.05, 0.5);
     EXPECT_EQ(engine->shakeTimer, 500);
     EXPECT_TRUE(engine->isShaking);

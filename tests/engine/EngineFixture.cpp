@@ -48,19 +48,9 @@ const runtime::ClassInfo& SettingsClass::staticClass() {
 
 void registerSettings() { SettingsClass::staticClass(); }
 
-const runtime::ClassInfo& TestScene::staticClass() {
-    static const runtime::ClassInfo& info =
-        runtime::define<TestScene>("tests.core.TestScene", &Object::staticClass(), [](runtime::ClassBuilder<TestScene>& b) {
-            b.field("ID", &TestScene::ID)
-                .field("sceneWidth", &TestScene::sceneWidth)
-                .field("sceneHeight", &TestScene::sceneHeight)
-                .field("gravityX", &TestScene::gravityX)
-                .field("gravityY", &TestScene::gravityY)
-                .field("behaviorValues", &TestScene::behaviorValues)
-                .method("load", &TestScene::load)
-                .method("unload", &TestScene::unload);
-        });
-    return info;
+TestScene::TestScene(std::int32_t id) : Scene(id, "Scene " + std::to_string(id)) {
+    sceneWidth = 800;
+    sceneHeight = 600;
 }
 
 const runtime::ClassInfo& TestPass::staticClass() {
@@ -82,19 +72,12 @@ void EngineFixture::SetUp() {
 
     auto model = make<quarvel::GameModel>();
     model->defaultSceneID = 63;
-    model->scenes[63] = quarvel::SceneEntry{63, "First"};
-    model->scenes[5] = quarvel::SceneEntry{5, "Fifth"};
     model->gameAttributes = make<runtime::Map>();
-    quarvel::GameModel::instance = model;
     for (std::int32_t id : {63, 5, 7}) {
-        auto s = make<TestScene>();
-        s->ID = id;
-        scenes[id] = s;
+        scenes[id] = make<TestScene>(id);
+        model->scenes[id] = scenes[id];
     }
-    quarvel::DataHooks::scene = [this](std::int32_t id) -> Dynamic {
-        auto it = scenes.find(id);
-        return it == scenes.end() ? Dynamic() : Dynamic(it->second);
-    };
+    quarvel::GameModel::instance = model;
 }
 
 void EngineFixture::TearDown() {

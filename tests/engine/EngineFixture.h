@@ -13,6 +13,7 @@
 
 #include "engine/Engine.h"
 #include "engine/models/actor/Actor.h"
+#include "engine/models/scene/Scene.h"
 #include "platform/app/Application.h"
 #include "platform/display/Sprite.h"
 #include "runtime/ClassInfo.h"
@@ -32,21 +33,16 @@ struct Settings {
 };
 void registerSettings();
 
-// A scene as the engine sees it: size, gravity, behaviour values, and how
-// often it was loaded and unloaded.
-class TestScene : public runtime::Object {
-    RUNTIME_CLASS()
+// A scene made in code, 800 x 600 and otherwise empty: the test sets what it
+// holds (size, gravity, behaviour values, ...). It reads no files: load and
+// unload only count.
+class TestScene : public quarvel::Scene {
 public:
-    std::int32_t ID = 0;
-    std::int32_t sceneWidth = 800;
-    std::int32_t sceneHeight = 600;
-    double gravityX = 0;
-    double gravityY = 0;
-    runtime::Ref<runtime::Map> behaviorValues;
+    explicit TestScene(std::int32_t id);
     std::int32_t loads = 0;
     std::int32_t unloads = 0;
-    void load() { ++loads; }
-    void unload() { ++unloads; }
+    void load() override { ++loads; }
+    void unload() override { ++unloads; }
 };
 
 // A post-process pass: a display object that may render into another pass.
@@ -65,7 +61,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the engine (Engine(root)); scenes 63 (first), 5 and 7 exist.
+    // Starts the engine (Engine(root)); the game model's scenes are 63 (first),
+    // 5 and 7, made in code (`scenes`).
     // With settle, the fade-in of the first scene has played and ended.
     void boot(bool settle = true);
     // One frame after `ms` milliseconds of the clock.

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/behavior/DataHooks.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
@@ -21,8 +20,7 @@ TEST_F(EngineFixture, TheSampleGameStartsOnItsFirstSceneAndSwitchesToAnother) {
     const char* bin = std::getenv("QUARVEL_BINARY_DIR");
     if (!bin || !std::filesystem::exists(std::filesystem::path(bin) / "assets/data/game.xml"))
         GTEST_SKIP() << "the sample data is not built";
-    DataHooks::scene = nullptr;
-    GameModel::reset();
+    GameModel::reset();  // the game model of the sample data instead of the fixture's
     platform::Assets::setRoot(bin);
     testsupport::TraceCapture trace;
     boot();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/behavior/DataHooks.h"
+#include "engine/behavior/Script.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/scene/Layer.h"
@@ -32,7 +32,6 @@ protected:
         if (data.empty()) GTEST_SKIP() << "the sample data is not built";
         coretest::registerSettings();
         coretest::Settings::reset();
-        quarvel::DataHooks::scene = nullptr;
         quarvel::GameModel::reset();
         quarvel::Data::reset();
         harness.useData(data);

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/behavior/DataHooks.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/actor/Group.h"
 #include "engine/models/collision/Grid.h"
@@ -38,8 +37,7 @@ protected:
         const char* bin = std::getenv("QUARVEL_BINARY_DIR");
         if (!bin || !std::filesystem::exists(std::filesystem::path(bin) / "assets/data/game.xml"))
             GTEST_SKIP() << "the sample data is not built";
-        DataHooks::scene = nullptr;
-        GameModel::reset();
+        GameModel::reset();  // the game model of the sample data instead of the fixture's
         platform::Assets::setRoot(bin);
         Engine::IMG_BASE = "1x";
     }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/behavior/DataHooks.h"
 #include "engine/behavior/Script.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/actor/Sprite.h"
@@ -34,15 +33,12 @@ protected:
         engine = make<Engine>();
         // The sprite of the fixture's actor type.
         data->resources[3] = make<quarvel::Sprite>(3, 0, "Player", 32, 32, 0);
-        quarvel::DataHooks::scene = [this](std::int32_t id) -> Dynamic {
-            if (id != kScene) return {};
-            current = make<Scene>(id, "Loaded");
-            return Dynamic(current);
-        };
+        // The game model's one scene, which reads the files the test writes.
+        current = make<Scene>(kScene, "Loaded");
+        model->scenes[kScene] = current;
     }
     void TearDown() override {
         if (engine) engine->cleanup();
-        quarvel::DataHooks::scene = nullptr;
         Engine::engine = nullptr;
         quarvel::Script::engine = nullptr;
         engine = nullptr;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/behavior/BehaviorManager.h"
-#include "engine/behavior/DataHooks.h"
 #include "engine/models/GameModel.h"
+#include "engine/models/scene/Scene.h"
 #include "engine/models/actor/Group.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
@@ -219,6 +219,27 @@ TEST_F(SceneSwitch, ListenersCanBeRegisteredBetweenCleanUpAndLoad) {
     EXPECT_EQ(engine->tasks->length(), 1);
 }
 
+// Every scene starts from a new scene state: what was registered between the
+// clean-up and the load is gone, and the tables are new, so a later scene
+// walks its actors in the order they came, as the first scene does.
+TEST_F(SceneSwitch, EachLoadStartsFromANewSceneState) {
+    for (std::int32_t id : {1, 2, 3}) addActor(id);
+    engine->cleanup();
+    int stale = 0;
+    engine->whenUpdatedListeners->push(counter(stale));
+    engine->addTask(make<TimedTask>(Dynamic(), 10, false, nullptr));
+    engine->loadScene(5);
+    EXPECT_EQ(engine->whenUpdatedListeners->length(), 0);
+    EXPECT_EQ(engine->tasks->length(), 0);
+    frame(30);
+    EXPECT_EQ(stale, 0);
+
+    for (std::int32_t id : {4, 5, 6}) addActor(id);
+    std::vector<std::int32_t> walked;
+    engine->allActors.walk([&](std::int32_t id, const Ref<Actor>&) { walked.push_back(id); });
+    EXPECT_EQ(walked, (std::vector<std::int32_t>{4, 5, 6}));
+}
+
 TEST_F(SceneSwitch, QueuedActorsWaitThroughCleanUps) {
     engine->createActorInNextScene(Dynamic(), 10, 20, 3);
     engine->cleanup();
@@ -258,9 +279,9 @@ TEST_F(SceneSwitch, AScenesGroupsAreTheGameModelsAndTheRegions) {
 }
 
 TEST_F(SceneSwitch, ASceneWhoseFilesCannotBeReadStopsTheLoop) {
-    // Without the stand-ins the engine reads the scene list's own scene, whose
-    // files are not in the (empty) asset folder.
-    DataHooks::scene = nullptr;
+    // A scene of the scene list that reads its own files, which are not in the
+    // (empty) asset folder.
+    GameModel::instance->scenes[5] = make<Scene>(5, "Fifth");
     testsupport::TraceCapture trace;
     engine->switchScene(5, nullptr, nullptr);
     frame(10);

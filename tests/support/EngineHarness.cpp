@@ -121,7 +121,6 @@ void EngineHarness::resetEngineState() {
     if (Engine::engine) Engine::engine->cleanup();
     quarvel::Input::disable();
     Engine::resetStatics();
-    quarvel::DataHooks::scene = nullptr;
     quarvel::DataHooks::behaviorDefinition = nullptr;
     quarvel::GameModel::reset();
     quarvel::Data::reset();

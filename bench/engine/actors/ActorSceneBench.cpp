@@ -21,6 +21,7 @@
 #include "engine/models/actor/Sprite.h"
 #include "engine/models/collision/CollisionGroups.h"
 #include "engine/models/collision/Hitbox.h"
+#include "engine/models/scene/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "runtime/Dynamic.h"
 
@@ -91,7 +92,7 @@ EngineRun runEngine() {
     Engine::screenWidth = 2000;
     Engine::screenHeight = 1000;
     auto engine = make<Engine>();
-    engine->scene = make<runtime::Object>();
+    engine->scene = make<Scene>(0, "Bench");
     engine->world = std::make_unique<PhysicsWorld>(b2Vec2(0, 10), false);
     engine->gravityY = 10;
     for (std::int32_t id : {1, 3, kSimpleGroup}) engine->groups[id] = make<Group>(id, "G");

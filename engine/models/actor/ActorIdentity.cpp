@@ -16,9 +16,8 @@ using runtime::Ref;
 std::int32_t Actor::getLayerOrder() {
     Engine* e = Engine::engine.get();
     if (!e) return -1;
-    const Ref<runtime::Object>* layer = e->layers.get(layerID);
-    auto* regular = layer ? dynamic_cast<RegularLayer*>(layer->get()) : nullptr;
-    return regular ? regular->order : -1;
+    const Ref<RegularLayer>* layer = e->layers.get(layerID);
+    return layer && *layer ? (*layer)->order : -1;
 }
 
 Ref<ActorType> Actor::getType() {

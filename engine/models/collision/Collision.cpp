@@ -126,15 +126,6 @@ const std::string* Collision::responseFor(std::int32_t g1, std::int32_t g2) {
     return it == row->second.end() ? nullptr : &it->second;
 }
 
-namespace {
-
-Dynamic ownerValue(CollisionOwner* o) { return o ? Dynamic(o->ownerObject()) : Dynamic(); }
-CollisionOwner* ownerFrom(const Dynamic& v) {
-    return v.isObject() ? dynamic_cast<CollisionOwner*>(v.objectValue().get()) : nullptr;
-}
-
-}  // namespace
-
 const runtime::ClassInfo& CollisionPoint::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<CollisionPoint>(
         "com.quarvel.models.actor.CollisionPoint", &Object::staticClass(), [](runtime::ClassBuilder<CollisionPoint>& b) {
@@ -171,8 +162,8 @@ const runtime::ClassInfo& Collision::staticClass() {
                 .field("points", &Collision::points);
             auto actorField = [&b](const char* name, CollisionOwner* Collision::*ptr) {
                 b.computedField(
-                    name, [ptr](Collision& c) { return ownerValue(c.*ptr); },
-                    [ptr](Collision& c, const Dynamic& v) { c.*ptr = ownerFrom(v); });
+                    name, [ptr](Collision& c) { return CollisionOwner::valueOf(c.*ptr); },
+                    [ptr](Collision& c, const Dynamic& v) { c.*ptr = CollisionOwner::from(v); });
             };
             actorField("thisActor", &Collision::thisActor);
             actorField("otherActor", &Collision::otherActor);

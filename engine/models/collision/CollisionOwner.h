@@ -7,6 +7,7 @@
 class b2Contact;
 
 namespace runtime {
+class Dynamic;
 class Object;
 }
 
@@ -15,6 +16,11 @@ namespace quarvel {
 class CollisionOwner {
 public:
     virtual ~CollisionOwner() = default;
+
+    // An owner as a by-name value (null for none), and back (null for a value
+    // that is no owner).
+    static runtime::Dynamic valueOf(CollisionOwner* owner);
+    static CollisionOwner* from(const runtime::Dynamic& value);
 
     // The owner as a by-name object (collision records hand it to scripts).
     virtual runtime::Object* ownerObject() = 0;

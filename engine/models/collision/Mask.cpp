@@ -110,19 +110,13 @@ void CollisionInfo::recycle(const Ref<CollisionInfo>& info) {
     if (info) infoArray.push_back(info);
 }
 
-namespace {
-
-runtime::Dynamic ownerValue(CollisionOwner* o) { return o ? runtime::Dynamic(o->ownerObject()) : runtime::Dynamic(); }
-
-}  // namespace
-
 const runtime::ClassInfo& Mask::staticClass() {
     using B = runtime::ClassBuilder<Mask>;
     static const runtime::ClassInfo& info =
         runtime::define<Mask>("com.quarvel.models.collision.Mask", &Object::staticClass(), [](B& b) {
             b.constructor<>()
                 .computedField(
-                    "parent", [](Mask& m) { return ownerValue(m.parent); },
+                    "parent", [](Mask& m) { return CollisionOwner::valueOf(m.parent); },
                     [](Mask& m, const runtime::Dynamic& v) {
                         m.assignTo(v.isObject() ? dynamic_cast<CollisionOwner*>(v.objectValue().get()) : nullptr);
                     })

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/behavior/DataHooks.h"
+#include "engine/models/GameModel.h"
+#include "engine/models/scene/Scene.h"
 #include "tests/engine/behavior/TestScripts.h"
 #include "tests/support/TraceCapture.h"
 
@@ -24,7 +26,7 @@ protected:
     void TearDown() override {
         cleanUp(engine);
         DataHooks::resourceOfKind = nullptr;
-        DataHooks::scene = nullptr;
+        GameModel::reset();
     }
     Ref<Engine> engine;
 };
@@ -89,18 +91,22 @@ TEST_F(AttributeTest, ListsAndMapsAreTheStoredObjectsOrNewEmptyOnes) {
     EXPECT_TRUE(convert("map", Dynamic()).isMap());
 }
 
-TEST_F(AttributeTest, ResourcesAndScenesComeThroughTheDataLookups) {
+TEST_F(AttributeTest, ResourcesComeThroughTheDataLookupAndScenesFromTheGameModel) {
     auto sound = make<runtime::Map>();
     DataHooks::resourceOfKind = [&](std::int32_t id, std::string_view kind) -> Dynamic {
         if (id == 4 && kind == "sound") return Dynamic(sound);
         return {};
     };
-    auto scene = make<runtime::Map>();
-    DataHooks::scene = [&](std::int32_t id) -> Dynamic { return id == 0 ? Dynamic(scene) : Dynamic(); };
+    EXPECT_TRUE(convert("scene", Dynamic()).isNull());  // no game model yet
+    auto model = make<GameModel>();
+    auto scene = make<Scene>(0, "First");
+    model->scenes[0] = scene;
+    GameModel::instance = model;
     EXPECT_EQ(convert("sound", "4"), Dynamic(sound));
     EXPECT_TRUE(convert("font", "4").isNull());  // wrong kind
     EXPECT_TRUE(convert("sound", "9").isNull());
     EXPECT_EQ(convert("scene", Dynamic()), Dynamic(scene));  // null counts as 0
+    EXPECT_TRUE(convert("scene", "3").isNull());
 }
 
 TEST_F(AttributeTest, ANonNullResultIsKeptAndANullOneIsRetried) {

@@ -15,6 +15,7 @@
 #include "engine/models/GameModel.h"
 #include "engine/models/ModelClasses.h"
 #include "engine/models/actor/Animation.h"
+#include "engine/models/scene/Scene.h"
 #include "platform/assets/Assets.h"
 #include "tests/support/TraceCapture.h"
 

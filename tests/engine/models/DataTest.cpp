@@ -10,6 +10,7 @@
 #include "engine/models/actor/Sprite.h"
 #include "engine/models/background/ImageBackground.h"
 #include "engine/models/background/ScrollingBackground.h"
+#include "engine/models/scene/Scene.h"
 #include "engine/models/scene/Tileset.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
@@ -197,7 +198,7 @@ TEST_F(DataTest, TheAssetClassRegistersImagesAndScenes) {
     EXPECT_FALSE(data->sceneListXML);
     EXPECT_FALSE(data->scenesXML);
     ASSERT_EQ(model->scenes.size(), 1u);
-    EXPECT_EQ(model->scenes.at(0).name, "First");
+    EXPECT_EQ(model->scenes.at(0)->name, "First");
 }
 
 TEST_F(DataTest, AtlasesLoadAndUnloadTheirMembersWithTraces) {

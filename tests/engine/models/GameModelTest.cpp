@@ -9,6 +9,7 @@
 #include "engine/models/GameModel.h"
 #include "engine/models/Resource.h"
 #include "engine/models/collision/CollisionGroups.h"
+#include "engine/models/scene/Scene.h"
 #include "platform/assets/Assets.h"
 #include "runtime/ClassInfo.h"
 #include "tests/support/TempDir.h"
@@ -356,7 +357,9 @@ TEST_F(GameModelTest, GetReadsTheGameFileAndScenes) {
     write("scenes.xml", R"(<scenes><scene id="0" name="Title"/><scene id="4" name="Level 1"/></scenes>)");
     m->loadScenes();
     ASSERT_EQ(m->scenes.size(), 2u);
-    EXPECT_EQ(m->scenes.at(4).name, "Level 1");
+    EXPECT_EQ(m->scenes.at(4)->name, "Level 1");
+    EXPECT_EQ(m->scene(4)->ID, 4);
+    EXPECT_EQ(m->scene(5), nullptr);
 
     Resource inAtlas(12, "Hero", 7), elsewhere(13, "Other", 8);
     EXPECT_EQ(inAtlas.toString(), "12,Hero");

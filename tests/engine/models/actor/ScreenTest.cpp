@@ -15,6 +15,7 @@
 #include "engine/event/ListenerMap.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/actor/ActorType.h"
+#include "engine/models/scene/Scene.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "runtime/Error.h"
 #include "runtime/IntMap.h"
@@ -338,7 +339,7 @@ TEST_F(ScreenTest, OnlyPausableTypesPause) {
 }
 
 TEST_F(ScreenTest, ActorsSetToDieOffScreenAreRecycledByTheStepEvenWhenAlwaysSimulated) {
-    engine->scene = make<runtime::Map>();
+    engine->scene = make<Scene>(0, "Screen");
     engine->actorsOfType = make<runtime::IntMap>();
     engine->recycledActorsOfType = make<runtime::IntMap>();
     Ref<Actor> a = actor(100, 100);
