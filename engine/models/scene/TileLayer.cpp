@@ -57,9 +57,17 @@ void TileLayer::mountGrid() {
     if (!grid) return;
     Engine* engine = Engine::engine.get();
     if (!engine) return;
-    auto a = make<Actor>(engine, Utils::INTEGER_MAX, GameModel::TERRAIN_ID, 0, 0, engine->getTopLayer(),
-                         grid->get_width(), grid->get_height(), nullptr, Dynamic(make<runtime::Map>()), nullptr, nullptr, false,
-                         true, false, false, Dynamic(grid), -1, Engine::NO_PHYSICS);
+    auto a = make<Actor>(ActorDef{.engine = engine,
+                                  .ID = Utils::INTEGER_MAX,
+                                  .groupID = GameModel::TERRAIN_ID,
+                                  .layerID = engine->getTopLayer(),
+                                  .width = static_cast<double>(grid->get_width()),
+                                  .height = static_cast<double>(grid->get_height()),
+                                  .behaviorValues = make<runtime::Map>(),
+                                  .isStationary = true,
+                                  .shape = Dynamic(grid),
+                                  .typeID = -1,
+                                  .autoScale = Engine::NO_PHYSICS});
     a->setName("Terrain");
     a->typeID = -1;
     a->setVisible(false);
