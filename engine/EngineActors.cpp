@@ -75,10 +75,22 @@ Ref<Actor> Engine::createActor(const Ref<ActorInstance>& ai, bool offscreen) {
                "; no actor made.");
         return nullptr;
     }
-    auto a = make<Actor>(this, ai->elementID, ai->groupID, ai->x / physicsScale, ai->y / physicsScale, ai->layerID,
-                         sprite->width, sprite->height, sprite, Dynamic(ai->behaviorValues), type,
-                         NO_PHYSICS ? nullptr : &type->bodyDef, false, false, false, false, Dynamic(), type->ID,
-                         type->autoScale, type->ignoreGravity, type->physicsMode);
+    auto a = make<Actor>(ActorDef{.engine = this,
+                                  .ID = ai->elementID,
+                                  .groupID = ai->groupID,
+                                  .x = ai->x / physicsScale,
+                                  .y = ai->y / physicsScale,
+                                  .layerID = ai->layerID,
+                                  .width = static_cast<double>(sprite->width),
+                                  .height = static_cast<double>(sprite->height),
+                                  .sprite = sprite.get(),
+                                  .behaviorValues = ai->behaviorValues,
+                                  .actorType = type.get(),
+                                  .bodyDef = NO_PHYSICS ? nullptr : &type->bodyDef,
+                                  .typeID = type->ID,
+                                  .autoScale = type->autoScale,
+                                  .ignoreGravity = type->ignoreGravity,
+                                  .physicsMode = type->physicsMode});
     if (ai->angle != 0) {
         if (a->currOffset->x == 0 && a->currOffset->y == 0) {
             a->setAngle(ai->angle, false);

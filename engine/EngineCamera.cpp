@@ -19,8 +19,14 @@ using runtime::Ref;
 
 void Engine::loadCamera() {
     // A 2 x 2 kinematic sensor that is never put on a layer nor updated.
-    camera = make<Actor>(this, -1, GameModel::DOODAD_ID, 0, 0, getTopLayer(), 2, 2, nullptr, Dynamic(), nullptr,
-                         nullptr, true, false, true, false, Dynamic(), 0, true, false);
+    camera = make<Actor>(ActorDef{.engine = this,
+                                  .ID = -1,
+                                  .groupID = GameModel::DOODAD_ID,
+                                  .layerID = getTopLayer(),
+                                  .width = 2,
+                                  .height = 2,
+                                  .isSensor = true,
+                                  .isKinematic = true});
     camera->setName("Camera");
     camera->isCamera = true;
     cameraX = 0;

@@ -26,9 +26,17 @@ Engine* SceneHost::engineIn(const Dynamic& value) { return value.as<Engine>().ge
 
 void Engine::mountTerrainGrid(const Ref<Grid>& grid) {
     if (!grid) return;
-    auto a = make<Actor>(this, Utils::INTEGER_MAX, GameModel::TERRAIN_ID, 0, 0, getTopLayer(), grid->get_width(),
-                         grid->get_height(), nullptr, Dynamic(make<runtime::Map>()), nullptr, nullptr, false, true,
-                         false, false, Dynamic(grid), -1, NO_PHYSICS);
+    auto a = make<Actor>(ActorDef{.engine = this,
+                                  .ID = Utils::INTEGER_MAX,
+                                  .groupID = GameModel::TERRAIN_ID,
+                                  .layerID = getTopLayer(),
+                                  .width = static_cast<double>(grid->get_width()),
+                                  .height = static_cast<double>(grid->get_height()),
+                                  .behaviorValues = make<runtime::Map>(),
+                                  .isStationary = true,
+                                  .shape = Dynamic(grid),
+                                  .typeID = -1,
+                                  .autoScale = NO_PHYSICS});
     a->setName("Terrain");
     a->typeID = -1;
     a->setVisible(false);

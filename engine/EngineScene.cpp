@@ -276,10 +276,17 @@ void Engine::loadTerrain() {
         std::vector<const b2Shape*> edges;
         edges.reserve(w->shape.size());
         for (const b2EdgeShape& edge : w->shape) edges.push_back(&edge);
-        auto a = make<Actor>(this, Utils::INTEGER_MAX, GameModel::TERRAIN_ID, w->x, w->y, getTopLayer(),
-                             runtime::truncate(w->width), runtime::truncate(w->height), nullptr,
-                             Dynamic(make<Map>()), nullptr, nullptr, false, true, false, false, Dynamic(), 0, true,
-                             false, 0, edges);
+        auto a = make<Actor>(ActorDef{.engine = this,
+                                      .ID = Utils::INTEGER_MAX,
+                                      .groupID = GameModel::TERRAIN_ID,
+                                      .x = w->x,
+                                      .y = w->y,
+                                      .layerID = getTopLayer(),
+                                      .width = static_cast<double>(runtime::truncate(w->width)),
+                                      .height = static_cast<double>(runtime::truncate(w->height)),
+                                      .behaviorValues = make<Map>(),
+                                      .isStationary = true,
+                                      .bodyShapes = edges});
         a->setName("Terrain");
         a->typeID = -1;
         a->setVisible(false);

@@ -126,16 +126,26 @@ EngineRun runEngine() {
     };
     for (int i = 0; i < kTiles; ++i) {
         // A Box2D tile and a simple tile side by side.
-        auto t = make<Actor>(engine.get(), id++, 1, tileX(i), kTileY, 0, 32.0, 32.0, nullptr, Dynamic(), nullptr,
-                             nullptr, false, true);
+        auto t = make<Actor>(ActorDef{.engine = engine.get(),
+                                      .ID = id++,
+                                      .groupID = 1,
+                                      .x = tileX(i),
+                                      .y = kTileY,
+                                      .isStationary = true});
         enter(t);
-        auto s = make<Actor>(engine.get(), id++, 1, tileX(i), kTileY, 0, 32.0, 32.0, sprite, Dynamic(),
-                             nullptr, nullptr, false, false, false, false, Dynamic(), 0, true, true, 1);
+        auto s = make<Actor>(ActorDef{.engine = engine.get(),
+                                      .ID = id++,
+                                      .groupID = 1,
+                                      .x = tileX(i),
+                                      .y = kTileY,
+                                      .sprite = sprite.get(),
+                                      .ignoreGravity = true,
+                                      .physicsMode = 1});
         runtime::cast<Group>(engine->groups[1])->addChild(Dynamic(s));
         enter(s);
     }
     for (int i = 0; i < kActorsPerKind; ++i) {
-        auto b = make<Actor>(engine.get(), id++, 3, boxX(i), boxY(i));
+        auto b = make<Actor>(ActorDef{.engine = engine.get(), .ID = id++, .groupID = 3, .x = boxX(i), .y = boxY(i)});
         b->cacheWidth = b->cacheHeight = 32;
         if (i % 10 == 0) {
             b->collisionListeners->push(collided);
@@ -143,8 +153,13 @@ EngineRun runEngine() {
         }
         enter(b);
         movers.push_back(b);
-        auto s = make<Actor>(engine.get(), id++, kSimpleGroup, boxX(i), boxY(i), 0, 32.0, 32.0, sprite, Dynamic(), nullptr, nullptr, false, false, false, false, Dynamic(),
-                             0, true, false, 1);
+        auto s = make<Actor>(ActorDef{.engine = engine.get(),
+                                      .ID = id++,
+                                      .groupID = kSimpleGroup,
+                                      .x = boxX(i),
+                                      .y = boxY(i),
+                                      .sprite = sprite.get(),
+                                      .physicsMode = 1});
         s->groupsToCollideWith = onlyTiles;
         runtime::cast<Group>(engine->groups[kSimpleGroup])->addChild(Dynamic(s));
         enter(s);

@@ -19,6 +19,7 @@
 #include "platform/geom/Point.h"
 #include "platform/tween/Actuate.h"
 #include "platform/tween/Ease.h"
+#include "engine/models/actor/ActorDef.h"
 #include "engine/models/actor/AngleHolder.h"
 #include "engine/utils/Utils.h"
 #include "runtime/ClassInfo.h"
@@ -53,17 +54,12 @@ class Collision;
 class Actor : public platform::Sprite, public CollisionOwner {
     RUNTIME_CLASS()
 public:
+    // A bare actor: every field at its default, no body, no animations. The
+    // by-name factory makes these; the engine builds its actors from a def.
     Actor();
-    // Positions in physics units, sizes in pixels. `shape` is a collision Mask
-    // (a body-less terrain piece), a number or null (a box of width by height);
-    // `bodyShapes`, when not empty, are the body's shapes instead of the box.
-    Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x = 0, double y = 0, std::int32_t layerID = 0,
-          double width = 32, double height = 32, const runtime::Ref<quarvel::Sprite>& sprite = nullptr,
-          const runtime::Dynamic& behaviorValues = runtime::Dynamic(), const runtime::Ref<ActorType>& actorType = nullptr,
-          const BodyDef* bodyDef = nullptr, bool isSensor = false, bool isStationary = false, bool isKinematic = false,
-          bool canRotate = false, const runtime::Dynamic& shape = runtime::Dynamic(), std::int32_t typeID = 0,
-          bool autoScale = true, bool ignoreGravity = false, std::int32_t physicsMode = 0,
-          const std::vector<const b2Shape*>& bodyShapes = {});
+    // A full actor: its animations, its body in physics mode 0, its behaviours
+    // (attached, not started). It is in no engine table or layer yet.
+    explicit Actor(const ActorDef& def);
     ~Actor() override;
 
     Engine* engine = nullptr;  // not owned

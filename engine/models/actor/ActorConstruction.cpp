@@ -20,18 +20,13 @@ using runtime::Dynamic;
 using runtime::make;
 using runtime::Ref;
 
-Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x, double y, std::int32_t layerID,
-             double width, double height, const Ref<quarvel::Sprite>& sprite, const Dynamic& behaviorValues,
-             const Ref<ActorType>& actorType, const BodyDef* bodyDef, bool isSensor, bool isStationary,
-             bool isKinematic, bool canRotate, const Dynamic& shape, std::int32_t typeID, bool autoScale,
-             bool ignoreGravity, std::int32_t physicsMode, const std::vector<const b2Shape*>& bodyShapes)
-    : Actor() {
-    this->physicsMode = physicsMode;
-    if (Engine::NO_PHYSICS && this->physicsMode == 0) this->physicsMode = 1;
+Actor::Actor(const ActorDef& def) : Actor() {
+    physicsMode = def.physicsMode;
+    if (Engine::NO_PHYSICS && physicsMode == 0) physicsMode = 1;
 
-    Ref<Mask> maskShape = shape.as<Mask>();
+    Ref<Mask> maskShape = def.shape.as<Mask>();
     if (isRegionActor && Engine::NO_PHYSICS) {
-        HITBOX = make<Hitbox>(runtime::truncate(width), runtime::truncate(height), 0, 0, false, -2);
+        HITBOX = make<Hitbox>(runtime::truncate(def.width), runtime::truncate(def.height), 0, 0, false, -2);
         maskShape = HITBOX;
         set_shape(HITBOX);
     }
@@ -39,27 +34,27 @@ Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x, do
     platform::Sprite::setY(0);
     setRotation(0);
     realX = realY = realAngle = 0;
-    solid = !isSensor;
-    if (this->physicsMode > 0) {
-        platform::Sprite::setX(x * Engine::physicsScale);
-        platform::Sprite::setY(y * Engine::physicsScale);
+    solid = !def.isSensor;
+    if (physicsMode > 0) {
+        platform::Sprite::setX(def.x * Engine::physicsScale);
+        platform::Sprite::setY(def.y * Engine::physicsScale);
     } else {
-        platform::Sprite::setX(x);
-        platform::Sprite::setY(y);
+        platform::Sprite::setX(def.x);
+        platform::Sprite::setY(def.y);
     }
-    colX = realX = x;
-    colY = realY = y;
-    this->autoScale = autoScale;
-    this->ignoreGravity = defaultGravity = ignoreGravity;
+    colX = realX = def.x;
+    colY = realY = def.y;
+    autoScale = def.autoScale;
+    ignoreGravity = defaultGravity = def.ignoreGravity;
     resetOrigin = true;
     updateMatrix = true;
     setName("Unknown");
 
-    this->ID = ID;
-    this->layerID = layerID;
-    this->groupID = groupID;
-    this->typeID = typeID;
-    this->engine = engine;
+    ID = def.ID;
+    layerID = def.layerID;
+    groupID = def.groupID;
+    typeID = def.typeID;
+    engine = def.engine;
 
     if (GameModel* gm = GameModel::instance.get()) {
         auto it = gm->groupsCollidesWith.find(groupID);
@@ -69,7 +64,8 @@ Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x, do
         }
     }
     handlesCollisions = true;
-    this->sprite = sprite;
+    sprite = def.sprite;
+    ActorType* const actorType = def.actorType;
 
     if (sprite) {
         // The animations come from the type's sprite in the database, or from
@@ -89,11 +85,11 @@ Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x, do
     addAnim(-1, "recyclingDefault", nullptr, 1, 1, 1, 1, 1, {1000}, false, nullptr);
 
     PhysicsWorld* world = Engine::engine && Engine::engine->world ? Engine::engine->world.get() : nullptr;
-    if (bodyDef && this->physicsMode == 0) {
-        if (bodyDef->bullet && world) world->world().SetContinuousPhysics(true);
-        BodyDef def = *bodyDef;
-        def.groupID = groupID;
-        initFromBody(def);
+    if (def.bodyDef && physicsMode == 0) {
+        if (def.bodyDef->bullet && world) world->world().SetContinuousPhysics(true);
+        BodyDef withGroup = *def.bodyDef;
+        withGroup.groupID = groupID;
+        initFromBody(withGroup);
         if (body && world) {
             b2PolygonShape placeholder;
             placeholder.SetAsBox(1, 1);
@@ -104,14 +100,15 @@ Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x, do
             fd.owner = this;
             world->createFixture(*body, fd);
             md = std::make_unique<b2MassData>();
-            md->mass = static_cast<float>(bodyDef->mass);
-            md->I = static_cast<float>(bodyDef->aMass);
+            md->mass = static_cast<float>(def.bodyDef->mass);
+            md->I = static_cast<float>(def.bodyDef->aMass);
             md->center.SetZero();
             body->SetMassData(md.get());
         }
         bodyScale = make<platform::Point>(1, 1);
     } else {
-        if (bodyDef) continuousCollision = bodyDef->bullet;
+        if (def.bodyDef) continuousCollision = def.bodyDef->bullet;
+        bool isSensor = def.isSensor, canRotate = def.canRotate;
         if (isRegionActor) {
             isSensor = true;
             canRotate = false;
@@ -120,12 +117,13 @@ Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x, do
         if (maskShape) {
             set_shape(maskShape);
             isTerrain = true;
-        } else if (this->physicsMode == 0) {
-            b2PolygonShape box = createBox(width, height);
-            if (bodyShapes.empty())
-                initBody(groupID, isSensor, isStationary, isKinematic, canRotate, {&box}, false);
+        } else if (physicsMode == 0) {
+            b2PolygonShape box = createBox(def.width, def.height);
+            if (def.bodyShapes.empty())
+                initBody(groupID, isSensor, def.isStationary, def.isKinematic, canRotate, {&box}, false);
             else
-                initBody(groupID, isSensor, isStationary, isKinematic, canRotate, bodyShapes, bodyShapes.size() > 1);
+                initBody(groupID, isSensor, def.isStationary, def.isKinematic, canRotate, def.bodyShapes,
+                         def.bodyShapes.size() > 1);
         }
     }
 
@@ -133,18 +131,18 @@ Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, double x, do
 
     if (sprite) {
         // The placement is the image's top-left corner.
-        setLocation(Engine::toPixelUnits(x), Engine::toPixelUnits(y));
+        setLocation(Engine::toPixelUnits(def.x), Engine::toPixelUnits(def.y));
     } else if (maskShape) {
-        cacheWidth = width;
-        cacheHeight = height;
-    } else if (this->physicsMode == 0 && body) {
-        body->SetTransform(b2Vec2(static_cast<float>(x), static_cast<float>(y)), body->GetAngle());
+        cacheWidth = def.width;
+        cacheHeight = def.height;
+    } else if (physicsMode == 0 && body) {
+        body->SetTransform(b2Vec2(static_cast<float>(def.x), static_cast<float>(def.y)), body->GetAngle());
     }
 
     // Behaviours are attached here and started later by initScripts.
-    Ref<runtime::Map> values = behaviorValues.asMap();
+    Ref<runtime::Map> values = def.behaviorValues;
     if (!values && actorType) values = actorType->behaviorValues;
-    if (values) Engine::initBehaviors(behaviors, values, Dynamic(Ref<Actor>(this)), Ref<Engine>(engine), false);
+    if (values) Engine::initBehaviors(behaviors, values, Dynamic(Ref<Actor>(this)), Ref<Engine>(def.engine), false);
 }
 
 b2PolygonShape Actor::createBox(double width, double height) {

@@ -114,10 +114,17 @@ void placeCorner(Actor& owner, double x, double y, double width, double height) 
 
 Region::Region(Engine* engine, double x, double y, const std::vector<RegionShape>& shapes,
                const Ref<platform::Rectangle>& simpleBounds)
-    : Actor(engine, UNSET_ID, CollisionGroups::REGION_ID, x, y, engine ? SceneHost::of(engine)->getTopLayer() : 0,
-            boundsSide(simpleBounds, true), boundsSide(simpleBounds, false), nullptr, Dynamic(), nullptr, nullptr,
-            /*isSensor*/ true, false, false, /*canRotate*/ false, Dynamic(), 0, /*autoScale*/ RunValues::NO_PHYSICS, false,
-            0, firstOnly(shapes)) {
+    : Actor(ActorDef{.engine = engine,
+                     .ID = UNSET_ID,
+                     .groupID = CollisionGroups::REGION_ID,
+                     .x = x,
+                     .y = y,
+                     .layerID = engine ? SceneHost::of(engine)->getTopLayer() : 0,
+                     .width = boundsSide(simpleBounds, true),
+                     .height = boundsSide(simpleBounds, false),
+                     .isSensor = true,
+                     .autoScale = RunValues::NO_PHYSICS,
+                     .bodyShapes = firstOnly(shapes)}) {
     alwaysSimulate = true;
     isRegionActor = true;
     isTerrainRegionActor = false;

@@ -38,9 +38,16 @@ FixtureDef solidFixture(Terrain& t, std::int32_t groupID) {
 
 Terrain::Terrain(Engine* engine, double x, double y, const std::vector<RegionShape>& shapes, std::int32_t groupID,
                  std::int32_t fillColor)
-    : Actor(engine, UNSET_ID, groupID, x, y, engine ? SceneHost::of(engine)->getTopLayer() : 0, 1, 1, nullptr, Dynamic(), nullptr, nullptr,
-            /*isSensor*/ false, /*isStationary*/ true, false, /*canRotate*/ false, Dynamic(), 0, true, false, 0,
-            bodyShape(shapes)),
+    : Actor(ActorDef{.engine = engine,
+                     .ID = UNSET_ID,
+                     .groupID = groupID,
+                     .x = x,
+                     .y = y,
+                     .layerID = engine ? SceneHost::of(engine)->getTopLayer() : 0,
+                     .width = 1,
+                     .height = 1,
+                     .isStationary = true,
+                     .bodyShapes = bodyShape(shapes)}),
       fillColor(fillColor) {
     alwaysSimulate = true;
     isRegionActor = false;

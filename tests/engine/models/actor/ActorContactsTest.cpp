@@ -16,6 +16,7 @@ namespace actortest {
 namespace {
 
 using quarvel::Actor;
+using quarvel::ActorDef;
 using quarvel::Collision;
 using quarvel::CollisionPoint;
 
@@ -38,7 +39,7 @@ protected:
     }
     // A dynamic 32 x 32 box of group 3, its centre at (x, y) pixels.
     Ref<Actor> box(double x, double y) {
-        auto a = make<Actor>(engine.get(), next++, 3, x / 10, y / 10);
+        auto a = make<Actor>(ActorDef{.engine = engine.get(), .ID = next++, .groupID = 3, .x = x / 10, .y = y / 10});
         a->cacheWidth = a->cacheHeight = 32;
         loose.push_back(a);
         return a;
@@ -46,8 +47,14 @@ protected:
     // A static terrain piece (group 1) of w x h pixels centred at (x, y).
     template <class T = Actor>
     Ref<T> ground(double x, double y, double w, double h) {
-        auto g = make<T>(engine.get(), next++, 1, x / 10, y / 10, 0, w, h, nullptr, Dynamic(), nullptr, nullptr, false,
-                         true);
+        auto g = make<T>(ActorDef{.engine = engine.get(),
+                                  .ID = next++,
+                                  .groupID = 1,
+                                  .x = x / 10,
+                                  .y = y / 10,
+                                  .width = w,
+                                  .height = h,
+                                  .isStationary = true});
         loose.push_back(g);
         return g;
     }
@@ -228,8 +235,13 @@ TEST_F(ActorContactsTest, AnimationSwitchRebuildsFixturesAndEndsTheirContactsOnc
     def.type = b2_dynamicBody;
     def.mass = 1;
     def.friction = std::numeric_limits<double>::max();  // the shapes keep their own
-    auto mover = make<CountingActor>(engine.get(), 50, 3, 84 / 10.0, (100 - 10 - 32 + 0.1) / 10, 0, 32.0, 32.0, strip,
-                                     Dynamic(), nullptr, &def);
+    auto mover = make<CountingActor>(ActorDef{.engine = engine.get(),
+                                              .ID = 50,
+                                              .groupID = 3,
+                                              .x = 84 / 10.0,
+                                              .y = (100 - 10 - 32 + 0.1) / 10,
+                                              .sprite = strip.get(),
+                                              .bodyDef = &def});
     loose.push_back(mover);
     ASSERT_EQ(mover->getAnimation(), "Small");
     std::vector<Ref<Collision>> seen;

@@ -12,14 +12,21 @@ namespace actortest {
 namespace {
 
 using quarvel::Actor;
+using quarvel::ActorDef;
 using quarvel::Engine;
 
 class ActorMotionTest : public ActorWorld {
 protected:
     // A body-less actor of w x h pixels, origin at the centre, at (x, y).
     Ref<Actor> simple(double w, double h, double x, double y, std::int32_t mode = 1) {
-        auto a = make<Actor>(engine.get(), next++, 3, 0.0, 0.0, 0, w, h, nullptr, Dynamic(), nullptr, nullptr, false,
-                             false, false, true, Dynamic(), 0, true, true, mode);
+        auto a = make<Actor>(ActorDef{.engine = engine.get(),
+                                      .ID = next++,
+                                      .groupID = 3,
+                                      .width = w,
+                                      .height = h,
+                                      .canRotate = true,
+                                      .ignoreGravity = true,
+                                      .physicsMode = mode});
         a->cacheWidth = w;
         a->cacheHeight = h;
         a->resetReal(x, y);
@@ -27,7 +34,7 @@ protected:
         return a;
     }
     Ref<Actor> boxActor(double x, double y) {
-        auto a = make<Actor>(engine.get(), next++, 3, x / 10, y / 10);
+        auto a = make<Actor>(ActorDef{.engine = engine.get(), .ID = next++, .groupID = 3, .x = x / 10, .y = y / 10});
         a->cacheWidth = a->cacheHeight = 32;
         loose.push_back(a);
         return a;

@@ -67,8 +67,14 @@ protected:
         return a;
     }
     Ref<Actor> build(std::int32_t mode) {
-        Ref<Actor> a = make<Actor>(engine.get(), 1, 3, 1.0, 1.0, 0, 32.0, 32.0, sprite, Dynamic(), nullptr, nullptr,
-                                   false, false, false, false, Dynamic(), 4, true, false, mode);
+        Ref<Actor> a = make<Actor>(ActorDef{.engine = engine.get(),
+                                            .ID = 1,
+                                            .groupID = 3,
+                                            .x = 1,
+                                            .y = 1,
+                                            .sprite = sprite.get(),
+                                            .typeID = 4,
+                                            .physicsMode = mode});
         made.push_back(a);
         return a;
     }

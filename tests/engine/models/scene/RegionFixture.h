@@ -69,9 +69,14 @@ protected:
     runtime::Ref<quarvel::Actor> box(std::int32_t id, double x, double y, double w = 16, double h = 16,
                                      bool stationary = false) {
         using quarvel::Engine;
-        auto a = runtime::make<quarvel::Actor>(engine.get(), id, quarvel::CollisionGroups::ACTORS_ID,
-                                               Engine::toPhysicalUnits(x), Engine::toPhysicalUnits(y), 0, w, h,
-                                               nullptr, runtime::Dynamic(), nullptr, nullptr, false, stationary);
+        auto a = runtime::make<quarvel::Actor>(quarvel::ActorDef{.engine = engine.get(),
+                                                                 .ID = id,
+                                                                 .groupID = quarvel::CollisionGroups::ACTORS_ID,
+                                                                 .x = Engine::toPhysicalUnits(x),
+                                                                 .y = Engine::toPhysicalUnits(y),
+                                                                 .width = w,
+                                                                 .height = h,
+                                                                 .isStationary = stationary});
         a->cacheWidth = w;
         a->cacheHeight = h;
         if (noPhysics) {
