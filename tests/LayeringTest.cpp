@@ -3,7 +3,9 @@
 // library includes the tests or the tools), and the engine's folders include
 // one another without a cycle, except the engine's own files and the two
 // folders whose code calls the engine's operations back: the actor
-// (engine/models/actor) and the scripts (engine/behavior).
+// (engine/models/actor) and the scripts (engine/behavior). The data model's
+// folders still need one another; that tangle is named below and may not
+// take in any other folder.
 //
 // The rules are checked once on a small tree written by the test, so that a
 // rule that stopped catching anything would show, and then on the project.
@@ -92,9 +94,22 @@ const std::set<std::pair<std::string, std::string>> kAllowedBackEdges = {
     {"engine/behavior", "engine"},
 };
 
+// The folders of the data model and the scripts that still include one
+// another: the actor holds its behaviours and the scripts work on actors, the
+// resource database runs the readers that build its models, a region is an
+// actor on a layer. A cycle among these alone is tolerated; one that takes in
+// any other folder is not, so the tangle cannot spread.
+const std::set<std::string> kModelTangle = {
+    "engine/behavior",          "engine/graphics",          "engine/io",
+    "engine/models",            "engine/models/actor",      "engine/models/background",
+    "engine/models/scene",      "engine/models/scene/layers",
+};
+
 // The cycles among the engine's folders once the allowed back edges are
 // left out: each as its folders in order, with one include line per step.
-std::vector<std::string> engineCycles(const std::vector<Include>& includes) {
+// A cycle whose folders all lie in `tolerated` is not reported.
+std::vector<std::string> engineCycles(const std::vector<Include>& includes,
+                                      const std::set<std::string>& tolerated = {}) {
     // folder -> folder it includes -> the first include line that does it
     std::map<std::string, std::map<std::string, Include>> edges;
     for (const Include& i : includes) {
@@ -144,6 +159,7 @@ std::vector<std::string> engineCycles(const std::vector<Include>& includes) {
     for (auto& component : components) {
         std::sort(component.begin(), component.end());
         const std::set<std::string> inside(component.begin(), component.end());
+        if (std::includes(tolerated.begin(), tolerated.end(), inside.begin(), inside.end())) continue;
         const std::string start = component.front();
         std::map<std::string, std::string> cameFrom;
         std::vector<std::string> frontier = {start};
@@ -258,6 +274,14 @@ TEST_F(FakeTree, ACycleOfEngineFoldersIsCaughtButNotTheEnginesCallsBack) {
     const std::vector<std::string> more = engineCycles(includes());
     ASSERT_EQ(more.size(), 1u) << lines(more);
     EXPECT_NE(more[0].find("engine/models/actor -> engine/behavior"), std::string::npos) << more[0];
+
+    // A tolerated group hides a cycle of its own folders only.
+    EXPECT_EQ(engineCycles(includes(), {"engine/behavior", "engine/models/actor"}), std::vector<std::string>{});
+    file("engine/behavior/Script.h", {"engine/io/Reader.h"});
+    file("engine/models/scene/Scene.h", {"engine/models/actor/Actor.h", "engine/behavior/Script.h"});
+    const std::vector<std::string> spread = engineCycles(includes(), {"engine/behavior", "engine/models/actor"});
+    ASSERT_EQ(spread.size(), 1u) << lines(spread);
+    EXPECT_NE(spread[0].find("engine/io"), std::string::npos) << spread[0];
 }
 
 class ProjectLayers : public ::testing::Test {
@@ -276,11 +300,7 @@ TEST_F(ProjectLayers, NoLayerIncludesOneAboveIt) {
 }
 
 TEST_F(ProjectLayers, TheEnginesFoldersHaveNoCycleButTheCallsBackOfActorsAndScripts) {
-    const std::vector<std::string> cycles = engineCycles(found);
-    // Not enforced until the folders are untangled: then this skip goes.
-    if (!cycles.empty())
-        GTEST_SKIP() << "not enforced yet: the engine's folders still include one another in cycles:\n"
-                     << lines(cycles);
+    const std::vector<std::string> cycles = engineCycles(found, kModelTangle);
     EXPECT_TRUE(cycles.empty()) << lines(cycles);
 }
 
