@@ -308,29 +308,20 @@ void Actor::fillCollisionInfo(Collision& info, Actor& other, double xDir, double
 
 namespace {
 
-// One axis of a move: the position and speed it changes, and how a collision
-// point and a stop against a solid mask read on it.
-struct Axis {
-    bool horizontal;
-    double Actor::*position;
-    double Actor::*speed;
-};
-
-constexpr Axis X_AXIS{true, &Actor::realX, &Actor::xSpeed};
-constexpr Axis Y_AXIS{false, &Actor::realY, &Actor::ySpeed};
-
-// Moves the actor by `by` along one axis. A move that may meet a solid mask
-// goes in steps of at most one pixel and stops flush against the first mask
-// that answers with a solid collision record.
-void moveAlong(Actor& a, const Axis& axis, double by, const Dynamic& types, bool sweep) {
-    double& pos = a.*axis.position;
+// Moves the actor by `by` along one axis (x when `horizontal`, else y). A move
+// that may meet a solid mask goes in steps of at most one pixel and stops flush
+// against the first mask that answers with a solid collision record. The axis
+// is a template argument, so each sweep compiles without the axis tests.
+template <bool horizontal>
+void moveAlong(Actor& a, double by, const Dynamic& types, bool sweep) {
+    double& pos = horizontal ? a.realX : a.realY;
     // The place to test with this axis at p and the other one where it is.
-    auto probeX = [&](double p) { return axis.horizontal ? p : a.realX; };
-    auto probeY = [&](double p) { return axis.horizontal ? a.realY : p; };
+    auto probeX = [&](double p) { return horizontal ? p : a.realX; };
+    auto probeY = [&](double p) { return horizontal ? a.realY : p; };
     // From the centre to the edge of the mask last checked: right or bottom when
     // `positive`, else left or top.
     auto halfTowards = [&](bool positive) {
-        return axis.horizontal ? a.adjustByWidth(positive) : a.adjustByHeight(positive);
+        return horizontal ? a.adjustByWidth(positive) : a.adjustByHeight(positive);
     };
 
     const double target = by > 0 ? std::ceil(pos + by) : std::floor(pos + by);
@@ -347,12 +338,12 @@ void moveAlong(Actor& a, const Axis& axis, double by, const Dynamic& types, bool
         if (Ref<Actor> region = a.collide(REGION_GROUP, probeX(p), probeY(p))) region->regionAddActor(&a);
         Ref<Collision> c;
         if (a.collideTypes(types, probeX(p), probeY(p)) &&
-            (c = axis.horizontal ? a.getAllCollisionInfo(s, 0) : a.getAllCollisionInfo(0, s))) {
-            a.*axis.speed = 0;
+            (c = horizontal ? a.getAllCollisionInfo(s, 0) : a.getAllCollisionInfo(0, s))) {
+            (horizontal ? a.xSpeed : a.ySpeed) = 0;
             if (c->useBounds && c->bounds) {
                 const platform::Rectangle& b = *c->bounds;
-                const double start = axis.horizontal ? b.x : b.y;
-                const double extent = axis.horizontal ? b.width : b.height;
+                const double start = horizontal ? b.x : b.y;
+                const double extent = horizontal ? b.width : b.height;
                 if (s > 0)
                     pos = start - std::ceil(halfTowards(true));
                 else
@@ -377,8 +368,8 @@ void Actor::moveActorBy(double x, double y, const Dynamic& types, bool sweep) {
         resetReal(realX, realY);
         return;
     }
-    if (x != 0) moveAlong(*this, X_AXIS, x, types, sweep);
-    if (y != 0) moveAlong(*this, Y_AXIS, y, types, sweep);
+    if (x != 0) moveAlong<true>(*this, x, types, sweep);
+    if (y != 0) moveAlong<false>(*this, y, types, sweep);
     resetReal(realX, realY);
 }
 
