@@ -9,7 +9,6 @@
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
-#include "engine/behavior/Script.h"
 #include "platform/app/Application.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -32,11 +31,8 @@ protected:
     void TearDown() override {
         quarvel::Input::disable();
         engine->createListenerLists();
-        quarvel::Engine::engine = nullptr;
-        quarvel::Script::engine = nullptr;
+        quarvel::Engine::resetStatics();
         engine = nullptr;
-        quarvel::Engine::stage = nullptr;
-        quarvel::Engine::root = nullptr;
         app.reset();
     }
 

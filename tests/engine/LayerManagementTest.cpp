@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/behavior/Script.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/scene/Layer.h"
 #include "engine/models/scene/Scene.h"
@@ -47,11 +46,7 @@ protected:
         scene->layers = std::make_unique<Scene::LayerTable>(16);
         engine->scene = scene;
     }
-    void TearDown() override {
-        Engine::engine = nullptr;
-        quarvel::Script::engine = nullptr;
-        Engine::NO_PHYSICS = false;
-    }
+    void TearDown() override { Engine::resetStatics(); }
 
     // The scene's layers, then initLayers.
     void build(const std::vector<LayerSpec>& specs) {

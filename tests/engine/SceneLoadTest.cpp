@@ -39,8 +39,7 @@ protected:
     }
     void TearDown() override {
         if (engine) engine->cleanup();
-        Engine::engine = nullptr;
-        quarvel::Script::engine = nullptr;
+        Engine::resetStatics();
         engine = nullptr;
         SceneTest::TearDown();
     }

@@ -5,7 +5,6 @@
 
 #include "engine/Input.h"
 #include "engine/behavior/DataHooks.h"
-#include "engine/behavior/Script.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
 #include "platform/assets/Assets.h"
@@ -132,10 +131,8 @@ void EngineHarness::shutdown() {
     if (app_) {
         resetEngineState();
     } else if (engine_) {
-        // A bare engine: the test took down what it set up.
-        Engine::engine = nullptr;
-        quarvel::Script::engine = nullptr;
-        Engine::NO_PHYSICS = false;
+        // A bare engine: the test took down its scene; the statics go back here.
+        Engine::resetStatics();
     }
     engine_ = nullptr;
     keys_.clear();
