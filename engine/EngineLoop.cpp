@@ -1,7 +1,6 @@
 // Engine: the frame callback, the fixed update step, the per-frame actor pass
 // and drawing, focus and pause.
 #include <cmath>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "engine/models/scene/Layer.h"
 #include "engine/models/scene/Tile.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/utils/Random.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
@@ -50,11 +50,6 @@ void writeOnG(const Ref<runtime::Object>& g, const char* name, const Dynamic& va
     } catch (const runtime::ScriptError&) {
         // Read-only by name: nothing to write.
     }
-}
-
-double uniform01() {
-    static std::mt19937 rng(std::random_device{}());
-    return std::uniform_real_distribution<double>(0.0, 1.0)(rng);
 }
 
 }  // namespace
@@ -207,8 +202,8 @@ void Engine::update(double elapsed) {
         shakeTimer -= STEP_SIZE;
         if (shakeTimer > 0) {
             if (master) {
-                master->setX((uniform01() * 2 * shakeIntensity * screenWidth - shakeIntensity * screenWidth) * SCALE);
-                master->setY((uniform01() * 2 * shakeIntensity * screenHeight - shakeIntensity * screenHeight) * SCALE);
+                master->setX((Random::nextFloat() * 2 * shakeIntensity * screenWidth - shakeIntensity * screenWidth) * SCALE);
+                master->setY((Random::nextFloat() * 2 * shakeIntensity * screenHeight - shakeIntensity * screenHeight) * SCALE);
             }
         } else {
             stopShakingScreen();

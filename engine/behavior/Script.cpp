@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
+#include "engine/behavior/ScriptCatalogue.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/models/actor/Actor.h"
@@ -580,6 +581,8 @@ const runtime::ClassInfo& Script::staticClass() {
         runtime::define<Script>("com.quarvel.behavior.Script", &Object::staticClass(), [](B& b) {
             b.constructor<>();
             scriptMembers(b);
+            // The statics in declaration order, one run at a time; a run whose
+            // functions live in another file is described there.
             b.staticVar("engine", &Script::engine)
                 .staticVar("FRONT", &Script::FRONT)
                 .staticVar("MIDDLE", &Script::MIDDLE)
@@ -595,8 +598,8 @@ const runtime::ClassInfo& Script::staticClass() {
                 .staticVar("mry", &Script::mry)
                 .staticVar("dummyVec", &Script::dummyVec)
                 .staticVar("drawData", &Script::drawData)
-                .staticVar("ma", &Script::ma)
-                .staticFunction("sameAs", &Script::sameAs)
+                .staticVar("ma", &Script::ma);
+            b.staticFunction("sameAs", &Script::sameAs)
                 .staticFunction("sameAsAny", &Script::sameAsAny)
                 .staticFunction("asBoolean", &Script::asBoolean)
                 .staticFunction("strCompare", &Script::strCompare)
@@ -605,8 +608,8 @@ const runtime::ClassInfo& Script::staticClass() {
                 .staticFunction("asNumber", &Script::asNumber)
                 .staticFunction("hasValue", &Script::hasValue)
                 .staticFunction("isPrimitive", &Script::isPrimitive)
-                .staticFunction("getDefaultValue", &Script::getDefaultValue)
-                .staticFunction("sceneHasBehavior", &Script::sceneHasBehavior)
+                .staticFunction("getDefaultValue", &Script::getDefaultValue);
+            b.staticFunction("sceneHasBehavior", &Script::sceneHasBehavior)
                 .staticFunction("enableBehaviorForScene", &Script::enableBehaviorForScene)
                 .staticFunction("disableBehaviorForScene", &Script::disableBehaviorForScene)
                 .staticFunction("isBehaviorEnabledForScene", &Script::isBehaviorEnabledForScene)
@@ -615,17 +618,14 @@ const runtime::ClassInfo& Script::staticClass() {
                 .staticFunction("shoutToScene", &Script::shoutToScene)
                 .staticFunction("sayToScene", &Script::sayToScene)
                 .staticFunction("setGameAttribute", &Script::setGameAttribute)
-                .staticFunction("getGameAttribute", &Script::getGameAttribute)
-                .staticFunction("runLater", &Script::runLater)
+                .staticFunction("getGameAttribute", &Script::getGameAttribute);
+            b.staticFunction("runLater", &Script::runLater)
                 .staticFunction("runPeriodically", &Script::runPeriodically)
-                .staticFunction("getStepSize", &Script::getStepSize)
-                .staticVar("dummyRect", &Script::dummyRect)
-                .staticVar("dummyPoint", &Script::dummyPoint)
-                .hiddenStatic("BASE_64_ENCODINGS")
-                .hiddenStatic("BASE_64_PADDING")
-                .staticFunction("saveGame", &Script::saveGame)
-                .staticFunction("loadGame", &Script::loadGame)
-                .staticFunction("convertToPseudoUnicode", &Script::convertToPseudoUnicode);
+                .staticFunction("getStepSize", &Script::getStepSize);
+            b.staticVar("dummyRect", &Script::dummyRect).staticVar("dummyPoint", &Script::dummyPoint);
+            b.hiddenStatic("BASE_64_ENCODINGS").hiddenStatic("BASE_64_PADDING");
+            b.staticFunction("saveGame", &Script::saveGame).staticFunction("loadGame", &Script::loadGame);
+            b.staticFunction("convertToPseudoUnicode", &Script::convertToPseudoUnicode);
         });
     return info;
 }

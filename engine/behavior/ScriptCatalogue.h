@@ -1,0 +1,13 @@
+#pragma once
+// Script's statics are described by name run by run, in declaration order
+// (Script::staticClass calls the runs in turn). A run whose functions live in
+// their own source file is described by a function of that file, declared here.
+
+#include "runtime/ClassBuilder.h"
+
+namespace quarvel {
+
+class Script;
+using ScriptClassBuilder = runtime::ClassBuilder<Script>;
+
+}  // namespace quarvel
