@@ -22,6 +22,7 @@
 #include "runtime/IntMap.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/EngineHarness.h"
 
 using runtime::Dynamic;
 using scripts::MyAssets;
@@ -175,8 +176,7 @@ TEST_F(MyAssetsObject, LoadingIntoNoMapDoesNothing) {
 
 // The sample data the build generates, when it is there.
 std::filesystem::path sampleRoot() {
-    const char* bin = std::getenv("QUARVEL_BINARY_DIR");
-    return bin ? std::filesystem::path(bin) : std::filesystem::path();
+    return testsupport::EngineHarness::fixtureData();
 }
 
 bool haveSampleData() {
