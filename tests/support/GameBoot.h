@@ -25,8 +25,10 @@ public:
     ~GameBoot() { stop(); }
 
     // Empty when the game runs; otherwise what stopped it. `data` is the
-    // folder holding "assets/": EngineHarness::gameData() or fixtureData().
-    std::string start(std::optional<std::int32_t> scene, bool withGL, const std::filesystem::path& data);
+    // folder holding "assets/": EngineHarness::gameData() or fixtureData()
+    // (the default, the data callers had before there were two sets).
+    std::string start(std::optional<std::int32_t> scene, bool withGL,
+                      const std::filesystem::path& data = EngineHarness::fixtureData());
     // Takes the engine and the application down and puts the globals back.
     void stop();
 
