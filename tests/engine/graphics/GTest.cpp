@@ -316,3 +316,24 @@ TEST_F(GTestBase, ConstructionAndByName) {
     runtime::Dynamic argb = runtime::reflect::boundMethod(byName, "toARGB")->call({runtime::Dynamic(0xFF0000), runtime::Dynamic(128)});
     EXPECT_EQ(argb.toInt(), -2130771968);
 }
+
+TEST_F(GTestBase, APenPutAnewForgetsAPendingShift) {
+    // A listener that leaves the shift in place (no endGraphics, an open polygon)...
+    g->translateToActor(actor);
+    g->startGraphics();
+    EXPECT_EQ(g->x, 500);
+    // ...and the engine puts the pen at the next actor by name: its polygon is shifted once.
+    runtime::reflect::setField(g, "x", runtime::Dynamic(200.0));
+    g->beginFillPolygon();
+    EXPECT_EQ(g->x, 100);
+    g->addPointToPolygon(0, 0);
+    g->addPointToPolygon(1, 0);
+    g->endDrawingPolygon();
+    EXPECT_EQ(g->x, 200);
+
+    // Re-anchoring forgets it as well.
+    g->beginFillPolygon();
+    g->translateToActor(actor);
+    g->beginFillPolygon();
+    EXPECT_EQ(g->x, 500);
+}
