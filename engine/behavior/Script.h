@@ -23,6 +23,7 @@ class Behavior;
 class Collision;
 class Engine;
 class ListenerMap;
+class RegularLayer;
 class TimedTask;
 
 class Script : public runtime::Object {
@@ -144,6 +145,13 @@ public:
     static runtime::Ref<TimedTask> runPeriodically(double interval, const runtime::Dynamic& toExecute,
                                                    const runtime::Ref<Actor>& actor = nullptr);
     static std::int32_t getStepSize();
+
+    // Drawing target: the tile layer whose overlays the drawing interface paints
+    // on, or the transition layer again.
+    static void transitionToLayer(const runtime::Ref<RegularLayer>& layer);
+    static void setDrawingLayer(std::int32_t refType, const std::string& ref);
+    static void setDrawingLayerToActorLayer(const runtime::Ref<Actor>& a);
+    static void setDrawingLayerToSceneLayer();
 
     // Saved game attributes; a null callback means no callback.
     static void saveGame(const std::string& fileName, const runtime::Dynamic& onComplete);

@@ -10,4 +10,7 @@ namespace quarvel {
 class Script;
 using ScriptClassBuilder = runtime::ClassBuilder<Script>;
 
+// transitionToLayer, setDrawingLayer, setDrawingLayerToActorLayer, setDrawingLayerToSceneLayer.
+void describeDrawingTargetStatics(ScriptClassBuilder& b);
+
 }  // namespace quarvel
