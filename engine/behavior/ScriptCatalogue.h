@@ -10,4 +10,12 @@ namespace quarvel {
 class Script;
 using ScriptClassBuilder = runtime::ClassBuilder<Script>;
 
+// URLs and outside services (ScriptServices.cpp), in their four runs.
+void describeURLStatics(ScriptClassBuilder& b);
+void describePortalStatics(ScriptClassBuilder& b);
+void describeGameServiceStatics(ScriptClassBuilder& b);
+void describeGameURLStatic(ScriptClassBuilder& b);
+// Colour filters (ScriptColorFilters.cpp).
+void describeColorFilterStatics(ScriptClassBuilder& b);
+
 }  // namespace quarvel
