@@ -631,11 +631,11 @@ const runtime::ClassInfo& Script::staticClass() {
             describeURLStatics(b);
             b.staticFunction("convertToPseudoUnicode", &Script::convertToPseudoUnicode);
             describePortalStatics(b);
-            // (system: atlases)
+            // system run here: loadAtlas, unloadAtlas, atlasIsLoaded
             describeGameServiceStatics(b);
-            // (system: debug drawing)
+            // system run here: enableDebugDrawing, disableDebugDrawing
             describeGameURLStatic(b);
-            // (system: exitGame)
+            // system run here: exitGame
             describeColorFilterStatics(b);
         });
     return info;

@@ -83,6 +83,10 @@ TEST(ColorRecords, PackedChannelHelpersOnNegativeColours) {
     EXPECT_EQ(ARGB::setB(0, 0x1FF), 0x1FF);
     EXPECT_EQ(RGB::setB(0, 0x1FF), 0xFF);
     EXPECT_EQ(ARGB::setRGB(ARGB::BLACK, 0x1FF, 0, 0), signedOf(0xFFFF0000u) | 0x1FF0000);
+    // Negative channel values wrap as 32-bit patterns (no undefined shift).
+    EXPECT_EQ(ARGB::setG(0, -1), signedOf(0xFFFFFF00u));
+    EXPECT_EQ(ARGB::setB(0x123400, -256), signedOf(0xFFFFFF00u));
+    EXPECT_EQ(ARGB::setRGB(0, -1, 0, 0), signedOf(0xFFFF0000u));
     // Shifts that pass bit 31 wrap.
     EXPECT_EQ(ARGB::setA(0x123456, 0xFF), signedOf(0xFF123456u));
     EXPECT_EQ(ARGB::setAf(0x123456, 2.0), signedOf(0xFF123456u));
