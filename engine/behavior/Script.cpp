@@ -538,6 +538,9 @@ void scriptMembers(runtime::ClassBuilder<C>& b) {
                     return self.internalGetGroup(runtime::arg(a, 0).as<Actor>(), nullptr, runtime::arg(a, 2).as<Collision>());
                 })
         .method("init", &C::init)
+        .method("addMobileKeyboardListener", &C::addMobileKeyboardListener, {}, L)
+        .method("addMobileAdListener", &C::addMobileAdListener, {}, L)
+        .method("addGameCenterListener", &C::addGameCenterListener, {}, L)
         .method("addWhenCreatedListener", &C::addWhenCreatedListener, {}, L)
         .method("addWhenKilledListener", &C::addWhenKilledListener, {}, L)
         .method("addWhenUpdatedListener", &C::addWhenUpdatedListener, {}, L)
@@ -626,7 +629,15 @@ const runtime::ClassInfo& Script::staticClass() {
             b.staticVar("dummyRect", &Script::dummyRect).staticVar("dummyPoint", &Script::dummyPoint);
             b.hiddenStatic("BASE_64_ENCODINGS").hiddenStatic("BASE_64_PADDING");
             b.staticFunction("saveGame", &Script::saveGame).staticFunction("loadGame", &Script::loadGame);
+            describeURLStatics(b);
             b.staticFunction("convertToPseudoUnicode", &Script::convertToPseudoUnicode);
+            describePortalStatics(b);
+            // system run here: loadAtlas, unloadAtlas, atlasIsLoaded
+            describeGameServiceStatics(b);
+            // system run here: enableDebugDrawing, disableDebugDrawing
+            describeGameURLStatic(b);
+            // system run here: exitGame
+            describeColorFilterStatics(b);
         });
     return info;
 }

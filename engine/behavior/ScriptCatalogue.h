@@ -12,5 +12,12 @@ using ScriptClassBuilder = runtime::ClassBuilder<Script>;
 
 // transitionToLayer, setDrawingLayer, setDrawingLayerToActorLayer, setDrawingLayerToSceneLayer.
 void describeDrawingTargetStatics(ScriptClassBuilder& b);
+// URLs and outside services (ScriptServices.cpp), in their four runs.
+void describeURLStatics(ScriptClassBuilder& b);
+void describePortalStatics(ScriptClassBuilder& b);
+void describeGameServiceStatics(ScriptClassBuilder& b);
+void describeGameURLStatic(ScriptClassBuilder& b);
+// Colour filters (ScriptColorFilters.cpp).
+void describeColorFilterStatics(ScriptClassBuilder& b);
 
 }  // namespace quarvel
