@@ -6,6 +6,7 @@
 #include "engine/behavior/Script.h"
 #include "engine/graphics/SheetAnimation.h"
 #include "engine/graphics/fonts/BitmapFont.h"
+#include "engine/graphics/shaders/ShaderEffects.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/Font.h"
 #include "engine/models/ModelClasses.h"
@@ -43,6 +44,7 @@ void registerEngineClasses() {
     registerFontClasses();
     fonts::registerBitmapFontClasses();
     registerTransitionClasses();
+    registerShaderClasses();
     registerEngineBehaviorClasses();
     SheetAnimation::staticClass();
     Actor::staticClass();
