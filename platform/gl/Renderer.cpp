@@ -338,8 +338,11 @@ void Renderer::drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, con
             auto& v = static_cast<GLView&>(node);
             if (v.render) {
                 flush();
+                // A view starts from GL's own defaults: no clip, no blending
+                // left over from the display list's last blend mode.
                 glDisable(GL_SCISSOR_TEST);
                 glDisable(GL_STENCIL_TEST);
+                glDisable(GL_BLEND);
                 v.render(Rectangle(0, 0, width_, height_));
                 // The first view ends a capture: what follows goes to the screen.
                 if (capture_) endCapture();

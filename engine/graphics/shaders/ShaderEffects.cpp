@@ -156,7 +156,7 @@ uniform float coloramount;
 uniform float grainsize;
 uniform float lumamount;
 const float unit = 1.0 / 256.0;
-const float half = 0.5 / 256.0;
+const float halfUnit = 0.5 / 256.0;
 vec4 rnm(vec2 p) {
     float n = sin((p.x + uTime) * 12.9898 + (p.y + uTime) * 78.233) * 43758.5453;
     return vec4(fract(n), fract(n * 1.2154), fract(n * 1.3453), fract(n * 1.3647)) * 2.0 - 1.0;
@@ -168,7 +168,7 @@ float corner(vec2 pxy, float pz, vec3 pf, vec3 at) {
     return dot(g, pf - at);
 }
 float pnoise3D(vec3 p) {
-    vec3 pi = unit * floor(p) + half;
+    vec3 pi = unit * floor(p) + halfUnit;
     vec3 pf = fract(p);
     vec4 nx0 = vec4(corner(pi.xy, pi.z, pf, vec3(0.0, 0.0, 0.0)), corner(pi.xy, pi.z, pf, vec3(0.0, 0.0, 1.0)),
                     corner(pi.xy, pi.z, pf, vec3(0.0, 1.0, 0.0)), corner(pi.xy, pi.z, pf, vec3(0.0, 1.0, 1.0)));
