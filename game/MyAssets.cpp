@@ -8,6 +8,7 @@
 #include "engine/models/actor/Actor.h"
 #include "engine/Input.h"
 #include "engine/models/Data.h"
+#include "game/MyAssetsFiles.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
@@ -46,38 +47,6 @@ struct Settings {
     bool disableBackButton = false;
 };
 constexpr Settings kStart{};
-
-// The image and font files of the game's graphic resources, by ascending resource
-// id; within a resource: animations by id, a tileset's single tiles by tile id and
-// then its sheet, a font's description and then its image, a background's frames.
-struct ResourceFiles {
-    std::int32_t id;
-    std::vector<const char*> files;
-};
-
-const std::vector<ResourceFiles>& registeredFiles() {
-    static const std::vector<ResourceFiles> files = {
-        {3, {"sprite-3-0.png", "sprite-3-1.png", "sprite-3-2.png"}},
-        {9, {"sprite-9-0.png"}},
-        {15, {"sprite-15-0.png"}},
-        {17, {"sprite-17-0.png", "sprite-17-1.png"}},
-        {19, {"sprite-19-0.png"}},
-        {21, {"sprite-21-0.png", "sprite-21-1.png"}},
-        {27, {"sprite-27-0.png", "sprite-27-1.png"}},
-        {37, {"sprite-37-0.png"}},
-        {44, {"tileset-44.png"}},
-        {129, {"background-129-0.png"}},
-        {130, {"background-130-0.png"}},
-        {133, {"font-133.fnt", "font-133.png"}},
-        {144, {"font-144.fnt", "font-144.png"}},
-        {153,
-         {"tileset-153-4.png", "tileset-153-5.png", "tileset-153-6.png", "tileset-153-16.png", "tileset-153-17.png",
-          "tileset-153.png"}},
-        {249, {"background-249-0.png"}},
-        {322, {"background-322-0.png", "background-322-1.png"}},
-    };
-    return files;
-}
 
 struct SceneName {
     std::int32_t id;

@@ -1,4 +1,4 @@
-// The game's physics scene run for a long time as the game runs it (headless,
+// The fixture set's physics scene run for a long time as the game runs it (headless,
 // no drawing): every second of game time a crate is taken from the pool (made
 // when none is free) and the one of the second before goes back to it; with
 // the second argument 1, also a crate is made new each second and the one of
@@ -47,7 +47,7 @@ void BM_PhysicsSceneSoak(benchmark::State& state) {
     const bool makeAndRemove = state.range(1) != 0;
     for (auto _ : state) {
         testsupport::GameBoot game;
-        const std::string failure = game.start(kPhysicsScene, false);
+        const std::string failure = game.start(kPhysicsScene, false, testsupport::EngineHarness::fixtureData());
         if (!failure.empty()) {
             state.SkipWithError(failure.c_str());
             return;

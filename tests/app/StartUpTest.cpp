@@ -17,6 +17,7 @@
 #include "platform/display/Stage.h"
 #include "platform/system/Capabilities.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/EngineHarness.h"
 
 namespace fs = std::filesystem;
 using quarvel::Engine;
@@ -25,9 +26,8 @@ using scripts::MyAssets;
 namespace {
 
 TEST(StartUp, FromTheEntryToTheEngine) {
-    const char* bin = std::getenv("QUARVEL_BINARY_DIR");
-    if (!bin || !fs::exists(fs::path(bin) / "assets" / "data" / "game.xml"))
-        GTEST_SKIP() << "no generated sample data under QUARVEL_BINARY_DIR";
+    const fs::path bin = testsupport::EngineHarness::fixtureData();
+    if (bin.empty()) GTEST_SKIP() << "no generated fixture data under QUARVEL_BINARY_DIR";
     const fs::path before = fs::current_path();
     // The assets are in the working folder, not beside the test program.
     fs::current_path(bin);

@@ -1,4 +1,4 @@
-quarvel_test_dir(test_app ${CMAKE_CURRENT_LIST_DIR} LIBS quarvel_app)
+quarvel_test_dir(test_app ${CMAKE_CURRENT_LIST_DIR} LIBS quarvel_app quarvel_test_engine)
 
 # The game starts headless, runs a few frames and ends cleanly.
 if(TARGET vextorra)

@@ -6,8 +6,8 @@
 
 namespace e2e {
 
-bool GameFixture::start(std::optional<std::int32_t> scene, bool withGL) {
-    const std::string failure = game.start(scene, withGL);
+bool GameFixture::start(std::optional<std::int32_t> scene, bool withGL, const std::filesystem::path& data) {
+    const std::string failure = game.start(scene, withGL, data);
     if (!failure.empty()) ADD_FAILURE() << failure;
     return failure.empty();
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The game started as its entry starts it, headless on the generated sample
-// data (testsupport::GameBoot), frames read back from the shared offscreen GL
+// The game started as its entry starts it, headless on a generated data folder
+// (testsupport::GameBoot), frames read back from the shared offscreen GL
 // context where the machine has one. Time passes on the application's manual
 // clock.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -21,9 +22,11 @@ protected:
     void TearDown() override { game.stop(); }
 
     // Starts the game on its first scene, or on `scene`, drawing its frames
-    // with GL when asked and the machine can; false (with the failure
-    // recorded) when it does not start.
-    bool start(std::optional<std::int32_t> scene = std::nullopt, bool withGL = false);
+    // with GL when asked and the machine can, on the game's own data or on
+    // another generated folder; false (with the failure recorded) when it does
+    // not start.
+    bool start(std::optional<std::int32_t> scene = std::nullopt, bool withGL = false,
+               const std::filesystem::path& data = testsupport::EngineHarness::gameData());
     // Runs the frames that fall due in `ms` of clock time.
     void run(double ms) { game.harness.run(ms); }
     // The whole stage drawn into an image of the screen's size: 0xAARRGGBB,

@@ -1,4 +1,4 @@
-// The game on its sample data: it boots onto its first scene, and the physics
+// The game started on the engine tests' fixture set: it boots onto its first scene, and the physics
 // scene runs ten seconds of game time - crates fall onto the tile floor and
 // rest, the pit region reports each crate that falls through it, the
 // motor-driven bar turns on its hinge, the camera follows a crate - and a
@@ -32,7 +32,7 @@ constexpr std::int32_t kBar = 7;
 
 TEST_F(GameFixture, TheGameBootsOntoItsFirstScene) {
     testsupport::TraceCapture trace;
-    if (!start()) return;
+    if (!start(std::nullopt, false, testsupport::EngineHarness::fixtureData())) return;
     ASSERT_TRUE(quarvel::Data::instance);
     ASSERT_TRUE(quarvel::GameModel::instance);
     EXPECT_FALSE(quarvel::Data::instance->behaviors.empty());
@@ -50,7 +50,7 @@ protected:
     // Frames are drawn only where a test looks at them.
     virtual bool drawn() const { return false; }
     void SetUp() override {
-        if (!start(kPhysicsScene, drawn())) GTEST_SKIP();
+        if (!start(kPhysicsScene, drawn(), testsupport::EngineHarness::fixtureData())) GTEST_SKIP();
         pit = runtime::cast<quarvel::Region>(engine().getRegion(0));
         ASSERT_TRUE(pit);
         pit->whenActorEntersListeners->push(Dynamic(runtime::fn([this](runtime::Args a) {

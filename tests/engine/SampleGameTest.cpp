@@ -12,14 +12,14 @@
 #include "platform/assets/Assets.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/EngineHarness.h"
 
 using namespace quarvel;
 using coretest::EngineFixture;
 
 TEST_F(EngineFixture, TheSampleGameStartsOnItsFirstSceneAndSwitchesToAnother) {
-    const char* bin = std::getenv("QUARVEL_BINARY_DIR");
-    if (!bin || !std::filesystem::exists(std::filesystem::path(bin) / "assets/data/game.xml"))
-        GTEST_SKIP() << "the sample data is not built";
+    const std::filesystem::path bin = testsupport::EngineHarness::fixtureData();
+    if (bin.empty()) GTEST_SKIP() << "the fixture data is not built";
     GameModel::reset();  // the game model of the sample data instead of the fixture's
     platform::Assets::setRoot(bin);
     testsupport::TraceCapture trace;

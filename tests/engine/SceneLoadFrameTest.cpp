@@ -28,8 +28,8 @@ namespace {
 class SceneFrame : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path data = testsupport::EngineHarness::sampleData();
-        if (data.empty()) GTEST_SKIP() << "the sample data is not built";
+        const std::filesystem::path data = testsupport::EngineHarness::fixtureData();
+        if (data.empty()) GTEST_SKIP() << "the fixture data is not built";
         coretest::registerSettings();
         coretest::Settings::reset();
         quarvel::GameModel::reset();

@@ -1,7 +1,8 @@
 // The game's settings by name, its default controls, the image and font
-// registration from the sample data and the scene table.
+// registration from the game's generated data and the scene table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,7 @@
 #include "runtime/IntMap.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/EngineHarness.h"
 
 using runtime::Dynamic;
 using scripts::MyAssets;
@@ -173,10 +175,9 @@ TEST_F(MyAssetsObject, LoadingIntoNoMapDoesNothing) {
     platform::Assets::setRoot(before);
 }
 
-// The sample data the build generates, when it is there.
+// The game's own data the build generates, when it is there.
 std::filesystem::path sampleRoot() {
-    const char* bin = std::getenv("QUARVEL_BINARY_DIR");
-    return bin ? std::filesystem::path(bin) : std::filesystem::path();
+    return testsupport::EngineHarness::gameData();
 }
 
 bool haveSampleData() {
@@ -184,30 +185,49 @@ bool haveSampleData() {
     return !root.empty() && std::filesystem::exists(root / "assets" / "graphics" / "1x" / "sprite-3-0.png");
 }
 
+// The resource id of a registered key: "3-0.png", "44.png", "133.fnt".
+std::int32_t keyResource(const std::string& key) { return std::stoi(key.substr(0, key.find_first_of("-."))); }
+
 class RecordingData : public quarvel::Data {
 public:
     std::vector<std::int32_t> reported;
     void updatePreloader(std::int32_t percent) override { reported.push_back(percent); }
 };
 
-TEST_F(MyAssetsObject, RegistersEveryImageAndFontOfTheSampleData) {
-    if (!haveSampleData()) GTEST_SKIP() << "no generated sample data under QUARVEL_BINARY_DIR";
+TEST_F(MyAssetsObject, RegistersEveryImageAndFontOfTheGameData) {
+    if (!haveSampleData()) GTEST_SKIP() << "no generated game data under QUARVEL_BINARY_DIR";
     platform::Assets::setRoot(sampleRoot());
     quarvel::Engine::IMG_BASE = "1x";
     MyAssets assets;
     auto map = runtime::make<runtime::Map>();
     assets.loadResources(map);
-    const std::vector<std::string> expected = {
-        "3-0.png",   "3-1.png",   "3-2.png",   "9-0.png",   "15-0.png",  "17-0.png",   "17-1.png",  "19-0.png",
-        "21-0.png",  "21-1.png",  "27-0.png",  "27-1.png",  "37-0.png",  "44.png",     "129-0.png", "130-0.png",
-        "133.fnt",   "133.png",   "144.fnt",   "144.png",   "153-4.png", "153-5.png",  "153-6.png", "153-16.png",
-        "153-17.png", "153.png",  "249-0.png", "322-0.png", "322-1.png",
-    };
     auto keys = map->keys();
     std::vector<std::string> got;
     for (std::int32_t i = 0; i < keys->length(); ++i) got.push_back(keys->get(i).toString());
-    EXPECT_EQ(got, expected);
-    for (const auto& key : expected) {
+
+    // Exactly the image folder's files, under their keys, in ascending resource id.
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(sampleRoot() / "assets" / "graphics" / "1x")) {
+        std::string name = e.path().filename().string();
+        for (const char* prefix : {"sprite-", "tileset-", "background-", "font-"})
+            if (name.starts_with(prefix)) name = name.substr(std::string(prefix).size());
+        files.push_back(name);
+    }
+    std::vector<std::string> sortedGot = got;
+    std::sort(sortedGot.begin(), sortedGot.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(sortedGot, files);
+    for (std::size_t i = 1; i < got.size(); ++i) EXPECT_LE(keyResource(got[i - 1]), keyResource(got[i])) << got[i];
+    // The player's first and last animation, the ground sheet, the sky, a font's two files.
+    for (const char* key : {"3-0.png", "3-41.png", "44.png", "129-0.png", "133.fnt", "133.png", "271.fnt"})
+        EXPECT_TRUE(map->exists(key)) << key;
+    // Within a resource: animations by id, a font's description before its image.
+    const auto at = [&got](const char* key) { return std::find(got.begin(), got.end(), key) - got.begin(); };
+    EXPECT_LT(at("3-9.png"), at("3-13.png"));
+    EXPECT_LT(at("3-13.png"), at("3-21.png"));
+    EXPECT_EQ(at("133.fnt") + 1, at("133.png"));
+
+    for (const auto& key : got) {
         Dynamic v = map->get(key);
         if (key.ends_with(".fnt")) {
             ASSERT_TRUE(v.isString()) << key;
@@ -227,14 +247,16 @@ TEST_F(MyAssetsObject, RegistersEveryImageAndFontOfTheSampleData) {
 }
 
 TEST_F(MyAssetsObject, AMissingFileLeavesItsKeyEmptyAndTheRestLoads) {
-    if (!haveSampleData()) GTEST_SKIP() << "no generated sample data under QUARVEL_BINARY_DIR";
+    if (!haveSampleData()) GTEST_SKIP() << "no generated game data under QUARVEL_BINARY_DIR";
     platform::Assets::setRoot(sampleRoot());
     quarvel::Engine::IMG_BASE = "no-such-folder";
     MyAssets assets;
     auto map = runtime::make<runtime::Map>();
     testsupport::TraceCapture trace;
     assets.loadResources(map);
-    EXPECT_EQ(map->size(), 29);
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(sampleRoot() / "assets" / "graphics" / "1x")) files += e.is_regular_file();
+    EXPECT_EQ(static_cast<std::size_t>(map->size()), files);
     EXPECT_TRUE(map->exists("3-0.png"));
     EXPECT_TRUE(map->get("3-0.png").isNull());
     EXPECT_TRUE(map->get("133.fnt").isNull());
@@ -242,16 +264,16 @@ TEST_F(MyAssetsObject, AMissingFileLeavesItsKeyEmptyAndTheRestLoads) {
 }
 
 TEST_F(MyAssetsObject, ReportsProgressPerResourceAndPerScene) {
-    if (!haveSampleData()) GTEST_SKIP() << "no generated sample data under QUARVEL_BINARY_DIR";
+    if (!haveSampleData()) GTEST_SKIP() << "no generated game data under QUARVEL_BINARY_DIR";
     platform::Assets::setRoot(sampleRoot());
     quarvel::Engine::IMG_BASE = "1x";
     auto data = runtime::make<RecordingData>();
     quarvel::Data::instance = data;
     MyAssets assets;
     assets.loadResources(runtime::make<runtime::Map>());
-    // One report per resource: 15 + floor(50 / 452 * k).
+    // One report per resource (17 in the game data): 15 + floor(50 / 452 * k).
     std::vector<std::int32_t> expected(10, 15);
-    expected.resize(16, 16);
+    expected.resize(17, 16);
     EXPECT_EQ(data->reported, expected);
 
     data->reported.clear();

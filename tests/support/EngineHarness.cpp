@@ -25,11 +25,22 @@ EngineHarness::EngineHarness() {
 
 EngineHarness::~EngineHarness() { shutdown(); }
 
-fs::path EngineHarness::sampleData() {
+namespace {
+
+// `sub` under QUARVEL_BINARY_DIR when it holds a generated data folder.
+fs::path harnessBuiltData(const fs::path& sub) {
     const char* bin = std::getenv("QUARVEL_BINARY_DIR");
-    if (!bin || !fs::exists(fs::path(bin) / "assets" / "data" / "game.xml")) return {};
-    return bin;
+    if (!bin) return {};
+    const fs::path folder = sub.empty() ? fs::path(bin) : fs::path(bin) / sub;
+    if (!fs::exists(folder / "assets" / "data" / "game.xml")) return {};
+    return folder;
 }
+
+}  // namespace
+
+fs::path EngineHarness::fixtureData() { return harnessBuiltData("fixture"); }
+
+fs::path EngineHarness::gameData() { return harnessBuiltData({}); }
 
 void EngineHarness::useData(const fs::path& folder) { platform::Assets::setRoot(folder); }
 
@@ -80,11 +91,27 @@ void EngineHarness::frame(double ms) {
 
 void EngineHarness::run(double ms) { application().advance(ms); }
 
+void EngineHarness::dispatchKeysDue() {
+    for (const KeyEvent& k : keys_) {
+        if (k.step != steps_) continue;
+        if (k.injected) k.down ? injectKeyDown(k.code) : injectKeyUp(k.code);
+        else k.down ? keyDown(k.code) : keyUp(k.code);
+    }
+}
+
 void EngineHarness::step(std::int64_t n) {
     for (std::int64_t i = 0; i < n; ++i) {
-        for (const KeyEvent& k : keys_)
-            if (k.step == steps_) k.down ? keyDown(k.code) : keyUp(k.code);
+        dispatchKeysDue();
         frame(Engine::STEP_SIZE);
+        ++steps_;
+    }
+    std::erase_if(keys_, [this](const KeyEvent& k) { return k.step < steps_; });
+}
+
+void EngineHarness::runSteps(std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) {
+        dispatchKeysDue();
+        run(Engine::STEP_SIZE);
         ++steps_;
     }
     std::erase_if(keys_, [this](const KeyEvent& k) { return k.step < steps_; });
@@ -94,6 +121,30 @@ void EngineHarness::pressKey(std::int32_t code, std::int64_t at, std::int64_t he
     keys_.push_back({at, code, true});
     keys_.push_back({at + std::max<std::int64_t>(held, 1), code, false});
 }
+
+void EngineHarness::injectKey(SDL_Keycode key, std::int64_t pressAt, std::int64_t releaseAt) {
+    keys_.push_back({pressAt, key, true, true});
+    if (releaseAt > pressAt) keys_.push_back({releaseAt, key, false, true});
+}
+
+namespace {
+
+SDL_Event harnessKeyEvent(SDL_Keycode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.type = e.type;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.keysym.mod = KMOD_NONE;
+    return e;
+}
+
+}  // namespace
+
+void EngineHarness::injectKeyDown(SDL_Keycode key) { application().inject(harnessKeyEvent(key, true)); }
+
+void EngineHarness::injectKeyUp(SDL_Keycode key) { application().inject(harnessKeyEvent(key, false)); }
 
 void EngineHarness::keyDown(std::int32_t code) {
     platform::KeyboardEvent e("keyDown", true, false, code, code);

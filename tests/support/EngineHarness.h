@@ -8,10 +8,11 @@
 // benchmarks can use it too.
 //
 //   testsupport::EngineHarness h;
-//   h.useData(testsupport::EngineHarness::sampleData());
+//   h.useData(testsupport::EngineHarness::fixtureData());
 //   h.create();
 //   h.boot();
 //   h.pressKey(quarvel::Key::RIGHT, 5, 20);   // held from step 5 for 20 steps
+//   h.injectKey(SDLK_w, 30, 40);              // W down at step 30, up at step 40
 //   h.step(100);
 
 #include <cstdint>
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include <SDL.h>
+
 #include "platform/app/Application.h"
 #include "runtime/Object.h"
 #include "tests/support/OffscreenGL.h"
@@ -36,9 +39,15 @@ public:
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;
 
-    // The folder holding the generated sample data ("assets/data/game.xml"
-    // under QUARVEL_BINARY_DIR), or empty when it is not built.
-    static std::filesystem::path sampleData();
+    // The folder holding the engine tests' generated fixture set
+    // ("fixture/assets/data/game.xml" under QUARVEL_BINARY_DIR), or empty when
+    // it is not built. Every engine test and benchmark names it through this.
+    static std::filesystem::path fixtureData();
+    // The folder holding the game's own generated data ("assets/data/game.xml"
+    // under QUARVEL_BINARY_DIR, what the game plays), or empty when it is not built.
+    static std::filesystem::path gameData();
+    // The former name of fixtureData().
+    static std::filesystem::path sampleData() { return fixtureData(); }
 
     // ---- start
     // The asset folder: `folder` holds "assets/". Until this is called the
@@ -75,7 +84,11 @@ public:
     // a step are dispatched before its frame. The first frame after the
     // start only fills the engine's step accumulator.
     void step(std::int64_t n = 1);
-    // Steps run so far by step().
+    // `n` steps of 10 ms of the application's clock, each running the frames
+    // that fall due in it (the game's own frame loop, as the e2e tests run
+    // it); the key events scheduled for a step are dispatched before it.
+    void runSteps(std::int64_t n);
+    // Steps run so far by step() and runSteps().
     std::int64_t steps() const { return steps_; }
 
     // ---- keys (the engine's key codes, as the stage's keyboard events)
@@ -83,6 +96,13 @@ public:
     void pressKey(std::int32_t code, std::int64_t at, std::int64_t held = 1);
     void keyDown(std::int32_t code);
     void keyUp(std::int32_t code);
+    // ---- keys as the machine sends them (SDL key events handed to the
+    // application's inject(), so they take the platform's key mapping)
+    // Pressed before step `pressAt` runs and released before step `releaseAt`
+    // runs (no release when releaseAt is not after pressAt).
+    void injectKey(SDL_Keycode key, std::int64_t pressAt, std::int64_t releaseAt);
+    void injectKeyDown(SDL_Keycode key);
+    void injectKeyUp(SDL_Keycode key);
 
     // ---- traces: captured from the first call on, until shutdown().
     TraceCapture& trace();
@@ -102,9 +122,12 @@ public:
 private:
     struct KeyEvent {
         std::int64_t step;
-        std::int32_t code;
+        std::int32_t code;  // the engine's key code, or an SDL key code when injected
         bool down;
+        bool injected = false;
     };
+
+    void dispatchKeysDue();
 
     TempDir scratch_;
     std::optional<std::filesystem::path> previousRoot_;

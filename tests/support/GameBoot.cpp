@@ -15,9 +15,8 @@ namespace fs = std::filesystem;
 
 namespace testsupport {
 
-std::string GameBoot::start(std::optional<std::int32_t> scene, bool withGL) {
-    const fs::path data = EngineHarness::sampleData();
-    if (data.empty()) return "no generated sample data under QUARVEL_BINARY_DIR";
+std::string GameBoot::start(std::optional<std::int32_t> scene, bool withGL, const fs::path& data) {
+    if (data.empty()) return "no generated data folder under QUARVEL_BINARY_DIR";
     // Saved records go to a folder of our own.
     setenv("XDG_DATA_HOME", home_.path().c_str(), 1);
     before_ = fs::current_path();

@@ -1,7 +1,7 @@
 #pragma once
 // The game started as its entry starts it (class registration, the
-// application, the start-up classes, the engine), headless on the generated
-// sample data under QUARVEL_BINARY_DIR, on the engine harness: time passes on
+// application, the start-up classes, the engine), headless on a generated data
+// folder (the game's own, or the engine tests' fixture set), on the engine harness: time passes on
 // the application's manual clock, and frames can be read back from the shared
 // offscreen GL context where the machine has one and it is asked for. Shared
 // by the end-to-end tests and the soak benchmark; nothing here depends on the
@@ -24,8 +24,11 @@ public:
     GameBoot& operator=(const GameBoot&) = delete;
     ~GameBoot() { stop(); }
 
-    // Empty when the game runs; otherwise what stopped it.
-    std::string start(std::optional<std::int32_t> scene, bool withGL);
+    // Empty when the game runs; otherwise what stopped it. `data` is the
+    // folder holding "assets/": EngineHarness::gameData() or fixtureData()
+    // (the default, the data callers had before there were two sets).
+    std::string start(std::optional<std::int32_t> scene, bool withGL,
+                      const std::filesystem::path& data = EngineHarness::fixtureData());
     // Takes the engine and the application down and puts the globals back.
     void stop();
 

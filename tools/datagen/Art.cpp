@@ -153,7 +153,7 @@ Canvas specialTile(int frame) {
     return c;
 }
 
-Canvas tileSheet(int across, int down, Canvas (*paint)(int frame)) {
+Canvas tileSheet(int across, int down, const std::function<Canvas(int frame)>& paint) {
     Canvas sheet(across * TILE, down * TILE);
     for (int f = 0; f < across * down; ++f) sheet.blit(paint(f), (f % across) * TILE, (f / across) * TILE);
     return sheet;

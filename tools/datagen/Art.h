@@ -3,6 +3,7 @@
 // frames, backgrounds and the on-screen joystick. Everything is drawn at scale 1
 // in whole pixels except the joystick, which is drawn at each scale.
 
+#include <functional>
 #include <string>
 
 #include "tools/datagen/Canvas.h"
@@ -16,7 +17,7 @@ Canvas groundTile(int frame);
 Canvas specialTile(int frame);
 
 // A sheet of framesAcross x framesDown tiles from a frame painter.
-Canvas tileSheet(int across, int down, Canvas (*paint)(int frame));
+Canvas tileSheet(int across, int down, const std::function<Canvas(int frame)>& paint);
 
 // Frame strip of an animated tile: `frames` tiles side by side.
 Canvas animatedTileStrip(int tileID, int frames);

@@ -1,6 +1,6 @@
 #pragma once
-// The game data the generator writes, as tables: resources, behaviours, groups
-// and the settings of game.xml. Scenes are in Scenes.h.
+// The records of a data set's tables: resources, behaviours, groups and the
+// settings of game.xml. Scenes are in Scenes.h, whole sets in DataSet.h.
 
 #include <string>
 #include <vector>
@@ -165,22 +165,6 @@ struct TileShapeDef {
     std::string name;
     std::vector<std::pair<int, int>> pixels;  // outline on a 32 x 32 tile
 };
-
-// The game's data, in ascending id within each table.
-const std::vector<SpriteDef>& sprites();
-const std::vector<ActorTypeDef>& actorTypes();
-const std::vector<TilesetDef>& tilesets();
-const std::vector<BackgroundDef>& backgrounds();
-const std::vector<FontDef>& fonts();
-const std::vector<SoundDef>& sounds();
-const std::vector<BehaviorDef>& designedBehaviors();
-const std::vector<GroupDef>& groups();
-const std::vector<std::pair<int, int>>& collidingGroups();
-const std::vector<AtlasDef>& atlases();
-const std::vector<TileShapeDef>& tileShapes();
-
-const ActorTypeDef* findActorType(int id);
-const TilesetDef* findTileset(int id);
 
 // Event behaviour ids of scenes and actor types.
 constexpr int sceneEventBehavior(int sceneID) { return 1000 + sceneID; }

@@ -8,6 +8,7 @@
 #include "tools/datagen/Art.h"
 #include "tools/datagen/Autotiles.h"
 #include "tools/datagen/Content.h"
+#include "tools/datagen/DataSet.h"
 #include "tools/datagen/Scenes.h"
 #include "tools/datagen/Xml.h"
 
@@ -41,17 +42,17 @@ void writeSnippets(pugi::xml_node parent, const std::vector<Snippet>& snippets) 
     }
 }
 
-void writeGameFile(Output& out) {
+void writeGameFile(Output& out, const DataSet& set) {
     pugi::xml_document doc;
     pugi::xml_node game = add(doc, "game",
                               {{"name", "Vextorra"}, {"width", "640"}, {"height", "480"}, {"awidth", "640"},
-                               {"aheight", "480"}, {"scale", "1"}, {"defaultSceneID", num(LOGO_SCENE)}});
+                               {"aheight", "480"}, {"scale", "1"}, {"defaultSceneID", num(set.firstScene)}});
 
     // Tile outlines: a point (px, py) of a 32 x 32 tile is written as
     // ((px - 16) / 31, (py - 16) / 31), which the reader's factor 3.1 turns into
     // physics units around the tile's centre.
     pugi::xml_node collisions = add(game, "collisions");
-    for (const TileShapeDef& s : tileShapes()) {
+    for (const TileShapeDef& s : set.tileShapes) {
         std::string pts;
         for (const auto& [px, py] : s.pixels) {
             if (!pts.empty()) pts += "#";
@@ -61,7 +62,7 @@ void writeGameFile(Output& out) {
     }
 
     pugi::xml_node atl = add(game, "atlases");
-    for (const AtlasDef& a : atlases()) {
+    for (const AtlasDef& a : set.atlases) {
         std::string members;
         for (int m : a.members) members += std::to_string(m) + ",";
         Attrs attrs = {{"id", num(a.id)}, {"name", a.name}, {"members", members}};
@@ -83,32 +84,21 @@ void writeGameFile(Output& out) {
     }
 
     pugi::xml_node grp = add(game, "groups");
-    for (const GroupDef& g : groups()) add(grp, "group", {{"id", num(g.id)}, {"name", g.name}});
+    for (const GroupDef& g : set.groups) add(grp, "group", {{"id", num(g.id)}, {"name", g.name}});
     pugi::xml_node cg = add(game, "cgroups");
-    for (const auto& [a, b] : collidingGroups()) add(cg, "pair", {{"g1", num(a)}, {"g2", num(b)}});
+    for (const auto& [a, b] : set.collidingGroups) add(cg, "pair", {{"g1", num(a)}, {"g2", num(b)}});
 
-    pugi::xml_node attrs = add(game, "attributes");
-    add(attrs, "number", {{"name", "Score"}, {"value", "0"}});
-    add(attrs, "number", {{"name", "Gravity"}, {"value", "20.5"}});
-    add(attrs, "text", {{"name", "PlayerName"}, {"value", "Runner"}});
-    add(attrs, "bool", {{"name", "MusicOn"}, {"value", "true"}});
-    add(attrs, "boolean", {{"name", "Tutorial Done"}, {"value", "false"}});
-    pugi::xml_node levels = add(attrs, "list", {{"name", "Unlocked Levels"}});
-    add(levels, "item", {{"order", "0"}, {"value", "29"}});
-    add(levels, "item", {{"order", "1"}, {"value", "30"}});
-    add(levels, "item", {{"order", "2"}, {"value", "31"}});
-    pugi::xml_node settings = add(attrs, "map", {{"name", "Settings"}});
-    add(settings, "item", {{"key", "language"}, {"value", "en"}});
-    add(settings, "item", {{"key", "volume"}, {"value", "0.8"}});
+    if (set.gameAttributes) set.gameAttributes(add(game, "attributes"));
+    else add(game, "attributes");
 
     out.write("data/game.xml", text(doc));
 }
 
-void writeResourceList(Output& out) {
+void writeResourceList(Output& out, const DataSet& set) {
     // Elements in ascending resource id, whatever their kind.
     std::vector<std::pair<int, std::function<void(pugi::xml_node)>>> items;
 
-    for (const SpriteDef& s : sprites()) {
+    for (const SpriteDef& s : set.sprites) {
         items.push_back({s.id, [&s](pugi::xml_node root) {
             const AnimationDef& first = s.animations.front();
             pugi::xml_node sn = add(root, "sprite",
@@ -130,7 +120,7 @@ void writeResourceList(Output& out) {
             }
         }});
     }
-    for (const ActorTypeDef& t : actorTypes()) {
+    for (const ActorTypeDef& t : set.actorTypes) {
         items.push_back({t.id, [&t](pugi::xml_node root) {
             pugi::xml_node an = add(root, "actor",
                                     {{"id", num(t.id)}, {"name", t.name}, {"atlasID", num(t.atlas)},
@@ -145,7 +135,7 @@ void writeResourceList(Output& out) {
             writeSnippets(an, t.snippets);
         }});
     }
-    for (const TilesetDef& ts : tilesets()) {
+    for (const TilesetDef& ts : set.tilesets) {
         items.push_back({ts.id, [&ts](pugi::xml_node root) {
             pugi::xml_node tn = add(root, "tileset",
                                     {{"id", num(ts.id)}, {"name", ts.name}, {"atlasID", num(ts.atlas)},
@@ -160,7 +150,7 @@ void writeResourceList(Output& out) {
             }
         }});
     }
-    for (const BackgroundDef& b : backgrounds()) {
+    for (const BackgroundDef& b : set.backgrounds) {
         items.push_back({b.id, [&b](pugi::xml_node root) {
             Attrs a = {{"id", num(b.id)}, {"name", b.name}, {"atlasID", num(b.atlas)}, {"dx", num(b.dx)},
                        {"dy", num(b.dy)}, {"xpf", num(b.xpf)}, {"ypf", num(b.ypf)},
@@ -170,12 +160,12 @@ void writeResourceList(Output& out) {
             add(root, "background", a);
         }});
     }
-    for (const FontDef& f : fonts()) {
+    for (const FontDef& f : set.fonts) {
         items.push_back({f.id, [&f](pugi::xml_node root) {
             add(root, "font", {{"id", num(f.id)}, {"name", f.name}, {"atlasID", num(f.atlas)}});
         }});
     }
-    for (const SoundDef& s : sounds()) {
+    for (const SoundDef& s : set.sounds) {
         items.push_back({s.id, [&s](pugi::xml_node root) {
             add(root, s.music ? "music" : "sound",
                 {{"id", num(s.id)}, {"name", s.name}, {"atlasID", num(s.atlas)}, {"stream", flag(s.music)},
@@ -190,7 +180,7 @@ void writeResourceList(Output& out) {
     out.write("data/resources.xml", text(doc));
 }
 
-void writeBehaviorList(Output& out) {
+void writeBehaviorList(Output& out, const DataSet& set) {
     pugi::xml_document doc;
     pugi::xml_node root = add(doc, "behaviors");
     auto write = [&root](const BehaviorDef& b, bool withBlocks) {
@@ -208,14 +198,14 @@ void writeBehaviorList(Output& out) {
             add(bn, "events");
         }
     };
-    for (const BehaviorDef& b : designedBehaviors()) write(b, false);
-    for (const SceneEntry& s : sceneTable()) {
+    for (const BehaviorDef& b : set.behaviors) write(b, false);
+    for (const SceneEntry& s : set.scenes) {
         // Event scripts have no attributes of their own.
         write({sceneEventBehavior(s.id), "SceneEvents_" + std::to_string(s.id),
                "scripts.SceneEvents_" + std::to_string(s.id), "scene", true, {}},
               true);
     }
-    for (const ActorTypeDef& t : actorTypes()) {
+    for (const ActorTypeDef& t : set.actorTypes) {
         if (!t.eventScript) continue;
         write({actorEventBehavior(t.id), "ActorEvents_" + std::to_string(t.id),
                "scripts.ActorEvents_" + std::to_string(t.id), "actor", true, {}},
@@ -224,26 +214,26 @@ void writeBehaviorList(Output& out) {
     out.write("data/behaviors.xml", text(doc));
 }
 
-void writeSceneList(Output& out) {
+void writeSceneList(Output& out, const DataSet& set) {
     pugi::xml_document doc;
     pugi::xml_node root = add(doc, "scenes");
-    for (const SceneEntry& s : sceneTable()) add(root, "scene", {{"id", num(s.id)}, {"name", s.name}});
+    for (const SceneEntry& s : set.scenes) add(root, "scene", {{"id", num(s.id)}, {"name", s.name}});
     out.write("data/scenes.xml", text(doc));
 }
 
-void writeResourceImages(Output& out) {
-    for (const SpriteDef& s : sprites()) {
+void writeResourceImages(Output& out, const DataSet& set) {
+    for (const SpriteDef& s : set.sprites) {
         for (const AnimationDef& a : s.animations) {
             Canvas sheet(a.frameWidth * a.across, a.frameHeight * a.down);
             for (int f = 0; f < a.frames; ++f)
-                sheet.blit(spriteFrame(s.id, a.id, f, a.frames, a.frameWidth, a.frameHeight),
+                sheet.blit(set.spriteArt(s, a, f),
                            (f % a.across) * a.frameWidth, (f / a.across) * a.frameHeight);
             out.image("sprite-" + std::to_string(s.id) + "-" + std::to_string(a.id) + ".png", sheet);
         }
     }
-    for (const TilesetDef& ts : tilesets()) {
+    for (const TilesetDef& ts : set.tilesets) {
         const std::string base = "tileset-" + std::to_string(ts.id);
-        out.image(base + ".png", tileSheet(ts.across, ts.down, ts.id == 44 ? groundTile : specialTile));
+        out.image(base + ".png", tileSheet(ts.across, ts.down, [&](int f) { return set.tileArt(ts, f); }));
         for (const TileDef& t : ts.tiles) {
             const std::string name = base + "-" + std::to_string(t.id) + ".png";
             if (const AutotileFormatSpec* f = t.autotile >= 0 ? findAutotileFormat(t.autotile) : nullptr)
@@ -252,19 +242,19 @@ void writeResourceImages(Output& out) {
                 out.image(name, animatedTileStrip(t.id, t.frames));
         }
     }
-    for (const BackgroundDef& b : backgrounds()) {
+    for (const BackgroundDef& b : set.backgrounds) {
         const int frames = std::max<int>(1, static_cast<int>(b.durations.size()));
         for (int f = 0; f < frames; ++f)
-            out.image("background-" + std::to_string(b.id) + "-" + std::to_string(f) + ".png", backgroundFrame(b.id, f));
+            out.image("background-" + std::to_string(b.id) + "-" + std::to_string(f) + ".png", set.backgroundArt(b, f));
     }
 }
 
-void writeFonts(Output& out) {
+void writeFonts(Output& out, const DataSet& set) {
     // The default font: white dots of one pixel, directly under graphics/.
     FontFiles def = makeFont("Default", FontStyle{}, 1, "default-font.png");
     out.write("graphics/default-font.fnt", def.description);
     out.write("graphics/default-font.png", def.image.png());
-    for (const FontDef& f : fonts()) {
+    for (const FontDef& f : set.fonts) {
         const std::string base = "font-" + std::to_string(f.id);
         FontFiles one = makeFont(f.name, f.style, 1, base + ".png");
         FontFiles two = makeFont(f.name, f.style, 2, base + ".png");
@@ -274,8 +264,8 @@ void writeFonts(Output& out) {
     }
 }
 
-void writeSounds(Output& out) {
-    for (const SoundDef& s : sounds()) {
+void writeSounds(Output& out, const DataSet& set) {
+    for (const SoundDef& s : set.sounds) {
         const auto samples = synthesize(s.tune, static_cast<std::uint32_t>(s.id));
         const auto bytes = encodeOgg(samples, s.name, s.id);
         const std::string rel = std::string(s.music ? "music" : "sfx") + "/sound-" + std::to_string(s.id) + ".ogg";
@@ -293,6 +283,24 @@ void writeJoystickImages(Output& out) {
         out.write(std::string("data/outer-joystick") + s.suffix + ".png", joystickImage(true, s.scale).png());
         out.write(std::string("data/inner-joystick") + s.suffix + ".png", joystickImage(false, s.scale).png());
     }
+}
+
+
+const ActorTypeDef* DataSet::findActorType(int id) const {
+    for (const auto& a : actorTypes)
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
+const TilesetDef* DataSet::findTileset(int id) const {
+    for (const auto& t : tilesets)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+int DataSet::typeGroup(int type) const {
+    const ActorTypeDef* t = findActorType(type);
+    return t ? t->group : 0;
 }
 
 }  // namespace quarvel::datagen

@@ -11,14 +11,16 @@
 
 namespace quarvel::datagen {
 
-void writeGameFile(Output& out);
-void writeResourceList(Output& out);
-void writeBehaviorList(Output& out);
-void writeSceneList(Output& out);
+struct DataSet;
 
-void writeResourceImages(Output& out);
-void writeFonts(Output& out);
-void writeSounds(Output& out);
+void writeGameFile(Output& out, const DataSet& set);
+void writeResourceList(Output& out, const DataSet& set);
+void writeBehaviorList(Output& out, const DataSet& set);
+void writeSceneList(Output& out, const DataSet& set);
+
+void writeResourceImages(Output& out, const DataSet& set);
+void writeFonts(Output& out, const DataSet& set);
+void writeSounds(Output& out, const DataSet& set);
 void writeJoystickImages(Output& out);
 
 // <snippets> with one child per behaviour and one per attribute value.

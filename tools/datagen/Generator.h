@@ -1,5 +1,5 @@
 #pragma once
-// Writes the whole sample asset folder.
+// Writes a whole asset folder of one data set.
 
 #include <filesystem>
 #include <string>
@@ -7,8 +7,10 @@
 
 namespace quarvel::datagen {
 
-// Writes everything under `out` (the folder that becomes "assets/"); the
-// result lists what went wrong, empty on success.
-std::vector<std::string> generate(const std::filesystem::path& out);
+struct DataSet;
+
+// Writes everything of `set` under `out` (the folder that becomes "assets/");
+// the result lists what went wrong, empty on success.
+std::vector<std::string> generate(const std::filesystem::path& out, const DataSet& set);
 
 }  // namespace quarvel::datagen

@@ -15,6 +15,8 @@
 
 namespace quarvel::datagen {
 
+struct DataSet;
+
 struct SceneEntry {
     int id = 0;
     std::string name;
@@ -30,6 +32,12 @@ constexpr int PHYSICS_SCENE = 34;
 // Every scene of the game, in the order of the settings' scene table.
 const std::vector<SceneEntry>& sceneTable();
 
+// A tile map character's tileset and tile.
+struct CellDef {
+    int tileset;
+    int tile;
+};
+
 struct TileLayerSpec {
     int id = 0;
     std::string name;
@@ -37,7 +45,7 @@ struct TileLayerSpec {
     double scrollX = 1, scrollY = 1;
     int opacity = 100;
     std::string blend = "normal";
-    std::vector<std::string> rows;  // one character per cell, see the legend in Scenes.cpp
+    std::vector<std::string> rows;  // one character per cell, in the data set's tile legend
     bool inTileFile = true;         // false: the layer has no block in the tile file
     bool negativeAutotile = false;  // autotile values written in the negative form
 };
@@ -107,9 +115,8 @@ struct SceneSpec {
     std::vector<TerrainSpec> terrainRegions;
     std::vector<WireframeSpec> wireframes;
     std::optional<std::string> atlasMembers;  // absent: no atlases element (keeps the loaded atlases)
+    std::string error;                        // set when the scene's source did not make a scene
 };
-
-SceneSpec sceneSpec(const SceneEntry& entry);
 
 // One cell of a tile layer as the tile file stores it.
 struct CellRecord {
@@ -120,12 +127,12 @@ struct CellRecord {
 };
 
 // The cells of a layer, row by row; an error text when the map does not fit.
-std::vector<CellRecord> layerCells(const SceneSpec& scene, const TileLayerSpec& layer, std::string& error);
+std::vector<CellRecord> layerCells(const DataSet& set, const SceneSpec& scene, const TileLayerSpec& layer, std::string& error);
 
 // The tile file's bytes for a scene.
-std::vector<std::uint8_t> tileFile(const SceneSpec& scene, std::string& error);
-std::string sceneXml(const SceneSpec& scene);
+std::vector<std::uint8_t> tileFile(const DataSet& set, const SceneSpec& scene, std::string& error);
+std::string sceneXml(const DataSet& set, const SceneSpec& scene);
 
-void writeScenes(Output& out);
+void writeScenes(Output& out, const DataSet& set);
 
 }  // namespace quarvel::datagen

@@ -18,6 +18,7 @@
 #include "engine/models/scene/Scene.h"
 #include "platform/assets/Assets.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/EngineHarness.h"
 
 using namespace quarvel;
 
@@ -76,9 +77,8 @@ protected:
         savedRoot_ = platform::Assets::root();
         savedBase_ = Engine::IMG_BASE;
         savedScale_ = Engine::SCALE;
-        const char* bin = std::getenv("QUARVEL_BINARY_DIR");
-        std::filesystem::path sample = bin ? std::filesystem::path(bin) : std::filesystem::path();
-        const bool haveSample = bin && std::filesystem::exists(sample / "assets/data/resources.xml");
+        const std::filesystem::path sample = testsupport::EngineHarness::fixtureData();
+        const bool haveSample = !sample.empty() && std::filesystem::exists(sample / "assets/data/resources.xml");
         for (int i = 0; i < 4; ++i) texts_[i] = haveSample ? readFile(sample / "assets/data" / kFiles[i]) : kFallback[i];
         if (haveSample) platform::Assets::setRoot(sample);
         Engine::IMG_BASE = "1x";

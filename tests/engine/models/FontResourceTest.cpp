@@ -15,6 +15,7 @@
 #include "tests/support/GeomText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/EngineHarness.h"
 
 using quarvel::Engine;
 using quarvel::Font;
@@ -228,9 +229,9 @@ TEST_F(FontResourceTest, SecondPageBesideTheFirst) {
 }
 
 TEST_F(FontResourceTest, GeneratedDefaultFont) {
-    const char* bin = std::getenv("QUARVEL_BINARY_DIR");
-    if (!bin || !std::filesystem::exists(std::filesystem::path(bin) / "assets/graphics/default-font.fnt"))
-        GTEST_SKIP() << "no generated sample assets";
+    const std::filesystem::path bin = testsupport::EngineHarness::fixtureData();
+    if (bin.empty() || !std::filesystem::exists(bin / "assets/graphics/default-font.fnt"))
+        GTEST_SKIP() << "no generated fixture assets";
     platform::Assets::setRoot(bin);
     testsupport::TraceCapture trace;
     auto font = make<Font>(-1, 0, "", true);

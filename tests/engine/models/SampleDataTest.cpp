@@ -18,6 +18,7 @@
 #include "engine/models/scene/Tileset.h"
 #include "platform/assets/Assets.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/EngineHarness.h"
 
 using namespace quarvel;
 using runtime::Ref;
@@ -28,9 +29,9 @@ namespace {
 class SampleDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* bin = std::getenv("QUARVEL_BINARY_DIR");
-        if (!bin || !std::filesystem::exists(std::filesystem::path(bin) / "assets/data/resources.xml"))
-            GTEST_SKIP() << "no generated sample data under QUARVEL_BINARY_DIR";
+        const std::filesystem::path bin = testsupport::EngineHarness::fixtureData();
+        if (bin.empty() || !std::filesystem::exists(bin / "assets/data/resources.xml"))
+            GTEST_SKIP() << "no generated fixture data under QUARVEL_BINARY_DIR";
         savedRoot_ = platform::Assets::root();
         savedBase_ = Engine::IMG_BASE;
         savedScale_ = Engine::SCALE;

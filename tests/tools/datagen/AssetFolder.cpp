@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/support/TempDir.h"
+#include "tools/datagen/DataSet.h"
 #include "tools/datagen/Generator.h"
 
 namespace datagentest {
@@ -20,7 +21,7 @@ const fs::path& assets() {
     if (!dir) {
         dir = std::make_unique<testsupport::TempDir>();
         path = dir->path() / "assets";
-        const auto errors = quarvel::datagen::generate(path);
+        const auto errors = quarvel::datagen::generate(path, quarvel::datagen::fixtureSet());
         for (const auto& e : errors) ADD_FAILURE() << e;
     }
     return path;

@@ -11,7 +11,7 @@
 
 namespace datagentest {
 
-// A folder written by the generator once per test process.
+// The fixture set, written by the generator once per test process.
 const std::filesystem::path& assets();
 
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& p);

@@ -1,5 +1,5 @@
-// The generator's output as a whole: same bytes on every run, the built sample
-// folder up to date, stale files of an earlier run removed and nothing else.
+// The generator's output as a whole: same bytes on every run for both data
+// sets, the two built folders up to date, stale files of an earlier run removed and nothing else.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +7,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/datagen/AssetFolder.h"
+#include "tools/datagen/DataSet.h"
 #include "tools/datagen/Generator.h"
 #include "tools/datagen/Output.h"
 
@@ -24,21 +25,30 @@ void expectSameFolders(const fs::path& a, const fs::path& b) {
 }  // namespace
 
 TEST(DatagenOutput, TwoRunsWriteTheSameBytes) {
-    testsupport::TempDir dir;
-    ASSERT_TRUE(quarvel::datagen::generate(dir.path() / "a").empty());
-    ASSERT_TRUE(quarvel::datagen::generate(dir.path() / "b").empty());
-    expectSameFolders(dir.path() / "a", dir.path() / "b");
-    // A second run over an existing folder changes nothing either.
-    ASSERT_TRUE(quarvel::datagen::generate(dir.path() / "a").empty());
-    expectSameFolders(dir.path() / "a", dir.path() / "b");
+    for (const quarvel::datagen::DataSet* set : {&quarvel::datagen::gameSet(), &quarvel::datagen::fixtureSet()}) {
+        SCOPED_TRACE(set->name);
+        testsupport::TempDir dir;
+        ASSERT_TRUE(quarvel::datagen::generate(dir.path() / "a", *set).empty());
+        ASSERT_TRUE(quarvel::datagen::generate(dir.path() / "b", *set).empty());
+        expectSameFolders(dir.path() / "a", dir.path() / "b");
+        // A second run over an existing folder changes nothing either.
+        ASSERT_TRUE(quarvel::datagen::generate(dir.path() / "a", *set).empty());
+        expectSameFolders(dir.path() / "a", dir.path() / "b");
+    }
 }
 
-TEST(DatagenOutput, BuiltSampleFolderIsCurrent) {
+TEST(DatagenOutput, BuiltFoldersAreCurrent) {
     const char* bin = std::getenv("QUARVEL_BINARY_DIR");
     if (!bin) GTEST_SKIP() << "QUARVEL_BINARY_DIR is not set (run through CTest)";
-    const fs::path built = fs::path(bin) / "assets";
-    ASSERT_TRUE(fs::exists(built / "data" / "game.xml")) << built;
-    expectSameFolders(assets(), built);
+    const fs::path fixture = fs::path(bin) / "fixture" / "assets";
+    ASSERT_TRUE(fs::exists(fixture / "data" / "game.xml")) << fixture;
+    expectSameFolders(assets(), fixture);
+
+    const fs::path game = fs::path(bin) / "assets";
+    ASSERT_TRUE(fs::exists(game / "data" / "game.xml")) << game;
+    testsupport::TempDir dir;
+    ASSERT_TRUE(quarvel::datagen::generate(dir.path() / "assets", quarvel::datagen::gameSet()).empty());
+    expectSameFolders(dir.path() / "assets", game);
 }
 
 TEST(DatagenOutput, RemovesOnlyTheStaleFilesItListed) {
@@ -51,7 +61,7 @@ TEST(DatagenOutput, RemovesOnlyTheStaleFilesItListed) {
     { std::ofstream(out / quarvel::datagen::Output::MANIFEST) << "data/scene-999.xml\n../outside.txt\n"; }
     { std::ofstream(dir.path() / "outside.txt") << "keep"; }
 
-    ASSERT_TRUE(quarvel::datagen::generate(out).empty());
+    ASSERT_TRUE(quarvel::datagen::generate(out, quarvel::datagen::fixtureSet()).empty());
     EXPECT_FALSE(fs::exists(out / "data" / "scene-999.xml"));
     EXPECT_TRUE(fs::exists(out / "notes.txt"));
     EXPECT_TRUE(fs::exists(dir.path() / "outside.txt"));  // a path leaving the folder is never touched

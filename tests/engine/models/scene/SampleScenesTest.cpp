@@ -17,6 +17,7 @@
 #include "runtime/Error.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/EngineHarness.h"
 
 namespace fs = std::filesystem;
 using quarvel::Scene;
@@ -28,10 +29,8 @@ namespace {
 class SampleScenes : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* binary = std::getenv("QUARVEL_BINARY_DIR");
-        if (!binary || !fs::exists(fs::path(binary) / "assets/data/game.xml"))
-            GTEST_SKIP() << "no generated sample data";
-        sampleRoot = binary;
+        sampleRoot = testsupport::EngineHarness::fixtureData();
+        if (sampleRoot.empty()) GTEST_SKIP() << "no generated fixture data";
         previousRoot = platform::Assets::root();
         platform::Assets::setRoot(sampleRoot);
         quarvel::Engine::NO_PHYSICS = false;

@@ -1,0 +1,95 @@
+// The generated event scripts by name: which names resolve, what they create,
+// and that an empty one does nothing a plain scene or actor script would not.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/behavior/Script.h"
+#include "game/GameClasses.h"
+#include "game/events/EventScripts.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Dynamic.h"
+
+using runtime::Dynamic;
+
+namespace {
+
+const runtime::ClassInfo* eventClass(const std::string& family, int id) {
+    scripts::registerGameClasses();
+    return runtime::ClassRegistry::find("scripts." + family + "_" + std::to_string(id));
+}
+
+}  // namespace
+
+TEST(EventScripts, TheTwoIdListsHave67And183Entries) {
+    EXPECT_EQ(scripts::sceneEventIds().size(), 67u);
+    EXPECT_EQ(scripts::actorEventIds().size(), 183u);
+    EXPECT_EQ(scripts::actorEventIds().front(), 2);
+    EXPECT_EQ(scripts::actorEventIds().back(), 508);
+}
+
+TEST(EventScripts, EveryListedNameResolvesToItsOwnClass) {
+    for (const char* family : {"SceneEvents", "ActorEvents"}) {
+        const bool scene = std::string(family) == "SceneEvents";
+        const auto& ids = scene ? scripts::sceneEventIds() : scripts::actorEventIds();
+        const runtime::ClassInfo& base =
+            scene ? quarvel::SceneScript::staticClass() : quarvel::ActorScript::staticClass();
+        for (int id : ids) {
+            const runtime::ClassInfo* cls = eventClass(family, id);
+            ASSERT_NE(cls, nullptr) << family << " " << id;
+            EXPECT_EQ(cls->name(), "scripts." + std::string(family) + "_" + std::to_string(id));
+            EXPECT_EQ(cls->base(), &base) << cls->name();
+            EXPECT_TRUE(cls->canCreate()) << cls->name();
+            EXPECT_NE(cls->member("init"), nullptr) << cls->name();
+            EXPECT_NE(cls->member("forwardMessage"), nullptr) << cls->name();
+            EXPECT_TRUE(cls->statics().empty()) << cls->name();
+        }
+    }
+}
+
+TEST(EventScripts, NamesOutsideTheListsResolveToNothing) {
+    const struct {
+        const char* family;
+        int id;
+    } cases[] = {{"SceneEvents", 5}, {"SceneEvents", 60}, {"SceneEvents", 0}, {"SceneEvents", 73},
+                 {"ActorEvents", 198}, {"ActorEvents", 1}, {"ActorEvents", 509}};
+    for (const auto& c : cases) EXPECT_EQ(eventClass(c.family, c.id), nullptr) << c.family << " " << c.id;
+    // No leading zeros.
+    scripts::registerGameClasses();
+    EXPECT_EQ(runtime::ClassRegistry::find("scripts.SceneEvents_09"), nullptr);
+    EXPECT_NE(runtime::ClassRegistry::find("scripts.SceneEvents_9"), nullptr);
+    EXPECT_NE(runtime::ClassRegistry::find("scripts.ActorEvents_8"), nullptr);
+}
+
+TEST(EventScripts, ASceneScriptMadeByNameIsAnEmptySceneScript) {
+    const runtime::ClassInfo* cls = eventClass("SceneEvents", 9);
+    ASSERT_NE(cls, nullptr);
+    const Dynamic args[] = {Dynamic(0), Dynamic()};
+    auto made = runtime::cast<quarvel::SceneScript>(cls->create(runtime::Args(args, 2)));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(&made->classInfo(), cls);
+    // Its own init, found by name, runs and registers nothing.
+    auto init = runtime::reflect::boundMethod(made, "init");
+    ASSERT_TRUE(init);
+    init->call({});
+    EXPECT_TRUE(!made->propertyChangeListeners || made->propertyChangeListeners->size() == 0);
+    // A message it has no member for goes to the empty forwardMessage.
+    const Dynamic message[] = {Dynamic("noSuchMessage")};
+    EXPECT_TRUE(runtime::reflect::callMethod(made, "forwardMessage", runtime::Args(message, 1)).isNull());
+}
+
+TEST(EventScripts, AnActorScriptMadeByNameKeepsItsActorArgument) {
+    const runtime::ClassInfo* cls = eventClass("ActorEvents", 8);
+    ASSERT_NE(cls, nullptr);
+    const Dynamic args[] = {Dynamic(0), Dynamic(), Dynamic()};
+    auto made = runtime::cast<quarvel::ActorScript>(cls->create(runtime::Args(args, 3)));
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(made->actor);
+    EXPECT_EQ(&made->classInfo(), cls);
+    // init without an actor is harmless, also for the spinning type.
+    made->init();
+    auto spin = runtime::cast<quarvel::ActorScript>(eventClass("ActorEvents", 337)->create(runtime::Args(args, 3)));
+    ASSERT_TRUE(spin);
+    spin->init();
+    EXPECT_TRUE(runtime::cast<scripts::ActorEvents337>(spin));
+}

@@ -1,0 +1,264 @@
+// The game's own data set: the level map format, the ids and names the
+// game's behaviours name, the registration list made from its resource list,
+// and its art (players facing their gravity, sharp at 2x).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "platform/assets/Assets.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/datagen/AssetFolder.h"
+#include "tools/datagen/DataSet.h"
+#include "tools/datagen/GameArt.h"
+#include "tools/datagen/Generator.h"
+#include "tools/datagen/Levels.h"
+#include "tools/datagen/Registration.h"
+
+namespace fs = std::filesystem;
+using namespace quarvel::datagen;
+
+namespace {
+
+const char* const kSmallLevel =
+    "# two rows of floor\n"
+    "scene: 34\n"
+    "gravity: left\n"
+    "music: hardcore\n"
+    "map:\n"
+    "......\n"
+    ".P*.E.\n"
+    "######\n"
+    "######\n";
+
+// The game set written once per test process.
+const fs::path& gameFolder() {
+    static testsupport::TempDir dir;
+    static const bool written = [] {
+        const auto errors = generate(dir.path() / "assets", gameSet());
+        for (const auto& e : errors) ADD_FAILURE() << e;
+        return errors.empty();
+    }();
+    static const fs::path path = dir.path() / "assets";
+    (void)written;
+    return path;
+}
+
+const SceneEntry& entry(int id) {
+    for (const SceneEntry& e : gameSet().scenes)
+        if (e.id == id) return e;
+    static const SceneEntry none;
+    return none;
+}
+
+}  // namespace
+
+TEST(LevelFormat, ASmallLevelBecomesItsScene) {
+    std::string error;
+    const Level level = parseLevel(kSmallLevel, "small.level", error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(level.header.scene, 34);
+    EXPECT_EQ(level.header.gravity, 2);
+    EXPECT_EQ(level.header.music, "hardcore");
+    ASSERT_EQ(level.rows.size(), 4u);
+
+    const SceneSpec s = levelScene(gameSet(), level, "test1", error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(s.id, 34);
+    EXPECT_EQ(s.name, "test1");
+    EXPECT_EQ(s.width, 6 * 32);
+    EXPECT_EQ(s.height, 4 * 32);
+    EXPECT_EQ(s.gravityX, -85);
+    EXPECT_EQ(s.gravityY, 0);
+    ASSERT_EQ(s.tileLayers.size(), 1u);
+    // Ground open above is grass, ground under ground is dirt.
+    EXPECT_EQ(s.tileLayers[0].rows[2], "######");
+    EXPECT_EQ(s.tileLayers[0].rows[3], "%%%%%%");
+    EXPECT_EQ(s.tileLayers[0].rows[1], "......");
+    ASSERT_EQ(s.actors.size(), 3u);
+    // Placed actors stand on the bottom of their cell, centred across it.
+    EXPECT_EQ(s.actors[0].type, 2);
+    EXPECT_EQ(s.actors[0].x, 32);
+    EXPECT_EQ(s.actors[0].y, 32);
+    EXPECT_EQ(s.actors[1].type, 14);
+    EXPECT_EQ(s.actors[2].type, 26);
+    EXPECT_EQ(s.actors[2].y, 64 - 48);  // the door is 48 high
+    // The two floor rows are one terrain outline.
+    ASSERT_EQ(s.wireframes.size(), 1u);
+    EXPECT_EQ(s.wireframes[0].x, 0);
+    EXPECT_EQ(s.wireframes[0].y, 64);
+    EXPECT_EQ(s.wireframes[0].points, (std::vector<std::pair<int, int>>{{0, 0}, {192, 0}, {192, 64}, {0, 64}}));
+}
+
+TEST(LevelFormat, BrokenLevelsSayWhereAndWhy) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"scene: 34\nmap:\n.P.\n..\n", "x.level line 4: 2 cells, not 3"},
+        {"scene: 34\nmap:\n.P.\n.x.\n", "x.level line 4: no legend entry for 'x'"},
+        {"scene: 34\ncolour: red\nmap:\n.P.\n", "x.level line 2: unknown key colour"},
+        {"scene: 34\ngravity: sideways\nmap:\n.P.\n", "x.level line 2: gravity is down, up, left or right, not sideways"},
+        {"scene: 34\nmusic: loud\nmap:\n.P.\n", "x.level line 2: music is normal, hardcore, menu, comix or none, not loud"},
+        {"scene: three\nmap:\n.P.\n", "x.level line 1: scene is not a whole number: three"},
+        {"map:\n.P.\n", "x.level line 2: no scene id"},
+        {"scene: 34\n", "x.level line 1: no map"},
+        {"scene: 34\nno colon here\n", "x.level line 2: expected \"key: value\""},
+        {"scene: 34\nattribute: Level\nmap:\n.P.\n", "x.level line 2: expected \"attribute: Behaviour.name = value\""},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        parseLevel(c.text, "x.level", error);
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    // Readable but not a scene: no start, or a behaviour the data has not.
+    for (const auto& [text, why] : {std::pair{"scene: 34\nmap:\n.*.\n", "scene 34: the map has no player start 'P'"},
+                                    {"scene: 34\nattribute: Level.next = 28\nmap:\n.P.\n",
+                                     "scene 34: no scene behaviour named Level"}}) {
+        std::string error;
+        const Level level = parseLevel(text, "x.level", error);
+        ASSERT_EQ(error, "");
+        levelScene(gameSet(), level, "test1", error);
+        EXPECT_EQ(error, why);
+    }
+}
+
+TEST(LevelFormat, TheBuiltInLevelsReadAndMakeTheirScenes) {
+    ASSERT_FALSE(builtInLevels().empty());
+    EXPECT_TRUE(gameSet().errors.empty()) << gameSet().errors.front();
+    ASSERT_TRUE(builtInLevels().count("test.level"));
+    const SceneSpec test = gameSet().scene(entry(33));
+    EXPECT_EQ(test.error, "");
+    EXPECT_EQ(test.name, "test");
+    EXPECT_EQ(std::count_if(test.actors.begin(), test.actors.end(), [](const ActorPlacement& a) { return a.type == 2; }), 1);
+}
+
+TEST(GameSet, HasTheIdsAndNamesTheGameNames) {
+    const DataSet& set = gameSet();
+    std::set<int> groups;
+    std::set<std::string> groupNames;
+    for (const GroupDef& g : set.groups) groups.insert(g.id), groupNames.insert(g.name);
+    for (int id : {4, 5, 6, 8, 9, 10, 11, 13}) EXPECT_TRUE(groups.count(id)) << "group " << id;
+    for (const char* name : {"bird", "Button", "Button_Off"}) EXPECT_TRUE(groupNames.count(name)) << name;
+
+    for (int id : {2, 70, 72, 106, 272, 337}) EXPECT_TRUE(set.findActorType(id)) << "actor type " << id;
+    EXPECT_TRUE(std::any_of(set.actorTypes.begin(), set.actorTypes.end(),
+                            [](const ActorTypeDef& t) { return t.name == "hero_dog"; }));
+
+    std::set<int> sounds;
+    std::set<std::string> soundNames, music;
+    for (const SoundDef& s : set.sounds) {
+        sounds.insert(s.id);
+        soundNames.insert(s.name);
+        if (s.music && s.loop) music.insert(s.name);
+    }
+    for (int id = 95; id <= 105; ++id) EXPECT_TRUE(sounds.count(id)) << "sound " << id;
+    for (const char* name : {"push_button", "release_button"}) EXPECT_TRUE(soundNames.count(name)) << name;
+    EXPECT_EQ(music, (std::set<std::string>{"menu_loop", "normal_fast_loop", "hardcore_fast_loop", "comix_loop"}));
+
+    std::set<int> fonts;
+    for (const FontDef& f : set.fonts) fonts.insert(f.id);
+    EXPECT_EQ(fonts, (std::set<int>{133, 144, 269, 270, 271}));
+
+    ASSERT_EQ(set.scenes.size(), 67u);
+    for (const auto& [id, name] : {std::pair{28, "MainIos"}, {62, "TitleScene"}, {63, "LogoScene"}, {64, "comix0"},
+                                   {66, "comix1"}, {71, "GamepadCalibration"}, {65, "emty_scene"}})
+        EXPECT_EQ(entry(id).name, name);
+    EXPECT_EQ(entry(5).name, "");
+    EXPECT_EQ(entry(60).name, "");
+}
+
+TEST(GameSet, ThePlayerHasEveryAnimationItsBehavioursAskFor) {
+    const DataSet& set = gameSet();
+    const ActorTypeDef* player = set.findActorType(2);
+    ASSERT_TRUE(player);
+    const SpriteDef* sprite = nullptr;
+    for (const SpriteDef& s : set.sprites)
+        if (s.id == player->sprite) sprite = &s;
+    ASSERT_TRUE(sprite);
+    std::set<std::string> names;
+    for (const AnimationDef& a : sprite->animations) names.insert(a.name);
+    std::set<std::string> expected = {"exit", "bulk"};
+    for (const char* state : {"idle", "walk_left", "walk_right", "fall", "land", "die"})
+        for (int d = 0; d < 4; ++d) expected.insert(std::string(state) + "_" + std::to_string(d));
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(sprite->animations.size(), 26u);
+
+    // The other actors' animations that the behaviours switch to.
+    const auto animations = [&set](int spriteID) {
+        std::set<std::string> out;
+        for (const SpriteDef& s : set.sprites)
+            if (s.id == spriteID)
+                for (const AnimationDef& a : s.animations) out.insert(a.name);
+        return out;
+    };
+    EXPECT_TRUE(animations(set.findActorType(14)->sprite).count("pickup"));
+    EXPECT_TRUE(animations(set.findActorType(26)->sprite).count("opened"));
+    EXPECT_TRUE(animations(set.findActorType(26)->sprite).count("closing"));
+    EXPECT_TRUE(animations(set.findActorType(36)->sprite).count("stay"));
+    EXPECT_TRUE(animations(set.findActorType(36)->sprite).count("break"));
+    EXPECT_EQ(animations(set.findActorType(70)->sprite), (std::set<std::string>{"0", "1", "2", "3"}));
+    const auto digits = animations(set.findActorType(72)->sprite);
+    for (int n = 0; n <= 9; ++n) {
+        EXPECT_TRUE(digits.count("e" + std::to_string(n))) << n;
+        EXPECT_TRUE(digits.count("d" + std::to_string(n))) << n;
+    }
+}
+
+TEST(GameSet, TheRegistrationListIsTheImageFolder) {
+    std::vector<std::string> listed;
+    int previous = -1;
+    for (const auto& [id, files] : registrationFiles(gameSet())) {
+        EXPECT_GT(id, previous);
+        previous = id;
+        listed.insert(listed.end(), files.begin(), files.end());
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, datagentest::listFiles(gameFolder() / "graphics" / "1x"));
+    const std::string source = registrationSource(gameSet());
+    EXPECT_NE(source.find("{3, {\"sprite-3-0.png\", \"sprite-3-2.png\", \"sprite-3-9.png\""), std::string::npos);
+    EXPECT_NE(source.find("{133, {\"font-133.fnt\", \"font-133.png\"}}"), std::string::npos);
+}
+
+TEST(GameArt, ThePlayerFacesItsGravity) {
+    // Up is the picture for down mirrored top to bottom; left and right are it
+    // turned a quarter, the feet toward the side gravity pulls to.
+    for (const char* state : {"idle", "walk_left", "fall", "die"}) {
+        SCOPED_TRACE(state);
+        const Canvas down = heroFrame(state, 0, 1, 4);
+        const Canvas up = heroFrame(state, 1, 1, 4), left = heroFrame(state, 2, 1, 4), right = heroFrame(state, 3, 1, 4);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                ASSERT_EQ(up.get(x, 31 - y), down.get(x, y));
+                ASSERT_EQ(left.get(31 - y, x), down.get(x, y));
+                ASSERT_EQ(right.get(y, 31 - x), down.get(x, y));
+            }
+    }
+    // The feet (the bottom rows of the upright picture) are drawn.
+    const Canvas idle = heroFrame("idle", 0, 0, 2);
+    int feet = 0;
+    for (int x = 0; x < 32; ++x) feet += idle.get(x, 30) != TRANSPARENT;
+    EXPECT_GT(feet, 4);
+    // Walking left and right look different, and each differs from standing.
+    EXPECT_NE(heroFrame("walk_left", 0, 1, 4).pixels(), heroFrame("walk_right", 0, 1, 4).pixels());
+    EXPECT_NE(heroFrame("walk_left", 0, 1, 4).pixels(), idle.pixels());
+}
+
+TEST(GameArt, EveryImageIsSharpAtTwiceTheSize) {
+    // Every 2x pixel is the 1x pixel it covers: nothing is smoothed.
+    int images = 0;
+    for (const std::string& name : datagentest::listFiles(gameFolder() / "graphics" / "1x")) {
+        if (!name.ends_with(".png") || name.starts_with("font-")) continue;
+        const auto one = platform::decodeImage(datagentest::readBytes(gameFolder() / "graphics" / "1x" / name));
+        const auto two = platform::decodeImage(datagentest::readBytes(gameFolder() / "graphics" / "2x" / name));
+        ASSERT_TRUE(one && two) << name;
+        ASSERT_EQ(two->width, one->width * 2) << name;
+        ASSERT_EQ(two->height, one->height * 2) << name;
+        for (int y = 0; y < two->height; ++y)
+            for (int x = 0; x < two->width; ++x)
+                ASSERT_EQ(two->pixels[y * two->width + x], one->pixels[(y / 2) * one->width + x / 2]) << name;
+        ++images;
+    }
+    EXPECT_GT(images, 50);
+}
