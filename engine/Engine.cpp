@@ -13,6 +13,7 @@
 #include "engine/behavior/TimedTask.h"
 #include "engine/event/EventMaster.h"
 #include "engine/event/ListenerMap.h"
+#include "engine/graphics/shaders/ShaderHost.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/actor/Actor.h"
@@ -95,6 +96,7 @@ void Engine::resetStatics() {
     debug = false;
     debugDraw = false;
     RunValues::reset();
+    ShaderHost::reset();
 }
 
 namespace {
