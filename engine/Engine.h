@@ -98,6 +98,10 @@ public:
     runtime::Ref<runtime::IntMap> atlasesToLoad;
     runtime::Ref<runtime::IntMap> atlasesToUnload;
     runtime::Ref<runtime::Map> gameAttributes;
+    // Called once a frame after its steps with the frame's elapsed milliseconds
+    // (then the list, as listeners are); kept across scenes, for what lives for
+    // the whole run. Null until something adds the first.
+    runtime::Ref<runtime::Array> frameListeners;
     double lastTime = 0;
     double acc = 0;
     double mx = 0;

@@ -83,6 +83,7 @@ void Engine::postUpdate(double currTime) {
         Input::update();
     }
     lastTime = currTime;
+    if (frameListeners && frameListeners->length() > 0) invokeListeners2(Dynamic(frameListeners), Dynamic(elapsedTime));
     allActors.walk([this](std::int32_t, const Ref<Actor>& a) {
         if (!a) return;
         if (a->physicsMode == 0 && !a->body) return;
