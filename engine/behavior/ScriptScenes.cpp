@@ -96,7 +96,7 @@ void Script::reloadCurrentScene(const Ref<Transition>& leave, const Ref<Transiti
 void Script::switchScene(std::int32_t sceneID, const Ref<Transition>& leave, const Ref<Transition>& enter) {
     Ref<Engine> e = scriptsupport::engine();
     if (!e) return;
-    GameModel* model = scriptGameModel();
+    GameModel* model = e->isTransitioning() ? nullptr : scriptGameModel();
     if (model && !model->scene(sceneID))
         QTRACE("switchScene: no scene has the id " + runtime::numberToString(sceneID) +
                "; the default scene will load");

@@ -36,7 +36,7 @@ protected:
         engine->channels = make<runtime::Array>();
         for (std::int32_t i = 0; i < 32; ++i) engine->channels->push(Dynamic(make<SoundChannel>(engine.get(), i)));
         SoundChannel::masterVolume = 1;
-        const std::vector<std::uint8_t> wav = testsupport::silentWav(20000);
+        const std::vector<std::uint8_t> wav = testsupport::silentWav(4000);
         std::filesystem::create_directories(dir.path() / "assets/sfx");
         std::ofstream(dir.path() / "assets/sfx/sound-40.ogg", std::ios::binary)
             .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
@@ -128,10 +128,10 @@ TEST_F(ScriptSoundTest, VolumesMultiplyWithTheMasterVolumeAndMuteChangesNothing)
 
 TEST_F(ScriptSoundTest, LengthsAndPositionsAndLookupsByIdAndName) {
     EXPECT_EQ(Script::getSoundLength(nullptr), 0);
-    EXPECT_NEAR(Script::getSoundLength(clip), 20000, 50);
+    EXPECT_NEAR(Script::getSoundLength(clip), 4000, 50);
     EXPECT_EQ(Script::getPositionForChannel(7), 0);
     Script::playSoundOnChannel(clip, 7);
-    EXPECT_NEAR(Script::getSoundLengthForChannel(7), 20000, 50);
+    EXPECT_NEAR(Script::getSoundLengthForChannel(7), 4000, 50);
 
     EXPECT_EQ(Script::getSound(40), clip);
     EXPECT_EQ(Script::getSound(41), nullptr);
