@@ -52,6 +52,7 @@ class RegularLayer;
 class Collision;
 class EventMaster;
 class ListenerMap;
+class PhysicsDebugDraw;
 class PhysicsWorld;
 class Region;
 class Terrain;
@@ -89,6 +90,8 @@ public:
     runtime::Ref<platform::Sprite> transitionBitmapLayer;  // never put into root
     runtime::Ref<platform::Sprite> transitionLayer;
     runtime::Ref<platform::Sprite> debugLayer;
+    // The physics debug view over debugLayer, made with each physics world.
+    std::unique_ptr<PhysicsDebugDraw> debugDrawer;
     // The drawing interface handed to drawing listeners (null until one exists).
     runtime::Ref<runtime::Object> g;
     // Actors queued by createActorInNextScene for the next scene load.
