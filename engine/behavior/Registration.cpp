@@ -10,6 +10,7 @@
 #include "engine/models/actor/Actor.h"
 #include "engine/utils/ARGB.h"
 #include "engine/utils/ColorMatrix.h"
+#include "engine/physics/PhysicsVector.h"
 #include "engine/utils/Utils.h"
 
 namespace quarvel {
@@ -34,6 +35,7 @@ void registerEngineBehaviorClasses() {
     QuarvelEvent::staticClass();
     NativeListener::staticClass();
     URLEvent::staticClass();
+    PhysicsVector::staticClass();
 }
 
 }  // namespace quarvel
