@@ -1,5 +1,6 @@
 #include "app/Universal.h"
 
+#include <exception>
 #include <string>
 
 #include "app/ScreenFit.h"
@@ -108,7 +109,10 @@ void Universal::initServices() {}
 
 platform::Stage* Universal::documentStage() const { return stage(); }
 
-void Universal::createEngine() { runtime::make<Engine>(runtime::Ref<platform::Sprite>(this)); }
+void Universal::createEngine() {
+    auto engine = runtime::make<Engine>(runtime::Ref<platform::Sprite>(this));
+    if (engine->startFailure) std::rethrow_exception(engine->startFailure);
+}
 
 void Universal::initScreen(bool isFullScreen) {
     // The application's root and this object start from the identity, so a

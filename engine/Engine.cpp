@@ -94,6 +94,7 @@ void Engine::resetStatics() {
     debug = false;
     debugDraw = false;
     RunValues::reset();
+    Behavior::forgetReportedClasses();
 }
 
 namespace {
@@ -128,7 +129,13 @@ Engine::Engine(const Ref<platform::Sprite>& rootSprite) : gameAttributes(make<Ma
     readScreenFromRoot();
     NO_PHYSICS = GameSettings::integer("physicsMode", 0) == 1;
     listenToStage();
-    begin(GameSettings::integer("initSceneID", kInitSceneID));
+    // Kept for the caller: a constructor that threw would leave the statics
+    // above holding an object that is gone.
+    try {
+        begin(GameSettings::integer("initSceneID", kInitSceneID));
+    } catch (...) {
+        startFailure = std::current_exception();
+    }
     if (root) root->addChild(shaderLayer);
 }
 

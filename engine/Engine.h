@@ -7,6 +7,7 @@
 // switches scenes.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -70,6 +71,10 @@ public:
     // first scene and puts the shader container on top.
     explicit Engine(const runtime::Ref<platform::Sprite>& root);
     ~Engine() override;
+
+    // What ended begin() when the first scene could not be loaded (the engine
+    // itself is whole); the start-up that made the engine rethrows it.
+    std::exception_ptr startFailure;
 
     // ---- run state (the scene's own state is the SceneState base) ----
     double physicalWidth = 0;

@@ -96,11 +96,23 @@ bool Application::openGL(bool visible) {
     return true;
 }
 
+std::string Application::noDisplayText() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string where;
+    if (display && *display) where = "the X display \"" + std::string(display) + "\" could not be opened";
+    if (wayland && *wayland)
+        where += (where.empty() ? "" : " and ") + ("the Wayland display \"" + std::string(wayland) + "\" could not be opened");
+    if (where.empty()) where = "DISPLAY (or WAYLAND_DISPLAY) is not set";
+    return "no display is available: " + where +
+           "; set DISPLAY to the X display to use (for example :0), or run with --headless";
+}
+
 bool Application::openWindow() {
     std::uint32_t wanted = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS;
     if (SDL_InitSubSystem(wanted) != 0) {
-        QTRACE(std::string("Cannot open a window: ") + SDL_GetError() +
-               (envSet("DISPLAY") || envSet("WAYLAND_DISPLAY") ? "" : " (no display: DISPLAY and WAYLAND_DISPLAY are unset)"));
+        failure_ = "Cannot open a window: " + noDisplayText() + " (" + SDL_GetError() + ")";
+        QTRACE(failure_);
         return false;
     }
     sdlSystems_ = wanted;
@@ -108,11 +120,13 @@ bool Application::openWindow() {
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string name = driver ? driver : "";
     if ((name == "dummy" || name == "offscreen") && !envSet("SDL_VIDEODRIVER")) {
-        QTRACE("Cannot open a window: no display is available (video driver \"" + name + "\")");
+        failure_ = "Cannot open a window: " + noDisplayText() + " (SDL fell back to its \"" + name + "\" driver)";
+        QTRACE(failure_);
         return false;
     }
     if (!openGL(true)) {
-        QTRACE(std::string("Cannot open a window: ") + SDL_GetError());
+        failure_ = std::string("Cannot open a window: ") + SDL_GetError();
+        QTRACE(failure_);
         return false;
     }
     return true;
