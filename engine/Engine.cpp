@@ -148,6 +148,8 @@ Engine::~Engine() {
     }
 }
 
+void Engine::refitScreen() { readScreenFromRoot(); }
+
 void Engine::readScreenFromRoot() {
     if (!root) return;
     screenScaleX = root->scaleX();

@@ -271,6 +271,9 @@ public:
     virtual void onKeyDown(const runtime::Dynamic& event);
     virtual bool isInFullScreen();
     virtual void toggleFullscreen(const runtime::Dynamic& leave);
+    // After the root was fitted to the screen again (a stage resized in full
+    // screen): the engine takes the root's new scale and offset.
+    void refitScreen();
     virtual void addShader(const runtime::Ref<platform::DisplayObject>& postProcess, const runtime::Dynamic& addToLayer);
     virtual void clearShaders();
     virtual void toggleShadersForHUD();

@@ -190,9 +190,32 @@ void Application::applyDisplayState(const std::string& state) {
     if (gl_) {
         bool full = state != Stage::NORMAL;
         if (!gl_->setFullscreen(full)) QTRACE("Could not change the display state to " + state);
+        else if (full) waitForFullScreenSize();
         if (!full) SDL_SetWindowSize(gl_->window(), config_.width, config_.height);
     }
     updateStageSize();
+}
+
+void Application::waitForFullScreenSize() {
+    // The window manager resizes the window some time after it is asked to:
+    // until then a frame would be drawn at the old size. Wait (a bounded
+    // time) so that the first frame after the switch has the final size.
+    SDL_Window* window = gl_->window();
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0) return;
+    const std::uint32_t start = SDL_GetTicks();
+    int w = 0, h = 0;
+    for (;;) {
+        SDL_PumpEvents();
+        SDL_GetWindowSize(window, &w, &h);
+        if (w == mode.w && h == mode.h) return;
+        if (SDL_GetTicks() - start >= FULL_SCREEN_WAIT_MS) break;
+        SDL_Delay(5);
+    }
+    QTRACE("The window is " + std::to_string(w) + " x " + std::to_string(h) + ", not the screen's " +
+           std::to_string(mode.w) + " x " + std::to_string(mode.h) + ", " + std::to_string(FULL_SCREEN_WAIT_MS) +
+           " ms after the switch to full screen; drawing at its size");
 }
 
 void Application::dispatchSdl(const SDL_Event& e) {

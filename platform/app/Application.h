@@ -99,6 +99,9 @@ public:
     // The message for a run that has no display to open a window on: names
     // the display tried and the variable to set.
     static std::string noDisplayText();
+    // How long a switch to full screen waits for the window to take the
+    // screen's size before the next frame is drawn.
+    static constexpr std::uint32_t FULL_SCREEN_WAIT_MS = 1000;
     const WindowConfig& config() const { return config_; }
 
     const runtime::Ref<Stage>& stage() const { return stage_; }
@@ -158,6 +161,7 @@ private:
     bool openWindow();
     bool openGL(bool visible);
     void applyDisplayState(const std::string& state);
+    void waitForFullScreenSize();
     void updateStageSize();
     void dispatchSdl(const SDL_Event& e);
     double frameInterval() const;

@@ -292,6 +292,30 @@ TEST_F(ScreenSetup, InitGoesFullScreenThenMakesTheEngine) {
     EXPECT_TRUE(app.stage()->hasEventListener("keyDown"));
 }
 
+TEST_F(ScreenSetup, AFullScreenStageOfANewSizeIsFittedAgain) {
+    fullScreen(1920, 1080);
+    app.stage()->setDisplayState(platform::Stage::NORMAL);
+    root->init();
+    ASSERT_EQ(root->scaleX(), 2.25);
+    auto resize = [&](double w, double h) {
+        Capabilities::overrideScreen(Capabilities::Screen{w, h, 96});
+        app.stage()->stageWidth = static_cast<std::int32_t>(w);
+        app.stage()->stageHeight = static_cast<std::int32_t>(h);
+        platform::Event e(platform::Event::RESIZE);
+        app.stage()->dispatchEvent(e);
+    };
+    // A resolution change: the root is fitted to the new screen.
+    resize(1280, 720);
+    EXPECT_EQ(root->scaleX(), 1.5);
+    EXPECT_EQ(root->scaleY(), 1.5);
+    // The same size again changes nothing; a window keeps its set-up.
+    resize(1280, 720);
+    EXPECT_EQ(root->scaleX(), 1.5);
+    app.stage()->setDisplayState(platform::Stage::NORMAL);
+    resize(1600, 900);
+    EXPECT_EQ(root->scaleX(), 1.5);
+}
+
 TEST_F(ScreenSetup, InitWithoutFullScreenStaysWindowed) {
     MyAssets::startInFullScreen = false;
     root->init();
