@@ -111,9 +111,10 @@ runtime::Ref<BitmapData> BitmapData::fromAsset(std::string_view path) {
 }
 
 runtime::Ref<BitmapData> BitmapData::fromBytes(const std::vector<std::uint8_t>& bytes) {
-    auto img = decodeImage(bytes);
+    std::string why;
+    auto img = decodeImage(bytes, &why);
     if (!img) {
-        PTRACE("BitmapData.fromBytes: not an image");
+        PTRACE("BitmapData.fromBytes: " << why);
         return nullptr;
     }
     return fromImage(*img);
