@@ -7,6 +7,7 @@
 // memory after a warm-up and at the end, with the samples in between, over
 // 100,000 fixed steps (1,000 s of game time).
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <unistd.h>
 
@@ -69,10 +70,13 @@ void BM_PhysicsSceneSoak(benchmark::State& state) {
                 return;
             }
         }
-        // The stage drawn as the window would show it (nothing read back).
+        // The stage drawn as the window would show it (nothing read back); the
+        // frame is finished as a buffer swap finishes it, else the driver
+        // keeps queueing the frames' commands.
         auto drawFrame = [&] {
-            if (frameTarget)
-                game.harness.frames()->renderer().render(*game.app().stage(), frameTarget.get(), 0xFF000000u);
+            if (!frameTarget) return;
+            game.harness.frames()->renderer().render(*game.app().stage(), frameTarget.get(), 0xFF000000u);
+            glFinish();
         };
         Engine& engine = *Engine::engine;
         Ref<quarvel::ActorType> crate =
