@@ -92,7 +92,7 @@ void Engine::postUpdate(double currTime) {
     allActors.walk([this](std::int32_t, const Ref<Actor>& a) {
         if (!a) return;
         if (a->physicsMode == 0 && !a->body) return;
-        if (auto* anim = dynamic_cast<AbstractAnimation*>(a->currAnimation.get()); anim && anim->needsBitmapUpdate())
+        if (auto* anim = a->currAnimationInterface(); anim && anim->needsBitmapUpdate())
             anim->updateBitmap();
         if (a->dead || a->dying) {
             removeActor(a);

@@ -83,6 +83,7 @@ public:
     }
 
     void clear() {
+        if (count_ > 0) removalStamp_ = nextStamp();
         slots_.clear();
         freeSlots_.clear();
         index_.clear();
@@ -99,6 +100,18 @@ public:
             V value = slots_[i].value;
             f(key, value);
         }
+    }
+
+    // Changes whenever an entry leaves the table, and differs between tables
+    // (a table assigned over this one brings its own): unchanged means every
+    // entry seen before is still in the table.
+    std::uint64_t removalStamp() const noexcept { return removalStamp_; }
+
+    // Visits (key, value) in slot order without copies; f must not change the table.
+    template <class F>
+    void forEachInPlace(F&& f) const {
+        for (const Slot& s : slots_)
+            if (s.used) f(s.key, s.value);
     }
 
     std::vector<std::int32_t> keys() const {
@@ -129,12 +142,19 @@ private:
         slots_[slot].value = V{};
         freeSlots_.push_back(slot);
         --count_;
+        removalStamp_ = nextStamp();
+    }
+
+    static std::uint64_t nextStamp() {
+        static std::uint64_t next = 0;
+        return ++next;
     }
 
     std::vector<Slot> slots_;
     std::vector<std::size_t> freeSlots_;
     std::unordered_map<std::int32_t, std::vector<std::size_t>> index_;
     std::size_t count_ = 0;
+    std::uint64_t removalStamp_ = nextStamp();
 };
 
 }  // namespace runtime

@@ -2,7 +2,8 @@
 // by our renderer and by SDL's own renderer (SDL_RenderGeometry on its OpenGL
 // back end) on the offscreen video driver; each frame ends with a one-pixel
 // read back so both measure finished work. Prints ours / SDL's per size, from
-// separate runs and from frames drawn in turn (less sensitive to machine load).
+// separate runs and from frames drawn in turn, the order swapped every pair
+// (less sensitive to machine load).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -21,6 +22,7 @@
 #include "platform/display/Tilesheet.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/Renderer.h"
+#include "bench/Pairs.h"
 
 using namespace platform;
 
@@ -250,8 +252,10 @@ void BM_SDL(benchmark::State& state) {
     for (auto _ : state) f.frame();
 }
 
-// Both in turn within each iteration, so a change of machine load hits both alike;
-// the counters give each one's time per frame and their ratio.
+// Both in turn within each iteration, the order swapped every iteration, so a
+// change of machine load and the advantage of drawing second hit both alike;
+// the counters give each one's time per frame and the ratio frame pair by
+// frame pair (minimum and median).
 void BM_Paired(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     OursFrame ours;
@@ -261,27 +265,39 @@ void BM_Paired(benchmark::State& state) {
         return;
     }
     using Clock = std::chrono::steady_clock;
-    double oursTotal = 0, sdlTotal = 0;
-    for (auto _ : state) {
+    auto timed = [](auto& frame) {
         auto t0 = Clock::now();
-        ours.frame();
-        auto t1 = Clock::now();
-        sdl.frame();
-        auto t2 = Clock::now();
-        oursTotal += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        sdlTotal += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        frame.frame();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    std::vector<double> oursMs, sdlMs;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) {
+            oursMs.push_back(timed(ours));
+            sdlMs.push_back(timed(sdl));
+        } else {
+            sdlMs.push_back(timed(sdl));
+            oursMs.push_back(timed(ours));
+        }
+        oursFirst = !oursFirst;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = oursTotal / n;
-    state.counters["sdl_ms"] = sdlTotal / n;
-    state.counters["ratio"] = sdlTotal > 0 ? oursTotal / sdlTotal : 0;
-    pairedRatio()[std::to_string(w) + "x" + std::to_string(h)] = sdlTotal > 0 ? oursTotal / sdlTotal : 0;
+    const std::vector<double> ratio = benchpairs::ratios(oursMs, sdlMs);
+    benchpairs::report(state, "ours_ms", oursMs);
+    benchpairs::report(state, "sdl_ms", sdlMs);
+    benchpairs::report(state, "ratio", ratio);
+    pairedRatio()[std::to_string(w) + "x" + std::to_string(h)] = benchpairs::spreadOf(ratio).median;
 }
 
 BENCHMARK(BM_Ours)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneIntoBitmap)->Args({640, 480})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SDL)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Paired)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Paired)
+    ->Args({640, 480})
+    ->Args({1920, 1080})
+    ->Iterations(4 * benchpairs::kPairs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Keeps the time per frame of each run for the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -312,7 +328,7 @@ int main(int argc, char** argv) {
             std::printf("ratio ours/SDL at %s, separate runs: %.3f (goal <= 1.0)\n", size, ours->second / sdl->second);
     }
     for (auto& [size, ratio] : pairedRatio())
-        std::printf("ratio ours/SDL at %s, frames in turn: %.3f (goal <= 1.0)\n", size.c_str(), ratio);
+        std::printf("ratio ours/SDL at %s, frames in turn (median): %.3f (goal <= 1.0)\n", size.c_str(), ratio);
     benchmark::Shutdown();
     SDL_Quit();
     return 0;

@@ -2,15 +2,18 @@
 // no drawing): every second of game time a crate is taken from the pool (made
 // when none is free) and the one of the second before goes back to it; with
 // the second argument 1, also a crate is made new each second and the one of
-// the second before is removed for good. Reports the resident memory after a
-// warm-up and at the end, with the samples in between, over 100,000 fixed
-// steps (1,000 s of game time).
+// the second before is removed for good; with the third argument 1, every
+// frame is also drawn on the offscreen GL context. Reports the resident
+// memory after a warm-up and at the end, with the samples in between, over
+// 100,000 fixed steps (1,000 s of game time).
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +22,12 @@
 #include "engine/models/actor/Actor.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Group.h"
+#include "platform/app/Application.h"
+#include "platform/gl/RenderTarget.h"
+#include "platform/gl/Renderer.h"
 #include "runtime/IntMap.h"
 #include "tests/support/GameBoot.h"
+#include "tests/support/OffscreenGL.h"
 
 namespace {
 
@@ -45,13 +52,32 @@ double residentMB() {
 void BM_PhysicsSceneSoak(benchmark::State& state) {
     const long target = state.range(0);
     const bool makeAndRemove = state.range(1) != 0;
+    const bool drawn = state.range(2) != 0;
     for (auto _ : state) {
         testsupport::GameBoot game;
-        const std::string failure = game.start(kPhysicsScene, false, testsupport::EngineHarness::fixtureData());
+        const std::string failure = game.start(kPhysicsScene, drawn, testsupport::EngineHarness::fixtureData());
         if (!failure.empty()) {
             state.SkipWithError(failure.c_str());
             return;
         }
+        std::unique_ptr<platform::RenderTarget> frameTarget;
+        if (drawn) {
+            const platform::WindowConfig& c = game.app().config();
+            if (game.hasGL()) testsupport::sharedGLContext()->makeCurrent();
+            frameTarget = game.hasGL() ? platform::RenderTarget::create(c.width, c.height) : nullptr;
+            if (!frameTarget) {
+                state.SkipWithError("no offscreen GL context");
+                return;
+            }
+        }
+        // The stage drawn as the window would show it (nothing read back); the
+        // frame is finished as a buffer swap finishes it, else the driver
+        // keeps queueing the frames' commands.
+        auto drawFrame = [&] {
+            if (!frameTarget) return;
+            game.harness.frames()->renderer().render(*game.app().stage(), frameTarget.get(), 0xFF000000u);
+            glFinish();
+        };
         Engine& engine = *Engine::engine;
         Ref<quarvel::ActorType> crate =
             quarvel::Data::instance ? quarvel::Data::instance->resourceAs<quarvel::ActorType>(kCrateType) : nullptr;
@@ -78,7 +104,10 @@ void BM_PhysicsSceneSoak(benchmark::State& state) {
             }
             ++second;
             const long until = steps + 100;
-            while (steps < until) game.harness.run(Engine::STEP_SIZE);
+            while (steps < until) {
+                game.harness.run(Engine::STEP_SIZE);
+                drawFrame();
+            }
         };
 
         while (steps < kWarmUpSteps) oneSecond();
@@ -116,7 +145,11 @@ void BM_PhysicsSceneSoak(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_PhysicsSceneSoak)->Args({100000, 0})->Args({100000, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_PhysicsSceneSoak)
+    ->Args({100000, 0, 0})
+    ->Args({100000, 1, 0})
+    ->Args({100000, 0, 1})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The engine's fixed step against bare Box2D: 1,000 actors with dynamic boxes
 // falling onto a floor, each actor with one update listener, stepped 1,000
-// times. BM_Ratio times both in one run and reports engine / bare as "ratio".
+// times. BM_Ratio times both in one run, 30 pairs in turn, and reports
+// engine / bare as "ratio" (minimum and median).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/tween/Actuate.h"
 #include "runtime/Dynamic.h"
+#include "bench/Pairs.h"
 
 namespace {
 
@@ -114,23 +116,24 @@ void BM_BareBox2D(benchmark::State& state) {
 void BM_EngineStep(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(runEngine());
 }
-// Alternates the two to even out machine noise; ratio = engine / bare.
+// The two in turn, the order swapped every pair, 30 pairs; engine / bare pair
+// by pair, with each one's time per step (minimum and median).
 void BM_Ratio(benchmark::State& state) {
-    double bare = 0, eng = 0;
     for (auto _ : state) {
-        bare += runBare();
-        eng += runEngine();
-        state.SetIterationTime(bare + eng);
+        std::vector<double> bare, engine;
+        benchpairs::alternate(
+            benchpairs::kPairs, [&] { bare.push_back(runBare()); }, [&] { engine.push_back(runEngine()); });
+        state.SetIterationTime(benchpairs::spreadOf(engine).median);
+        benchpairs::report(state, "bare_step_us", bare, 1e6 / kSteps);
+        benchpairs::report(state, "engine_step_us", engine, 1e6 / kSteps);
+        benchpairs::report(state, "ratio", benchpairs::ratios(engine, bare));
     }
-    state.counters["bare_s"] = bare / static_cast<double>(state.iterations());
-    state.counters["engine_s"] = eng / static_cast<double>(state.iterations());
-    state.counters["ratio"] = bare > 0 ? eng / bare : 0;
 }
 
 }  // namespace
 
 BENCHMARK(BM_BareBox2D)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineStep)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ratio)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratio)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

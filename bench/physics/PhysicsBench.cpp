@@ -1,6 +1,6 @@
 // The engine's physics layer against bare Box2D: 1,000 dynamic boxes falling
-// onto a floor of tiles, stepped 1,000 times. BM_Ratio times both in one run
-// and reports layer / bare as the counter "ratio".
+// onto a floor of tiles, stepped 1,000 times. BM_Ratio times both in one run,
+// 30 pairs in turn, and reports layer / bare as "ratio" (minimum and median).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "runtime/Object.h"
+#include "bench/Pairs.h"
 
 namespace {
 
@@ -121,22 +122,23 @@ void BM_BareBox2D(benchmark::State& state) {
 void BM_Layer(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(runLayer());
 }
-// Alternates the two to even out machine noise; ratio = layer / bare.
+// The two in turn, the order swapped every pair, 30 pairs; layer / bare pair
+// by pair, with each one's time per step (minimum and median).
 void BM_Ratio(benchmark::State& state) {
-    double bare = 0, layer = 0;
     for (auto _ : state) {
-        bare += runBare();
-        layer += runLayer();
-        state.SetIterationTime(bare + layer);
+        std::vector<double> bare, layer;
+        benchpairs::alternate(
+            benchpairs::kPairs, [&] { bare.push_back(runBare()); }, [&] { layer.push_back(runLayer()); });
+        state.SetIterationTime(benchpairs::spreadOf(layer).median);
+        benchpairs::report(state, "bare_step_us", bare, 1e6 / kSteps);
+        benchpairs::report(state, "layer_step_us", layer, 1e6 / kSteps);
+        benchpairs::report(state, "ratio", benchpairs::ratios(layer, bare));
     }
-    state.counters["bare_s"] = bare / static_cast<double>(state.iterations());
-    state.counters["layer_s"] = layer / static_cast<double>(state.iterations());
-    state.counters["ratio"] = bare > 0 ? layer / bare : 0;
 }
 
 BENCHMARK(BM_BareBox2D)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Layer)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ratio)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratio)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

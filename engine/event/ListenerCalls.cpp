@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "runtime/Error.h"
@@ -16,14 +18,38 @@ using runtime::Ref;
 void callListeners(const Dynamic& listeners, runtime::Args values, TraceSite site) {
     // Held for the whole pass: a listener may drop its owner's reference.
     Ref<Array> list = listeners.asArray();
-    if (!list) return;
-    std::vector<Dynamic> args(values.begin(), values.end());
-    args.emplace_back(list);
-    runtime::Args callArgs(args.data(), args.size());
+    if (!list || list->length() == 0) return;
+    // The values and the list, built in place: on the stack for the usual few values.
+    constexpr std::size_t kInline = 5;
+    const std::size_t count = values.size() + 1;
+    alignas(Dynamic) unsigned char inlineArgs[kInline * sizeof(Dynamic)];
+    std::unique_ptr<unsigned char[]> heapArgs;
+    static_assert(alignof(Dynamic) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    if (count > kInline) heapArgs.reset(new unsigned char[count * sizeof(Dynamic)]);
+    Dynamic* args = reinterpret_cast<Dynamic*>(heapArgs ? heapArgs.get() : inlineArgs);
+    struct Built {
+        Dynamic* at;
+        std::size_t n = 0;
+        ~Built() {
+            for (std::size_t k = 0; k < n; ++k) at[k].~Dynamic();
+        }
+    } built{args};
+    for (const Dynamic& v : values) {
+        new (args + built.n) Dynamic(v);
+        ++built.n;
+    }
+    new (args + built.n) Dynamic(list);
+    ++built.n;
+    runtime::Args callArgs(args, count);
+    // The element at i, or null, without a copy.
+    static const Dynamic none;
+    auto at = [&list](std::int32_t i) -> const Dynamic& {
+        return i >= 0 && i < list->length() ? list->items[static_cast<std::size_t>(i)] : none;
+    };
     for (std::int32_t i = 0; i < list->length();) {
-        Dynamic f = list->get(i);
+        Dynamic f = at(i);
         // The listener due after this one, to find the place again.
-        Dynamic next = list->get(i + 1);
+        Dynamic next = at(i + 1);
         const bool hasNext = i + 1 < list->length();
         const std::int32_t lengthBefore = list->length();
         try {
@@ -37,7 +63,7 @@ void callListeners(const Dynamic& listeners, runtime::Args values, TraceSite sit
         } catch (...) {
             runtime::trace(site.file, site.line, "Error in listener: a value that is not an error was thrown");
         }
-        if (list->get(i) == f) {
+        if (at(i) == f) {
             ++i;
             continue;
         }

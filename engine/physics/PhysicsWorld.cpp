@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/physics/Body.h"
 #include "engine/physics/ContactFilter.h"
@@ -203,7 +204,13 @@ void PhysicsWorld::restorePaused() {
 void PhysicsWorld::step(float timeStep, std::int32_t velocityIterations, std::int32_t positionIterations) {
     if (screenBounds_) applyScreenBounds();
     savePaused();
-    world_.Step(timeStep, velocityIterations, positionIterations);
+    if (stepClock_) {
+        const auto t0 = std::chrono::steady_clock::now();
+        world_.Step(timeStep, velocityIterations, positionIterations);
+        *stepClock_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    } else {
+        world_.Step(timeStep, velocityIterations, positionIterations);
+    }
     restorePaused();
     runDeferred();
 }

@@ -55,6 +55,10 @@ public:
 
     void step(float timeStep, std::int32_t velocityIterations, std::int32_t positionIterations);
 
+    // When set, every step adds the seconds spent in Box2D's own step to it
+    // (benchmarks tell that time from the engine's around it).
+    void setStepClock(double* seconds) { stepClock_ = seconds; }
+
 private:
     void applyScreenBounds();
     struct PausedState {
@@ -76,6 +80,7 @@ private:
     std::vector<PausedState> paused_;
     std::vector<b2Body*> stack_;
     std::vector<b2Body*> seen_;
+    double* stepClock_ = nullptr;
 };
 
 }  // namespace quarvel

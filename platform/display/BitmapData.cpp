@@ -502,6 +502,7 @@ void BitmapData::setTextureDrawer(TextureDrawer drawer, TextureReader reader) {
 void BitmapData::markTextureNewer() {
     ++version_;
     gpu_.version = version_;
+    gpu_.opaque = false;
     if (!cpuStale_) staleImages().push_back(this);
     cpuStale_ = true;
 }

@@ -138,6 +138,8 @@ public:
         std::uint64_t context = 0;
         std::int32_t filter = -1;
         std::int32_t wrap = -1;
+        // Every pixel of the uploaded version has alpha 255.
+        bool opaque = false;
     };
     GpuSlot& gpu() const { return gpu_; }
     // Textures whose images were freed, for the renderer to delete on its context.

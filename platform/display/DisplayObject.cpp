@@ -108,9 +108,15 @@ DisplayObjectContainer::~DisplayObjectContainer() {
 }
 
 void broadcastToSubtree(DisplayObject& obj, const char* type) {
+    // Nothing anywhere listens: the walk would call nothing. An object is
+    // sent the event when it listens itself or a capture listener may hear
+    // it on the way (counts are read at its turn: listeners may add more).
+    if (EventDispatcher::stageListeners(type, false) == 0 && EventDispatcher::stageListeners(type, true) == 0) return;
     runtime::Ref<DisplayObject> keep(&obj);
-    Event e(type);
-    obj.dispatchEvent(e);
+    if (EventDispatcher::stageListeners(type, true) > 0 || obj.hasEventListener(type)) {
+        Event e(type);
+        obj.dispatchEvent(e);
+    }
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(&obj)) {
         auto copy = c->children();
         for (auto& child : copy) broadcastToSubtree(*child, type);

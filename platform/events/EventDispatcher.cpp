@@ -14,9 +14,35 @@ ListenerId nextListenerId() {
     static ListenerId next = 0;
     return ++next;
 }
+
+// Live listeners of the stage events: [added, removed][target, capture].
+std::int64_t stageCounts[2][2] = {{0, 0}, {0, 0}};
+
+int stageEventIndex(std::string_view type) {
+    if (type == Event::ADDED_TO_STAGE) return 0;
+    if (type == Event::REMOVED_FROM_STAGE) return 1;
+    return -1;
+}
 }  // namespace
 
-EventDispatcher::~EventDispatcher() = default;
+EventDispatcher::~EventDispatcher() {
+    for (const auto& [type, list] : listeners_) countListeners(type, list, -1);
+}
+
+std::int64_t EventDispatcher::stageListeners(std::string_view type, bool capture) {
+    const int i = stageEventIndex(type);
+    return i < 0 ? 0 : stageCounts[i][capture ? 1 : 0];
+}
+
+void EventDispatcher::countListener(const std::string& type, bool capture, std::int64_t by) {
+    const int i = stageEventIndex(type);
+    if (i >= 0) stageCounts[i][capture ? 1 : 0] += by;
+}
+
+void EventDispatcher::countListeners(const std::string& type, const List& list, std::int64_t sign) {
+    if (stageEventIndex(type) < 0) return;
+    for (const auto& e : list) countListener(type, e->useCapture, sign);
+}
 
 ListenerId EventDispatcher::addEventListener(const std::string& type, EventListener listener, bool useCapture,
                                              std::int32_t priority) {
@@ -26,6 +52,7 @@ ListenerId EventDispatcher::addEventListener(const std::string& type, EventListe
     auto at = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e->priority < priority; });
     ListenerId id = entry->id;
     list.insert(at, std::move(entry));
+    countListener(type, useCapture, 1);
     return id;
 }
 
@@ -36,6 +63,7 @@ void EventDispatcher::removeEventListener(const std::string& type, ListenerId id
     for (auto e = list.begin(); e != list.end(); ++e) {
         if ((*e)->id != id) continue;
         (*e)->removed = true;
+        countListener(type, (*e)->useCapture, -1);
         list.erase(e);
         break;
     }
@@ -43,12 +71,15 @@ void EventDispatcher::removeEventListener(const std::string& type, ListenerId id
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (auto& [type, list] : listeners_)
+    for (auto& [type, list] : listeners_) {
+        countListeners(type, list, -1);
         for (auto& e : list) e->removed = true;
+    }
     listeners_.clear();
 }
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {
+    if (listeners_.empty()) return false;
     return listeners_.find(std::string(type)) != listeners_.end();
 }
 

@@ -38,6 +38,11 @@ public:
     void removeAllEventListeners();
     bool hasEventListener(std::string_view type) const;
 
+    // The stage events ("addedToStage", "removedFromStage") are sent to whole
+    // subtrees: the live listeners of each, of every dispatcher, are counted so
+    // that a subtree is only walked where a listener can hear it.
+    static std::int64_t stageListeners(std::string_view type, bool capture);
+
     // Dispatches with this object as the target; false when a listener prevented
     // the default action of a cancelable event.
     bool dispatchEvent(Event& event);
@@ -58,6 +63,9 @@ private:
 
     // Calls this object's listeners of one phase.
     void notify(Event& event, bool capturePhase);
+    // Keeps the stage-event counts: `by` listeners of the type came or went.
+    static void countListeners(const std::string& type, const List& list, std::int64_t sign);
+    static void countListener(const std::string& type, bool capture, std::int64_t by);
 
     std::unordered_map<std::string, List> listeners_;
 };

@@ -66,11 +66,14 @@ void main() {
 std::uint8_t unit8(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // Straight 0xAARRGGBB to premultiplied RGBA bytes.
-void premultiply(const std::vector<std::uint32_t>& src, std::vector<std::uint8_t>& out) {
+// Also tells whether every pixel is opaque.
+bool premultiply(const std::vector<std::uint32_t>& src, std::vector<std::uint8_t>& out) {
     out.resize(src.size() * 4);
     std::uint8_t* o = out.data();
+    std::uint32_t allAlpha = 0xFF;
     for (std::uint32_t p : src) {
         std::uint32_t a = p >> 24;
+        allAlpha &= a;
         if (a == 255) {
             o[0] = static_cast<std::uint8_t>(p >> 16);
             o[1] = static_cast<std::uint8_t>(p >> 8);
@@ -83,6 +86,7 @@ void premultiply(const std::vector<std::uint32_t>& src, std::vector<std::uint8_t
         o[3] = static_cast<std::uint8_t>(a);
         o += 4;
     }
+    return allAlpha == 0xFF;
 }
 
 bool axisAligned(const Matrix& m) { return m.b == 0 && m.c == 0; }
@@ -198,7 +202,16 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
     }
     begin(w, h);
     Ctx c{Matrix(), {1, 1, 1, 1}, {0, 0, 0, 0}, BlendMode::NORMAL};
+    // What an opaque picture over the whole target hides is not drawn.
+    std::int32_t seq = 0;
+    bool hooks = false;
+    coverSeq_ = 0;
+    coverRects_.clear();
+    findCover(root, c, seq, false, hooks);
+    if (hooks) coverSeq_ = 0;
+    leafSeq_ = 0;
     drawNode(root, c, true, nullptr);
+    coverSeq_ = 0;
     end();
     // A capture that no GL view showed leaves the frame where it was drawn.
     if (capture_) endCapture();
@@ -226,9 +239,17 @@ void Renderer::renderWith(DisplayObject& root, std::int32_t width, std::int32_t 
         c.offset[2] = static_cast<float>(ct->blueOffset / 255);
         c.offset[3] = static_cast<float>(ct->alphaOffset / 255);
     }
+    std::int32_t seq = 0;
+    bool hooks = false;
+    coverSeq_ = 0;
+    coverRects_.clear();
+    findCover(root, c, seq, false, hooks, &c);
+    if (hooks) coverSeq_ = 0;
+    leafSeq_ = 0;
     if (clip) pushClip(Matrix(), *clip);
     drawNode(root, c, true, &c);
     if (clip) popClip();
+    coverSeq_ = 0;
     end();
 }
 
@@ -292,30 +313,151 @@ void Renderer::restoreGLState() {
 
 void Renderer::end() {
     flush();
+    glEnable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
 }
 
+Renderer::Ctx Renderer::nodeCtx(const DisplayObject& node, const Ctx& parent) {
+    Ctx c;
+    c.matrix = parent.matrix.multiplied(node.transformMatrix());
+    const ColorTransform& ct = node.colorTransform();
+    float a = static_cast<float>(node.alpha());
+    c.mult[0] = parent.mult[0] * static_cast<float>(ct.redMultiplier);
+    c.mult[1] = parent.mult[1] * static_cast<float>(ct.greenMultiplier);
+    c.mult[2] = parent.mult[2] * static_cast<float>(ct.blueMultiplier);
+    c.mult[3] = parent.mult[3] * static_cast<float>(ct.alphaMultiplier) * a;
+    // Offsets of a child apply first, then the parent's transform.
+    c.offset[0] = static_cast<float>(ct.redOffset / 255) * parent.mult[0] + parent.offset[0];
+    c.offset[1] = static_cast<float>(ct.greenOffset / 255) * parent.mult[1] + parent.offset[1];
+    c.offset[2] = static_cast<float>(ct.blueOffset / 255) * parent.mult[2] + parent.offset[2];
+    c.offset[3] = static_cast<float>(ct.alphaOffset / 255) * parent.mult[3] + parent.offset[3];
+    c.blend = node.blendMode() != BlendMode::NORMAL ? node.blendMode() : parent.blend;
+    return c;
+}
+
+// Numbers the drawn parts as drawNode meets them and keeps in coverSeq_ the
+// first part of the last subtree whose opaque images, drawn as they are,
+// together cover the whole target (one image, or a layer of tiled copies);
+// parts inside a scroll rectangle that cuts into the target cover nothing (a
+// clip of the whole render only cuts what is hidden anyway). A render hook drawing on its own sets
+// `hooks`.
+void Renderer::findCover(DisplayObject& node, const Ctx& parent, std::int32_t& seq, bool clipped, bool& hooks,
+                         const Ctx* rootOverride) {
+    if (!node.visible()) return;
+    Ctx c = rootOverride ? *rootOverride : nodeCtx(node, parent);
+    if (c.mult[3] <= 0 && c.offset[3] <= 0) return;
+    if (node.scrollRect()) {
+        const Rectangle& sr = *node.scrollRect();
+        // A clip holding the whole target cuts nothing of it.
+        if (!axisAligned(c.matrix)) {
+            clipped = true;
+        } else {
+            const Rectangle box = c.matrix.transformRect(Rectangle(0, 0, sr.width, sr.height));
+            if (std::lround(box.x) > 0 || std::lround(box.y) > 0 || std::lround(box.right()) < width_ ||
+                std::lround(box.bottom()) < height_)
+                clipped = true;
+        }
+        c.matrix = c.matrix.multiplied(Matrix(1, 0, 0, 1, -sr.x, -sr.y));
+    }
+    const std::int32_t first = seq;
+    const std::size_t firstRect = coverRects_.size();
+    switch (node.displayKind()) {
+        case DisplayKind::Shape: ++seq; break;
+        case DisplayKind::Bitmap: {
+            auto& b = static_cast<Bitmap&>(node);
+            CoverRect r;
+            if (!clipped && b.bitmapData && !b.bitmapData->disposed() &&
+                opaqueRect(*b.bitmapData, c, b.pixelSnapping != "never", r))
+                coverRects_.push_back(r);
+            ++seq;
+            break;
+        }
+        case DisplayKind::GLView: hooks = true; break;
+        default: break;
+    }
+    if (node.displayKind() == DisplayKind::Sprite) ++seq;
+    if (node.displayKind() == DisplayKind::Sprite || node.displayKind() == DisplayKind::Container ||
+        node.displayKind() == DisplayKind::Stage) {
+        auto& cont = static_cast<DisplayObjectContainer&>(node);
+        for (const auto& child : cont.children()) findCover(*child, c, seq, clipped, hooks);
+    }
+    if (coverRects_.size() > firstRect && first > coverSeq_ &&
+        unionCoversTarget(coverRects_.data() + firstRect, coverRects_.size() - firstRect))
+        coverSeq_ = first;
+}
+
+bool Renderer::opaqueRect(const BitmapData& bd, const Ctx& c, bool snap, CoverRect& out) const {
+    if (!drawsOpaque(bd, c)) return false;
+    Matrix m = c.matrix;
+    if (!axisAligned(m)) return false;
+    if (snap && m.a == 1 && m.d == 1) {
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+    }
+    // The corners as drawBitmap makes them.
+    const float w = static_cast<float>(bd.width()), h = static_cast<float>(bd.height());
+    const float xa = static_cast<float>(m.tx), xb = static_cast<float>(m.a * w + m.tx);
+    const float ya = static_cast<float>(m.ty), yb = static_cast<float>(m.d * h + m.ty);
+    out = CoverRect{std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
+    return out.x1 > 0 && out.y1 > 0 && out.x0 < static_cast<float>(width_) && out.y0 < static_cast<float>(height_);
+}
+
+// Whether every point of the target lies in one of the rectangles: each cell
+// between their edges is tested at its middle. Large sets are not tested.
+bool Renderer::unionCoversTarget(const CoverRect* rects, std::size_t n) const {
+    constexpr std::size_t kMaxRects = 32;
+    if (n == 0 || n > kMaxRects) return false;
+    const float W = static_cast<float>(width_), H = static_cast<float>(height_);
+    float bx0 = W, by0 = H, bx1 = 0, by1 = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        bx0 = std::min(bx0, rects[i].x0);
+        by0 = std::min(by0, rects[i].y0);
+        bx1 = std::max(bx1, rects[i].x1);
+        by1 = std::max(by1, rects[i].y1);
+    }
+    if (bx0 > 0 || by0 > 0 || bx1 < W || by1 < H) return false;
+    float xs[2 * kMaxRects + 2], ys[2 * kMaxRects + 2];
+    std::size_t nx = 0, ny = 0;
+    xs[nx++] = 0;
+    xs[nx++] = W;
+    ys[ny++] = 0;
+    ys[ny++] = H;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (float x : {rects[i].x0, rects[i].x1})
+            if (x > 0 && x < W) xs[nx++] = x;
+        for (float y : {rects[i].y0, rects[i].y1})
+            if (y > 0 && y < H) ys[ny++] = y;
+    }
+    std::sort(xs, xs + nx);
+    std::sort(ys, ys + ny);
+    nx = static_cast<std::size_t>(std::unique(xs, xs + nx) - xs);
+    ny = static_cast<std::size_t>(std::unique(ys, ys + ny) - ys);
+    for (std::size_t i = 0; i + 1 < nx; ++i) {
+        const float cx = (xs[i] + xs[i + 1]) / 2;
+        for (std::size_t j = 0; j + 1 < ny; ++j) {
+            const float cy = (ys[j] + ys[j + 1]) / 2;
+            bool inside = false;
+            for (std::size_t k = 0; k < n && !inside; ++k)
+                inside = rects[k].x0 <= cx && cx <= rects[k].x1 && rects[k].y0 <= cy && cy <= rects[k].y1;
+            if (!inside) return false;
+        }
+    }
+    return true;
+}
+
+// An image whose uploaded pixels are all opaque, drawn at full alpha with the
+// normal blend and no colour offset, comes out the same without blending.
+bool Renderer::drawsOpaque(const BitmapData& bd, const Ctx& c) const {
+    if (c.blend != BlendMode::NORMAL || unit8(c.mult[3]) != 255) return false;
+    if (c.offset[0] != 0 || c.offset[1] != 0 || c.offset[2] != 0 || c.offset[3] != 0) return false;
+    const BitmapData::GpuSlot& slot = bd.gpu();
+    return slot.texture && slot.context == context_.id() && slot.version == bd.version() && slot.opaque;
+}
+
 void Renderer::drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, const Ctx* rootOverride) {
     if (!node.visible()) return;
-    Ctx c;
-    if (rootOverride && isRoot) {
-        c = *rootOverride;
-    } else {
-        c.matrix = parent.matrix.multiplied(node.transformMatrix());
-        const ColorTransform& ct = node.colorTransform();
-        float a = static_cast<float>(node.alpha());
-        c.mult[0] = parent.mult[0] * static_cast<float>(ct.redMultiplier);
-        c.mult[1] = parent.mult[1] * static_cast<float>(ct.greenMultiplier);
-        c.mult[2] = parent.mult[2] * static_cast<float>(ct.blueMultiplier);
-        c.mult[3] = parent.mult[3] * static_cast<float>(ct.alphaMultiplier) * a;
-        // Offsets of a child apply first, then the parent's transform.
-        c.offset[0] = static_cast<float>(ct.redOffset / 255) * parent.mult[0] + parent.offset[0];
-        c.offset[1] = static_cast<float>(ct.greenOffset / 255) * parent.mult[1] + parent.offset[1];
-        c.offset[2] = static_cast<float>(ct.blueOffset / 255) * parent.mult[2] + parent.offset[2];
-        c.offset[3] = static_cast<float>(ct.alphaOffset / 255) * parent.mult[3] + parent.offset[3];
-        c.blend = node.blendMode() != BlendMode::NORMAL ? node.blendMode() : parent.blend;
-    }
+    Ctx c = rootOverride && isRoot ? *rootOverride : nodeCtx(node, parent);
     if (c.mult[3] <= 0 && c.offset[3] <= 0) return;
     bool clipped = false;
     if (node.scrollRect()) {
@@ -326,11 +468,11 @@ void Renderer::drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, con
     }
     switch (node.displayKind()) {
         case DisplayKind::Shape:
-            drawGraphics(static_cast<Shape&>(node).graphics(), c, false);
+            if (leafSeq_++ >= coverSeq_) drawGraphics(static_cast<Shape&>(node).graphics(), c, false);
             break;
         case DisplayKind::Bitmap: {
             auto& b = static_cast<Bitmap&>(node);
-            if (b.bitmapData && !b.bitmapData->disposed())
+            if (leafSeq_++ >= coverSeq_ && b.bitmapData && !b.bitmapData->disposed())
                 drawBitmap(*b.bitmapData, c, b.smoothing, b.pixelSnapping != "never");
             break;
         }
@@ -353,7 +495,8 @@ void Renderer::drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, con
         default:
             break;
     }
-    if (node.displayKind() == DisplayKind::Sprite) drawGraphics(static_cast<Sprite&>(node).graphics(), c, false);
+    if (node.displayKind() == DisplayKind::Sprite && leafSeq_++ >= coverSeq_)
+        drawGraphics(static_cast<Sprite&>(node).graphics(), c, false);
     if (node.displayKind() == DisplayKind::Sprite || node.displayKind() == DisplayKind::Container ||
         node.displayKind() == DisplayKind::Stage) {
         auto& cont = static_cast<DisplayObjectContainer&>(node);
@@ -413,6 +556,7 @@ void Renderer::drawBitmap(const BitmapData& bd, const Ctx& c, bool smooth, bool 
     s.wrap = GL_CLAMP_TO_EDGE;
     s.blend = c.blend;
     std::copy(c.offset, c.offset + 4, s.offset);
+    s.opaque = drawsOpaque(bd, c);
     setState(s);
     Matrix m = c.matrix;
     if (snap && m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1) {
@@ -450,7 +594,7 @@ std::uint32_t Renderer::textureFor(const BitmapData& bd, bool smooth, bool repea
     glBindTexture(GL_TEXTURE_2D, slot.texture);
     if (upload) {
         static std::vector<std::uint8_t> bytes;
-        premultiply(bd.pixels(), bytes);
+        slot.opaque = premultiply(bd.pixels(), bytes);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bd.width(), bd.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
         slot.version = bd.version();
@@ -474,6 +618,12 @@ void Renderer::setState(const State& s) {
     flush();
     if (!stateValid_ || s.texture != state_.texture) glBindTexture(GL_TEXTURE_2D, s.texture);
     if (!stateValid_ || s.blend != state_.blend) applyBlend(s.blend);
+    if (!stateValid_ || s.opaque != state_.opaque) {
+        if (s.opaque)
+            glDisable(GL_BLEND);
+        else
+            glEnable(GL_BLEND);
+    }
     if (!stateValid_ || s.offset[0] != state_.offset[0] || s.offset[1] != state_.offset[1] ||
         s.offset[2] != state_.offset[2] || s.offset[3] != state_.offset[3]) {
         bool offset = s.offset[0] != 0 || s.offset[1] != 0 || s.offset[2] != 0 || s.offset[3] != 0;

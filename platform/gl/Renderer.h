@@ -70,8 +70,10 @@ private:
         std::int32_t wrap = 0;
         BlendMode blend = BlendMode::NORMAL;
         float offset[4] = {0, 0, 0, 0};
+        bool opaque = false;  // drawn without blending
         bool operator==(const State& o) const {
             return texture == o.texture && filter == o.filter && wrap == o.wrap && blend == o.blend &&
+                   opaque == o.opaque &&
                    offset[0] == o.offset[0] && offset[1] == o.offset[1] && offset[2] == o.offset[2] &&
                    offset[3] == o.offset[3];
         }
@@ -91,6 +93,15 @@ private:
     void deleteReleasedTextures();
     void begin(std::int32_t width, std::int32_t height);
     void end();
+    static Ctx nodeCtx(const DisplayObject& node, const Ctx& parent);
+    void findCover(DisplayObject& node, const Ctx& parent, std::int32_t& seq, bool clipped, bool& hooks,
+                   const Ctx* rootOverride = nullptr);
+    struct CoverRect {
+        float x0, y0, x1, y1;  // target pixels
+    };
+    bool opaqueRect(const BitmapData& bd, const Ctx& c, bool snap, CoverRect& out) const;
+    bool unionCoversTarget(const CoverRect* rects, std::size_t n) const;
+    bool drawsOpaque(const BitmapData& bd, const Ctx& c) const;
     void drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, const Ctx* rootOverride);
     void drawGraphics(const Graphics& g, const Ctx& c, bool smoothDefault);
     void drawBitmap(const BitmapData& bd, const Ctx& c, bool smooth, bool snap);
@@ -124,6 +135,10 @@ private:
     std::int32_t stencilDepth_ = 0;
     std::int32_t width_ = 0, height_ = 0;
     std::int32_t drawCalls_ = 0;
+    // Parts drawn so far in this render, and the first one not hidden.
+    std::int32_t leafSeq_ = 0;
+    std::int32_t coverSeq_ = 0;
+    std::vector<CoverRect> coverRects_;
     bool hasMinMax_ = false;
     std::unique_ptr<RenderTarget> scratch_;
     bool flipY_ = false;  // rows from the top in GL order (drawing into an image's texture)

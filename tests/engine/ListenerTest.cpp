@@ -238,6 +238,29 @@ TEST(IdTableWalk, VisitsEachEntryOnceAndNoneAfterItsRemoval) {
     EXPECT_TRUE(table.empty());
 }
 
+// A table assigned over during its walk (a scene load from a listener): the
+// old entries still due are skipped, the new ones wait; a nested walk sees
+// the table as it is; the next walk sees only the new entries.
+TEST(IdTableWalk, SkipsTheOldEntriesWhenTheTableIsReplaced) {
+    IdTable<Ref<runtime::Object>> table;
+    for (int i = 0; i < 4; ++i) table.set(i, make<runtime::Object>());
+    std::vector<std::int32_t> visited, nested;
+    table.walk([&](std::int32_t key, const Ref<runtime::Object>&) {
+        visited.push_back(key);
+        if (key != 1) return;
+        IdTable<Ref<runtime::Object>> fresh;
+        fresh.set(7, make<runtime::Object>());
+        fresh.set(8, make<runtime::Object>());
+        table = std::move(fresh);
+        table.walk([&](std::int32_t k, const Ref<runtime::Object>&) { nested.push_back(k); });
+    });
+    EXPECT_EQ(visited, (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(nested, (std::vector<std::int32_t>{7, 8}));
+    visited.clear();
+    table.walk([&](std::int32_t key, const Ref<runtime::Object>&) { visited.push_back(key); });
+    EXPECT_EQ(visited, (std::vector<std::int32_t>{7, 8}));
+}
+
 TEST_F(EngineFixture, ActorsRecycledOrRemovedByOthersAreNotUpdatedAfterwards) {
     boot();
     auto first = addActor(1);

@@ -56,6 +56,8 @@ bool Actor::hasCollisionListeners() const {
     return !e->collisionListeners->get(Dynamic(groupID + GROUP_OFFSET)).isNull();
 }
 
+AbstractAnimation* Actor::castCurrAnimation() const { return dynamic_cast<AbstractAnimation*>(currAnimation.get()); }
+
 void Actor::update(double elapsed) { innerUpdate(elapsed, true); }
 
 void Actor::innerUpdate(double elapsed, bool skipAlwaysUpdated) {
@@ -110,7 +112,7 @@ void Actor::internalUpdate(double elapsed, bool advanceAnimation) {
     lastScale->x = realScaleX;
     lastScale->y = realScaleY;
     if (advanceAnimation && currAnimation) {
-        if (auto* anim = dynamic_cast<AbstractAnimation*>(currAnimation.get())) anim->update(elapsed);
+        if (auto* anim = currAnimationInterface()) anim->update(elapsed);
     }
     updateTweenProperties();
 }
@@ -152,6 +154,8 @@ void Actor::destroy() {
     if (bodyDef) bodyDef->owner = nullptr;
     bodyDef.reset();
     if (behaviors) behaviors->destroy();
+    castAnimation_ = nullptr;
+    castAnimationInterface_ = nullptr;
 }
 
 void Actor::initScripts() {

@@ -39,6 +39,8 @@ struct b2Vec2;
 
 namespace quarvel {
 
+class AbstractAnimation;
+
 class BehaviorManager;
 class Behavior;
 class Engine;
@@ -163,6 +165,14 @@ public:
     runtime::Ref<runtime::Map> registry;
     // The animation being shown (a display object that is an AbstractAnimation), or null.
     runtime::Ref<runtime::Object> currAnimation;
+    // currAnimation as the animation interface, or null; cast once per animation shown.
+    AbstractAnimation* currAnimationInterface() {
+        if (currAnimation != castAnimation_) {
+            castAnimation_ = currAnimation;
+            castAnimationInterface_ = castCurrAnimation();
+        }
+        return castAnimationInterface_;
+    }
 
     runtime::Ref<BehaviorManager> behaviors;
     // For each index into allListenerReferences, the functions registered into it.
@@ -507,6 +517,12 @@ public:
     runtime::Ref<platform::Point> _point = Utils::point;
     // Fills the class table (fields in declaration order, methods with their arities).
     static void describeMembers(runtime::ClassBuilder<Actor>& b);
+
+private:
+    AbstractAnimation* castCurrAnimation() const;
+    // Held, so the cast pointer is never taken for another object at the same address.
+    runtime::Ref<runtime::Object> castAnimation_;
+    AbstractAnimation* castAnimationInterface_ = nullptr;
 };
 
 }  // namespace quarvel

@@ -201,21 +201,21 @@ void Actor::switchAnimation(const std::string& name) {
 }
 
 bool Actor::isAnimationPlaying() {
-    auto* a = dynamic_cast<AbstractAnimation*>(currAnimation.get());
+    auto* a = currAnimationInterface();
     return a ? !a->isFinished() : true;
 }
 
 std::int32_t Actor::getCurrentFrame() {
-    auto* a = dynamic_cast<AbstractAnimation*>(currAnimation.get());
+    auto* a = currAnimationInterface();
     return a ? a->getCurrentFrame() : 0;
 }
 
 void Actor::setCurrentFrame(std::int32_t frame) {
-    if (auto* a = dynamic_cast<AbstractAnimation*>(currAnimation.get())) a->setFrame(frame);
+    if (auto* a = currAnimationInterface()) a->setFrame(frame);
 }
 
 std::int32_t Actor::getNumFrames() {
-    auto* a = dynamic_cast<AbstractAnimation*>(currAnimation.get());
+    auto* a = currAnimationInterface();
     return a ? a->getNumFrames() : 0;
 }
 

@@ -145,7 +145,7 @@ void Actor::scaleBody(double scaleX, double scaleY) {
 }
 
 void Actor::drawImage(const Ref<runtime::Object>& g) {
-    auto* anim = dynamic_cast<AbstractAnimation*>(currAnimation.get());
+    auto* anim = currAnimationInterface();
     if (!anim || !g) return;
     const double S = Engine::SCALE;
     double x = runtime::reflect::getField(g, "x").toFloat();
@@ -170,7 +170,7 @@ void Actor::drawImage(const Ref<runtime::Object>& g) {
 }
 
 Ref<platform::BitmapData> Actor::getCurrentImage() {
-    auto* anim = dynamic_cast<AbstractAnimation*>(currAnimation.get());
+    auto* anim = currAnimationInterface();
     return anim ? anim->getCurrentImage() : nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Movement and collision of actors without a Box2D body: mask queries, moves
 // that stop flush against solid masks, and the linked collision records.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <typeinfo>
 
@@ -43,11 +44,14 @@ Actor* actorOf(CollisionOwner* owner) {
     return owner ? dynamic_cast<Actor*>(owner->ownerObject()) : nullptr;
 }
 
-// The actors of a group of the current scene, in the group's order.
+// The actors of a group of the current scene, in the group's order. Plain
+// groups skip the full cast, as listed actors do.
 Ref<runtime::Array> groupList(std::int32_t groupID, const Ref<Actor>& self) {
     Engine* e = Engine::engine.get();
     if (!e) return nullptr;
-    Ref<Group> g = runtime::cast<Group>(e->getGroup(groupID, self));
+    Ref<runtime::Object> o = e->getGroup(groupID, self);
+    if (!o) return nullptr;
+    Group* g = typeid(*o) == typeid(Group) ? static_cast<Group*>(o.get()) : dynamic_cast<Group*>(o.get());
     return g ? g->list : nullptr;
 }
 
@@ -131,9 +135,21 @@ Ref<Actor> Actor::collideTypes(const Dynamic& types, double x, double y) {
         collideInto(types.toInt(), x, y, collidedList);
     } else {
         if (!HITBOX) return nullptr;
-        std::vector<std::int32_t> groups = HITBOX->collideTypes;  // a query may not change the list under us
-        for (std::int32_t g : groups) {
-            if (g != REGION_GROUP) collideInto(g, x, y, collidedList);
+        // A copy: a query may not change the list under us (on the stack for the usual few groups).
+        const std::vector<std::int32_t>& listed = HITBOX->collideTypes;
+        constexpr std::size_t kInline = 16;
+        std::array<std::int32_t, kInline> inlineGroups;
+        std::vector<std::int32_t> heapGroups;
+        const std::int32_t* groups = inlineGroups.data();
+        if (listed.size() <= kInline) {
+            std::copy(listed.begin(), listed.end(), inlineGroups.begin());
+        } else {
+            heapGroups = listed;
+            groups = heapGroups.data();
+        }
+        const std::size_t count = listed.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (groups[i] != REGION_GROUP) collideInto(groups[i], x, y, collidedList);
         }
     }
     return collidedList.size() > n ? collidedList.back() : nullptr;

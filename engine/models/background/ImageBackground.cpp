@@ -78,10 +78,35 @@ void ImageBackground::drawRepeated(const Dynamic&, std::int32_t width, std::int3
     }
     if (width > tw) width = width + tw - width % tw;
     if (height > th) height = height + th - height % th;
-    auto out = make<BitmapData>(std::max(width, tw), std::max(height, th), true, 0x00000000);
-    for (std::int32_t r = 0; r <= height / th; ++r)
-        for (std::int32_t c = 0; c <= width / tw; ++c)
-            out->copyPixels(*img, platform::Rectangle(0, 0, tw, th), platform::Point(c * tw, r * th), nullptr, nullptr, true);
+    const std::int32_t ow = std::max(width, tw), oh = std::max(height, th);
+    auto out = make<BitmapData>(ow, oh, true, 0x00000000);
+    if (img->disposed()) {
+        // Each copy reports the disposed image.
+        for (std::int32_t r = 0; r <= height / th; ++r)
+            for (std::int32_t c = 0; c <= width / tw; ++c)
+                out->copyPixels(*img, platform::Rectangle(0, 0, tw, th), platform::Point(c * tw, r * th), nullptr,
+                                nullptr, true);
+        img = out;
+        repeated = true;
+        return;
+    }
+    // The copies never overlap and start on an empty image, so merging each one
+    // in keeps its pixels as they are, except that a fully transparent pixel
+    // stays 0: copy rows of the tile so prepared, no pixel blended.
+    const std::vector<std::uint32_t>& src = img->pixels();
+    const bool opaque = !img->transparent();
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(ow));
+    std::vector<std::uint32_t>& dst = out->pixelsMutable();
+    for (std::int32_t y = 0; y < th; ++y) {
+        const std::uint32_t* tileRow = src.data() + static_cast<std::size_t>(y) * tw;
+        for (std::int32_t x = 0; x < ow; ++x) {
+            const std::uint32_t p = tileRow[x % tw];
+            row[static_cast<std::size_t>(x)] = opaque ? p | 0xFF000000u : (p >> 24 ? p : 0);
+        }
+        for (std::int32_t r = y; r < oh; r += th)
+            std::copy(row.begin(), row.end(), dst.begin() + static_cast<std::ptrdiff_t>(r) * ow);
+    }
+    out->markChanged();
     img = out;
     repeated = true;
 }

@@ -69,6 +69,54 @@ TEST(DisplayListTest, AddedEventsReachTheSubtreeInOrder) {
     EXPECT_EQ(parent->parent(), nullptr);
 }
 
+// Stage events go only where a listener can hear them, and still reach every
+// listener: one on a deep child, a capture listener above, one added by an
+// earlier listener of the same walk; the counts follow removal and the end
+// of a dispatcher.
+TEST(DisplayListTest, StageEventsReachOnlyTheirListeners) {
+    const std::int64_t before = EventDispatcher::stageListeners(Event::ADDED_TO_STAGE, false);
+    const std::int64_t beforeCapture = EventDispatcher::stageListeners(Event::ADDED_TO_STAGE, true);
+    auto stage = make<Stage>();
+    auto parent = named("parent");
+    auto child = named("child");
+    auto grandchild = named("grandchild");
+    parent->addChild(child);
+    child->addChild(grandchild);
+    std::vector<std::string> heard;
+    auto note = [&heard](const std::string& who) {
+        return [&heard, who](Event& e) { heard.push_back(who + ":" + static_cast<DisplayObject*>(e.target)->name()); };
+    };
+    grandchild->addEventListener(Event::ADDED_TO_STAGE, note("grandchild"));
+    // The child starts listening while its parent hears the event.
+    parent->addEventListener(Event::ADDED_TO_STAGE, [&](Event& e) {
+        note("parent")(e);
+        child->addEventListener(Event::ADDED_TO_STAGE, note("child"));
+    });
+    EXPECT_EQ(EventDispatcher::stageListeners(Event::ADDED_TO_STAGE, false), before + 2);
+    stage->addChild(parent);
+    EXPECT_EQ(heard, (std::vector<std::string>{"parent:parent", "child:child", "grandchild:grandchild"}));
+
+    stage->removeChild(parent);
+    heard.clear();
+    const ListenerId capture = stage->addEventListener(Event::ADDED_TO_STAGE, note("stage"), true);
+    EXPECT_EQ(EventDispatcher::stageListeners(Event::ADDED_TO_STAGE, true), beforeCapture + 1);
+    auto quiet = named("quiet");
+    child->addChild(quiet);
+    stage->addChild(child);
+    EXPECT_EQ(heard, (std::vector<std::string>{"stage:child", "child:child", "stage:grandchild", "grandchild:grandchild",
+                                               "stage:quiet"}));
+    stage->removeEventListener(Event::ADDED_TO_STAGE, capture);
+    EXPECT_EQ(EventDispatcher::stageListeners(Event::ADDED_TO_STAGE, true), beforeCapture);
+
+    child->removeAllEventListeners();
+    stage->removeChild(child);
+    parent.reset();  // its listener ends with it
+    grandchild->removeChildren();
+    child->removeChildren();
+    grandchild.reset();
+    EXPECT_EQ(EventDispatcher::stageListeners(Event::ADDED_TO_STAGE, false), before);
+}
+
 TEST(DisplayListTest, ChildOrderOperations) {
     auto root = make<Sprite>();
     auto a = named("a"), b = named("b"), c = named("c");

@@ -209,6 +209,110 @@ TEST_F(RendererTest, BitmapsUploadAgainAfterCpuChanges) {
     EXPECT_TRUE(near(at(px, 1, 1), 0xFF0000FF));
 }
 
+// An opaque image is drawn without blending: the same pixels as blending it,
+// smoothed and scaled, over whatever lies under it. The second image differs
+// only in one corner texel that is not quite opaque, so it is blended.
+TEST_F(RendererTest, OpaqueImagesDrawAsBlendedOnes) {
+    auto image = [](std::uint32_t cornerAlpha) {
+        auto bd = BitmapData::create(16, 16, true, 0);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                bd->setPixel32(x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 16) << 16 |
+                                         static_cast<std::uint32_t>(y * 16) << 8 | 0x40);
+        bd->setPixel32(15, 15, (cornerAlpha << 24) | (bd->getPixel32(15, 15) & 0xFFFFFF));
+        return bd;
+    };
+    auto frame = [&](const Ref<BitmapData>& bd) {
+        auto root = make<Sprite>();
+        root->addChild(rect(0, 0, kSize, kSize, 0x8020C0));
+        auto bmp = make<Bitmap>(bd);
+        bmp->smoothing = true;
+        bmp->setX(3.25);
+        bmp->setY(2.75);
+        bmp->setScaleX(2.5);
+        bmp->setScaleY(2.25);
+        root->addChild(bmp);
+        return draw(*root);
+    };
+    auto opaque = frame(image(255)), blended = frame(image(254));
+    int compared = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            if (x >= 34 && y >= 31) continue;  // near the corner texel
+            ASSERT_EQ(at(opaque, x, y), at(blended, x, y)) << x << "," << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, 3000);
+}
+
+// What an opaque image over the whole target hides is not drawn once the
+// image's pixels are known opaque; the frame stays the same. An image that
+// changed, or is not opaque, or does not cover everything, hides nothing.
+TEST_F(RendererTest, AnOpaqueFullImageHidesWhatLiesUnder) {
+    auto cover = BitmapData::create(kSize, kSize, false, 0xFF3060A0);
+    auto root = make<Sprite>();
+    root->addChild(rect(0, 0, kSize, kSize, 0xFF0000));
+    auto bmp = make<Bitmap>(cover);
+    root->addChild(bmp);
+    root->addChild(rect(8, 8, 8, 8, 0x00FF00));
+    auto first = draw(*root);
+    const std::int32_t callsFirst = renderer_->drawCalls();
+    auto second = draw(*root);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(renderer_->drawCalls(), callsFirst - 1);
+    EXPECT_TRUE(near(at(second, 30, 30), 0xFF3060A0));
+    EXPECT_TRUE(near(at(second, 10, 10), 0xFF00FF00));
+
+    cover->fillRect(Rectangle(0, 0, 4, 4), 0xFF102030);  // changed: drawn whole once more
+    auto changed = draw(*root);
+    EXPECT_EQ(renderer_->drawCalls(), callsFirst);
+    EXPECT_TRUE(near(at(changed, 1, 1), 0xFF102030));
+
+    bmp->setX(1);  // the left column shows what is under it
+    auto moved = draw(*root);
+    moved = draw(*root);
+    EXPECT_TRUE(near(at(moved, 0, 30), 0xFFFF0000));
+    bmp->setX(0);
+
+    auto seeThrough = BitmapData::create(kSize, kSize, true, 0x80FFFFFF);
+    bmp->bitmapData = seeThrough;
+    draw(*root);
+    auto blended = draw(*root);
+    EXPECT_EQ(renderer_->drawCalls(), callsFirst);
+    EXPECT_TRUE(near(at(blended, 30, 30), 0xFFFF8080));
+}
+
+// A layer of opaque copies that together cover the target hides what lies
+// under the layer; copies with a gap between them hide nothing.
+TEST_F(RendererTest, OpaqueCopiesTogetherHideWhatLiesUnder) {
+    auto tile = BitmapData::create(32, 32, false, 0xFF2080C0);
+    auto build = [&](double gap) {
+        auto root = make<Sprite>();
+        root->addChild(rect(0, 0, kSize, kSize, 0xFF0000));
+        auto layer = make<Sprite>();
+        for (int i = 0; i < 4; ++i) {
+            auto copy = make<Bitmap>(tile);
+            copy->setX((i % 2) * (32 + gap));
+            copy->setY((i / 2) * 32);
+            layer->addChild(copy);
+        }
+        root->addChild(layer);
+        return root;
+    };
+    auto covered = build(0);
+    auto first = draw(*covered);
+    const std::int32_t callsFirst = renderer_->drawCalls();
+    EXPECT_EQ(draw(*covered), first);
+    EXPECT_EQ(renderer_->drawCalls(), callsFirst - 1);
+    EXPECT_TRUE(near(at(first, 40, 40), 0xFF2080C0));
+
+    auto gapped = build(1);
+    draw(*gapped);
+    auto px = draw(*gapped);
+    EXPECT_EQ(renderer_->drawCalls(), callsFirst);
+    EXPECT_TRUE(near(at(px, 32, 10), 0xFFFF0000));
+}
+
 TEST_F(RendererTest, LinearGradientAcrossARotatedBox) {
     auto s = make<Shape>();
     Matrix box;
