@@ -622,6 +622,7 @@ const runtime::ClassInfo& Script::staticClass() {
             b.staticFunction("runLater", &Script::runLater)
                 .staticFunction("runPeriodically", &Script::runPeriodically)
                 .staticFunction("getStepSize", &Script::getStepSize);
+            describeTransitionFactoryStatics(b);
             b.staticVar("dummyRect", &Script::dummyRect).staticVar("dummyPoint", &Script::dummyPoint);
             b.hiddenStatic("BASE_64_ENCODINGS").hiddenStatic("BASE_64_PADDING");
             b.staticFunction("saveGame", &Script::saveGame).staticFunction("loadGame", &Script::loadGame);

@@ -24,6 +24,7 @@ class Collision;
 class Engine;
 class ListenerMap;
 class TimedTask;
+class Transition;
 
 class Script : public runtime::Object {
     RUNTIME_CLASS()
@@ -144,6 +145,27 @@ public:
     static runtime::Ref<TimedTask> runPeriodically(double interval, const runtime::Dynamic& toExecute,
                                                    const runtime::Ref<Actor>& actor = nullptr);
     static std::int32_t getStepSize();
+
+    // Transition factories. A null colour is opaque black; nothing starts until
+    // the transition is given to switchScene.
+    static runtime::Ref<Transition> createPixelizeOut(double duration, std::int32_t pixelSize = 15);
+    static runtime::Ref<Transition> createPixelizeIn(double duration, std::int32_t pixelSize = 15);
+    static runtime::Ref<Transition> createBubblesOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createBubblesIn(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createBlindsOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createBlindsIn(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createRectangleOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createRectangleIn(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createSlideTransition(double duration, const runtime::Dynamic& direction);
+    static runtime::Ref<Transition> createSlideUpTransition(double duration);
+    static runtime::Ref<Transition> createSlideDownTransition(double duration);
+    static runtime::Ref<Transition> createSlideLeftTransition(double duration);
+    static runtime::Ref<Transition> createSlideRightTransition(double duration);
+    static runtime::Ref<Transition> createCrossfadeTransition(double duration);
+    static runtime::Ref<Transition> createFadeOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createFadeIn(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createCircleOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createCircleIn(double duration, const runtime::Dynamic& color = {});
 
     // Saved game attributes; a null callback means no callback.
     static void saveGame(const std::string& fileName, const runtime::Dynamic& onComplete);

@@ -10,4 +10,6 @@ namespace quarvel {
 class Script;
 using ScriptClassBuilder = runtime::ClassBuilder<Script>;
 
+void describeTransitionFactoryStatics(ScriptClassBuilder& b);
+
 }  // namespace quarvel

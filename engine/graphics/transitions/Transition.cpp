@@ -3,14 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/graphics/transitions/BlindsTransition.h"
+#include "engine/graphics/transitions/BubblesTransition.h"
+#include "engine/graphics/transitions/CircleTransition.h"
 #include "engine/graphics/transitions/CrossfadeTransition.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/graphics/transitions/FadeOutTransition.h"
+#include "engine/graphics/transitions/PixelizeTransition.h"
+#include "engine/graphics/transitions/RectangleTransition.h"
+#include "engine/graphics/transitions/SlideTransition.h"
 #include "engine/run/RunValues.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Sprite.h"
 #include "platform/tween/Actuate.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
 
 namespace quarvel {
 
@@ -20,9 +29,10 @@ std::string Transition::IN = "in";
 std::string Transition::OUT = "out";
 std::string Transition::THROUGH = "through";
 std::function<platform::DisplayObjectContainer*()> Transition::engineLayer;
+std::function<platform::DisplayObject*()> Transition::engineScene;
 
-Transition::Transition(double duration) : duration(duration) {
-    if (duration == 0) complete = true;
+Transition::Transition(double duration) : duration(std::isfinite(duration) && duration > 0 ? duration : 0) {
+    if (this->duration == 0) complete = true;
 }
 
 Transition::~Transition() = default;
@@ -40,6 +50,10 @@ double Transition::getDuration() { return duration; }
 
 platform::DisplayObjectContainer* Transition::layer() {
     return engineLayer ? engineLayer() : nullptr;
+}
+
+platform::DisplayObject* Transition::scene() {
+    return engineScene ? engineScene() : nullptr;
 }
 
 double Transition::layerWidth() { return RunValues::screenWidth * RunValues::SCALE; }
@@ -68,11 +82,44 @@ void Transition::tweenAlpha(const runtime::Ref<platform::DisplayObject>& overlay
         .onComplete([self] { self->stop(); });
 }
 
+void Transition::tweenTo(const runtime::Ref<runtime::Object>& target,
+                         std::vector<std::pair<std::string, double>> properties) {
+    double seconds = std::isfinite(duration) ? std::max(0.0, duration) : 0.0;
+    runtime::Ref<Transition> self(this);
+    platform::Actuate::tween(target, seconds, std::move(properties), true)
+        ->ease(platform::Linear::easeNone())
+        .onComplete([self] { self->stop(); });
+}
+
+bool Transition::isDirection(const Dynamic& direction, const std::string& which) {
+    return direction.isString() && direction.stringValue() == which;
+}
+
+void Transition::traceInvalidDirection(const char* what, const Dynamic& direction) {
+    QTRACE(std::string(what) + ": " + direction.toString());
+}
+
+void Transition::drawScenePicture(platform::BitmapData& into) {
+    if (auto* s = scene()) into.draw(*s);
+}
+
+runtime::Ref<platform::BitmapData> Transition::screenBitmap() {
+    std::int32_t w = std::max<std::int32_t>(1, runtime::truncate(layerWidth()));
+    std::int32_t h = std::max<std::int32_t>(1, runtime::truncate(layerHeight()));
+    return platform::BitmapData::create(w, h);
+}
+
 void registerTransitionClasses() {
     Transition::staticClass();
     FadeOutTransition::staticClass();
     FadeInTransition::staticClass();
     CrossfadeTransition::staticClass();
+    RectangleTransition::staticClass();
+    CircleTransition::staticClass();
+    BlindsTransition::staticClass();
+    BubblesTransition::staticClass();
+    SlideTransition::staticClass();
+    PixelizeTransition::staticClass();
 }
 
 std::int32_t transitionColor(const Dynamic& value, std::int32_t fallback) {

@@ -1,0 +1,123 @@
+#include "engine/graphics/transitions/SlideTransition.h"
+
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/geom/Matrix.h"
+#include "runtime/ClassBuilder.h"
+
+namespace quarvel {
+
+using runtime::Dynamic;
+
+std::string SlideTransition::SLIDE_UP = "up";
+std::string SlideTransition::SLIDE_DOWN = "down";
+std::string SlideTransition::SLIDE_LEFT = "left";
+std::string SlideTransition::SLIDE_RIGHT = "right";
+
+SlideTransition::SlideTransition(runtime::Ref<platform::DisplayObject> sceneSpr,
+                                 runtime::Ref<platform::DisplayObject> sceneCol, double duration,
+                                 const Dynamic& direction)
+    : Transition(duration),
+      sceneSpr(std::move(sceneSpr)),
+      sceneCol(std::move(sceneCol)),
+      oldSceneMatrix(runtime::make<platform::Matrix>()),
+      newSceneMatrix(runtime::make<platform::Matrix>()) {
+    double w = layerWidth(), h = layerHeight();
+    if (isDirection(direction, SLIDE_UP)) {
+        newSceneMatrix->ty = -h;
+        ty = h;
+    } else if (isDirection(direction, SLIDE_DOWN)) {
+        newSceneMatrix->ty = h;
+        ty = -h;
+    } else if (isDirection(direction, SLIDE_LEFT)) {
+        newSceneMatrix->tx = -w;
+        tx = w;
+    } else if (isDirection(direction, SLIDE_RIGHT)) {
+        newSceneMatrix->tx = w;
+        tx = -w;
+    } else {
+        traceInvalidDirection("Invalid slide direction", direction);
+        complete = true;
+    }
+}
+
+SlideTransition::~SlideTransition() = default;
+
+void SlideTransition::start() {
+    active = true;
+    oldBitmap = screenBitmap();
+    if (sceneCol) oldBitmap->draw(*sceneCol);
+    if (sceneSpr) oldBitmap->draw(*sceneSpr);
+    newBitmap = screenBitmap();
+    drawBitmap = screenBitmap();
+    newShown_ = runtime::make<platform::Bitmap>(newBitmap);
+    oldShown_ = runtime::make<platform::Bitmap>(oldBitmap);
+    composer_ = runtime::make<platform::Sprite>();
+    composer_->addChild(newShown_);
+    composer_->addChild(oldShown_);
+
+    rect = runtime::make<platform::Shape>();
+    graphics = rect->graphicsRef();
+    graphics->beginBitmapFill(oldBitmap);
+    graphics->drawRect(0, 0, layerWidth(), layerHeight());
+    graphics->endFill();
+    showOverlay(rect);
+    tweenTo(oldSceneMatrix, {{"tx", tx}, {"ty", ty}});
+    tweenTo(newSceneMatrix, {{"tx", 0}, {"ty", 0}});
+}
+
+void SlideTransition::draw(const Dynamic&) {
+    if (!graphics || !drawBitmap || !composer_) return;
+    graphics->clear();
+    if (sceneCol) newBitmap->draw(*sceneCol);
+    if (sceneSpr) newBitmap->draw(*sceneSpr);
+    // The present picture at its offset, then the old one over it.
+    newShown_->setTransformMatrix(*newSceneMatrix);
+    oldShown_->setTransformMatrix(*oldSceneMatrix);
+    drawBitmap->draw(*composer_);
+    graphics->beginBitmapFill(drawBitmap);
+    graphics->drawRect(0, 0, layerWidth(), layerHeight());
+    graphics->endFill();
+}
+
+void SlideTransition::cleanup() {
+    sceneSpr = nullptr;
+    if (!rect) return;
+    hideOverlay(rect);
+    rect = nullptr;
+}
+
+const runtime::ClassInfo& SlideTransition::staticClass() {
+    using B = runtime::ClassBuilder<SlideTransition>;
+    static const runtime::ClassInfo& info = runtime::define<SlideTransition>(
+        "com.quarvel.graphics.transitions.SlideTransition", &Transition::staticClass(), [](B& b) {
+            b.factory([](runtime::Args a) -> runtime::Ref<runtime::Object> {
+                 return runtime::make<SlideTransition>(runtime::arg(a, 0).as<platform::DisplayObject>(),
+                                                       runtime::arg(a, 1).as<platform::DisplayObject>(),
+                                                       runtime::arg(a, 2).toFloat(), runtime::arg(a, 3));
+             })
+                .field("sceneSpr", &SlideTransition::sceneSpr)
+                .field("sceneCol", &SlideTransition::sceneCol)
+                .field("oldBitmap", &SlideTransition::oldBitmap)
+                .field("newBitmap", &SlideTransition::newBitmap)
+                .field("drawBitmap", &SlideTransition::drawBitmap)
+                .field("graphics", &SlideTransition::graphics)
+                .field("oldSceneMatrix", &SlideTransition::oldSceneMatrix)
+                .field("newSceneMatrix", &SlideTransition::newSceneMatrix)
+                .field("tx", &SlideTransition::tx)
+                .field("ty", &SlideTransition::ty)
+                .field("rect", &SlideTransition::rect)
+                .method("start", &SlideTransition::start)
+                .method("draw", &SlideTransition::draw)
+                .method("cleanup", &SlideTransition::cleanup)
+                .staticVar("SLIDE_UP", &SlideTransition::SLIDE_UP)
+                .staticVar("SLIDE_DOWN", &SlideTransition::SLIDE_DOWN)
+                .staticVar("SLIDE_LEFT", &SlideTransition::SLIDE_LEFT)
+                .staticVar("SLIDE_RIGHT", &SlideTransition::SLIDE_RIGHT);
+        });
+    return info;
+}
+
+}  // namespace quarvel
