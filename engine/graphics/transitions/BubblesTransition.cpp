@@ -4,6 +4,7 @@
 
 #include "engine/utils/Random.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Graphics.h"
 #include "platform/display/Shape.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
@@ -84,12 +85,14 @@ void BubblesTransition::draw(const Dynamic&) {
             graphics->beginBitmapFill(drawBitmap);
         else
             graphics->beginFill(static_cast<std::uint32_t>(color));
-        graphics->drawCircle(p->x, p->y, radius);
+        drawCircleOutline(*graphics, p->x, p->y, radius);
         graphics->endFill();
     }
+    if (in) coverScreen();
 }
 
 void BubblesTransition::cleanup() {
+    uncoverScreen();
     if (!rect) return;
     hideOverlay(rect);
     rect = nullptr;

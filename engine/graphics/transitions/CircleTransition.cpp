@@ -60,11 +60,13 @@ void CircleTransition::draw(const Dynamic&) {
     g.endFill();
     drawScenePicture(*circleImg);
     g.beginBitmapFill(circleImg);
-    g.drawCircle(circleCentreX(), circleCentreY(), radius);
+    drawCircleOutline(g, circleCentreX(), circleCentreY(), radius);
     g.endFill();
+    coverScreen();
 }
 
 void CircleTransition::cleanup() {
+    uncoverScreen();
     if (!s) return;
     hideOverlay(s);
     s = nullptr;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Rectangle.h"
 #include "runtime/ClassBuilder.h"
@@ -50,22 +52,23 @@ void PixelizeTransition::draw(const Dynamic&) {
     const double x0 = -xOverflow * 0.5, y0 = -yOverflow * 0.5;
     if (c < 1 || r < 1) return;
 
-    // One pixel per block: the scene's pixel near the block's centre, opaque.
+    // One pixel per block: the scene's pixel near the block's centre. The
+    // picture is drawn into the small image scaled down by the block size and
+    // placed so that each small pixel's centre lands on the centre of the
+    // pixel it samples, so nearest sampling picks exactly that pixel (on the
+    // GPU when there is a renderer; the picture is never read back).
     if (!blocks || blocks->width() != c || blocks->height() != r) blocks = platform::BitmapData::create(c, r, true, 0);
-    const auto& src = srcImg->pixels();
-    const std::int32_t sw = srcImg->width(), sh = srcImg->height();
-    auto& dst = blocks->pixelsMutable();
-    for (std::int32_t j = 0; j < r; ++j) {
-        std::int32_t sy = runtime::truncate(y0 + j * size + halfSize);
-        for (std::int32_t i = 0; i < c; ++i) {
-            std::int32_t sx = runtime::truncate(x0 + i * size + halfSize);
-            std::uint32_t colour = sx >= 0 && sy >= 0 && sx < sw && sy < sh
-                                       ? src[static_cast<std::size_t>(sy) * sw + sx]
-                                       : 0u;
-            dst[static_cast<std::size_t>(j) * c + i] = 0xFF000000u | (colour & 0xFFFFFFu);
-        }
+    if (!sampler_) {
+        sampler_ = runtime::make<platform::Sprite>();
+        sampled_ = runtime::make<platform::Bitmap>();
+        sampler_->addChild(sampled_);
     }
-    blocks->markChanged();
+    sampled_->bitmapData = srcImg;
+    sampled_->smoothing = false;
+    const double ox = std::floor(x0 + halfSize) + 0.5 - size * 0.5;
+    const double oy = std::floor(y0 + halfSize) + 0.5 - size * 0.5;
+    sampled_->setTransformMatrix(platform::Matrix(1 / size, 0, 0, 1 / size, -ox / size, -oy / size));
+    blocks->draw(*sampler_);
 
     // A block edge can fall on a pixel centre (the grid overhangs by half
     // pixels); such a pixel belongs to the block that starts there, as it does
@@ -75,6 +78,7 @@ void PixelizeTransition::draw(const Dynamic&) {
     graphics->beginBitmapFill(blocks, &m, false, false);
     graphics->drawRect(x0, y0, c * size, r * size);
     graphics->endFill();
+    coverScreen();
 
     // Where a block-by-block walk would leave the rectangle.
     pixelRect->x = x0;
@@ -84,6 +88,7 @@ void PixelizeTransition::draw(const Dynamic&) {
 }
 
 void PixelizeTransition::cleanup() {
+    uncoverScreen();
     if (!rect) return;
     hideOverlay(rect);
     rect = nullptr;

@@ -2,17 +2,20 @@
 // Shows the running scene as a grid of single-colour blocks whose size is
 // tweened from one value to another. The blocks are drawn as one small image
 // of the sampled colours, scaled up without smoothing: the same pixels as a
-// fill per block, in one quad.
+// fill per block, in one quad. The scene's picture is opaque (a new image is
+// opaque white and the scene is painted over it), so the blocks are too.
 
 #include <cstdint>
 
 #include "engine/graphics/transitions/Transition.h"
 
 namespace platform {
+class Bitmap;
 class BitmapData;
 class Graphics;
 class Rectangle;
 class Shape;
+class Sprite;
 }  // namespace platform
 
 namespace quarvel {
@@ -41,6 +44,11 @@ public:
     void start() override;
     void draw(const runtime::Dynamic& g) override;
     void cleanup() override;
+
+private:
+    // Draws the scene picture into blocks, one sample per pixel.
+    runtime::Ref<platform::Sprite> sampler_;
+    runtime::Ref<platform::Bitmap> sampled_;
 };
 
 }  // namespace quarvel

@@ -46,17 +46,27 @@ void RectangleTransition::start() {
 void RectangleTransition::draw(const Dynamic&) {
     if (!graphics || !rectangleImg) return;
     double w = layerWidth(), h = layerHeight();
+    double wx = (w - width) * 0.5, wy = (h - height) * 0.5;
     graphics->clear();
+    // The cover around the window (the window would hide the rest of it).
     graphics->beginFill(static_cast<std::uint32_t>(color));
-    graphics->drawRect(0, 0, w, h);
+    auto band = [&](double x, double y, double bw, double bh) {
+        if (bw > 0 && bh > 0) graphics->drawRect(x, y, bw, bh);
+    };
+    band(0, 0, w, wy);
+    band(0, wy + height, w, h - wy - height);
+    band(0, wy, wx, height);
+    band(wx + width, wy, w - wx - width, height);
     graphics->endFill();
     drawScenePicture(*rectangleImg);
     graphics->beginBitmapFill(rectangleImg);
-    graphics->drawRect((w - width) * 0.5, (h - height) * 0.5, width, height);
+    graphics->drawRect(wx, wy, width, height);
     graphics->endFill();
+    coverScreen();
 }
 
 void RectangleTransition::cleanup() {
+    uncoverScreen();
     if (!rect) return;
     hideOverlay(rect);
     rect = nullptr;

@@ -1,5 +1,7 @@
 #include "engine/graphics/transitions/SlideTransition.h"
 
+#include <algorithm>
+
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
@@ -48,15 +50,10 @@ SlideTransition::~SlideTransition() = default;
 void SlideTransition::start() {
     active = true;
     oldBitmap = screenBitmap();
-    if (sceneCol) oldBitmap->draw(*sceneCol);
-    if (sceneSpr) oldBitmap->draw(*sceneSpr);
+    if (sceneCol) drawPicture(*oldBitmap, *sceneCol);
+    if (sceneSpr) drawPicture(*oldBitmap, *sceneSpr);
     newBitmap = screenBitmap();
     drawBitmap = screenBitmap();
-    newShown_ = runtime::make<platform::Bitmap>(newBitmap);
-    oldShown_ = runtime::make<platform::Bitmap>(oldBitmap);
-    composer_ = runtime::make<platform::Sprite>();
-    composer_->addChild(newShown_);
-    composer_->addChild(oldShown_);
 
     rect = runtime::make<platform::Shape>();
     graphics = rect->graphicsRef();
@@ -69,20 +66,29 @@ void SlideTransition::start() {
 }
 
 void SlideTransition::draw(const Dynamic&) {
-    if (!graphics || !drawBitmap || !composer_) return;
+    if (!graphics || !newBitmap || !oldBitmap) return;
     graphics->clear();
-    if (sceneCol) newBitmap->draw(*sceneCol);
-    if (sceneSpr) newBitmap->draw(*sceneSpr);
-    // The present picture at its offset, then the old one over it.
-    newShown_->setTransformMatrix(*newSceneMatrix);
-    oldShown_->setTransformMatrix(*oldSceneMatrix);
-    drawBitmap->draw(*composer_);
-    graphics->beginBitmapFill(drawBitmap);
-    graphics->drawRect(0, 0, layerWidth(), layerHeight());
-    graphics->endFill();
+    if (sceneCol) drawPicture(*newBitmap, *sceneCol);
+    if (sceneSpr) drawPicture(*newBitmap, *sceneSpr);
+    // The present picture at its offset, then the old one over it, each as a
+    // fill of the part of the screen it covers: the composed frame without
+    // composing it in a third image first.
+    const double w = layerWidth(), h = layerHeight();
+    auto show = [&](const runtime::Ref<platform::BitmapData>& picture, const platform::Matrix& at) {
+        double x0 = std::max(0.0, at.tx), y0 = std::max(0.0, at.ty);
+        double x1 = std::min(w, at.tx + picture->width()), y1 = std::min(h, at.ty + picture->height());
+        if (x1 <= x0 || y1 <= y0) return;
+        graphics->beginBitmapFill(picture, &at, false, false);
+        graphics->drawRect(x0, y0, x1 - x0, y1 - y0);
+        graphics->endFill();
+    };
+    show(newBitmap, *newSceneMatrix);
+    show(oldBitmap, *oldSceneMatrix);
+    coverScreen();
 }
 
 void SlideTransition::cleanup() {
+    uncoverScreen();
     sceneSpr = nullptr;
     if (!rect) return;
     hideOverlay(rect);

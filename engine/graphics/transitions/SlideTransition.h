@@ -34,7 +34,7 @@ public:
     runtime::Ref<platform::DisplayObject> sceneCol;  // its background colour layer
     runtime::Ref<platform::BitmapData> oldBitmap;    // the picture at start
     runtime::Ref<platform::BitmapData> newBitmap;    // the picture now
-    runtime::Ref<platform::BitmapData> drawBitmap;   // the composed frame
+    runtime::Ref<platform::BitmapData> drawBitmap;   // made at start; the frame is composed in the shape's fills
     runtime::Ref<platform::Graphics> graphics;
     runtime::Ref<platform::Matrix> oldSceneMatrix, newSceneMatrix;  // tx, ty tweened
     double tx = 0, ty = 0;  // where the old picture ends
@@ -43,12 +43,6 @@ public:
     void start() override;
     void draw(const runtime::Dynamic& g) override;
     void cleanup() override;
-
-private:
-    // The two pictures at their offsets, drawn into drawBitmap in one pass
-    // (on the GPU when there is a renderer).
-    runtime::Ref<platform::Sprite> composer_;
-    runtime::Ref<platform::Bitmap> newShown_, oldShown_;
 };
 
 }  // namespace quarvel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/graphics/transitions/BlindsTransition.h"
 #include "engine/graphics/transitions/BubblesTransition.h"
@@ -15,6 +16,7 @@
 #include "engine/run/RunValues.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Graphics.h"
 #include "platform/display/Sprite.h"
 #include "platform/tween/Actuate.h"
 #include "runtime/ClassBuilder.h"
@@ -99,8 +101,45 @@ void Transition::traceInvalidDirection(const char* what, const Dynamic& directio
     QTRACE(std::string(what) + ": " + direction.toString());
 }
 
+void Transition::drawCircleOutline(platform::Graphics& g, double x, double y, double radius) {
+    if (!(radius > 0) || !std::isfinite(radius)) return;
+    double step = radius > 0.25 ? std::acos(1 - 0.25 / radius) * 2 : std::numbers::pi / 8;
+    int n = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi / step)), 16, 256);
+    g.moveTo(x + radius, y);
+    for (int i = 1; i < n; ++i) {
+        double a = 2 * std::numbers::pi * i / n;
+        g.lineTo(x + radius * std::cos(a), y + radius * std::sin(a));
+    }
+    g.lineTo(x + radius, y);
+}
+
 void Transition::drawScenePicture(platform::BitmapData& into) {
-    if (auto* s = scene()) into.draw(*s);
+    if (auto* s = scene()) drawPicture(into, *s);
+}
+
+void Transition::drawPicture(platform::BitmapData& into, platform::DisplayObject& source) {
+    bool shown = source.visible();
+    if (!shown) source.setVisible(true);
+    into.draw(source);
+    if (!shown) source.setVisible(false);
+}
+
+void Transition::coverScreen() {
+    auto* l = layer();
+    auto* root = l ? l->parent() : nullptr;
+    if (!root) return;
+    for (std::int32_t i = 0; i < root->numChildren(); ++i) {
+        auto child = root->getChildAt(i);
+        if (child.get() == l) break;
+        if (!child || !child->visible()) continue;
+        child->setVisible(false);
+        covered_.push_back(child);
+    }
+}
+
+void Transition::uncoverScreen() {
+    for (auto& c : covered_) c->setVisible(true);
+    covered_.clear();
 }
 
 runtime::Ref<platform::BitmapData> Transition::screenBitmap() {

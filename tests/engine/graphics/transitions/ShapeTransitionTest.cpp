@@ -331,3 +331,35 @@ TEST_F(ShapeTransitionTest, CreatedAndTweenedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// While an opaque overlay covers the screen, the layers beneath it are not
+// drawn; the screen shows the same pixels, and clean-up shows them again.
+TEST_F(ShapeTransitionTest, CoveredLayersAreSkippedWithoutChangingThePicture) {
+    auto root = make<platform::Sprite>();
+    root->addChild(engine->colorLayer);
+    root->addChild(engine->master);
+    root->addChild(engine->transitionLayer);
+    auto t = make<RectangleTransition>(Dynamic("in"), 1.0, cover);
+    t->start();
+    at(500);
+    t->draw(Dynamic());
+    EXPECT_FALSE(engine->master->visible());
+    EXPECT_FALSE(engine->colorLayer->visible());
+    auto px = frames_->read(*root, kW, kH, 0xFF000000u);
+    EXPECT_SCENE(px, 160, 120);
+    EXPECT_SCENE(px, 400, 300);
+    EXPECT_COVER(px, 159, 120);
+    // The picture is still taken from the hidden scene.
+    engine->master->addChild(make<platform::Bitmap>(platform::BitmapData::create(kW, kH, true, 0xFF00FF00u)));
+    t->draw(Dynamic());
+    px = frames_->read(*root, kW, kH, 0xFF000000u);
+    EXPECT_EQ(pixel(px, 320, 240), 0xFF00FF00u);
+    t->cleanup();
+    EXPECT_TRUE(engine->master->visible());
+    EXPECT_TRUE(engine->colorLayer->visible());
+    root->removeChildren();
+}
+
+}  // namespace
