@@ -89,7 +89,7 @@ public:
     runtime::Ref<platform::Sprite> transitionBitmapLayer;  // never put into root
     runtime::Ref<platform::Sprite> transitionLayer;
     runtime::Ref<platform::Sprite> debugLayer;
-    // The drawing interface handed to drawing listeners (null until one exists).
+    // The drawing interface handed to drawing listeners (a G, made by begin).
     runtime::Ref<runtime::Object> g;
     // Actors queued by createActorInNextScene for the next scene load.
     runtime::Ref<runtime::Array> actorsToCreateInNextScene;

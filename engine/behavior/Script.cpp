@@ -623,6 +623,7 @@ const runtime::ClassInfo& Script::staticClass() {
                 .staticFunction("runPeriodically", &Script::runPeriodically)
                 .staticFunction("getStepSize", &Script::getStepSize);
             describeTransitionFactoryStatics(b);
+            describeDrawingTargetStatics(b);
             b.staticVar("dummyRect", &Script::dummyRect).staticVar("dummyPoint", &Script::dummyPoint);
             b.hiddenStatic("BASE_64_ENCODINGS").hiddenStatic("BASE_64_PADDING");
             b.staticFunction("saveGame", &Script::saveGame).staticFunction("loadGame", &Script::loadGame);

@@ -23,6 +23,7 @@ class Behavior;
 class Collision;
 class Engine;
 class ListenerMap;
+class RegularLayer;
 class TimedTask;
 class Transition;
 
@@ -166,6 +167,13 @@ public:
     static runtime::Ref<Transition> createFadeIn(double duration, const runtime::Dynamic& color = {});
     static runtime::Ref<Transition> createCircleOut(double duration, const runtime::Dynamic& color = {});
     static runtime::Ref<Transition> createCircleIn(double duration, const runtime::Dynamic& color = {});
+
+    // Drawing target: the tile layer whose overlays the drawing interface paints
+    // on, or the transition layer again.
+    static void transitionToLayer(const runtime::Ref<RegularLayer>& layer);
+    static void setDrawingLayer(std::int32_t refType, const std::string& ref);
+    static void setDrawingLayerToActorLayer(const runtime::Ref<Actor>& a);
+    static void setDrawingLayerToSceneLayer();
 
     // Saved game attributes; a null callback means no callback.
     static void saveGame(const std::string& fileName, const runtime::Dynamic& onComplete);

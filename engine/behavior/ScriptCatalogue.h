@@ -11,5 +11,7 @@ class Script;
 using ScriptClassBuilder = runtime::ClassBuilder<Script>;
 
 void describeTransitionFactoryStatics(ScriptClassBuilder& b);
+// transitionToLayer, setDrawingLayer, setDrawingLayerToActorLayer, setDrawingLayerToSceneLayer.
+void describeDrawingTargetStatics(ScriptClassBuilder& b);
 
 }  // namespace quarvel
