@@ -625,7 +625,9 @@ const runtime::ClassInfo& Script::staticClass() {
             describeTransitionFactoryStatics(b);
             describeDrawingTargetStatics(b);
             b.staticVar("dummyRect", &Script::dummyRect).staticVar("dummyPoint", &Script::dummyPoint);
+            describeImageStatics(b);
             b.hiddenStatic("BASE_64_ENCODINGS").hiddenStatic("BASE_64_PADDING");
+            describeBase64Statics(b);
             b.staticFunction("saveGame", &Script::saveGame).staticFunction("loadGame", &Script::loadGame);
             b.staticFunction("convertToPseudoUnicode", &Script::convertToPseudoUnicode);
         });

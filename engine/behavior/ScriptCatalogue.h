@@ -13,5 +13,8 @@ using ScriptClassBuilder = runtime::ClassBuilder<Script>;
 void describeTransitionFactoryStatics(ScriptClassBuilder& b);
 // transitionToLayer, setDrawingLayer, setDrawingLayerToActorLayer, setDrawingLayerToSceneLayer.
 void describeDrawingTargetStatics(ScriptClassBuilder& b);
+// captureScreenshot .. imageFromText, then (after the Base64 constants) toBase64, fromBase64.
+void describeImageStatics(ScriptClassBuilder& b);
+void describeBase64Statics(ScriptClassBuilder& b);
 
 }  // namespace quarvel
