@@ -69,11 +69,6 @@ protected:
     static void hideOverlay(const runtime::Ref<platform::DisplayObject>& overlay);
     // Starts the linear tween of the overlay's alpha that ends in stop().
     void tweenAlpha(const runtime::Ref<platform::DisplayObject>& overlay, double to);
-
-private:
-    std::vector<runtime::Ref<platform::DisplayObject>> covered_;
-
-protected:
     // Starts one linear tween of target's named properties that ends in stop().
     void tweenTo(const runtime::Ref<runtime::Object>& target, std::vector<std::pair<std::string, double>> properties);
     // Whether a direction value is the text `which`.
@@ -97,6 +92,9 @@ protected:
     void uncoverScreen();
     // A new screen-size image for the scene picture: int(W) x int(H), at least 1 x 1.
     static runtime::Ref<platform::BitmapData> screenBitmap();
+
+private:
+    std::vector<runtime::Ref<platform::DisplayObject>> covered_;  // hidden by coverScreen
 };
 
 // Registers the transition kinds by name.
