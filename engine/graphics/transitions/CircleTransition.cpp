@@ -5,6 +5,7 @@
 #include "engine/run/RunValues.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
+#include "platform/geom/Rectangle.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
@@ -58,7 +59,11 @@ void CircleTransition::draw(const Dynamic&) {
     g.beginFill(static_cast<std::uint32_t>(color));
     g.drawRect(0, 0, layerWidth(), layerHeight());
     g.endFill();
-    drawScenePicture(*circleImg);
+    // Only the circle shows the picture: renew just the square around it.
+    const double cx = circleCentreX(), cy = circleCentreY();
+    platform::Rectangle around(std::floor(cx - radius) - 1, std::floor(cy - radius) - 1, 2.0 * radius + 3,
+                               2.0 * radius + 3);
+    if (radius > 0) drawScenePicture(*circleImg, &around);
     g.beginBitmapFill(circleImg);
     drawCircleOutline(g, circleCentreX(), circleCentreY(), radius);
     g.endFill();

@@ -1,7 +1,10 @@
 #include "engine/graphics/transitions/RectangleTransition.h"
 
+#include <cmath>
+
 #include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
+#include "platform/geom/Rectangle.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
@@ -58,7 +61,10 @@ void RectangleTransition::draw(const Dynamic&) {
     band(0, wy, wx, height);
     band(wx + width, wy, w - wx - width, height);
     graphics->endFill();
-    drawScenePicture(*rectangleImg);
+    // Only the window shows the picture: renew just that part (a pixel wider
+    // each way for edges that fall on pixel centres).
+    platform::Rectangle window(std::floor(wx) - 1, std::floor(wy) - 1, width + 3, height + 3);
+    if (width > 0 && height > 0) drawScenePicture(*rectangleImg, &window);
     graphics->beginBitmapFill(rectangleImg);
     graphics->drawRect(wx, wy, width, height);
     graphics->endFill();

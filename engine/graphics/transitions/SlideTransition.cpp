@@ -7,6 +7,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/geom/Matrix.h"
+#include "platform/geom/Rectangle.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {
@@ -68,12 +69,19 @@ void SlideTransition::start() {
 void SlideTransition::draw(const Dynamic&) {
     if (!graphics || !newBitmap || !oldBitmap) return;
     graphics->clear();
-    if (sceneCol) drawPicture(*newBitmap, *sceneCol);
-    if (sceneSpr) drawPicture(*newBitmap, *sceneSpr);
+    const double w = layerWidth(), h = layerHeight();
+    // The present picture, renewed only where it is on the screen.
+    const double nx = newSceneMatrix->tx, ny = newSceneMatrix->ty;
+    platform::Rectangle shown(std::max(0.0, -nx), std::max(0.0, -ny), 0, 0);
+    shown.width = std::min(w, w - nx) - shown.x;
+    shown.height = std::min(h, h - ny) - shown.y;
+    if (shown.width > 0 && shown.height > 0) {
+        if (sceneCol) drawPicture(*newBitmap, *sceneCol, &shown);
+        if (sceneSpr) drawPicture(*newBitmap, *sceneSpr, &shown);
+    }
     // The present picture at its offset, then the old one over it, each as a
     // fill of the part of the screen it covers: the composed frame without
     // composing it in a third image first.
-    const double w = layerWidth(), h = layerHeight();
     auto show = [&](const runtime::Ref<platform::BitmapData>& picture, const platform::Matrix& at) {
         double x0 = std::max(0.0, at.tx), y0 = std::max(0.0, at.ty);
         double x1 = std::min(w, at.tx + picture->width()), y1 = std::min(h, at.ty + picture->height());

@@ -113,14 +113,15 @@ void Transition::drawCircleOutline(platform::Graphics& g, double x, double y, do
     g.lineTo(x + radius, y);
 }
 
-void Transition::drawScenePicture(platform::BitmapData& into) {
-    if (auto* s = scene()) drawPicture(into, *s);
+void Transition::drawScenePicture(platform::BitmapData& into, const platform::Rectangle* clip) {
+    if (auto* s = scene()) drawPicture(into, *s, clip);
 }
 
-void Transition::drawPicture(platform::BitmapData& into, platform::DisplayObject& source) {
+void Transition::drawPicture(platform::BitmapData& into, platform::DisplayObject& source,
+                             const platform::Rectangle* clip) {
     bool shown = source.visible();
     if (!shown) source.setVisible(true);
-    into.draw(source);
+    into.draw(source, nullptr, nullptr, platform::BlendMode::NORMAL, clip);
     if (!shown) source.setVisible(false);
 }
 

@@ -18,6 +18,7 @@ class BitmapData;
 class DisplayObject;
 class DisplayObjectContainer;
 class Graphics;
+class Rectangle;
 }  // namespace platform
 
 namespace quarvel {
@@ -80,10 +81,13 @@ protected:
     // drawCircle's vertex every few pixels, which matters with many large
     // circles a frame.
     static void drawCircleOutline(platform::Graphics& g, double x, double y, double radius);
-    // Paints the scene's current picture over into (no matrix).
-    static void drawScenePicture(platform::BitmapData& into);
-    // Paints source's picture over into, also while coverScreen hides it.
-    static void drawPicture(platform::BitmapData& into, platform::DisplayObject& source);
+    // Paints the scene's current picture over into (no matrix), inside clip
+    // when given (the part a window shows).
+    static void drawScenePicture(platform::BitmapData& into, const platform::Rectangle* clip = nullptr);
+    // Paints source's picture over into (inside clip when given), also while
+    // coverScreen hides it.
+    static void drawPicture(platform::BitmapData& into, platform::DisplayObject& source,
+                            const platform::Rectangle* clip = nullptr);
     // While the overlay hides the whole screen with opaque pixels, what lies
     // beneath the transition layer is not drawn to the screen: coverScreen hides
     // those layers (the pictures are still taken from them), uncoverScreen shows
