@@ -628,6 +628,7 @@ const runtime::ClassInfo& Script::staticClass() {
                 .staticFunction("runPeriodically", &Script::runPeriodically)
                 .staticFunction("getStepSize", &Script::getStepSize);
             describeSceneStatics(b);
+            describeTransitionFactoryStatics(b);
             describeLayerStatics(b);
             describeDrawingTargetStatics(b);
             describeCameraStatics(b);
@@ -636,7 +637,9 @@ const runtime::ClassInfo& Script::staticClass() {
             describeSoundStatics(b);
             describeBackgroundStatics(b);
             b.staticVar("dummyRect", &Script::dummyRect).staticVar("dummyPoint", &Script::dummyPoint);
+            describeImageStatics(b);
             b.hiddenStatic("BASE_64_ENCODINGS").hiddenStatic("BASE_64_PADDING");
+            describeBase64Statics(b);
             describeScreenShakeStatics(b);
             describeTileStatics(b);
             describeSystemStatics(b);

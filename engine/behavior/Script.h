@@ -16,6 +16,7 @@ class b2Shape;
 
 namespace platform {
 class BitmapData;
+class ByteArray;
 class Ease;
 }
 
@@ -24,6 +25,7 @@ namespace quarvel {
 class Actor;
 class ActorType;
 class Behavior;
+class BitmapWrapper;
 class Collision;
 class CollisionPoint;
 class Engine;
@@ -188,6 +190,27 @@ public:
     static void switchScene(std::int32_t sceneID, const runtime::Ref<Transition>& leave,
                             const runtime::Ref<Transition>& enter);
 
+    // Transition factories. A null colour is opaque black; nothing starts until
+    // the transition is given to switchScene.
+    static runtime::Ref<Transition> createPixelizeOut(double duration, std::int32_t pixelSize = 15);
+    static runtime::Ref<Transition> createPixelizeIn(double duration, std::int32_t pixelSize = 15);
+    static runtime::Ref<Transition> createBubblesOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createBubblesIn(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createBlindsOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createBlindsIn(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createRectangleOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createRectangleIn(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createSlideTransition(double duration, const runtime::Dynamic& direction);
+    static runtime::Ref<Transition> createSlideUpTransition(double duration);
+    static runtime::Ref<Transition> createSlideDownTransition(double duration);
+    static runtime::Ref<Transition> createSlideLeftTransition(double duration);
+    static runtime::Ref<Transition> createSlideRightTransition(double duration);
+    static runtime::Ref<Transition> createCrossfadeTransition(double duration);
+    static runtime::Ref<Transition> createFadeOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createFadeIn(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createCircleOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createCircleIn(double duration, const runtime::Dynamic& color = {});
+
     // Layers and camera. A layer reference is (refType, ref): refType 0 reads
     // ref as a layer id, any other as a layer name.
     static runtime::Ref<RegularLayer> getLayer(std::int32_t refType, const std::string& ref);
@@ -347,6 +370,66 @@ public:
     static void enableDebugDrawing();
     static void disableDebugDrawing();
     static void exitGame();
+    // Images. Coordinates are logical pixels (times SCALE on the bitmaps);
+    // wrappers and bitmaps that are null do nothing, give null or -1.
+    using Image = runtime::Ref<platform::BitmapData>;
+    using Wrapper = runtime::Ref<BitmapWrapper>;
+    using Easing = runtime::Ref<platform::Ease>;
+    static Image captureScreenshot();
+    static Image getImageForActor(const runtime::Ref<Actor>& a);
+    // An image asset under "assets/data/"; names leaving that folder are refused.
+    static Image getExternalImage(const std::string& fileName);
+    // Sizes above 4096 x 4096 pixels are refused (traced) before anything is made.
+    static Image getSubImage(const Image& img, double x, double y, double width, double height);
+    static void setOrderForImage(const Wrapper& img, std::int32_t order);
+    static std::int32_t getOrderForImage(const Wrapper& img);
+    static void bringImageBack(const Wrapper& img);
+    static void bringImageForward(const Wrapper& img);
+    static void bringImageToBack(const Wrapper& img);
+    static void bringImagetoFront(const Wrapper& img);
+    static void attachImageToActor(const Wrapper& img, const runtime::Ref<Actor>& a, std::int32_t x, std::int32_t y,
+                                   std::int32_t pos = 1);
+    static void attachImageToHUD(const Wrapper& img, std::int32_t x, std::int32_t y);
+    static void attachImageToLayer(const Wrapper& img, std::int32_t kind, const std::string& ref, std::int32_t x,
+                                   std::int32_t y, std::int32_t pos = 1);
+    static void removeImage(const Wrapper& img);
+    static Image resizeImage(const Image& img, double xScale = 1, double yScale = 1, bool smoothing = true);
+    static void drawImageOnImage(const Image& source, const Image& dest, double x, double y,
+                                 const runtime::Dynamic& blendMode);
+    static void drawTextOnImage(const Image& img, const std::string& text, double x, double y,
+                                const runtime::Ref<Font>& font);
+    static void clearImagePartially(const Image& img, double x, double y, double width, double height);
+    static void clearImage(const Image& img);
+    static void clearImageUsingMask(const Image& dest, const Image& mask, double x, double y);
+    static void retainImageUsingMask(const Image& dest, const Image& mask, double x, double y);
+    static void fillImage(const Image& img, const runtime::Dynamic& color);
+    static void filterImage(const Image& img, const runtime::Dynamic& filter);
+    static void imageSetPixel(const Image& img, double x, double y, const runtime::Dynamic& color);
+    static std::int32_t imageGetPixel(const Image& img, double x, double y);
+    static void imageSwapColor(const Image& img, const runtime::Dynamic& oldColor, const runtime::Dynamic& newColor);
+    static void flipImageHorizontal(const Image& img);
+    static void flipImageVertical(const Image& img);
+    static void setXForImage(const Wrapper& img, double x);
+    static void setYForImage(const Wrapper& img, double y);
+    static void fadeImageTo(const Wrapper& img, double alpha, double duration = 1, const Easing& easing = nullptr);
+    static void setOriginForImage(const Wrapper& img, double x, double y);
+    static void growImageTo(const Wrapper& img, double scaleX = 1, double scaleY = 1, double duration = 1,
+                            const Easing& easing = nullptr);
+    static void spinImageTo(const Wrapper& img, double angle, double duration = 1, const Easing& easing = nullptr);
+    static void moveImageTo(const Wrapper& img, double x, double y, double duration = 1,
+                            const Easing& easing = nullptr);
+    static void spinImageBy(const Wrapper& img, double angle, double duration = 1, const Easing& easing = nullptr);
+    static void moveImageBy(const Wrapper& img, double dx, double dy, double duration = 1,
+                            const Easing& easing = nullptr);
+    static void setFilterForImage(const Wrapper& img, const runtime::Dynamic& filter);
+    static void clearFiltersForImage(const Wrapper& img);
+    // "width;height;Base64 of the A, R, G, B bytes"; a text that is not one
+    // (too few fields, sizes out of range, too few bytes, not Base64) gives null.
+    static std::string imageToText(const Image& img);
+    static Image imageFromText(const std::string& text);
+    // Base64 with padding; text that is not Base64 gives null.
+    static std::string toBase64(const runtime::Ref<platform::ByteArray>& bytes);
+    static runtime::Ref<platform::ByteArray> fromBase64(const std::string& text);
 
     // Saved game attributes; a null callback means no callback.
     static void saveGame(const std::string& fileName, const runtime::Dynamic& onComplete);

@@ -10,6 +10,7 @@ namespace quarvel {
 class Script;
 using ScriptClassBuilder = runtime::ClassBuilder<Script>;
 
+void describeTransitionFactoryStatics(ScriptClassBuilder& b);
 // transitionToLayer, setDrawingLayer, setDrawingLayerToActorLayer, setDrawingLayerToSceneLayer.
 void describeDrawingTargetStatics(ScriptClassBuilder& b);
 // URLs and outside services (ScriptServices.cpp), in their four runs.
@@ -43,5 +44,8 @@ void describeSystemStatics(ScriptClassBuilder& b);
 void describeAtlasStatics(ScriptClassBuilder& b);
 void describeDebugDrawStatics(ScriptClassBuilder& b);
 void describeExitStatics(ScriptClassBuilder& b);
+// captureScreenshot .. imageFromText, then (after the Base64 constants) toBase64, fromBase64.
+void describeImageStatics(ScriptClassBuilder& b);
+void describeBase64Statics(ScriptClassBuilder& b);
 
 }  // namespace quarvel
