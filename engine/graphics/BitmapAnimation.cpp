@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/graphics/FrameClock.h"
 #include "engine/graphics/G.h"
 #include "engine/models/actor/Animation.h"
 #include "engine/run/GameSettings.h"
@@ -41,52 +42,11 @@ BitmapAnimation::BitmapAnimation(Ref<platform::BitmapData> sheetImage, std::int3
     updateBitmap();
 }
 
-void BitmapAnimation::update(double elapsed) {
-    if (model && looping) {
-        timer = model->sharedTimer;
-        std::int32_t before = frameIndex;
-        frameIndex = model->sharedFrameIndex;
-        if (frameIndex != before) needsUpdate = true;
-        return;
-    }
-    timer += elapsed;
-    if (numFrames <= 0) return;
-    double d = frameIndex >= 0 && frameIndex < static_cast<std::int32_t>(durations.size())
-                   ? durations[static_cast<std::size_t>(frameIndex)]
-                   : 0;
-    if (timer > d) {
-        std::int32_t before = frameIndex;
-        timer -= d;
-        ++frameIndex;
-        if (frameIndex >= numFrames) {
-            if (looping) {
-                frameIndex = 0;
-            } else {
-                finished = true;
-                frameIndex = numFrames - 1;
-            }
-        }
-        if (frameIndex != before) needsUpdate = true;
-    }
-}
+void BitmapAnimation::update(double elapsed) { frameclock::advance(*this, elapsed); }
 
-void BitmapAnimation::setFrame(std::int32_t frame) {
-    if (frame < 0 || frame >= numFrames) frame = 0;
-    if (frame != frameIndex) {
-        frameIndex = frame;
-        needsUpdate = true;
-    }
-    finished = false;
-    timer = 0;
-    if (model) model->sharedFrameIndex = frame;
-}
+void BitmapAnimation::setFrame(std::int32_t frame) { frameclock::setFrame(*this, frame); }
 
-void BitmapAnimation::reset() {
-    frameIndex = 0;
-    timer = 0;
-    finished = false;
-    needsUpdate = true;
-}
+void BitmapAnimation::reset() { frameclock::rewind(*this); }
 
 void BitmapAnimation::updateBitmap() {
     needsUpdate = false;

@@ -36,22 +36,10 @@ constexpr std::int32_t kWideScene = 34;  // 1280 x 480: the camera can move righ
 class DrawingListenerFrame : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path data = testsupport::EngineHarness::sampleData();
-        if (data.empty()) GTEST_SKIP() << "the sample data is not built";
-        coretest::registerSettings();
-        coretest::Settings::reset();
-        quarvel::GameModel::reset();
-        quarvel::Data::reset();
-        harness.useData(data);
-        Engine::IMG_BASE = "1x";
-        Engine::SCALE = 1;
-        platform::WindowConfig c;
-        c.title = "Drawing";
-        c.width = kWidth;
-        c.height = kHeight;
-        c.background = 0;
-        gl = harness.useGL();
-        if (!harness.create(c)) GTEST_SKIP() << "no headless application here";
+        if (std::string why = coretest::prepareFixtureScene(harness, "Drawing", kWidth, kHeight, "1x", 1, false);
+            !why.empty())
+            GTEST_SKIP() << why;
+        gl = harness.hasGL();
         coretest::Settings::initSceneID = kWideScene;
         engine = Ref<Engine>(&harness.boot());
         harness.run(1500);  // past the fade-in

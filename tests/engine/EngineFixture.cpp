@@ -1,6 +1,9 @@
 #include "tests/engine/EngineFixture.h"
 
+#include <filesystem>
+
 #include "engine/behavior/DataHooks.h"
+#include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
 #include "runtime/ClassBuilder.h"
 
@@ -47,6 +50,28 @@ const runtime::ClassInfo& SettingsClass::staticClass() {
 }
 
 void registerSettings() { SettingsClass::staticClass(); }
+
+std::string prepareFixtureScene(testsupport::EngineHarness& harness, const std::string& title, int width, int height,
+                                const std::string& imgBase, double scale, bool needGL) {
+    const std::filesystem::path data = testsupport::EngineHarness::fixtureData();
+    if (data.empty()) return "the fixture data is not built";
+    registerSettings();
+    Settings::reset();
+    quarvel::GameModel::reset();
+    quarvel::Data::reset();
+    harness.useData(data);
+    Engine::IMG_BASE = imgBase;
+    Engine::SCALE = scale;
+    platform::WindowConfig c;
+    c.title = title;
+    c.width = width;
+    c.height = height;
+    c.background = 0;
+    bool gl = harness.useGL();
+    if (needGL && !gl) return "no offscreen GL context here";
+    if (!harness.create(c)) return "no headless application here";
+    return {};
+}
 
 TestScene::TestScene(std::int32_t id) : Scene(id, "Scene " + std::to_string(id)) {
     sceneWidth = 800;

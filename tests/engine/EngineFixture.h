@@ -33,6 +33,13 @@ struct Settings {
 };
 void registerSettings();
 
+// Readies the harness for a scene of the fixture set drawn on the offscreen GL
+// context: fresh settings, the fixture data, images of `imgBase` at `scale`
+// and a headless window of width x height. Empty when ready; otherwise why the
+// test cannot run (no data, no window, no GL where `needGL`).
+std::string prepareFixtureScene(testsupport::EngineHarness& harness, const std::string& title, int width, int height,
+                                const std::string& imgBase = "1x", double scale = 1, bool needGL = true);
+
 // A scene made in code, 800 x 600 and otherwise empty: the test sets what it
 // holds (size, gravity, behaviour values, ...). It reads no files: load and
 // unload only count.

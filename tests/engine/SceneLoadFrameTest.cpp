@@ -28,21 +28,8 @@ namespace {
 class SceneFrame : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path data = testsupport::EngineHarness::fixtureData();
-        if (data.empty()) GTEST_SKIP() << "the fixture data is not built";
-        coretest::registerSettings();
-        coretest::Settings::reset();
-        quarvel::GameModel::reset();
-        quarvel::Data::reset();
-        harness.useData(data);
-        Engine::IMG_BASE = "1x";
-        Engine::SCALE = 1;
-        platform::WindowConfig c;
-        c.title = "Frame";
-        c.width = kWidth;
-        c.height = kHeight;
-        c.background = 0;
-        if (!harness.useGL() || !harness.create(c)) GTEST_SKIP() << "no offscreen GL context here";
+        if (std::string why = coretest::prepareFixtureScene(harness, "Frame", kWidth, kHeight); !why.empty())
+            GTEST_SKIP() << why;
     }
     void TearDown() override {
         engine = nullptr;

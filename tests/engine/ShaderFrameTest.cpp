@@ -26,22 +26,11 @@ constexpr int kWidth = 1280, kHeight = 960;
 class ShaderFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path data = testsupport::EngineHarness::sampleData();
-        if (data.empty()) GTEST_SKIP() << "the sample data is not built";
         registerEngineClasses();
-        coretest::registerSettings();
-        coretest::Settings::reset();
+        if (std::string why = coretest::prepareFixtureScene(harness, "Shaders", kWidth, kHeight, "2x", 2, true);
+            !why.empty())
+            GTEST_SKIP() << why;
         coretest::Settings::initSceneID = 33;
-        GameModel::reset();
-        Data::reset();
-        harness.useData(data);
-        Engine::IMG_BASE = "2x";
-        Engine::SCALE = 2;
-        platform::WindowConfig c;
-        c.title = "Shaders";
-        c.width = kWidth;
-        c.height = kHeight;
-        if (!harness.useGL() || !harness.create(c)) GTEST_SKIP() << "no offscreen GL context here";
         harness.boot();
     }
     void TearDown() override { harness.shutdown(); }

@@ -32,21 +32,9 @@ namespace {
 class TransitionSceneSwitch : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path data = testsupport::EngineHarness::sampleData();
-        if (data.empty()) GTEST_SKIP() << "the sample data is not built";
-        coretest::registerSettings();
-        coretest::Settings::reset();
-        quarvel::GameModel::reset();
-        quarvel::Data::reset();
-        harness.useData(data);
-        Engine::IMG_BASE = "1x";
-        Engine::SCALE = 1;
-        platform::WindowConfig c;
-        c.title = "Transitions";
-        c.width = kWidth;
-        c.height = kHeight;
-        c.background = 0;
-        if (!harness.useGL() || !harness.create(c)) GTEST_SKIP() << "no offscreen GL context here";
+        if (std::string why = coretest::prepareFixtureScene(harness, "Transitions", kWidth, kHeight, "1x", 1, true);
+            !why.empty())
+            GTEST_SKIP() << why;
         coretest::Settings::initSceneID = kScene;
         engine = Ref<Engine>(&harness.boot());
         harness.run(1500);  // past the first fade-in
