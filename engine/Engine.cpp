@@ -21,6 +21,7 @@
 #include "engine/models/SoundChannel.h"
 #include "engine/models/collision/Collision.h"
 #include "engine/models/scene/Scene.h"
+#include "engine/physics/PhysicsDebugDraw.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/debug/StatsOverlay.h"
 #include "platform/display/Shape.h"
@@ -93,6 +94,7 @@ void Engine::resetStatics() {
     timeScale = 1.0;
     debug = false;
     debugDraw = false;
+    PhysicsWorld::continuousPhysics = false;
     RunValues::reset();
 }
 

@@ -52,6 +52,7 @@ class RegularLayer;
 class Collision;
 class EventMaster;
 class ListenerMap;
+class PhysicsDebugDraw;
 class PhysicsWorld;
 class Region;
 class Terrain;
@@ -89,6 +90,8 @@ public:
     runtime::Ref<platform::Sprite> transitionBitmapLayer;  // never put into root
     runtime::Ref<platform::Sprite> transitionLayer;
     runtime::Ref<platform::Sprite> debugLayer;
+    // The physics debug view over debugLayer, made with each physics world.
+    std::unique_ptr<PhysicsDebugDraw> debugDrawer;
     // The drawing interface handed to drawing listeners (null until one exists).
     runtime::Ref<runtime::Object> g;
     // Actors queued by createActorInNextScene for the next scene load.
@@ -98,6 +101,10 @@ public:
     runtime::Ref<runtime::IntMap> atlasesToLoad;
     runtime::Ref<runtime::IntMap> atlasesToUnload;
     runtime::Ref<runtime::Map> gameAttributes;
+    // Called once a frame after its steps with the frame's elapsed milliseconds
+    // (then the list, as listeners are); kept across scenes, for what lives for
+    // the whole run. Null until something adds the first.
+    runtime::Ref<runtime::Array> frameListeners;
     double lastTime = 0;
     double acc = 0;
     double mx = 0;

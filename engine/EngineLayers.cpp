@@ -1,8 +1,10 @@
 // Engine: the scene's layer registries after loading: lookups by id and name,
 // actors in and out of layers, reordering, inserting and removing layers.
 #include <algorithm>
+#include <optional>
 
 #include "engine/Engine.h"
+
 #include "engine/models/actor/Actor.h"
 #include "engine/models/scene/Layer.h"
 #include "engine/models/scene/Scene.h"
@@ -34,8 +36,10 @@ Scene::LayerTable* sceneLayers(const Ref<Scene>& scene) { return scene && scene-
 
 Ref<RegularLayer> Engine::getLayer(std::int32_t kind, const std::string& ref) {
     if (kind == 0) {
-        const std::int32_t id = runtime::parseInt(ref).value_or(0);
-        const Ref<RegularLayer>* found = layers.get(id);
+        // A text that is not a number names no layer (not layer 0).
+        const std::optional<std::int32_t> id = runtime::parseInt(ref);
+        if (!id) return nullptr;
+        const Ref<RegularLayer>* found = layers.get(*id);
         return found ? *found : nullptr;
     }
     return layersByName ? layersByName->get(ref).as<RegularLayer>() : nullptr;

@@ -14,6 +14,7 @@
 #include "engine/models/actor/Animation.h"
 #include "engine/models/scene/Layer.h"
 #include "engine/models/scene/Tile.h"
+#include "engine/physics/PhysicsDebugDraw.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/utils/Random.h"
 #include "platform/display/Graphics.h"
@@ -83,6 +84,7 @@ void Engine::postUpdate(double currTime) {
         Input::update();
     }
     lastTime = currTime;
+    if (frameListeners && frameListeners->length() > 0) invokeListeners2(Dynamic(frameListeners), Dynamic(elapsedTime));
     allActors.walk([this](std::int32_t, const Ref<Actor>& a) {
         if (!a) return;
         if (a->physicsMode == 0 && !a->body) return;
@@ -156,7 +158,10 @@ void Engine::update(double elapsed) {
     if (!NO_PHYSICS && world) {
         world->step(0.01f, 3, 3);
         world->world().ClearForces();
-        if (DEBUG_DRAW) world->world().DebugDraw();
+        if (DEBUG_DRAW) {
+            if (debugDrawer) debugDrawer->clear();
+            world->world().DebugDraw();
+        }
     }
 
     regions.walk([elapsed](std::int32_t, const Ref<Actor>& r) {

@@ -26,6 +26,7 @@
 #include "engine/models/scene/layers/BackgroundLayer.h"
 #include "engine/utils/Utils.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsDebugDraw.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Shape.h"
@@ -258,12 +259,14 @@ void Engine::initPhysics() {
     const double gx = scene ? scene->gravityX : 0;
     const double gy = scene ? scene->gravityY : 0;
     world = std::make_unique<PhysicsWorld>(b2Vec2(static_cast<float>(gx), static_cast<float>(gy)), false);
-    world->world().SetContinuousPhysics(false);
+    // The continuous-collision flag is class-wide (PhysicsWorld::continuousPhysics): the world takes it as it is.
     world->world().SetWarmStarting(true);
     b2AABB box;
     box.lowerBound.Set(0, 0);
     box.upperBound.Set(static_cast<float>(screenWidth / physicsScale), static_cast<float>(screenHeight / physicsScale));
     world->setScreenBounds(box);
+    debugDrawer = std::make_unique<PhysicsDebugDraw>(debugLayer, SCALE * 10);
+    world->world().SetDebugDraw(debugDrawer.get());
 }
 
 void Engine::loadTerrain() {

@@ -2,12 +2,14 @@
 
 #include "game/MyAssets.h"
 #include "game/events/EventScripts.h"
+#include "game/flow/GameServices.h"
 
 namespace scripts {
 
 void registerGameClasses() {
     MyAssets::staticClass();
     registerEventScripts();
+    registerServiceClasses();
 }
 
 }  // namespace scripts

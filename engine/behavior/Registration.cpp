@@ -5,6 +5,7 @@
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/models/actor/Actor.h"
+#include "engine/physics/PhysicsVector.h"
 #include "engine/utils/Utils.h"
 
 namespace quarvel {
@@ -21,6 +22,7 @@ void registerEngineBehaviorClasses() {
     ActorScript::staticClass();
     SceneScript::staticClass();
     Utils::staticClass();
+    PhysicsVector::staticClass();
 }
 
 }  // namespace quarvel

@@ -13,6 +13,7 @@
 #include "engine/models/collision/Collision.h"
 #include "engine/models/collision/CollisionOwner.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsVector.h"
 #include "engine/utils/Utils.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
@@ -46,7 +47,7 @@ double Script::mpx = 0;
 double Script::mpy = 0;
 double Script::mrx = 0;
 double Script::mry = 0;
-Dynamic Script::dummyVec;
+Ref<PhysicsVector> Script::dummyVec = make<PhysicsVector>();
 Ref<Array> Script::drawData = make<Array>();
 Dynamic Script::ma = Dynamic(make<platform::Matrix>());
 Dynamic Script::dummyRect = Dynamic(make<platform::Rectangle>(0, 0, 1, 1));
@@ -609,6 +610,7 @@ const runtime::ClassInfo& Script::staticClass() {
                 .staticFunction("hasValue", &Script::hasValue)
                 .staticFunction("isPrimitive", &Script::isPrimitive)
                 .staticFunction("getDefaultValue", &Script::getDefaultValue);
+            describeRegionStatics(b);
             b.staticFunction("sceneHasBehavior", &Script::sceneHasBehavior)
                 .staticFunction("enableBehaviorForScene", &Script::enableBehaviorForScene)
                 .staticFunction("disableBehaviorForScene", &Script::disableBehaviorForScene)
@@ -622,10 +624,23 @@ const runtime::ClassInfo& Script::staticClass() {
             b.staticFunction("runLater", &Script::runLater)
                 .staticFunction("runPeriodically", &Script::runPeriodically)
                 .staticFunction("getStepSize", &Script::getStepSize);
+            describeSceneStatics(b);
+            describeLayerStatics(b);
+            describeCameraStatics(b);
+            describeInputStatics(b);
+            describeActorStatics(b);
+            describeSoundStatics(b);
+            describeBackgroundStatics(b);
             b.staticVar("dummyRect", &Script::dummyRect).staticVar("dummyPoint", &Script::dummyPoint);
             b.hiddenStatic("BASE_64_ENCODINGS").hiddenStatic("BASE_64_PADDING");
+            describeScreenShakeStatics(b);
+            describeTileStatics(b);
+            describeSystemStatics(b);
             b.staticFunction("saveGame", &Script::saveGame).staticFunction("loadGame", &Script::loadGame);
             b.staticFunction("convertToPseudoUnicode", &Script::convertToPseudoUnicode);
+            describeAtlasStatics(b);
+            describeDebugDrawStatics(b);
+            describeExitStatics(b);
         });
     return info;
 }

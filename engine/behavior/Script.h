@@ -6,24 +6,37 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 
 class b2Fixture;
+class b2Shape;
 
 namespace platform {
+class BitmapData;
 class Ease;
 }
 
 namespace quarvel {
 
 class Actor;
+class ActorType;
 class Behavior;
 class Collision;
+class CollisionPoint;
 class Engine;
+class Font;
 class ListenerMap;
+class PhysicsVector;
+class RegularLayer;
+class Scene;
+class Sound;
+class Tile;
+class TileLayer;
 class TimedTask;
+class Transition;
 
 class Script : public runtime::Object {
     RUNTIME_CLASS()
@@ -102,8 +115,8 @@ public:
     static runtime::Ref<Actor> lastCreatedRegion;
     static runtime::Ref<Actor> lastCreatedTerrainRegion;
     static double mpx, mpy, mrx, mry;
-    // Shared scratch objects (dummyVec waits for the physics vector type).
-    static runtime::Dynamic dummyVec;
+    // Shared scratch objects.
+    static runtime::Ref<PhysicsVector> dummyVec;
     static runtime::Ref<runtime::Array> drawData;
     static runtime::Dynamic ma;
     static runtime::Dynamic dummyRect;
@@ -123,6 +136,17 @@ public:
     static bool isPrimitive(const runtime::Dynamic& o);
     static runtime::Dynamic getDefaultValue(const runtime::Dynamic& o);
     static std::string convertToPseudoUnicode(const std::string& text);
+
+    // Groups and regions.
+    static runtime::Ref<runtime::Object> getGroupByName(const std::string& groupName);
+    static runtime::Ref<Actor> getLastCreatedRegion();
+    static runtime::Ref<runtime::Array> getAllRegions();
+    static runtime::Ref<Actor> getRegion(std::int32_t regionID);
+    static void removeRegion(std::int32_t regionID);
+    static runtime::Ref<Actor> createBoxRegion(double x, double y, double w, double h);
+    static runtime::Ref<Actor> createCircularRegion(double x, double y, double r);
+    static bool isInRegion(const runtime::Ref<Actor>& actor, const runtime::Ref<Actor>& region);
+    static runtime::Ref<runtime::Array> getActorsInRegion(const runtime::Ref<Actor>& region);
 
     // Scene behaviours and game attributes.
     static bool sceneHasBehavior(const std::string& behaviorName);
@@ -144,6 +168,171 @@ public:
     static runtime::Ref<TimedTask> runPeriodically(double interval, const runtime::Dynamic& toExecute,
                                                    const runtime::Ref<Actor>& actor = nullptr);
     static std::int32_t getStepSize();
+
+    // Scenes. getIDForScene gives 0 (traced) when no scene has the name.
+    static runtime::Ref<Scene> getScene();
+    static std::int32_t getCurrentScene();
+    static std::int32_t getIDForScene(const std::string& sceneName);
+    static std::string getCurrentSceneName();
+    static std::int32_t getSceneWidth();
+    static std::int32_t getSceneHeight();
+    static std::int32_t getTileWidth();
+    static std::int32_t getTileHeight();
+    static void reloadCurrentScene(const runtime::Ref<Transition>& leave, const runtime::Ref<Transition>& enter);
+    static void switchScene(std::int32_t sceneID, const runtime::Ref<Transition>& leave,
+                            const runtime::Ref<Transition>& enter);
+
+    // Layers and camera. A layer reference is (refType, ref): refType 0 reads
+    // ref as a layer id, any other as a layer name.
+    static runtime::Ref<RegularLayer> getLayer(std::int32_t refType, const std::string& ref);
+    static void setBlendModeForLayer(std::int32_t refType, const std::string& ref, const runtime::Dynamic& mode);
+    static void showTileLayer(std::int32_t refType, const std::string& ref);
+    static void hideTileLayer(std::int32_t refType, const std::string& ref);
+    static void fadeTileLayerTo(std::int32_t refType, const std::string& ref, double alphaValue, double duration,
+                                const runtime::Ref<platform::Ease>& easing = nullptr);
+    static double getScreenX();
+    static double getScreenY();
+    static double getScreenXCenter();
+    static double getScreenYCenter();
+    static runtime::Ref<Actor> getCamera();
+
+    // Keyboard and mouse.
+    static bool isCtrlDown();
+    static bool isShiftDown();
+    static void simulateKeyPress(const std::string& control);
+    static void simulateKeyRelease(const std::string& control);
+    static bool isKeyDown(const std::string& control);
+    static bool isKeyPressed(const std::string& control);
+    static bool isKeyReleased(const std::string& control);
+    static bool isMouseDown();
+    static bool isMousePressed();
+    static bool isMouseReleased();
+    static double getMouseX();
+    static double getMouseY();
+    static double getMouseWorldX();
+    static double getMouseWorldY();
+    static double getMousePressedX();
+    static double getMousePressedY();
+    static double getMouseReleasedX();
+    static double getMouseReleasedY();
+    static void showCursor();
+    static void hideCursor();
+    // Codes 32-126 and 160-255 give that character (160-255 as UTF-8); control
+    // codes the empty text; codes above 255 null.
+    static std::optional<std::string> charFromCharCode(std::int32_t charCode);
+
+    // Actors, gravity, units.
+    static runtime::Ref<Actor> getLastCreatedActor();
+    static runtime::Ref<Actor> createActor(const runtime::Ref<ActorType>& type, double x, double y, std::int32_t layerID);
+    static runtime::Ref<Actor> createRecycledActor(const runtime::Ref<ActorType>& type, double x, double y,
+                                                   std::int32_t layerConst);
+    static runtime::Ref<Actor> createRecycledActorOnLayer(const runtime::Ref<ActorType>& type, double x, double y,
+                                                          std::int32_t refType, const std::string& ref);
+    static void recycleActor(const runtime::Ref<Actor>& actor);
+    static void createActorInNextScene(const runtime::Ref<ActorType>& type, double x, double y, std::int32_t layerID);
+    static runtime::Ref<ActorType> getActorTypeByName(const std::string& typeName);
+    static runtime::Ref<ActorType> getActorType(std::int32_t actorTypeID);
+    static runtime::Ref<runtime::Array> getAllActorTypes();
+    static runtime::Ref<runtime::Array> getActorsOfType(const runtime::Ref<ActorType>& type);
+    static runtime::Ref<Actor> getActor(std::int32_t actorID);
+    static runtime::Ref<runtime::Object> getActorGroup(std::int32_t groupID);
+    static void setGravity(double x, double y);
+    static runtime::Ref<PhysicsVector> getGravity();
+    static void enableContinuousCollisions();
+    static double toPhysicalUnits(double value);
+    static double toPixelUnits(double value);
+    static void makeActorNotPassThroughTerrain(const runtime::Ref<Actor>& actor);
+
+    // Sounds. Channel numbers outside 0..CHANNELS-1 are ignored (the getters give 0).
+    static void mute();
+    static void unmute();
+    static runtime::Ref<Sound> getSound(std::int32_t soundID);
+    static runtime::Ref<Sound> getSoundByName(const std::string& soundName);
+    static void playSound(const runtime::Ref<Sound>& clip);
+    static void loopSound(const runtime::Ref<Sound>& clip);
+    static void playSoundOnChannel(const runtime::Ref<Sound>& clip, std::int32_t channelNum);
+    static void loopSoundOnChannel(const runtime::Ref<Sound>& clip, std::int32_t channelNum);
+    static void stopSoundOnChannel(std::int32_t channelNum);
+    static void pauseSoundOnChannel(std::int32_t channelNum);
+    static void resumeSoundOnChannel(std::int32_t channelNum);
+    static void setVolumeForChannel(double volume, std::int32_t channelNum);
+    static void stopAllSounds();
+    static void setVolumeForAllSounds(double volume);
+    static void fadeInSoundOnChannel(std::int32_t channelNum, double time);
+    static void fadeOutSoundOnChannel(std::int32_t channelNum, double time);
+    static void fadeInForAllSounds(double time);
+    static void fadeOutForAllSounds(double time);
+    static double getPositionForChannel(std::int32_t channelNum);
+    static double getSoundLengthForChannel(std::int32_t channelNum);
+    static double getSoundLength(const runtime::Ref<Sound>& clip);
+
+    // Backgrounds.
+    static void setColorBackground(std::int32_t color, std::int32_t color2 = -2);
+    static void setScrollSpeedForBackground(std::int32_t refType, const std::string& ref, double xSpeed, double ySpeed);
+    static void setScrollFactorForLayer(std::int32_t refType, const std::string& ref, double scrollFactorX,
+                                        double scrollFactorY);
+    static void changeBackground(std::int32_t refType, const std::string& ref, const std::string& newBackName);
+    static void changeBackgroundImage(std::int32_t refType, const std::string& ref,
+                                      const runtime::Ref<platform::BitmapData>& img);
+    static void addBackground(const std::string& backgroundName, const std::string& layerName, std::int32_t order);
+    static void addBackgroundFromImage(const runtime::Ref<platform::BitmapData>& img, bool tiled,
+                                       const std::string& layerName, std::int32_t order);
+    static void removeBackground(std::int32_t refType, const std::string& ref);
+
+    // Screen shake and the layer order.
+    static void startShakingScreen(double intensity = 0.05, double duration = 0.5);
+    static void stopShakingScreen();
+    static std::int32_t getTopLayer();
+    static std::int32_t getBottomLayer();
+    static std::int32_t getMiddleLayer();
+
+    // Tiles. Rows and columns are zero-based; every change clears the cell's
+    // old collision before it sets the new one.
+    static runtime::Ref<TileLayer> getTileLayerAt(std::int32_t refType, const std::string& ref);
+    static std::int32_t getTilesetIDByName(const std::string& tilesetName);
+    static void setTileAt(double row, double col, std::int32_t refType, const std::string& ref, double tilesetID,
+                          double tileID);
+    static bool tileExistsAt(double row, double col, std::int32_t refType, const std::string& ref);
+    static bool tileCollisionAt(double row, double col, std::int32_t refType, const std::string& ref);
+    static std::int32_t getTilePosition(const runtime::Dynamic& axis, double value);
+    static std::int32_t getTileIDAt(double row, double col, std::int32_t refType, const std::string& ref);
+    static std::int32_t getTileColIDAt(double row, double col, std::int32_t refType, const std::string& ref);
+    static std::string getTileDataAt(double row, double col, std::int32_t refType, const std::string& ref);
+    static std::int32_t getTilesetIDAt(double row, double col, std::int32_t refType, const std::string& ref);
+    static runtime::Ref<Tile> getTileAt(double row, double col, std::int32_t refType, const std::string& ref);
+    static void removeTileAt(double row, double col, std::int32_t refType, const std::string& ref);
+    static runtime::Ref<Tile> getTileForCollision(const runtime::Ref<Collision>& event,
+                                                  const runtime::Ref<CollisionPoint>& point);
+    static std::string getTileDataForCollision(const runtime::Ref<Collision>& event,
+                                               const runtime::Ref<CollisionPoint>& point);
+    // The static terrain actor of one solid tile: the convex pieces (physics
+    // units, already scaled to the tile) at (x, y) physics units.
+    static void createDynamicTile(const std::vector<const b2Shape*>& shape, double x, double y, std::int32_t layerID,
+                                  double width, double height);
+
+    // System.
+    static runtime::Ref<Font> getFont(std::int32_t fontID);
+    static void pause();
+    static void unpause();
+    static void toggleFullScreen();
+    static void pauseAll();
+    static void unpauseAll();
+    static std::int32_t getScreenWidth();
+    static std::int32_t getScreenHeight();
+    static std::int32_t getStageWidth();
+    static std::int32_t getStageHeight();
+    static void setOffscreenTolerance(double top, double left, double bottom, double right);
+    static bool isTransitioning();
+    static void setTimeScale(double scale);
+    static double randomFloat();
+    static std::int32_t randomInt(double low, double high);
+    static runtime::Dynamic abortTween(const runtime::Dynamic& target);
+    static void loadAtlas(std::int32_t atlasID);
+    static void unloadAtlas(std::int32_t atlasID);
+    static bool atlasIsLoaded(std::int32_t atlasID);
+    static void enableDebugDrawing();
+    static void disableDebugDrawing();
+    static void exitGame();
 
     // Saved game attributes; a null callback means no callback.
     static void saveGame(const std::string& fileName, const runtime::Dynamic& onComplete);

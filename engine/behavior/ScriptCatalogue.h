@@ -10,4 +10,29 @@ namespace quarvel {
 class Script;
 using ScriptClassBuilder = runtime::ClassBuilder<Script>;
 
+// Groups and regions (ScriptActors.cpp).
+void describeRegionStatics(ScriptClassBuilder& b);
+// Scenes (ScriptScenes.cpp).
+void describeSceneStatics(ScriptClassBuilder& b);
+// Layers up to the drawing target, the camera after it, and the screen shake
+// with the layer order (ScriptScenes.cpp).
+void describeLayerStatics(ScriptClassBuilder& b);
+void describeCameraStatics(ScriptClassBuilder& b);
+void describeScreenShakeStatics(ScriptClassBuilder& b);
+// Keyboard and mouse (ScriptInput.cpp).
+void describeInputStatics(ScriptClassBuilder& b);
+// Actors, gravity, units (ScriptActors.cpp).
+void describeActorStatics(ScriptClassBuilder& b);
+// Sounds (ScriptSound.cpp).
+void describeSoundStatics(ScriptClassBuilder& b);
+// Backgrounds (ScriptBackgrounds.cpp).
+void describeBackgroundStatics(ScriptClassBuilder& b);
+// Tiles (ScriptTiles.cpp).
+void describeTileStatics(ScriptClassBuilder& b);
+// System: the main run, atlases, the debug view, exit (ScriptSystem.cpp).
+void describeSystemStatics(ScriptClassBuilder& b);
+void describeAtlasStatics(ScriptClassBuilder& b);
+void describeDebugDrawStatics(ScriptClassBuilder& b);
+void describeExitStatics(ScriptClassBuilder& b);
+
 }  // namespace quarvel

@@ -8,8 +8,16 @@
 
 namespace quarvel {
 
+bool PhysicsWorld::continuousPhysics = false;
+
+void PhysicsWorld::setContinuousPhysics(bool on, PhysicsWorld* current) {
+    continuousPhysics = on;
+    if (current) current->world_.SetContinuousPhysics(on);
+}
+
 PhysicsWorld::PhysicsWorld(b2Vec2 gravity, bool allowSleeping) : world_(gravity) {
     world_.SetAllowSleeping(allowSleeping);
+    world_.SetContinuousPhysics(continuousPhysics);
     world_.SetContactListener(&ContactListener::instance());
     world_.SetContactFilter(&ContactFilter::instance());
 }

@@ -16,6 +16,12 @@ namespace quarvel {
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(b2Vec2 gravity, bool allowSleeping = false);
+
+    // Continuous collision detection for every world, class-wide: off at
+    // start; once switched on it holds for the worlds of later scenes too.
+    static bool continuousPhysics;
+    // Sets the flag and applies it to a world (the current one, or none).
+    static void setContinuousPhysics(bool on, PhysicsWorld* current);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;

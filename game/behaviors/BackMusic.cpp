@@ -1,0 +1,94 @@
+#include "game/behaviors/BackMusic.h"
+
+#include "engine/Engine.h"
+#include "engine/models/Data.h"
+#include "engine/models/Sound.h"
+#include "engine/models/SoundChannel.h"
+#include "game/services/Achieve.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Trace.h"
+
+namespace scripts {
+
+using runtime::Dynamic;
+using runtime::Ref;
+
+Ref<BackMusic> BackMusic::instance;
+
+namespace {
+
+Ref<quarvel::SoundChannel> musicChannel() {
+    quarvel::Engine* engine = quarvel::Engine::engine.get();
+    if (!engine || !engine->channels) return nullptr;
+    return engine->channels->get(BackMusic::kMusicChannel).as<quarvel::SoundChannel>();
+}
+
+Ref<quarvel::Sound> musicSoundByName(const std::string& name) {
+    if (!quarvel::Data::instance) return nullptr;
+    for (const Ref<quarvel::Resource>& r : quarvel::Data::instance->getResourcesOfType(quarvel::Sound::staticClass()))
+        if (r && r->name == name) return runtime::cast<quarvel::Sound>(r);
+    return nullptr;
+}
+
+}  // namespace
+
+BackMusic::BackMusic() = default;
+
+Ref<BackMusic> BackMusic::getInstance() {
+    if (!instance) {
+        instance = runtime::make<BackMusic>();
+        instance->init();
+    }
+    return instance;
+}
+
+void BackMusic::resetForTesting() { instance = nullptr; }
+
+void BackMusic::init() {
+    musicList = runtime::make<runtime::Map>();
+    musicList->set("menu", Dynamic("menu_loop"));
+    musicList->set("main", Dynamic("normal_fast_loop"));
+    musicList->set("normal", Dynamic("normal_fast_loop"));
+    musicList->set("hardcore", Dynamic("hardcore_fast_loop"));
+    musicList->set("comix", Dynamic("comix_loop"));
+}
+
+void BackMusic::selectMusic(const std::string& kind) {
+    QTRACE("try to set music: " + kind);
+    if (kind == currentMusic) return;
+    if (musicList && musicList->exists(kind)) {
+        std::string newSound = musicList->get(kind).toString();
+        std::string oldSound = musicList->exists(currentMusic) ? musicList->get(currentMusic).toString() : std::string();
+        if (newSound != oldSound) {
+            if (Ref<quarvel::SoundChannel> channel = musicChannel()) {
+                channel->stopSound();
+                if (Ref<quarvel::Sound> sound = musicSoundByName(newSound)) channel->loopSound(sound);
+            }
+        }
+    }
+    currentMusic = kind;
+}
+
+void BackMusic::onStartLevel(std::int32_t levelID) {
+    Ref<Achieve> achieve = Achieve::getInstance();
+    if (achieve->isHardcore(levelID)) selectMusic("hardcore");
+    else if (achieve->isNormal(levelID)) selectMusic("normal");
+}
+
+const runtime::ClassInfo& BackMusic::staticClass() {
+    using B = runtime::ClassBuilder<BackMusic>;
+    static const runtime::ClassInfo& info =
+        runtime::define<BackMusic>("scripts.BackMusic", &Object::staticClass(), [](B& b) {
+            b.constructor<>()
+                .field("musicList", &BackMusic::musicList)
+                .field("currentMusic", &BackMusic::currentMusic)
+                .method("init", &BackMusic::init)
+                .method("selectMusic", &BackMusic::selectMusic)
+                .method("onStartLevel", &BackMusic::onStartLevel)
+                .staticValue("instance", [] { return Dynamic(instance); })
+                .staticFunction("getInstance", &BackMusic::getInstance);
+        });
+    return info;
+}
+
+}  // namespace scripts

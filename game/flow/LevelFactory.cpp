@@ -1,0 +1,201 @@
+#include "game/flow/LevelFactory.h"
+
+#include <optional>
+#include <vector>
+
+#include "engine/models/actor/Actor.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
+
+namespace scripts {
+
+using runtime::Array;
+using runtime::Dynamic;
+using runtime::Map;
+using runtime::Ref;
+
+Ref<LevelFactory> LevelFactory::factory;
+
+namespace {
+
+// Ids 0 to 30: the normal levels; 31 to 49: the hardcore variants.
+constexpr const char* kLevelNames[LevelFactory::kLevelCount] = {
+    "first tutorial", "second tutorial", "easy", "just level", "just go", "third tutorial", "upside down",
+    "flappy bird", "first run", "platforms", "down to depth", "labyrinth", "hard level", "fly away", "open air",
+    "tetris", "i like to fly", "follow the arrows", "run baby run", "blood much blood", "christmas tree",
+    "the hardest", "fire river", "islands", "crocodiles jaws", "hedgehogs", "fast and furious", "danger place",
+    "another run", "deep hole", "pan",
+    "easy hardcore", "just level hardcore", "just go hardcore", "upside down hardcore", "first run hardcore",
+    "platforms hardcore", "down to depth hardcore", "hard level hardcore", "fly away hardcore",
+    "open air hardcore", "i like to fly hardcore", "run baby run hardcore", "blood much blood hardcore",
+    "christmas tree hardcore", "fire river hardcore", "islands hardcore", "crocodiles jaws hardcore",
+    "hedgehogs hardcore", "fast and furious hardcore"};
+
+// The id of a table entry: its first element read as an integer.
+std::optional<std::int32_t> levelEntryId(const Dynamic& entry) {
+    Ref<Array> list = entry.asArray();
+    if (!list) return std::nullopt;
+    Dynamic first = list->get(0);
+    if (first.isNumber()) return first.toInt();
+    return runtime::parseInt(first.isNull() ? std::string() : first.toString());
+}
+
+}  // namespace
+
+const char* LevelFactory::levelName(std::int32_t id) {
+    return id >= 0 && id < kLevelCount ? kLevelNames[id] : "";
+}
+
+LevelFactory::LevelFactory() = default;
+LevelFactory::~LevelFactory() = default;
+
+Ref<LevelFactory> LevelFactory::getFactory() {
+    if (!factory) {
+        factory = runtime::make<LevelFactory>();
+        factory->init();
+    }
+    return factory;
+}
+
+Ref<LevelFactory> LevelFactory::getFactoryPrefix(const std::string& prefix) {
+    QTRACE("prefix user = " + prefix);
+    if (!factory) {
+        factory = runtime::make<LevelFactory>();
+        factory->userPrefix = prefix;
+        factory->init();
+    }
+    return factory;
+}
+
+void LevelFactory::resetForTesting() { factory = nullptr; }
+
+void LevelFactory::setUserPrefix(const std::string& prefix) { userPrefix = prefix; }
+
+void LevelFactory::init() {
+    QTRACE("getFactory.init");
+    loadPointsMap = runtime::make<Map>();
+    levelMap = runtime::make<Map>();
+    for (std::int32_t id = 0; id < kLevelCount; ++id)
+        levelMap->set(kLevelNames[id], Dynamic(runtime::make<Array>(
+                                           std::vector<Dynamic>{Dynamic(runtime::numberToString(id)), Dynamic(kHubScene)})));
+    initLevelParams();
+    loadParams();
+    loadLevels();
+}
+
+void LevelFactory::setPlayer(const Ref<quarvel::Actor>& actor) { playerActor = actor; }
+
+void LevelFactory::initLevelParams() {
+    auto map = runtime::make<Map>();
+    if (levelMap) {
+        for (const auto& [key, entry] : levelMap->entries) {
+            auto p = runtime::make<LevelParams>();
+            p->name = Dynamic(key);
+            map->set(key, Dynamic(p));
+        }
+    }
+    levelParamsMap = map;
+}
+
+std::int32_t LevelFactory::getID(const std::string& name) {
+    if (!levelMap) return 0;
+    return levelEntryId(levelMap->get(name)).value_or(0);
+}
+
+Dynamic LevelFactory::getBackScene(const std::string& name) {
+    Ref<Array> entry = levelMap ? levelMap->get(name).asArray() : Ref<Array>();
+    if (!entry || entry->length() < 2) return {};
+    return entry->get(1);
+}
+
+std::string LevelFactory::getNameByID(std::int32_t id) {
+    if (!levelMap) return {};
+    for (const auto& [key, entry] : levelMap->entries) {
+        if (std::optional<std::int32_t> n = levelEntryId(entry); n && *n == id) return key;
+    }
+    return {};
+}
+
+Ref<LevelParams> LevelFactory::getParams(const std::string& name) {
+    if (levelParamsMap) {
+        if (Ref<LevelParams> p = levelParamsMap->get(name).as<LevelParams>()) return p;
+    }
+    return runtime::make<LevelParams>();
+}
+
+Ref<LevelParams> LevelFactory::getParamsByID(std::int32_t id) { return getParams(getNameByID(id)); }
+std::int32_t LevelFactory::getStarsByID(std::int32_t id) { return getParamsByID(id)->stars; }
+bool LevelFactory::getCompletedByID(std::int32_t id) { return getParamsByID(id)->completed; }
+bool LevelFactory::getHandsByID(std::int32_t id) { return getParamsByID(id)->withoutHands; }
+
+void LevelFactory::clearLevelData() {
+    currentLevelNumber = -1;
+    currentLevelName.clear();
+    prevPoints = prevTime = prevStars = 0;
+    deltaPoints = deltaTime = deltaStars = 0;
+}
+
+const runtime::ClassInfo& LevelFactory::staticClass() {
+    using B = runtime::ClassBuilder<LevelFactory>;
+    using F = LevelFactory;
+    static const runtime::ClassInfo& info =
+        runtime::define<LevelFactory>("scripts.LevelFactory", &Object::staticClass(), [](B& b) {
+            b.constructor<>()
+                .field("levelMap", &F::levelMap)
+                .field("loadPointsMap", &F::loadPointsMap)
+                .field("levelParamsMap", &F::levelParamsMap)
+                .field("currentLevelNumber", &F::currentLevelNumber)
+                .field("currentLevelName", &F::currentLevelName)
+                .field("prevPoints", &F::prevPoints)
+                .field("prevTime", &F::prevTime)
+                .field("prevStars", &F::prevStars)
+                .field("deltaPoints", &F::deltaPoints)
+                .field("deltaTime", &F::deltaTime)
+                .field("deltaStars", &F::deltaStars)
+                .field("musicOff", &F::musicOff)
+                .field("soundOff", &F::soundOff)
+                .field("musicVolume", &F::musicVolume)
+                .field("soundVolume", &F::soundVolume)
+                .field("lastWithoutHands", &F::lastWithoutHands)
+                .field("lastWasCompleted", &F::lastWasCompleted)
+                .field("userPrefix", &F::userPrefix)
+                .field("playerActor", &F::playerActor)
+                .method("setUserPrefix", &F::setUserPrefix)
+                .method("init", &F::init)
+                .method("setPlayer", &F::setPlayer, {}, runtime::CastMode::Lenient)
+                .method("initLevelParams", &F::initLevelParams)
+                .method("md", &F::md)
+                .method("getID", &F::getID)
+                .method("getBackScene", &F::getBackScene)
+                .method("getNameByID", &F::getNameByID)
+                .method("saveLoadPoint", &F::saveLoadPoint)
+                .method("hasLoadPoint", &F::hasLoadPoint)
+                .method("getLoadPointX", &F::getLoadPointX)
+                .method("getLoadPointY", &F::getLoadPointY)
+                .method("saveLevels", &F::saveLevels)
+                .method("loadLevels", &F::loadLevels)
+                .method("saveParams", &F::saveParams)
+                .method("loadParams", &F::loadParams)
+                .method("savePoints", &F::savePoints)
+                .method("loadPoints", &F::loadPoints)
+                .method("getParamsByID", &F::getParamsByID)
+                .method("getStarsByID", &F::getStarsByID)
+                .method("getCompletedByID", &F::getCompletedByID)
+                .method("getHandsByID", &F::getHandsByID)
+                .method("getParams", &F::getParams)
+                .method("levelComplete", &F::levelComplete)
+                .method("calcScore", &F::calcScore)
+                .method("getStars", &F::getStars)
+                .method("isUnlock", &F::isUnlock)
+                .method("startLevel", &F::startLevel)
+                .method("endLevel", &F::endLevel)
+                .method("clearLevelData", &F::clearLevelData)
+                .staticValue("factory", [] { return Dynamic(factory); })
+                .staticFunction("getFactory", &F::getFactory)
+                .staticFunction("getFactoryPrefix", &F::getFactoryPrefix);
+        });
+    return info;
+}
+
+}  // namespace scripts

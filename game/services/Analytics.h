@@ -1,0 +1,41 @@
+#pragma once
+// The holder of the analytics service's keys and a slot for its client. The
+// client is never made and nothing is ever sent; the keys are empty settings.
+
+#include <string>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Dynamic.h"
+
+namespace scripts {
+
+class Analytics : public runtime::Object {
+    RUNTIME_CLASS()
+public:
+    Analytics();
+
+    runtime::Dynamic ga;  // the client: never set
+    std::string gameKey;
+    std::string secretKey;
+    std::string dataAPIKey;
+
+    static runtime::Ref<Analytics> instance;
+    static runtime::Ref<Analytics> getInstance();
+    static runtime::Dynamic getGA();
+    static void resetForTesting();
+
+    void init();
+    void finish();
+    void onSuccess();
+    void onFail(const std::string& message);
+};
+
+// A stub nothing creates or calls.
+class Scoreboards : public runtime::Object {
+    RUNTIME_CLASS()
+public:
+    runtime::Dynamic playerId;  // text or null
+    static void testHTTP();
+};
+
+}  // namespace scripts
