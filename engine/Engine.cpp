@@ -6,6 +6,7 @@
 #include "engine/Input.h"
 #include "engine/behavior/Attribute.h"
 #include "engine/behavior/Behavior.h"
+#include "engine/graphics/G.h"
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/behavior/DataHooks.h"
 #include "engine/behavior/Script.h"
@@ -220,6 +221,8 @@ void Engine::begin(std::int32_t initSceneID) {
     transitionLayer = make<platform::Sprite>();
     transitionBitmapLayer = make<platform::Sprite>();
     debugLayer = make<platform::Sprite>();
+    // The one drawing interface of the run.
+    if (!g) g = make<G>();
     if (root) {
         root->addChild(colorLayer);
         root->addChild(master);

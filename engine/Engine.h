@@ -92,7 +92,7 @@ public:
     runtime::Ref<platform::Sprite> debugLayer;
     // The physics debug view over debugLayer, made with each physics world.
     std::unique_ptr<PhysicsDebugDraw> debugDrawer;
-    // The drawing interface handed to drawing listeners (null until one exists).
+    // The drawing interface handed to drawing listeners (a G, made by begin).
     runtime::Ref<runtime::Object> g;
     // Actors queued by createActorInNextScene for the next scene load.
     runtime::Ref<runtime::Array> actorsToCreateInNextScene;

@@ -4,6 +4,7 @@
 #include "engine/Input.h"
 #include "engine/Joystick.h"
 #include "engine/behavior/Script.h"
+#include "engine/graphics/GraphicsClasses.h"
 #include "engine/graphics/SheetAnimation.h"
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/graphics/transitions/Transition.h"
@@ -45,6 +46,7 @@ void registerEngineClasses() {
     registerTransitionClasses();
     registerEngineBehaviorClasses();
     SheetAnimation::staticClass();
+    registerGraphicsClasses();
     Actor::staticClass();
     Engine::staticClass();
 }

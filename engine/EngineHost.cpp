@@ -48,6 +48,7 @@ void Engine::connectLowerLayers() {
     Transition::engineLayer = []() -> platform::DisplayObjectContainer* {
         return engine ? engine->transitionLayer.get() : nullptr;
     };
+    Transition::engineScene = []() -> platform::DisplayObject* { return engine ? engine->master.get() : nullptr; };
     Sound::channelHolder = []() -> Ref<runtime::Object> { return engine; };
 }
 

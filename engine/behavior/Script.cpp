@@ -625,7 +625,9 @@ const runtime::ClassInfo& Script::staticClass() {
                 .staticFunction("runPeriodically", &Script::runPeriodically)
                 .staticFunction("getStepSize", &Script::getStepSize);
             describeSceneStatics(b);
+            describeTransitionFactoryStatics(b);
             describeLayerStatics(b);
+            describeDrawingTargetStatics(b);
             describeCameraStatics(b);
             describeInputStatics(b);
             describeActorStatics(b);

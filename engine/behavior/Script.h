@@ -182,6 +182,27 @@ public:
     static void switchScene(std::int32_t sceneID, const runtime::Ref<Transition>& leave,
                             const runtime::Ref<Transition>& enter);
 
+    // Transition factories. A null colour is opaque black; nothing starts until
+    // the transition is given to switchScene.
+    static runtime::Ref<Transition> createPixelizeOut(double duration, std::int32_t pixelSize = 15);
+    static runtime::Ref<Transition> createPixelizeIn(double duration, std::int32_t pixelSize = 15);
+    static runtime::Ref<Transition> createBubblesOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createBubblesIn(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createBlindsOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createBlindsIn(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createRectangleOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createRectangleIn(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createSlideTransition(double duration, const runtime::Dynamic& direction);
+    static runtime::Ref<Transition> createSlideUpTransition(double duration);
+    static runtime::Ref<Transition> createSlideDownTransition(double duration);
+    static runtime::Ref<Transition> createSlideLeftTransition(double duration);
+    static runtime::Ref<Transition> createSlideRightTransition(double duration);
+    static runtime::Ref<Transition> createCrossfadeTransition(double duration);
+    static runtime::Ref<Transition> createFadeOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createFadeIn(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createCircleOut(double duration, const runtime::Dynamic& color = {});
+    static runtime::Ref<Transition> createCircleIn(double duration, const runtime::Dynamic& color = {});
+
     // Layers and camera. A layer reference is (refType, ref): refType 0 reads
     // ref as a layer id, any other as a layer name.
     static runtime::Ref<RegularLayer> getLayer(std::int32_t refType, const std::string& ref);
@@ -190,6 +211,14 @@ public:
     static void hideTileLayer(std::int32_t refType, const std::string& ref);
     static void fadeTileLayerTo(std::int32_t refType, const std::string& ref, double alphaValue, double duration,
                                 const runtime::Ref<platform::Ease>& easing = nullptr);
+
+    // Drawing target: the tile layer whose overlays the drawing interface paints
+    // on, or the transition layer again.
+    static void transitionToLayer(const runtime::Ref<RegularLayer>& layer);
+    static void setDrawingLayer(std::int32_t refType, const std::string& ref);
+    static void setDrawingLayerToActorLayer(const runtime::Ref<Actor>& a);
+    static void setDrawingLayerToSceneLayer();
+
     static double getScreenX();
     static double getScreenY();
     static double getScreenXCenter();

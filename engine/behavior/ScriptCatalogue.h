@@ -14,9 +14,13 @@ using ScriptClassBuilder = runtime::ClassBuilder<Script>;
 void describeRegionStatics(ScriptClassBuilder& b);
 // Scenes (ScriptScenes.cpp).
 void describeSceneStatics(ScriptClassBuilder& b);
+// Transition factories, after the scenes (ScriptTransitions.cpp).
+void describeTransitionFactoryStatics(ScriptClassBuilder& b);
 // Layers up to the drawing target, the camera after it, and the screen shake
 // with the layer order (ScriptScenes.cpp).
 void describeLayerStatics(ScriptClassBuilder& b);
+// transitionToLayer, setDrawingLayer, setDrawingLayerToActorLayer, setDrawingLayerToSceneLayer (ScriptDrawing.cpp).
+void describeDrawingTargetStatics(ScriptClassBuilder& b);
 void describeCameraStatics(ScriptClassBuilder& b);
 void describeScreenShakeStatics(ScriptClassBuilder& b);
 // Keyboard and mouse (ScriptInput.cpp).

@@ -42,7 +42,7 @@ public:
     double rotation() const { return rotation_; }
     void setRotation(double degrees);
     double alpha() const { return alpha_; }
-    void setAlpha(double v) { alpha_ = v; }
+    virtual void setAlpha(double v) { alpha_ = v; }
     bool visible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
     const std::string& name() const { return name_; }

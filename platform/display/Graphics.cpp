@@ -41,6 +41,21 @@ std::vector<std::size_t> triangulate(const std::vector<Point>& pts) {
     }
     std::vector<std::size_t> idx(n);
     for (std::size_t i = 0; i < n; ++i) idx[i] = area >= 0 ? i : n - 1 - i;
+    // A convex outline (circles, rectangles) is a fan: no ear search.
+    // Every turn to the same side, and one turn around in all (a star turns more).
+    bool convex = true;
+    double turning = 0;
+    for (std::size_t i = 0; i < n && convex; ++i) {
+        const Point &a = pts[idx[i]], &b = pts[idx[(i + 1) % n]], &c = pts[idx[(i + 2) % n]];
+        double cr = cross(a, b, c);
+        convex = cr >= 0;
+        double dot = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y);
+        turning += std::atan2(cr, dot);
+    }
+    if (convex && std::abs(turning - 2 * std::numbers::pi) < 1e-6) {
+        for (std::size_t i = 1; i + 1 < n; ++i) out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
+        return out;
+    }
     std::size_t guard = 0;
     while (idx.size() > 3 && guard < n * n) {
         ++guard;

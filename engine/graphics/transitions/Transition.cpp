@@ -2,15 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
+#include "engine/graphics/transitions/BlindsTransition.h"
+#include "engine/graphics/transitions/BubblesTransition.h"
+#include "engine/graphics/transitions/CircleTransition.h"
 #include "engine/graphics/transitions/CrossfadeTransition.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/graphics/transitions/FadeOutTransition.h"
+#include "engine/graphics/transitions/PixelizeTransition.h"
+#include "engine/graphics/transitions/RectangleTransition.h"
+#include "engine/graphics/transitions/SlideTransition.h"
 #include "engine/run/RunValues.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Graphics.h"
 #include "platform/display/Sprite.h"
 #include "platform/tween/Actuate.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
 
 namespace quarvel {
 
@@ -20,9 +31,10 @@ std::string Transition::IN = "in";
 std::string Transition::OUT = "out";
 std::string Transition::THROUGH = "through";
 std::function<platform::DisplayObjectContainer*()> Transition::engineLayer;
+std::function<platform::DisplayObject*()> Transition::engineScene;
 
-Transition::Transition(double duration) : duration(duration) {
-    if (duration == 0) complete = true;
+Transition::Transition(double duration) : duration(std::isfinite(duration) && duration > 0 ? duration : 0) {
+    if (this->duration == 0) complete = true;
 }
 
 Transition::~Transition() = default;
@@ -40,6 +52,10 @@ double Transition::getDuration() { return duration; }
 
 platform::DisplayObjectContainer* Transition::layer() {
     return engineLayer ? engineLayer() : nullptr;
+}
+
+platform::DisplayObject* Transition::scene() {
+    return engineScene ? engineScene() : nullptr;
 }
 
 double Transition::layerWidth() { return RunValues::screenWidth * RunValues::SCALE; }
@@ -68,11 +84,81 @@ void Transition::tweenAlpha(const runtime::Ref<platform::DisplayObject>& overlay
         .onComplete([self] { self->stop(); });
 }
 
+void Transition::tweenTo(const runtime::Ref<runtime::Object>& target,
+                         std::vector<std::pair<std::string, double>> properties) {
+    double seconds = std::isfinite(duration) ? std::max(0.0, duration) : 0.0;
+    runtime::Ref<Transition> self(this);
+    platform::Actuate::tween(target, seconds, std::move(properties), true)
+        ->ease(platform::Linear::easeNone())
+        .onComplete([self] { self->stop(); });
+}
+
+bool Transition::isDirection(const Dynamic& direction, const std::string& which) {
+    return direction.isString() && direction.stringValue() == which;
+}
+
+void Transition::traceInvalidDirection(const char* what, const Dynamic& direction) {
+    QTRACE(std::string(what) + ": " + direction.toString());
+}
+
+void Transition::drawCircleOutline(platform::Graphics& g, double x, double y, double radius) {
+    if (!(radius > 0) || !std::isfinite(radius)) return;
+    double step = radius > 0.25 ? std::acos(1 - 0.25 / radius) * 2 : std::numbers::pi / 8;
+    int n = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi / step)), 16, 256);
+    g.moveTo(x + radius, y);
+    for (int i = 1; i < n; ++i) {
+        double a = 2 * std::numbers::pi * i / n;
+        g.lineTo(x + radius * std::cos(a), y + radius * std::sin(a));
+    }
+    g.lineTo(x + radius, y);
+}
+
+void Transition::drawScenePicture(platform::BitmapData& into) {
+    if (auto* s = scene()) drawPicture(into, *s);
+}
+
+void Transition::drawPicture(platform::BitmapData& into, platform::DisplayObject& source) {
+    bool shown = source.visible();
+    if (!shown) source.setVisible(true);
+    into.draw(source);
+    if (!shown) source.setVisible(false);
+}
+
+void Transition::coverScreen() {
+    auto* l = layer();
+    auto* root = l ? l->parent() : nullptr;
+    if (!root) return;
+    for (std::int32_t i = 0; i < root->numChildren(); ++i) {
+        auto child = root->getChildAt(i);
+        if (child.get() == l) break;
+        if (!child || !child->visible()) continue;
+        child->setVisible(false);
+        covered_.push_back(child);
+    }
+}
+
+void Transition::uncoverScreen() {
+    for (auto& c : covered_) c->setVisible(true);
+    covered_.clear();
+}
+
+runtime::Ref<platform::BitmapData> Transition::screenBitmap() {
+    std::int32_t w = std::max<std::int32_t>(1, runtime::truncate(layerWidth()));
+    std::int32_t h = std::max<std::int32_t>(1, runtime::truncate(layerHeight()));
+    return platform::BitmapData::create(w, h);
+}
+
 void registerTransitionClasses() {
     Transition::staticClass();
     FadeOutTransition::staticClass();
     FadeInTransition::staticClass();
     CrossfadeTransition::staticClass();
+    RectangleTransition::staticClass();
+    CircleTransition::staticClass();
+    BlindsTransition::staticClass();
+    BubblesTransition::staticClass();
+    SlideTransition::staticClass();
+    PixelizeTransition::staticClass();
 }
 
 std::int32_t transitionColor(const Dynamic& value, std::int32_t fallback) {

@@ -7,13 +7,17 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 
 namespace platform {
+class BitmapData;
 class DisplayObject;
 class DisplayObjectContainer;
+class Graphics;
 }  // namespace platform
 
 namespace quarvel {
@@ -25,7 +29,8 @@ public:
     static std::string OUT;
     static std::string THROUGH;
 
-    // Complete at once when the duration is 0.
+    // Complete at once when the duration is 0; a negative or undefined
+    // duration counts as 0.
     explicit Transition(double duration);
     ~Transition() override;
 
@@ -50,6 +55,10 @@ public:
     static platform::DisplayObjectContainer* layer();
     // Where layer() looks: the engine sets this.
     static std::function<platform::DisplayObjectContainer*()> engineLayer;
+    // The running scene's display container (null while there is none), and
+    // where scene() looks: the engine sets this.
+    static platform::DisplayObject* scene();
+    static std::function<platform::DisplayObject*()> engineScene;
     // Extent of the transition layer in device pixels: screen size times SCALE.
     static double layerWidth();
     static double layerHeight();
@@ -60,6 +69,34 @@ protected:
     static void hideOverlay(const runtime::Ref<platform::DisplayObject>& overlay);
     // Starts the linear tween of the overlay's alpha that ends in stop().
     void tweenAlpha(const runtime::Ref<platform::DisplayObject>& overlay, double to);
+
+private:
+    std::vector<runtime::Ref<platform::DisplayObject>> covered_;
+
+protected:
+    // Starts one linear tween of target's named properties that ends in stop().
+    void tweenTo(const runtime::Ref<runtime::Object>& target, std::vector<std::pair<std::string, double>> properties);
+    // Whether a direction value is the text `which`.
+    static bool isDirection(const runtime::Dynamic& direction, const std::string& which);
+    // Traces "<what>: <direction>" for a direction a kind does not know.
+    static void traceInvalidDirection(const char* what, const runtime::Dynamic& direction);
+    // A circle as an outline in the open fill of g, its edges at most a
+    // quarter pixel inside the circle: far fewer (and fatter) triangles than
+    // drawCircle's vertex every few pixels, which matters with many large
+    // circles a frame.
+    static void drawCircleOutline(platform::Graphics& g, double x, double y, double radius);
+    // Paints the scene's current picture over into (no matrix).
+    static void drawScenePicture(platform::BitmapData& into);
+    // Paints source's picture over into, also while coverScreen hides it.
+    static void drawPicture(platform::BitmapData& into, platform::DisplayObject& source);
+    // While the overlay hides the whole screen with opaque pixels, what lies
+    // beneath the transition layer is not drawn to the screen: coverScreen hides
+    // those layers (the pictures are still taken from them), uncoverScreen shows
+    // them again; cleanup calls it.
+    void coverScreen();
+    void uncoverScreen();
+    // A new screen-size image for the scene picture: int(W) x int(H), at least 1 x 1.
+    static runtime::Ref<platform::BitmapData> screenBitmap();
 };
 
 // Registers the transition kinds by name.

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/graphics/AbstractAnimation.h"
+#include "engine/graphics/BlendModes.h"
 #include "engine/graphics/SheetAnimation.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/run/GameSettings.h"
@@ -276,7 +277,7 @@ void Actor::clearFilters() {
 }
 
 void Actor::setBlendMode(const Dynamic& blendMode) {
-    const std::string name = blendMode.toString();
+    const std::string name = BlendModes::blendName(blendMode.toString());
     for (auto& [key, a] : animationMap) {
         if (!a) continue;
         a->blendName = name;

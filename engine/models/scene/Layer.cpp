@@ -1,7 +1,6 @@
 #include "engine/models/scene/Layer.h"
 
-#include <cctype>
-
+#include "engine/graphics/BlendModes.h"
 #include "engine/run/RunValues.h"
 #include "engine/models/scene/Scene.h"
 #include "runtime/ClassBuilder.h"
@@ -19,9 +18,7 @@ Layer::Layer(std::int32_t ID, std::string layerName, std::int32_t order, double 
     if (!tiles) tiles = make<TileLayer>(ID, order, nullptr, 0, 0);
     tiles->reset();
     if (blendMode) {
-        std::string name(platform::blendModeName(*blendMode));
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        tiles->blendName = name;
+        tiles->blendName = BlendModes::nameOf(*blendMode);
     } else {
         tiles->blendName = "null";
     }

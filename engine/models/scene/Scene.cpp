@@ -5,6 +5,7 @@
 
 #include "engine/run/RunValues.h"
 #include "engine/behavior/Attribute.h"
+#include "engine/graphics/BlendModes.h"
 #include "engine/io/ActorTypeReader.h"
 #include "engine/io/BackgroundReader.h"
 #include "engine/io/SpriteReader.h"
@@ -408,7 +409,7 @@ std::unique_ptr<Scene::LayerTable> Scene::readAllLayers(const std::vector<xml::N
         const double scrollFactorX = xml::number(e, "scrollFactorX");
         const double scrollFactorY = xml::number(e, "scrollFactorY");
         const double opacity = xml::number(e, "opacity") / 100;
-        const std::optional<platform::BlendMode> blend = blendModeFromText(xml::text(e, "blendMode"));
+        const std::optional<platform::BlendMode> blend = BlendModes::get(xml::text(e, "blendMode"));
         if (kind == "layer") {
             Ref<TileLayer> tiles;
             if (Ref<TileLayer>* found = tileLayers.get(id)) tiles = *found;

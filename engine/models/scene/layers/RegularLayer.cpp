@@ -1,5 +1,6 @@
 #include "engine/models/scene/layers/RegularLayer.h"
 
+#include "engine/graphics/BlendModes.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {
@@ -12,7 +13,7 @@ RegularLayer::RegularLayer(std::int32_t ID, std::string layerName, std::int32_t 
 
 void RegularLayer::updatePosition(double, double, double) {}
 
-std::optional<platform::BlendMode> blendModeFromText(const std::string& name) { return platform::parseBlendMode(name); }
+std::optional<platform::BlendMode> blendModeFromText(const std::string& name) { return BlendModes::get(name); }
 
 const runtime::ClassInfo& RegularLayer::staticClass() {
     using B = runtime::ClassBuilder<RegularLayer>;

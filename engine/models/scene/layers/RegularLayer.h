@@ -31,8 +31,8 @@ public:
     virtual void updatePosition(double x, double y, double elapsedTime);
 };
 
-// The blend mode named by a scene file's text ("add", "multiply", ...); nothing
-// for any other text, the lookup being exact.
+// The blend mode named by a scene file's text ("add", "multiply", ...) as
+// BlendModes::get gives it; nothing for any other text ("layer" included).
 std::optional<platform::BlendMode> blendModeFromText(const std::string& name);
 
 }  // namespace quarvel

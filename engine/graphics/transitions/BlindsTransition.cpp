@@ -1,0 +1,97 @@
+#include "engine/graphics/transitions/BlindsTransition.h"
+
+#include <algorithm>
+
+#include "platform/display/Shape.h"
+#include "platform/geom/Rectangle.h"
+#include "runtime/ClassBuilder.h"
+
+namespace quarvel {
+
+using runtime::Dynamic;
+
+BlindsTransition::BlindsTransition(const Dynamic& direction, double duration, std::int32_t numBlinds,
+                                   std::int32_t color)
+    : Transition(duration), color(color), numBlinds(std::max<std::int32_t>(1, numBlinds)) {
+    this->direction = direction;
+    if (isDirection(direction, IN)) {
+        beginBlindWidth = segmentWidth();
+    } else if (isDirection(direction, OUT)) {
+        endBlindWidth = segmentWidth();
+    } else {
+        traceInvalidDirection("Invalid transition direction", direction);
+        complete = true;
+    }
+}
+
+BlindsTransition::~BlindsTransition() = default;
+
+double BlindsTransition::segmentWidth() const { return layerWidth() / std::max<std::int32_t>(1, numBlinds); }
+
+void BlindsTransition::start() {
+    active = true;
+    blindRect = runtime::make<platform::Rectangle>(0, 0, beginBlindWidth, layerHeight());
+    blindWidth = beginBlindWidth;
+    rect = runtime::make<platform::Shape>();
+    graphics = rect->graphicsRef();
+    if (isDirection(direction, IN)) {
+        graphics->beginFill(static_cast<std::uint32_t>(color));
+        graphics->drawRect(0, 0, layerWidth(), layerHeight());
+        graphics->endFill();
+    }
+    showOverlay(rect);
+    tweenTo(runtime::Ref<runtime::Object>(this), {{"blindWidth", endBlindWidth}});
+}
+
+void BlindsTransition::draw(const Dynamic&) {
+    if (!graphics || !blindRect) return;
+    double seg = segmentWidth();
+    graphics->clear();
+    graphics->beginFill(static_cast<std::uint32_t>(color));
+    blindRect->x = 0;
+    blindRect->width = blindWidth;
+    // "in" strips sit at the right end of their segment, "out" ones at the left.
+    if (isDirection(direction, IN)) blindRect->x = seg - blindWidth + blindRect->x;
+    for (std::int32_t i = 0; i < numBlinds; ++i) {
+        graphics->drawRect(blindRect->x, blindRect->y, blindRect->width, blindRect->height);
+        blindRect->x += seg;
+    }
+    graphics->endFill();
+}
+
+void BlindsTransition::cleanup() {
+    if (!rect) return;
+    hideOverlay(rect);
+    rect = nullptr;
+}
+
+const runtime::ClassInfo& BlindsTransition::staticClass() {
+    using B = runtime::ClassBuilder<BlindsTransition>;
+    static const runtime::ClassInfo& info = runtime::define<BlindsTransition>(
+        "com.quarvel.graphics.transitions.BlindsTransition", &Transition::staticClass(), [](B& b) {
+            b.factory([](runtime::Args a) -> runtime::Ref<runtime::Object> {
+                 const Dynamic& n = runtime::arg(a, 2);
+                 return runtime::make<BlindsTransition>(runtime::arg(a, 0), runtime::arg(a, 1).toFloat(),
+                                                        n.isNull() ? DEFAULT_BLINDS : n.toInt(),
+                                                        transitionColor(runtime::arg(a, 3), 0));
+             })
+                .computedField(
+                    "color", [](BlindsTransition& t) { return Dynamic(t.color); },
+                    [](BlindsTransition& t, const Dynamic& v) { t.color = transitionColor(v, 0); })
+                .computedField(
+                    "numBlinds", [](BlindsTransition& t) { return Dynamic(t.numBlinds); },
+                    [](BlindsTransition& t, const Dynamic& v) { t.numBlinds = std::max<std::int32_t>(1, v.toInt()); })
+                .field("blindWidth", &BlindsTransition::blindWidth)
+                .field("beginBlindWidth", &BlindsTransition::beginBlindWidth)
+                .field("endBlindWidth", &BlindsTransition::endBlindWidth)
+                .field("blindRect", &BlindsTransition::blindRect)
+                .field("rect", &BlindsTransition::rect)
+                .field("graphics", &BlindsTransition::graphics)
+                .method("start", &BlindsTransition::start)
+                .method("draw", &BlindsTransition::draw)
+                .method("cleanup", &BlindsTransition::cleanup);
+        });
+    return info;
+}
+
+}  // namespace quarvel

@@ -1,0 +1,102 @@
+#include "engine/graphics/transitions/RectangleTransition.h"
+
+#include "platform/display/BitmapData.h"
+#include "platform/display/Shape.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Number.h"
+
+namespace quarvel {
+
+using runtime::Dynamic;
+
+RectangleTransition::RectangleTransition(const Dynamic& direction, double duration, std::int32_t color)
+    : Transition(duration), color(color) {
+    this->direction = direction;
+    std::int32_t w = runtime::truncate(layerWidth()), h = runtime::truncate(layerHeight());
+    if (isDirection(direction, IN)) {
+        endWidth = w;
+        endHeight = h;
+    } else if (isDirection(direction, OUT)) {
+        beginWidth = w;
+        beginHeight = h;
+    } else {
+        traceInvalidDirection("Invalid transition direction", direction);
+        complete = true;
+    }
+}
+
+RectangleTransition::~RectangleTransition() = default;
+
+void RectangleTransition::start() {
+    active = true;
+    width = beginWidth;
+    height = beginHeight;
+    rectangleImg = screenBitmap();
+    rect = runtime::make<platform::Shape>();
+    graphics = rect->graphicsRef();
+    if (isDirection(direction, IN)) {
+        graphics->beginFill(static_cast<std::uint32_t>(color));
+        graphics->drawRect(0, 0, layerWidth(), layerHeight());
+        graphics->endFill();
+    }
+    showOverlay(rect);
+    tweenTo(runtime::Ref<runtime::Object>(this), {{"width", endWidth}, {"height", endHeight}});
+}
+
+void RectangleTransition::draw(const Dynamic&) {
+    if (!graphics || !rectangleImg) return;
+    double w = layerWidth(), h = layerHeight();
+    double wx = (w - width) * 0.5, wy = (h - height) * 0.5;
+    graphics->clear();
+    // The cover around the window (the window would hide the rest of it).
+    graphics->beginFill(static_cast<std::uint32_t>(color));
+    auto band = [&](double x, double y, double bw, double bh) {
+        if (bw > 0 && bh > 0) graphics->drawRect(x, y, bw, bh);
+    };
+    band(0, 0, w, wy);
+    band(0, wy + height, w, h - wy - height);
+    band(0, wy, wx, height);
+    band(wx + width, wy, w - wx - width, height);
+    graphics->endFill();
+    drawScenePicture(*rectangleImg);
+    graphics->beginBitmapFill(rectangleImg);
+    graphics->drawRect(wx, wy, width, height);
+    graphics->endFill();
+    coverScreen();
+}
+
+void RectangleTransition::cleanup() {
+    uncoverScreen();
+    if (!rect) return;
+    hideOverlay(rect);
+    rect = nullptr;
+}
+
+const runtime::ClassInfo& RectangleTransition::staticClass() {
+    using B = runtime::ClassBuilder<RectangleTransition>;
+    static const runtime::ClassInfo& info = runtime::define<RectangleTransition>(
+        "com.quarvel.graphics.transitions.RectangleTransition", &Transition::staticClass(), [](B& b) {
+            b.factory([](runtime::Args a) -> runtime::Ref<runtime::Object> {
+                 return runtime::make<RectangleTransition>(runtime::arg(a, 0), runtime::arg(a, 1).toFloat(),
+                                                           transitionColor(runtime::arg(a, 2), 0));
+             })
+                .field("rectangleImg", &RectangleTransition::rectangleImg)
+                .field("graphics", &RectangleTransition::graphics)
+                .computedField(
+                    "color", [](RectangleTransition& t) { return Dynamic(t.color); },
+                    [](RectangleTransition& t, const Dynamic& v) { t.color = transitionColor(v, 0); })
+                .field("width", &RectangleTransition::width)
+                .field("height", &RectangleTransition::height)
+                .field("beginWidth", &RectangleTransition::beginWidth)
+                .field("endWidth", &RectangleTransition::endWidth)
+                .field("beginHeight", &RectangleTransition::beginHeight)
+                .field("endHeight", &RectangleTransition::endHeight)
+                .field("rect", &RectangleTransition::rect)
+                .method("start", &RectangleTransition::start)
+                .method("draw", &RectangleTransition::draw)
+                .method("cleanup", &RectangleTransition::cleanup);
+        });
+    return info;
+}
+
+}  // namespace quarvel
