@@ -1,5 +1,6 @@
 #include "app/ApplicationMain.h"
 
+#include <string>
 #include <system_error>
 
 #include <SDL.h>
@@ -7,6 +8,7 @@
 #include "app/DocumentClass.h"
 #include "app/Universal.h"
 #include "platform/app/Application.h"
+#include "platform/app/FatalError.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Stage.h"
 #include "runtime/ClassInfo.h"
@@ -73,11 +75,20 @@ void ApplicationMain::onWindowReady() {
     fs::current_path(exeDir, ec);  // a failure here is ignored
 
     static bool assetsRegistered = false;
+    static std::string lookedIn;
     if (!assetsRegistered) {
         assetsRegistered = true;
         fs::path root = findAssetRoot(exeDir, startDir);
-        if (!hasAssets(root)) QTRACE("No assets folder beside the program or in the working directory");
+        lookedIn = (exeDir / "assets").string();
+        if (startDir != exeDir) lookedIn += " and " + (startDir / "assets").string();
         platform::Assets::setRoot(root);
+    }
+    // Without the game's description nothing can start: say where it was
+    // looked for and end the run.
+    if (!platform::Assets::exists(GAME_DATA)) {
+        const fs::path root = platform::Assets::root();
+        if (!hasAssets(root)) throw platform::FatalError("No assets folder: looked in " + lookedIn);
+        throw platform::FatalError("No game data: " + (root / GAME_DATA).string() + " is missing");
     }
 
     const runtime::ClassInfo& universal = Universal::staticClass();

@@ -16,6 +16,9 @@ public:
     static constexpr const char* PACKAGE = "com.quarvel.vextorra";
     static constexpr const char* VERSION = "1.6";
     static constexpr const char* TITLE = "Vextorra";
+    // The game's description, under the asset root; without it the start-up
+    // ends with an error.
+    static constexpr const char* GAME_DATA = "assets/data/game.xml";
 
     // The window configuration: 640 x 480, 65 fps, black, hardware | vsync | shaders.
     static platform::WindowConfig windowConfig();

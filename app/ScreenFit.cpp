@@ -121,9 +121,9 @@ Fit fit(Size screen, double resolutionX, double resolutionY, const Settings& s, 
         std::int32_t resH = truncate(resolutionY);
         if (resW < resH && s.landscape) std::swap(resW, resH);
         const bool deviceLandscape = resolutionX > resolutionY;
-        out.trace.push_back(numberToString(resW));
-        out.trace.push_back(numberToString(resH));
-        out.trace.push_back(deviceLandscape ? "true" : "false");
+        out.trace.push_back("Screen Resolution X: " + numberToString(resW));
+        out.trace.push_back("Screen Resolution Y: " + numberToString(resH));
+        out.trace.push_back(std::string("Device Landscape: ") + (deviceLandscape ? "true" : "false"));
         const bool fillCase = choice.wide || (deviceLandscape && resW < resH) || (!deviceLandscape && resW > resH);
 
         if (choice.scaleToFit1) {

@@ -1,5 +1,6 @@
 #include "app/Universal.h"
 
+#include <exception>
 #include <string>
 
 #include "app/ScreenFit.h"
@@ -95,6 +96,9 @@ void Universal::init() {
         if (stage) {
             runtime::Ref<Universal> self(this);
             stage->addEventListener("keyDown", [self](platform::Event& e) { self->onKeyDown(e); }, false, 2);
+            // The stage holds this object by a plain pointer: the root lives for the run.
+            Universal* root = this;
+            stage->addEventListener(platform::Event::RESIZE, [root](platform::Event&) { root->onStageResized(); });
         }
     } else {
         initScreen(false);
@@ -104,11 +108,23 @@ void Universal::init() {
 
 void Universal::onKeyDown(platform::Event&) {}
 
+void Universal::onStageResized() {
+    platform::Stage* stage = documentStage();
+    if (!stage || stage->displayState() == platform::Stage::NORMAL) return;
+    if (stage->stageWidth == fittedWidth_ && stage->stageHeight == fittedHeight_) return;
+    // As a full-screen switch does: each run starts from what the last one left.
+    initScreen(true);
+    if (Engine::engine) Engine::engine->refitScreen();
+}
+
 void Universal::initServices() {}
 
 platform::Stage* Universal::documentStage() const { return stage(); }
 
-void Universal::createEngine() { runtime::make<Engine>(runtime::Ref<platform::Sprite>(this)); }
+void Universal::createEngine() {
+    auto engine = runtime::make<Engine>(runtime::Ref<platform::Sprite>(this));
+    if (engine->startFailure) std::rethrow_exception(engine->startFailure);
+}
 
 void Universal::initScreen(bool isFullScreen) {
     // The application's root and this object start from the identity, so a
@@ -126,6 +142,10 @@ void Universal::initScreen(bool isFullScreen) {
 
     platform::Stage* stage = documentStage();
     Engine::stage = runtime::Ref<platform::Stage>(stage);
+    if (stage && isFullScreen) {
+        fittedWidth_ = stage->stageWidth;
+        fittedHeight_ = stage->stageHeight;
+    }
 
     // Full screen, or a stage of another width than the game's, is measured;
     // a window of the game's own width keeps the game's scale.

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <cstdint>
 // The root display object of the game. Put on the stage by Universal::main, it
 // measures the screen, picks the image scale and folder, scales, centres and clips
 // itself, fixes the logical stage size, and then creates the engine with itself
@@ -36,6 +38,10 @@ protected:
     virtual platform::Stage* documentStage() const;
     // Creates the single engine with this object as its root.
     virtual void createEngine();
+    // The stage changed size (the window manager, a resolution change): a
+    // full-screen stage of another size is fitted again, as a full-screen
+    // switch fits it; a window keeps its set-up.
+    void onStageResized();
 
 private:
     platform::ListenerId addedListener_ = 0;
@@ -43,4 +49,7 @@ private:
     // The wide-screen exchange of the two fit settings happens once per run, so
     // that a later full-screen switch does not exchange them back.
     bool fitExchanged_ = false;
+    // The stage size the last full-screen fit was made for.
+    std::int32_t fittedWidth_ = -1;
+    std::int32_t fittedHeight_ = -1;
 };

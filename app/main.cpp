@@ -1,7 +1,8 @@
 // The game's process entry: registers the classes, starts the application and
 // runs its frames. Options for tests and smoke runs:
 //   --frames N   stop after N frames
-//   --headless   no window (also taken when SDL_VIDEODRIVER is "dummy")
+//   --headless   no window (also taken when SDL_VIDEODRIVER is "dummy"); without
+//                it a run that cannot open a window ends with an error
 //   --scene N    start on scene N instead of the game's first scene
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +15,13 @@
 #include "app/ApplicationMain.h"
 #include "app/DocumentClass.h"
 #include "app/Universal.h"
+#include "engine/Engine.h"
 #include "engine/EngineClasses.h"
+#include "engine/models/scene/Scene.h"
 #include "game/GameClasses.h"
 #include "game/MyAssets.h"
 #include "platform/app/Application.h"
+#include "platform/app/FatalError.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "runtime/Trace.h"
@@ -62,24 +66,31 @@ void registerClasses() {
     DocumentClass::staticClass();
 }
 
-// Starts the application on one back end; null when its window cannot be made.
-std::unique_ptr<platform::Application> start(platform::AppBackend backend) {
-    auto app = std::make_unique<platform::Application>(backend);
-    ApplicationMain::main();
-    if (!app->created()) return nullptr;
-    return app;
-}
+// Lets go of the engine and the objects it holds while the application (its
+// stage, its GL context) still exists: nothing the run made is freed after it.
+struct ReleaseEngineFirst {
+    ~ReleaseEngineFirst() { quarvel::Engine::resetStatics(); }
+};
 
 int run(const Options& options) {
     registerClasses();
     if (options.scene) scripts::MyAssets::initSceneID = *options.scene;
-    std::unique_ptr<platform::Application> app;
-    if (!options.headless) app = start(platform::AppBackend::Sdl);
-    if (!app && (options.headless || std::getenv("SDL_VIDEODRIVER"))) {
-        if (!options.headless) QTRACE("No window: running without one");
-        app = start(platform::AppBackend::Headless);
+    // A run without a window only when asked for: --headless or the dummy driver.
+    auto app = std::make_unique<platform::Application>(options.headless ? platform::AppBackend::Headless
+                                                                        : platform::AppBackend::Sdl);
+    ReleaseEngineFirst release;
+    ApplicationMain::main();
+    if (!app->created()) {
+        throw platform::FatalError(app->failure().empty() ? std::string("The application window could not be made")
+                                                          : app->failure());
     }
-    if (!app) return 1;
+    if (options.scene) {
+        const auto& engine = quarvel::Engine::engine;
+        const std::int32_t started = engine && engine->scene ? engine->scene->ID : -1;
+        if (started != *options.scene)
+            QTRACE("Scene " + std::to_string(*options.scene) + " does not exist; started on scene " +
+                   std::to_string(started));
+    }
     if (options.frames >= 0) {
         if (options.frames == 0) return 0;
         auto* a = app.get();

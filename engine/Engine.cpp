@@ -13,6 +13,7 @@
 #include "engine/behavior/TimedTask.h"
 #include "engine/event/EventMaster.h"
 #include "engine/event/ListenerMap.h"
+#include "engine/graphics/shaders/ShaderHost.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/actor/Actor.h"
@@ -97,6 +98,8 @@ void Engine::resetStatics() {
     debugDraw = false;
     PhysicsWorld::continuousPhysics = false;
     RunValues::reset();
+    ShaderHost::reset();
+    Behavior::forgetReportedClasses();
 }
 
 namespace {
@@ -131,7 +134,13 @@ Engine::Engine(const Ref<platform::Sprite>& rootSprite) : gameAttributes(make<Ma
     readScreenFromRoot();
     NO_PHYSICS = GameSettings::integer("physicsMode", 0) == 1;
     listenToStage();
-    begin(GameSettings::integer("initSceneID", kInitSceneID));
+    // Kept for the caller: a constructor that threw would leave the statics
+    // above holding an object that is gone.
+    try {
+        begin(GameSettings::integer("initSceneID", kInitSceneID));
+    } catch (...) {
+        startFailure = std::current_exception();
+    }
     if (root) root->addChild(shaderLayer);
 }
 
@@ -143,6 +152,8 @@ Engine::~Engine() {
         stage->removeEventListener("keyDown", keyDownListener_);
     }
 }
+
+void Engine::refitScreen() { readScreenFromRoot(); }
 
 void Engine::readScreenFromRoot() {
     if (!root) return;

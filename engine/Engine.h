@@ -7,6 +7,7 @@
 // switches scenes.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -71,6 +72,10 @@ public:
     // first scene and puts the shader container on top.
     explicit Engine(const runtime::Ref<platform::Sprite>& root);
     ~Engine() override;
+
+    // What ended begin() when the first scene could not be loaded (the engine
+    // itself is whole); the start-up that made the engine rethrows it.
+    std::exception_ptr startFailure;
 
     // ---- run state (the scene's own state is the SceneState base) ----
     double physicalWidth = 0;
@@ -273,6 +278,9 @@ public:
     virtual void onKeyDown(const runtime::Dynamic& event);
     virtual bool isInFullScreen();
     virtual void toggleFullscreen(const runtime::Dynamic& leave);
+    // After the root was fitted to the screen again (a stage resized in full
+    // screen): the engine takes the root's new scale and offset.
+    void refitScreen();
     virtual void addShader(const runtime::Ref<platform::DisplayObject>& postProcess, const runtime::Dynamic& addToLayer);
     virtual void clearShaders();
     virtual void toggleShadersForHUD();

@@ -7,6 +7,7 @@
 #include "engine/graphics/GraphicsClasses.h"
 #include "engine/graphics/SheetAnimation.h"
 #include "engine/graphics/fonts/BitmapFont.h"
+#include "engine/graphics/shaders/ShaderEffects.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/Font.h"
 #include "engine/models/ModelClasses.h"
@@ -44,6 +45,7 @@ void registerEngineClasses() {
     registerFontClasses();
     fonts::registerBitmapFontClasses();
     registerTransitionClasses();
+    registerShaderClasses();
     registerEngineBehaviorClasses();
     SheetAnimation::staticClass();
     registerGraphicsClasses();

@@ -1,6 +1,7 @@
 // Engine: what the lower layers ask of it. The scene's models reach it as a
-// SceneHost; transitions and sounds through hooks the engine sets.
+// SceneHost; transitions, sounds and shaders through hooks the engine sets.
 #include "engine/Engine.h"
+#include "engine/graphics/shaders/ShaderHost.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/Sound.h"
@@ -50,6 +51,15 @@ void Engine::connectLowerLayers() {
     };
     Transition::engineScene = []() -> platform::DisplayObject* { return engine ? engine->master.get() : nullptr; };
     Sound::channelHolder = []() -> Ref<runtime::Object> { return engine; };
+    ShaderHost::elapsedTime = [] { return elapsedTime; };
+    ShaderHost::isInFullScreen = [] { return engine && engine->isInFullScreen(); };
+    ShaderHost::root = []() -> platform::DisplayObjectContainer* { return engine ? engine->root.get() : nullptr; };
+    ShaderHost::addShader = [](const Ref<platform::DisplayObject>& pass, bool addToLayer) {
+        if (engine) engine->addShader(pass, runtime::Dynamic(addToLayer));
+    };
+    ShaderHost::clearShaders = [] {
+        if (engine) engine->clearShaders();
+    };
 }
 
 }  // namespace quarvel

@@ -58,7 +58,11 @@ void writeOnG(const Ref<runtime::Object>& g, const char* name, const Dynamic& va
 void Engine::onUpdate(const Dynamic&) {
     double currTime = platform::System::getTimer();
     double elapsed = currTime - lastTime;
+    // A clock that went back (or a last time in the future) gives no time, and
+    // a value that is not a number none either: the steps go on from here.
+    if (!std::isfinite(elapsed) || elapsed < 0) elapsed = 0;
     if (elapsed >= kMaxFrameTime) elapsed = kMaxFrameTime;
+    if (!std::isfinite(acc) || acc < 0) acc = 0;
     acc += elapsed;
     elapsedTime = elapsed;
     if (Ref<Transition> out = leave) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "platform/app/FatalError.h"
 #include "engine/Input.h"
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/behavior/Script.h"
@@ -215,11 +216,12 @@ void Engine::loadScene(std::int32_t sceneID) {
     try {
         scene->load();
     } catch (const std::exception& e) {
-        // A scene that cannot be read stops the frame loop.
-        QTRACE("Could not load scene: " + runtime::numberToString(sceneID) + " - " + e.what());
+        // A scene whose files cannot be read ends the run (names the scene
+        // that failed, which may be the default one).
+        const std::int32_t failed = scene->ID;
         scene = nullptr;
         stopListeningForFrames();
-        return;
+        throw platform::FatalError("Could not load scene " + runtime::numberToString(failed) + ": " + e.what());
     }
 
     updateAtlases(*this, *scene);

@@ -1,6 +1,8 @@
 #include "engine/behavior/Behavior.h"
 
 #include <exception>
+#include <string>
+#include <unordered_set>
 
 #include "engine/Engine.h"
 #include "engine/behavior/Attribute.h"
@@ -44,9 +46,20 @@ Behavior::Behavior(Dynamic parent, Ref<Engine> engine, std::int32_t ID, std::str
 
 Behavior::~Behavior() = default;
 
+namespace {
+// Classes reported missing this run: one line per class, not per owner.
+std::unordered_set<std::string>& missingClassesReported() {
+    static std::unordered_set<std::string> reported;
+    return reported;
+}
+}  // namespace
+
+void Behavior::forgetReportedClasses() { missingClassesReported().clear(); }
+
 void Behavior::initScript(bool skipInit) {
     if (!cls || !cls->canCreate()) {
-        QTRACE("Could not init Behavior: " + name + " with " + classname);
+        if (missingClassesReported().insert(classname).second)
+            QTRACE("Could not init Behavior: " + name + " with " + classname);
         script = make<SceneScript>();
         return;
     }

@@ -40,6 +40,9 @@ public:
 
     // Creates the script, sets its attributes and, unless skipInit, runs its init.
     virtual void initScript(bool skipInit = false);
+    // A class that cannot be made is traced once per run (Engine::resetStatics
+    // starts the count again).
+    static void forgetReportedClasses();
     // Converts every attribute and writes it into the script's field of that name.
     virtual void initAttributes();
 };

@@ -4,7 +4,12 @@
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
+#include "engine/event/NativeListener.h"
+#include "engine/event/QuarvelEvent.h"
+#include "engine/event/URLEvent.h"
 #include "engine/models/actor/Actor.h"
+#include "engine/utils/ARGB.h"
+#include "engine/utils/ColorMatrix.h"
 #include "engine/physics/PhysicsVector.h"
 #include "engine/utils/Utils.h"
 
@@ -22,6 +27,14 @@ void registerEngineBehaviorClasses() {
     ActorScript::staticClass();
     SceneScript::staticClass();
     Utils::staticClass();
+    // Colour records and matrices; native-service and URL events.
+    RGB::staticClass();
+    ARGB::staticClass();
+    ColorMatrix::staticClass();
+    ColorDeficiencyTypes::staticClass();
+    QuarvelEvent::staticClass();
+    NativeListener::staticClass();
+    URLEvent::staticClass();
     PhysicsVector::staticClass();
 }
 

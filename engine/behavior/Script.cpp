@@ -539,6 +539,9 @@ void scriptMembers(runtime::ClassBuilder<C>& b) {
                     return self.internalGetGroup(runtime::arg(a, 0).as<Actor>(), nullptr, runtime::arg(a, 2).as<Collision>());
                 })
         .method("init", &C::init)
+        .method("addMobileKeyboardListener", &C::addMobileKeyboardListener, {}, L)
+        .method("addMobileAdListener", &C::addMobileAdListener, {}, L)
+        .method("addGameCenterListener", &C::addGameCenterListener, {}, L)
         .method("addWhenCreatedListener", &C::addWhenCreatedListener, {}, L)
         .method("addWhenKilledListener", &C::addWhenKilledListener, {}, L)
         .method("addWhenUpdatedListener", &C::addWhenUpdatedListener, {}, L)
@@ -639,10 +642,15 @@ const runtime::ClassInfo& Script::staticClass() {
             describeTileStatics(b);
             describeSystemStatics(b);
             b.staticFunction("saveGame", &Script::saveGame).staticFunction("loadGame", &Script::loadGame);
+            describeURLStatics(b);
             b.staticFunction("convertToPseudoUnicode", &Script::convertToPseudoUnicode);
+            describePortalStatics(b);
             describeAtlasStatics(b);
+            describeGameServiceStatics(b);
             describeDebugDrawStatics(b);
+            describeGameURLStatic(b);
             describeExitStatics(b);
+            describeColorFilterStatics(b);
         });
     return info;
 }

@@ -62,6 +62,12 @@ public:
                                                             const runtime::Ref<Collision>& collision);
     virtual void init();
 
+    // Native-service listeners (ads, game centre, the on-screen keyboard):
+    // appended to the scene's Engine::nativeListeners, not tied to an actor.
+    virtual void addMobileKeyboardListener(std::int32_t type, const runtime::Dynamic& fn);
+    virtual void addMobileAdListener(std::int32_t type, const runtime::Dynamic& fn);
+    virtual void addGameCenterListener(std::int32_t type, const runtime::Dynamic& fn);
+
     // Listener registration. Registrations of an actor script are recorded with
     // its actor, so that they leave their lists when the actor is removed.
     virtual void addWhenCreatedListener(const runtime::Ref<Actor>& a, const runtime::Dynamic& func);
@@ -366,6 +372,70 @@ public:
     // Saved game attributes; a null callback means no callback.
     static void saveGame(const std::string& fileName, const runtime::Dynamic& onComplete);
     static void loadGame(const std::string& fileName, const runtime::Dynamic& onComplete);
+
+    // URLs. Only http and https URLs are opened or requested; any other traces
+    // "Cannot open URL." at once. A null handler means defaultURLHandler.
+    static void defaultURLHandler(const runtime::Dynamic& event);
+    static void openURLInBrowser(const std::string& url);
+    static void visitURL(const std::string& url, const runtime::Dynamic& fn);
+    static void postToURL(const std::string& url, const runtime::Dynamic& data, const runtime::Dynamic& fn);
+    // Images from a URL (registered with the image statics): onComplete gets the bitmap.
+    static void loadImageFromURL(const std::string& url, const runtime::Dynamic& onComplete);
+
+    // Outside services: web portals (fixed answers on this platform).
+    static void simpleTweet(const std::string& message, const std::string& gameURL);
+    static void newgroundsShowAd();
+    static void newgroundsSetMedalPosition(double x, double y);
+    static void newgroundsUnlockMedal(const std::string& medalName);
+    static void newgroundsSubmitScore(const std::string& scoreBoardName, double value);
+    static void newgroundsShowScore(const std::string& scoreBoardName);
+    static void newgroundsHelper(const runtime::Dynamic& value);
+    static void kongregateInitAPI();
+    static void kongregateSubmitStat(const std::string& name, double stat);
+    static bool kongregateIsGuest();
+    static std::string kongregateGetUsername();
+    static std::int32_t kongregateGetUserID();
+
+    // Outside services: play-games and game-centre services, alerts, vibration,
+    // the on-screen keyboard, the icon badge (fixed answers on this platform).
+    static void initGooglePlayGames();
+    static void stopGooglePlayGames();
+    static bool getGPGConnectionInfo(std::int32_t info);
+    static void showGPGAchievements();
+    static void showGPGLeaderboards();
+    static void showGPGLeaderboard(const std::string& id);
+    static void showGPGQuests();
+    static void unlockGPGAchievement(const std::string& id);
+    static void incrementGPGAchievement(const std::string& id, std::int32_t amount);
+    static void submitGPGScore(const std::string& id, std::int32_t amount);
+    static void updateGPGEvent(const std::string& id, std::int32_t amount);
+    static runtime::Ref<runtime::Array> getCompletedGPGQuests();
+    static void gameCenterInitialize();
+    static bool gameCenterIsAuthenticated();
+    static std::string gameCenterGetPlayerName();
+    static std::string gameCenterGetPlayerID();
+    static void gameCenterShowLeaderboard(const std::string& leaderboardID);
+    static void gameCenterShowAchievements();
+    static void gameCenterSubmitScore(double score, const std::string& leaderboardID);
+    static void gameCenterSubmitAchievement(const std::string& achievementID, double percent);
+    static void gameCenterResetAchievements();
+    static void gameCenterShowBanner(const std::string& title, const std::string& msg);
+    static void showAlert(const std::string& title, const std::string& msg);
+    static void vibrate(double time);
+    static void showKeyboard();
+    static void hideKeyboard();
+    static void setKeyboardText(const std::string& text);
+    static void setIconBadgeNumber(std::int32_t n);
+    static std::string gameURL();
+
+    // Colour filters: descriptors for Actor::setFilter.
+    static runtime::Ref<runtime::Array> createGrayscaleFilter();
+    static runtime::Ref<runtime::Array> createSepiaFilter();
+    static runtime::Ref<runtime::Array> createNegativeFilter();
+    static runtime::Ref<runtime::Array> createTintFilter(std::int32_t color, double amount = 1);
+    static runtime::Ref<runtime::Array> createHueFilter(double h);
+    static runtime::Ref<runtime::Array> createSaturationFilter(double s);
+    static runtime::Ref<runtime::Array> createBrightnessFilter(double b);
 
 protected:
     // The actor of an actor script, null for any other script.

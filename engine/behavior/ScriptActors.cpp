@@ -75,7 +75,8 @@ Ref<Array> Script::getActorsInRegion(const Ref<Actor>& region) {
     if (!r || !e) return out;
     Ref<runtime::IntMap> ids = r->getContainedActors();
     if (!ids) return out;
-    for (const Dynamic& id : ids->keys()->items) out->push(Dynamic(e->getActor(id.toInt())));
+    const Ref<Array> keys = ids->keys();  // held: the loop must not outlive it
+    for (const Dynamic& id : keys->items) out->push(Dynamic(e->getActor(id.toInt())));
     return out;
 }
 

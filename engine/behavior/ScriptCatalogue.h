@@ -10,6 +10,15 @@ namespace quarvel {
 class Script;
 using ScriptClassBuilder = runtime::ClassBuilder<Script>;
 
+// transitionToLayer, setDrawingLayer, setDrawingLayerToActorLayer, setDrawingLayerToSceneLayer.
+void describeDrawingTargetStatics(ScriptClassBuilder& b);
+// URLs and outside services (ScriptServices.cpp), in their four runs.
+void describeURLStatics(ScriptClassBuilder& b);
+void describePortalStatics(ScriptClassBuilder& b);
+void describeGameServiceStatics(ScriptClassBuilder& b);
+void describeGameURLStatic(ScriptClassBuilder& b);
+// Colour filters (ScriptColorFilters.cpp).
+void describeColorFilterStatics(ScriptClassBuilder& b);
 // Groups and regions (ScriptActors.cpp).
 void describeRegionStatics(ScriptClassBuilder& b);
 // Scenes (ScriptScenes.cpp).
@@ -19,8 +28,6 @@ void describeTransitionFactoryStatics(ScriptClassBuilder& b);
 // Layers up to the drawing target, the camera after it, and the screen shake
 // with the layer order (ScriptScenes.cpp).
 void describeLayerStatics(ScriptClassBuilder& b);
-// transitionToLayer, setDrawingLayer, setDrawingLayerToActorLayer, setDrawingLayerToSceneLayer (ScriptDrawing.cpp).
-void describeDrawingTargetStatics(ScriptClassBuilder& b);
 void describeCameraStatics(ScriptClassBuilder& b);
 void describeScreenShakeStatics(ScriptClassBuilder& b);
 // Keyboard and mouse (ScriptInput.cpp).

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/models/actor/Actor.h"
+#include "platform/app/FatalError.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"
@@ -33,8 +34,22 @@ void TimedTask::update(std::int32_t elapsed) {
         QTRACE("Error in timed task: " + e.text());
         done = true;
         return;
+    } catch (const platform::FatalError&) {
+        throw;
     } catch (const std::exception& e) {
         QTRACE(std::string("Error in timed task: ") + e.what());
+        done = true;
+        return;
+    } catch (const std::string& text) {
+        QTRACE("Error in timed task: " + text);
+        done = true;
+        return;
+    } catch (const char* text) {
+        QTRACE(std::string("Error in timed task: ") + (text ? text : ""));
+        done = true;
+        return;
+    } catch (...) {
+        QTRACE("Error in timed task: a value that is not an error was thrown");
         done = true;
         return;
     }

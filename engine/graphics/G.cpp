@@ -54,6 +54,11 @@ void G::applyShift() {
     shifted_ = true;
 }
 
+void G::dropShift() {
+    shiftX_ = shiftY_ = 0;
+    shifted_ = false;
+}
+
 void G::undoShift() {
     if (!shifted_) return;
     x -= shiftX_;
@@ -101,6 +106,7 @@ void G::moveTo(double mx, double my) {
 }
 
 void G::translateToScreen() {
+    dropShift();
     drawActor = false;
     actor = nullptr;
     x = 0;
@@ -109,6 +115,7 @@ void G::translateToScreen() {
 
 void G::translateToActor(const Ref<Actor>& a) {
     if (!a) return;
+    dropShift();
     drawActor = true;
     actor = a;
     if (a->smoothMove) {
@@ -276,8 +283,19 @@ const runtime::ClassInfo& G::staticClass() {
                 .field("defaultFont", &G::defaultFont)
                 .field("graphics", &G::graphics)
                 .field("canvas", &G::canvas)
-                .field("x", &G::x)
-                .field("y", &G::y)
+                // A pen put in place by name (the engine's drawing pass) holds no shift.
+                .computedField(
+                    "x", [](G& g) { return runtime::Dynamic(g.x); },
+                    [](G& g, const runtime::Dynamic& v) {
+                        g.dropShift();
+                        g.x = v.toFloat();
+                    })
+                .computedField(
+                    "y", [](G& g) { return runtime::Dynamic(g.y); },
+                    [](G& g, const runtime::Dynamic& v) {
+                        g.dropShift();
+                        g.y = v.toFloat();
+                    })
                 .field("scaleX", &G::scaleX)
                 .field("scaleY", &G::scaleY)
                 .field("alpha", &G::alpha)

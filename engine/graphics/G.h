@@ -81,6 +81,9 @@ public:
     virtual std::int32_t toARGB(std::int32_t rgb, std::int32_t a);
     virtual void resetFont();
 
+    // Forgets a camera shift left in the pen (the pen is being put anew).
+    void dropShift();
+
 private:
     // Whether the pen is a scene position that the camera moves.
     bool cameraShifts() const;

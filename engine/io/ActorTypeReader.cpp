@@ -5,6 +5,7 @@
 
 #include "engine/io/ReaderUtils.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Number.h"
 #include "runtime/Trace.h"
 
 namespace quarvel {
@@ -21,11 +22,13 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-// Damping goes straight into Box2D: not-a-number reads as 0.
+// Damping goes straight into Box2D, which takes only finite values of 0 or
+// more: anything else reads as 0.
 float damping(xml::Node xml, std::string_view attribute) {
     const float v = readers::toFloat(xml::number(xml, attribute));
-    if (std::isfinite(v)) return v;
-    QTRACE(std::string(xml.name()) + ": " + std::string(attribute) + " is not a number, read as 0");
+    if (std::isfinite(v) && v >= 0) return v;
+    QTRACE(std::string(xml.name()) + ": " + std::string(attribute) + " " + runtime::numberToString(v) +
+           (std::isfinite(v) ? " is negative" : " is not a number") + ", read as 0");
     return 0.0f;
 }
 

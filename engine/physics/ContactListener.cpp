@@ -10,26 +10,28 @@ ContactListener& ContactListener::instance() {
     return listener;
 }
 
+std::deque<std::int32_t> ContactListener::initialFreeKeys() {
+    std::deque<std::int32_t> keys;
+    for (std::int32_t k = 0; k <= MAX_KEY; ++k) keys.push_back(k);
+    return keys;
+}
+
 std::int32_t ContactListener::takeKey() {
-    const std::int32_t range = MAX_KEY + 1;
-    for (std::int32_t i = 0; i < range; ++i) {
-        std::int32_t k = keyLock_ > MAX_KEY ? 0 : keyLock_;
-        keyLock_ = k + 1;
-        if (!used_[static_cast<std::size_t>(k)]) {
-            used_[static_cast<std::size_t>(k)] = true;
-            return k;
-        }
+    if (free_.empty()) {
+        // Every key is held: go past the range rather than share one.
+        used_.push_back(true);
+        return static_cast<std::int32_t>(used_.size() - 1);
     }
-    // Every key of the range is held: go past it rather than share one.
-    std::size_t k = MAX_KEY + 1;
-    while (k < used_.size() && used_[k]) ++k;
-    if (k == used_.size()) used_.push_back(false);
-    used_[k] = true;
-    return static_cast<std::int32_t>(k);
+    const std::int32_t k = free_.front();
+    free_.pop_front();
+    used_[static_cast<std::size_t>(k)] = true;
+    return k;
 }
 
 void ContactListener::freeKey(std::int32_t key) {
-    if (key >= 0 && static_cast<std::size_t>(key) < used_.size()) used_[static_cast<std::size_t>(key)] = false;
+    if (key < 0 || static_cast<std::size_t>(key) >= used_.size() || !used_[static_cast<std::size_t>(key)]) return;
+    used_[static_cast<std::size_t>(key)] = false;
+    free_.push_back(key);
 }
 
 ContactListener::Side ContactListener::classify(CollisionOwner* a, CollisionOwner* b) {

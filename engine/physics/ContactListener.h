@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -34,7 +35,9 @@ public:
     std::int32_t keyOf(const b2Contact* contact) const;
     std::size_t liveCount() const noexcept { return live_.size(); }
     // The next key to try (KEY_LOCK).
-    std::int32_t keyLock() const noexcept { return keyLock_; }
+    std::int32_t keyLock() const noexcept {
+        return free_.empty() ? static_cast<std::int32_t>(used_.size()) : free_.front();
+    }
 
     static ContactListener& instance();
 
@@ -53,9 +56,12 @@ private:
     std::int32_t& regionCount(CollisionOwner* region, CollisionOwner* actor);
 
     std::unordered_map<const b2Contact*, Live> live_;
-    // Keys held by live contacts; past MAX_KEY only when all 5001 are held.
+    // Free keys in the order they are taken (0..MAX_KEY at start, then each
+    // given back at the end): taking and giving back are constant time. Past
+    // MAX_KEY only when all 5001 are held.
+    std::deque<std::int32_t> free_ = initialFreeKeys();
     std::vector<bool> used_ = std::vector<bool>(MAX_KEY + 1, false);
-    std::int32_t keyLock_ = 0;
+    static std::deque<std::int32_t> initialFreeKeys();
     struct PairHash {
         std::size_t operator()(const std::pair<CollisionOwner*, CollisionOwner*>& p) const noexcept {
             return std::hash<const void*>()(p.first) * 31u ^ std::hash<const void*>()(p.second);

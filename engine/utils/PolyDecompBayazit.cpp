@@ -1,8 +1,11 @@
 #include "engine/utils/PolyDecompBayazit.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "runtime/Number.h"
+#include "runtime/Trace.h"
 
 namespace quarvel {
 
@@ -86,14 +89,41 @@ void PolyDecompBayazit::makeCCW() {
     if (!left(at(br - 1), at(br), at(br + 1))) std::reverse(points.begin(), points.end());
 }
 
-void PolyDecompBayazit::decompose(const std::function<void(const PolyDecompBayazit&)>& callback) const {
+bool PolyDecompBayazit::decompose(const std::function<void(const PolyDecompBayazit&)>& callback) const {
+    if (points.size() > MAX_POINTS) {
+        QTRACE("Polygon of " + std::to_string(points.size()) + " points is more than " + std::to_string(MAX_POINTS) +
+               "; not decomposed");
+        return false;
+    }
     int budget = callBudget(points.size());
-    decompose(callback, budget);
+    // Pieces still to split, the next on top: the smaller piece of a cut is
+    // pushed last, so it is finished (with all its own pieces) first.
+    std::vector<PolyDecompBayazit> pending;
+    pending.push_back(*this);
+    while (!pending.empty()) {
+        PolyDecompBayazit piece = std::move(pending.back());
+        pending.pop_back();
+        if (piece.points.size() < 3) continue;
+        if (--budget < 0) return false;
+        std::optional<std::pair<PolyDecompBayazit, PolyDecompBayazit>> cut = piece.split();
+        if (!cut) {
+            callback(piece);
+            continue;
+        }
+        auto& [lower, upper] = *cut;
+        if (lower.points.size() < upper.points.size()) {
+            pending.push_back(std::move(upper));
+            pending.push_back(std::move(lower));
+        } else {
+            pending.push_back(std::move(lower));
+            pending.push_back(std::move(upper));
+        }
+    }
+    return true;
 }
 
-void PolyDecompBayazit::decompose(const std::function<void(const PolyDecompBayazit&)>& callback, int& budget) const {
+std::optional<std::pair<PolyDecompBayazit, PolyDecompBayazit>> PolyDecompBayazit::split() const {
     auto n = static_cast<std::int32_t>(points.size());
-    if (n < 3 || --budget < 0) return;
     for (std::int32_t i = 0; i < n; ++i) {
         if (!isReflex(i)) continue;
         double lowerDist = MAX, upperDist = MAX;
@@ -149,17 +179,11 @@ void PolyDecompBayazit::decompose(const std::function<void(const PolyDecompBayaz
             lower.emplace(polyFromRange(i, closestIndex));
             upper.emplace(polyFromRange(closestIndex, i));
         }
-        if (lower->points.size() < upper->points.size()) {
-            lower->decompose(callback, budget);
-            upper->decompose(callback, budget);
-        } else {
-            upper->decompose(callback, budget);
-            lower->decompose(callback, budget);
-        }
-        return;
+        return std::pair{std::move(*lower), std::move(*upper)};
     }
-    callback(*this);
+    return std::nullopt;
 }
+
 
 namespace Mathematics {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quarvel {
@@ -43,8 +44,14 @@ public:
     bool isReflex(std::int32_t i) const;
     // Points lower..upper inclusive, wrapping past the end when lower >= upper.
     PolyDecompBayazit polyFromRange(std::int32_t lower, std::int32_t upper) const;
-    // Calls back once per convex piece, depth first.
-    void decompose(const std::function<void(const PolyDecompBayazit&)>& callback) const;
+    // An outline of more points than this is not decomposed (the work grows
+    // with the cube of the count).
+    static constexpr std::size_t MAX_POINTS = 1000;
+
+    // Calls back once per convex piece, depth first. False (and no more pieces)
+    // when the outline has more than MAX_POINTS points (traced) or its cuts
+    // run past the work budget.
+    bool decompose(const std::function<void(const PolyDecompBayazit&)>& callback) const;
 
     void makeCCW();
     void combineClosePoints();
@@ -52,7 +59,9 @@ public:
 
 private:
     PolyDecompBayazit() = default;
-    void decompose(const std::function<void(const PolyDecompBayazit&)>& callback, int& budget) const;
+    // The two pieces of the cut at the first reflex vertex; nothing when the
+    // outline is convex.
+    std::optional<std::pair<PolyDecompBayazit, PolyDecompBayazit>> split() const;
 };
 
 namespace Mathematics {

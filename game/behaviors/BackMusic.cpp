@@ -1,9 +1,7 @@
 #include "game/behaviors/BackMusic.h"
 
-#include "engine/Engine.h"
-#include "engine/models/Data.h"
+#include "engine/behavior/Script.h"
 #include "engine/models/Sound.h"
-#include "engine/models/SoundChannel.h"
 #include "game/services/Achieve.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Trace.h"
@@ -14,23 +12,6 @@ using runtime::Dynamic;
 using runtime::Ref;
 
 Ref<BackMusic> BackMusic::instance;
-
-namespace {
-
-Ref<quarvel::SoundChannel> musicChannel() {
-    quarvel::Engine* engine = quarvel::Engine::engine.get();
-    if (!engine || !engine->channels) return nullptr;
-    return engine->channels->get(BackMusic::kMusicChannel).as<quarvel::SoundChannel>();
-}
-
-Ref<quarvel::Sound> musicSoundByName(const std::string& name) {
-    if (!quarvel::Data::instance) return nullptr;
-    for (const Ref<quarvel::Resource>& r : quarvel::Data::instance->getResourcesOfType(quarvel::Sound::staticClass()))
-        if (r && r->name == name) return runtime::cast<quarvel::Sound>(r);
-    return nullptr;
-}
-
-}  // namespace
 
 BackMusic::BackMusic() = default;
 
@@ -60,10 +41,8 @@ void BackMusic::selectMusic(const std::string& kind) {
         std::string newSound = musicList->get(kind).toString();
         std::string oldSound = musicList->exists(currentMusic) ? musicList->get(currentMusic).toString() : std::string();
         if (newSound != oldSound) {
-            if (Ref<quarvel::SoundChannel> channel = musicChannel()) {
-                channel->stopSound();
-                if (Ref<quarvel::Sound> sound = musicSoundByName(newSound)) channel->loopSound(sound);
-            }
+            quarvel::Script::stopSoundOnChannel(kMusicChannel);
+            quarvel::Script::loopSoundOnChannel(quarvel::Script::getSoundByName(newSound), kMusicChannel);
         }
     }
     currentMusic = kind;

@@ -104,7 +104,7 @@ bool isLoadPoint(const Dynamic& value) {
     return true;
 }
 
-std::string fileBytes(const std::filesystem::path& p) {
+std::string rejectedFileBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -116,11 +116,11 @@ void keepRejectedRecord(const StorageRecord& record) {
     const fs::path file = record.filePath();
     std::error_code ec;
     if (!fs::exists(file, ec)) return;
-    const std::string bytes = fileBytes(file);
+    const std::string bytes = rejectedFileBytes(file);
     for (int n = 1; n < 100; ++n) {
         fs::path copy(file.string() + ".rejected-" + std::to_string(n));
         if (fs::exists(copy, ec)) {
-            if (fileBytes(copy) == bytes) return;
+            if (rejectedFileBytes(copy) == bytes) return;
             continue;
         }
         fs::copy_file(file, copy, ec);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/storage/StorageRecord.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
@@ -40,6 +41,9 @@ const runtime::ClassInfo& LevelParams::staticClass() {
                     "withoutHands", [](LevelParams& p) { return Dynamic(p.withoutHands); },
                     [](LevelParams& p, const Dynamic& v) { p.withoutHands = storedFlag(v); });
         });
+    // The progress record holds one of these per level.
+    static const bool storable = (platform::LocalStorage::markStorable(info.name()), true);
+    (void)storable;
     return info;
 }
 

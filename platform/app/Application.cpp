@@ -96,11 +96,23 @@ bool Application::openGL(bool visible) {
     return true;
 }
 
+std::string Application::noDisplayText() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string where;
+    if (display && *display) where = "the X display \"" + std::string(display) + "\" could not be opened";
+    if (wayland && *wayland)
+        where += (where.empty() ? "" : " and ") + ("the Wayland display \"" + std::string(wayland) + "\" could not be opened");
+    if (where.empty()) where = "DISPLAY (or WAYLAND_DISPLAY) is not set";
+    return "no display is available: " + where +
+           "; set DISPLAY to the X display to use (for example :0), or run with --headless";
+}
+
 bool Application::openWindow() {
     std::uint32_t wanted = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS;
     if (SDL_InitSubSystem(wanted) != 0) {
-        QTRACE(std::string("Cannot open a window: ") + SDL_GetError() +
-               (envSet("DISPLAY") || envSet("WAYLAND_DISPLAY") ? "" : " (no display: DISPLAY and WAYLAND_DISPLAY are unset)"));
+        failure_ = "Cannot open a window: " + noDisplayText() + " (" + SDL_GetError() + ")";
+        QTRACE(failure_);
         return false;
     }
     sdlSystems_ = wanted;
@@ -108,11 +120,13 @@ bool Application::openWindow() {
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string name = driver ? driver : "";
     if ((name == "dummy" || name == "offscreen") && !envSet("SDL_VIDEODRIVER")) {
-        QTRACE("Cannot open a window: no display is available (video driver \"" + name + "\")");
+        failure_ = "Cannot open a window: " + noDisplayText() + " (SDL fell back to its \"" + name + "\" driver)";
+        QTRACE(failure_);
         return false;
     }
     if (!openGL(true)) {
-        QTRACE(std::string("Cannot open a window: ") + SDL_GetError());
+        failure_ = std::string("Cannot open a window: ") + SDL_GetError();
+        QTRACE(failure_);
         return false;
     }
     return true;
@@ -176,9 +190,32 @@ void Application::applyDisplayState(const std::string& state) {
     if (gl_) {
         bool full = state != Stage::NORMAL;
         if (!gl_->setFullscreen(full)) QTRACE("Could not change the display state to " + state);
+        else if (full) waitForFullScreenSize();
         if (!full) SDL_SetWindowSize(gl_->window(), config_.width, config_.height);
     }
     updateStageSize();
+}
+
+void Application::waitForFullScreenSize() {
+    // The window manager resizes the window some time after it is asked to:
+    // until then a frame would be drawn at the old size. Wait (a bounded
+    // time) so that the first frame after the switch has the final size.
+    SDL_Window* window = gl_->window();
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0) return;
+    const std::uint32_t start = SDL_GetTicks();
+    int w = 0, h = 0;
+    for (;;) {
+        SDL_PumpEvents();
+        SDL_GetWindowSize(window, &w, &h);
+        if (w == mode.w && h == mode.h) return;
+        if (SDL_GetTicks() - start >= FULL_SCREEN_WAIT_MS) break;
+        SDL_Delay(5);
+    }
+    QTRACE("The window is " + std::to_string(w) + " x " + std::to_string(h) + ", not the screen's " +
+           std::to_string(mode.w) + " x " + std::to_string(mode.h) + ", " + std::to_string(FULL_SCREEN_WAIT_MS) +
+           " ms after the switch to full screen; drawing at its size");
 }
 
 void Application::dispatchSdl(const SDL_Event& e) {

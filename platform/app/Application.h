@@ -94,6 +94,14 @@ public:
     // False (with the reason traced) when the window cannot be opened.
     bool create(std::function<void()> onReady, const WindowConfig& config);
     bool created() const { return created_; }
+    // Why create() failed (empty when it did not).
+    const std::string& failure() const { return failure_; }
+    // The message for a run that has no display to open a window on: names
+    // the display tried and the variable to set.
+    static std::string noDisplayText();
+    // How long a switch to full screen waits for the window to take the
+    // screen's size before the next frame is drawn.
+    static constexpr std::uint32_t FULL_SCREEN_WAIT_MS = 1000;
     const WindowConfig& config() const { return config_; }
 
     const runtime::Ref<Stage>& stage() const { return stage_; }
@@ -153,6 +161,7 @@ private:
     bool openWindow();
     bool openGL(bool visible);
     void applyDisplayState(const std::string& state);
+    void waitForFullScreenSize();
     void updateStageSize();
     void dispatchSdl(const SDL_Event& e);
     double frameInterval() const;
@@ -176,6 +185,7 @@ private:
     bool exiting_ = false;
     bool active_ = true;
     int exitCode_ = 0;
+    std::string failure_;
     std::int64_t frames_ = 0;
     // Frame k is due at baseTime_ + (k - baseFrame_) * interval.
     std::int64_t baseFrame_ = 0;

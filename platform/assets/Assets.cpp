@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -91,20 +92,44 @@ std::optional<std::vector<std::uint8_t>> Assets::getBytes(std::string_view path)
 std::optional<Image> Assets::getImage(std::string_view path) {
     auto bytes = getBytes(path);
     if (!bytes) return std::nullopt;
-    auto image = decodeImage(*bytes);
-    if (!image) QTRACE("Assets: not an image: " + std::string(path));
+    std::string why;
+    auto image = decodeImage(*bytes, &why);
+    if (!image) QTRACE("Assets: " + why + ": " + std::string(path));
     return image;
 }
 
-std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.empty()) return std::nullopt;
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngHeaderSize(const std::vector<std::uint8_t>& bytes) {
+    static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // Signature, then the first chunk: length, "IHDR", width, height.
+    if (bytes.size() < 24 || !std::equal(signature, signature + 8, bytes.begin())) return std::nullopt;
+    if (bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' || bytes[15] != 'R') return std::nullopt;
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+               std::uint32_t{bytes[at + 3]};
+    };
+    return std::pair{u32(16), u32(20)};
+}
+
+std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, std::string* why) {
+    auto refuse = [why](std::string reason) -> std::optional<Image> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    if (bytes.empty()) return refuse("not an image");
+    if (auto size = pngHeaderSize(bytes)) {
+        const auto [w, h] = *size;
+        if (w > static_cast<std::uint32_t>(MAX_IMAGE_SIDE) || h > static_cast<std::uint32_t>(MAX_IMAGE_SIDE) ||
+            std::uint64_t{w} * h > static_cast<std::uint64_t>(MAX_IMAGE_PIXELS))
+            return refuse("an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is over the " +
+                          std::to_string(MAX_IMAGE_PIXELS) + "-pixel limit; not decoded");
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return std::nullopt;
+    if (!rw) return refuse("not an image");
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) return std::nullopt;
+    if (!loaded) return refuse("not an image");
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    if (!argb) return std::nullopt;
+    if (!argb) return refuse("not an image");
     Image image;
     image.width = argb->w;
     image.height = argb->h;

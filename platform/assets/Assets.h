@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -39,8 +40,18 @@ public:
     static bool isSafePath(std::string_view path) noexcept;
 };
 
-// Decodes image bytes; nothing when they are not an image.
-std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes);
+// Images larger than this (in pixels, or on either side) are refused before
+// they are decoded.
+inline constexpr std::int64_t MAX_IMAGE_PIXELS = std::int64_t{1} << 24;
+inline constexpr std::int32_t MAX_IMAGE_SIDE = 16384;
+
+// The width and height a PNG's header claims; nothing when the bytes do not
+// start with a PNG signature and header.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngHeaderSize(const std::vector<std::uint8_t>& bytes);
+
+// Decodes image bytes; nothing when they are not an image or claim a size over
+// the caps (why, when given, says which).
+std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, std::string* why = nullptr);
 // Encodes as PNG; nothing when encoding fails.
 std::optional<std::vector<std::uint8_t>> encodePng(const Image& image);
 

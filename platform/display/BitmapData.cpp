@@ -27,9 +27,12 @@ BitmapData::TextureReader& textureReaderSlot() {
     static BitmapData::TextureReader r;
     return r;
 }
+
+// Images can outlive every other static (a cache destroyed at exit), so these
+// lists are never destroyed.
 std::vector<BitmapData*>& staleImages() {
-    static std::vector<BitmapData*> list;
-    return list;
+    static auto* list = new std::vector<BitmapData*>();
+    return *list;
 }
 void forgetStale(const BitmapData* bd) {
     auto& l = staleImages();
@@ -80,8 +83,8 @@ BitmapData::~BitmapData() {
 }
 
 std::vector<std::pair<std::uint64_t, std::uint32_t>>& BitmapData::releasedTextures() {
-    static std::vector<std::pair<std::uint64_t, std::uint32_t>> list;
-    return list;
+    static auto* list = new std::vector<std::pair<std::uint64_t, std::uint32_t>>();
+    return *list;
 }
 
 runtime::Ref<BitmapData> BitmapData::create(std::int32_t w, std::int32_t h, bool transparent, std::uint32_t fill) {
@@ -108,9 +111,10 @@ runtime::Ref<BitmapData> BitmapData::fromAsset(std::string_view path) {
 }
 
 runtime::Ref<BitmapData> BitmapData::fromBytes(const std::vector<std::uint8_t>& bytes) {
-    auto img = decodeImage(bytes);
+    std::string why;
+    auto img = decodeImage(bytes, &why);
     if (!img) {
-        PTRACE("BitmapData.fromBytes: not an image");
+        PTRACE("BitmapData.fromBytes: " << why);
         return nullptr;
     }
     return fromImage(*img);

@@ -1,6 +1,11 @@
 #include "platform/events/EventDispatcher.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
+
+#include "platform/app/FatalError.h"
+#include "runtime/Trace.h"
 
 namespace platform {
 
@@ -57,7 +62,21 @@ void EventDispatcher::notify(Event& event, bool capturePhase) {
     event.currentTarget = this;
     for (const auto& e : snapshot) {
         if (e->removed || e->useCapture != capturePhase) continue;
-        e->listener(event);
+        // A listener that throws is traced and the next one runs; an error
+        // that ends the run passes.
+        try {
+            e->listener(event);
+        } catch (const FatalError&) {
+            throw;
+        } catch (const std::exception& err) {
+            QTRACE("Error in " + event.type + " listener: " + err.what());
+        } catch (const std::string& text) {
+            QTRACE("Error in " + event.type + " listener: " + text);
+        } catch (const char* text) {
+            QTRACE("Error in " + event.type + " listener: " + std::string(text ? text : ""));
+        } catch (...) {
+            QTRACE("Error in " + event.type + " listener: a value that is not an error was thrown");
+        }
         if (event.stoppedNow_) break;
     }
 }

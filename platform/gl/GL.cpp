@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <utility>
+
 #include "platform/display/DisplayTrace.h"
 
 namespace platform {
@@ -45,7 +47,9 @@ public:
     void texParameteri(GLenum target, GLenum name, GLint value) override { glTexParameteri(target, name, value); }
     void deleteTexture(GLuint texture) override { glDeleteTextures(1, &texture); }
     GLuint createFramebuffer() override { GLuint f = 0; glGenFramebuffers(1, &f); return f; }
-    void bindFramebuffer(GLenum target, GLuint framebuffer) override { glBindFramebuffer(target, framebuffer); }
+    void bindFramebuffer(GLenum target, GLuint framebuffer) override {
+        glBindFramebuffer(target, framebuffer ? framebuffer : screenFramebuffer());
+    }
     void framebufferTexture2D(GLenum target, GLenum attachment, GLenum texTarget, GLuint texture, GLint level) override { glFramebufferTexture2D(target, attachment, texTarget, texture, level); }
     GLenum checkFramebufferStatus(GLenum target) override { return glCheckFramebufferStatus(target); }
     void deleteFramebuffer(GLuint framebuffer) override { glDeleteFramebuffers(1, &framebuffer); }
@@ -59,14 +63,42 @@ public:
     void scissor(GLint x, GLint y, GLint width, GLint height) override { glScissor(x, y, width, height); }
     void clearColor(float r, float g, float b, float a) override { glClearColor(r, g, b, a); }
     void clear(GLenum mask) override { glClear(mask); }
-    void enable(GLenum cap) override { glEnable(cap); }
-    void disable(GLenum cap) override { glDisable(cap); }
+    void enable(GLenum cap) override {
+        if (cap == TEXTURE_2D && !hasFixedFunction()) return;
+        glEnable(cap);
+    }
+    void disable(GLenum cap) override {
+        if (cap == TEXTURE_2D && !hasFixedFunction()) return;
+        glDisable(cap);
+    }
     void blendFunc(GLenum src, GLenum dst) override { glBlendFunc(src, dst); }
     void readPixels(GLint x, GLint y, GLint width, GLint height, GLenum format, GLenum type, void* out) override { glReadPixels(x, y, width, height, format, type, out); }
     GLenum getError() override { return glGetError(); }
+
+private:
+    // The texture-enable switch exists only on compatibility desktop contexts;
+    // ES 2 and core profiles reject it with an error.
+    static bool hasFixedFunction() {
+        if (!epoxy_is_desktop_gl()) return false;
+        if (epoxy_gl_version() < 32) return true;
+        GLint mask = 0;
+        glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+        return (mask & GL_CONTEXT_CORE_PROFILE_BIT) == 0;
+    }
 };
 
+GL::GLuint screenFramebufferName = 0;
+std::optional<FrameCapture> pendingFrameCapture;
+
 }  // namespace
+
+GL::GLuint GL::screenFramebuffer() { return screenFramebufferName; }
+
+void GL::setScreenFramebuffer(GLuint framebuffer) { screenFramebufferName = framebuffer; }
+
+void captureNextFrame(const FrameCapture& capture) { pendingFrameCapture = capture; }
+
+std::optional<FrameCapture> takeFrameCapture() { return std::exchange(pendingFrameCapture, std::nullopt); }
 
 GL& realGL() {
     static EpoxyGL gl;

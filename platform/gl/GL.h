@@ -4,6 +4,7 @@
 // RecordingGL (RecordingGL.h) stands in for it in tests.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,14 +31,19 @@ public:
                             INT = 0x1404, UNSIGNED_INT = 0x1405, FLOAT = 0x1406;
     static constexpr GLenum ALPHA = 0x1906, RGB = 0x1907, RGBA = 0x1908;
     static constexpr GLenum FRAGMENT_SHADER = 0x8B30, VERTEX_SHADER = 0x8B31, COMPILE_STATUS = 0x8B81,
-                            LINK_STATUS = 0x8B82;
+                            LINK_STATUS = 0x8B82, VALIDATE_STATUS = 0x8B83;
     static constexpr GLenum TEXTURE_2D = 0x0DE1, TEXTURE0 = 0x84C0, TEXTURE_MAG_FILTER = 0x2800,
                             TEXTURE_MIN_FILTER = 0x2801, TEXTURE_WRAP_S = 0x2802, TEXTURE_WRAP_T = 0x2803,
                             NEAREST = 0x2600, LINEAR = 0x2601, REPEAT = 0x2901, CLAMP_TO_EDGE = 0x812F;
     static constexpr GLenum FRAMEBUFFER = 0x8D40, RENDERBUFFER = 0x8D41, COLOR_ATTACHMENT0 = 0x8CE0,
                             DEPTH_ATTACHMENT = 0x8D00, STENCIL_ATTACHMENT = 0x8D20, FRAMEBUFFER_COMPLETE = 0x8CD5,
                             DEPTH_COMPONENT16 = 0x81A5, STENCIL_INDEX8 = 0x8D48, RGBA4 = 0x8056;
-    static constexpr GLenum NO_ERROR = 0;
+    static constexpr GLenum FRAMEBUFFER_INCOMPLETE_ATTACHMENT = 0x8CD6,
+                            FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT = 0x8CD7,
+                            FRAMEBUFFER_INCOMPLETE_DIMENSIONS = 0x8CD9, FRAMEBUFFER_UNSUPPORTED = 0x8CDD;
+    static constexpr GLenum NO_ERROR = 0, INVALID_ENUM = 0x0500, INVALID_VALUE = 0x0501,
+                            INVALID_OPERATION = 0x0502, OUT_OF_MEMORY = 0x0505,
+                            INVALID_FRAMEBUFFER_OPERATION = 0x0506;
 
     virtual ~GL() = default;
 
@@ -98,11 +104,28 @@ public:
     virtual void readPixels(GLint x, GLint y, GLint width, GLint height, GLenum format, GLenum type, void* out) = 0;
     virtual GLenum getError() = 0;
 
+    // Where framebuffer 0 ("the screen") is: while the renderer draws a frame,
+    // binding 0 through this interface binds the renderer's own target, which
+    // is the window or, in tests, an offscreen target.
+    static GLuint screenFramebuffer();
+    static void setScreenFramebuffer(GLuint framebuffer);
+
     // Compiles and links a program from two sources; 0 and a trace line on failure.
     GLuint buildProgram(const std::string& vertexSource, const std::string& fragmentSource);
 };
 
 // The implementation on the current context (libepoxy).
 GL& realGL();
+
+// A post-process pass takes the frame: the renderer draws the display list of
+// the next frame into `framebuffer` (viewport width x height) up to the first
+// GL view, which then draws the result; everything after it goes to the screen.
+struct FrameCapture {
+    GL::GLuint framebuffer = 0;
+    GL::GLint width = 0, height = 0;
+};
+void captureNextFrame(const FrameCapture& capture);
+// The pending capture, which it clears (the renderer, at the start of a frame).
+std::optional<FrameCapture> takeFrameCapture();
 
 }  // namespace platform

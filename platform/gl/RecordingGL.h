@@ -1,7 +1,10 @@
 #pragma once
 // A GL that records each call as text ("drawArrays(4, 0, 6)") and answers
-// queries with fixed values: new names count up from 1, status queries succeed.
+// queries with values a test can set: new names count up from 1; statuses
+// succeed, locations are 0 and there is no error unless a test says otherwise.
 
+#include <deque>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,22 +18,35 @@ public:
     std::vector<std::string> calls;
     GLuint nextName = 1;
 
+    // ---- answers
+    // Compile and link statuses: the queued answers in turn, then the default.
+    GLint compileStatus = 1;
+    GLint linkStatus = 1;
+    std::deque<GLint> compileStatuses, linkStatuses;
+    GLint validateStatus = 1;
+    GLenum framebufferStatus = FRAMEBUFFER_COMPLETE;
+    std::string shaderInfoLog, programInfoLog;
+    // Locations by name; a name not listed answers the default.
+    std::map<std::string, GLint> uniformLocations, attribLocations;
+    GLint defaultUniformLocation = 0, defaultAttribLocation = 0;
+    // getError answers these in turn, then NO_ERROR.
+    std::deque<GLenum> errors;
 
     GLuint createShader(GLenum type) override { log("createShader", [&](std::ostringstream& o) { o << type; }); return nextName++; }
     void shaderSource(GLuint shader, const std::string& source) override { log("shaderSource", [&](std::ostringstream& o) { o << shader << ", " << source; }); }
     void compileShader(GLuint shader) override { log("compileShader", [&](std::ostringstream& o) { o << shader; }); }
-    GLint getShaderParameter(GLuint shader, GLenum name) override { log("getShaderParameter", [&](std::ostringstream& o) { o << shader << ", " << name; }); return 1; }
-    std::string getShaderInfoLog(GLuint shader) override { log("getShaderInfoLog", [&](std::ostringstream& o) { o << shader; }); return {}; }
+    GLint getShaderParameter(GLuint shader, GLenum name) override { log("getShaderParameter", [&](std::ostringstream& o) { o << shader << ", " << name; }); return name == COMPILE_STATUS ? next(compileStatuses, compileStatus) : 1; }
+    std::string getShaderInfoLog(GLuint shader) override { log("getShaderInfoLog", [&](std::ostringstream& o) { o << shader; }); return shaderInfoLog; }
     void deleteShader(GLuint shader) override { log("deleteShader", [&](std::ostringstream& o) { o << shader; }); }
     GLuint createProgram() override { log("createProgram"); return nextName++; }
     void attachShader(GLuint program, GLuint shader) override { log("attachShader", [&](std::ostringstream& o) { o << program << ", " << shader; }); }
     void linkProgram(GLuint program) override { log("linkProgram", [&](std::ostringstream& o) { o << program; }); }
-    GLint getProgramParameter(GLuint program, GLenum name) override { log("getProgramParameter", [&](std::ostringstream& o) { o << program << ", " << name; }); return 1; }
-    std::string getProgramInfoLog(GLuint program) override { log("getProgramInfoLog", [&](std::ostringstream& o) { o << program; }); return {}; }
+    GLint getProgramParameter(GLuint program, GLenum name) override { log("getProgramParameter", [&](std::ostringstream& o) { o << program << ", " << name; }); return name == LINK_STATUS ? next(linkStatuses, linkStatus) : name == VALIDATE_STATUS ? validateStatus : 1; }
+    std::string getProgramInfoLog(GLuint program) override { log("getProgramInfoLog", [&](std::ostringstream& o) { o << program; }); return programInfoLog; }
     void useProgram(GLuint program) override { log("useProgram", [&](std::ostringstream& o) { o << program; }); }
     void deleteProgram(GLuint program) override { log("deleteProgram", [&](std::ostringstream& o) { o << program; }); }
-    GLint getUniformLocation(GLuint program, const std::string& name) override { log("getUniformLocation", [&](std::ostringstream& o) { o << program << ", " << name; }); return 0; }
-    GLint getAttribLocation(GLuint program, const std::string& name) override { log("getAttribLocation", [&](std::ostringstream& o) { o << program << ", " << name; }); return 0; }
+    GLint getUniformLocation(GLuint program, const std::string& name) override { log("getUniformLocation", [&](std::ostringstream& o) { o << program << ", " << name; }); return lookup(uniformLocations, name, defaultUniformLocation); }
+    GLint getAttribLocation(GLuint program, const std::string& name) override { log("getAttribLocation", [&](std::ostringstream& o) { o << program << ", " << name; }); return lookup(attribLocations, name, defaultAttribLocation); }
     void uniform1i(GLint location, GLint v) override { log("uniform1i", [&](std::ostringstream& o) { o << location << ", " << v; }); }
     void uniform1f(GLint location, float v) override { log("uniform1f", [&](std::ostringstream& o) { o << location << ", " << v; }); }
     void uniform2f(GLint location, float x, float y) override { log("uniform2f", [&](std::ostringstream& o) { o << location << ", " << x << ", " << y; }); }
@@ -52,7 +68,7 @@ public:
     GLuint createFramebuffer() override { log("createFramebuffer"); return nextName++; }
     void bindFramebuffer(GLenum target, GLuint framebuffer) override { log("bindFramebuffer", [&](std::ostringstream& o) { o << target << ", " << framebuffer; }); }
     void framebufferTexture2D(GLenum target, GLenum attachment, GLenum texTarget, GLuint texture, GLint level) override { log("framebufferTexture2D", [&](std::ostringstream& o) { o << target << ", " << attachment << ", " << texTarget << ", " << texture << ", " << level; }); }
-    GLenum checkFramebufferStatus(GLenum target) override { log("checkFramebufferStatus", [&](std::ostringstream& o) { o << target; }); return FRAMEBUFFER_COMPLETE; }
+    GLenum checkFramebufferStatus(GLenum target) override { log("checkFramebufferStatus", [&](std::ostringstream& o) { o << target; }); return framebufferStatus; }
     void deleteFramebuffer(GLuint framebuffer) override { log("deleteFramebuffer", [&](std::ostringstream& o) { o << framebuffer; }); }
     GLuint createRenderbuffer() override { log("createRenderbuffer"); return nextName++; }
     void bindRenderbuffer(GLenum target, GLuint renderbuffer) override { log("bindRenderbuffer", [&](std::ostringstream& o) { o << target << ", " << renderbuffer; }); }
@@ -68,9 +84,23 @@ public:
     void disable(GLenum cap) override { log("disable", [&](std::ostringstream& o) { o << cap; }); }
     void blendFunc(GLenum src, GLenum dst) override { log("blendFunc", [&](std::ostringstream& o) { o << src << ", " << dst; }); }
     void readPixels(GLint x, GLint y, GLint width, GLint height, GLenum format, GLenum type, void* /*out*/) override { log("readPixels", [&](std::ostringstream& o) { o << x << ", " << y << ", " << width << ", " << height << ", " << format << ", " << type << ", " << "ptr"; }); }
-    GLenum getError() override { log("getError"); return NO_ERROR; }
+    GLenum getError() override {
+        log("getError");
+        return next(errors, NO_ERROR);
+    }
 
 private:
+    template <class T>
+    static T next(std::deque<T>& queue, T otherwise) {
+        if (queue.empty()) return otherwise;
+        T v = queue.front();
+        queue.pop_front();
+        return v;
+    }
+    static GLint lookup(const std::map<std::string, GLint>& table, const std::string& name, GLint otherwise) {
+        auto it = table.find(name);
+        return it == table.end() ? otherwise : it->second;
+    }
     template <class F>
     void log(const char* name, F args) {
         std::ostringstream o;

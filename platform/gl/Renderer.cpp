@@ -189,10 +189,26 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         glClearColor(((c >> 16) & 0xFF) / 255.0f * a, ((c >> 8) & 0xFF) / 255.0f * a, (c & 0xFF) / 255.0f * a, a);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    screenFbo_ = target ? target->framebuffer() : 0;
+    GL::setScreenFramebuffer(screenFbo_);
+    capture_ = takeFrameCapture();
+    if (capture_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, capture_->framebuffer);
+        glViewport(0, 0, capture_->width, capture_->height);
+    }
     begin(w, h);
     Ctx c{Matrix(), {1, 1, 1, 1}, {0, 0, 0, 0}, BlendMode::NORMAL};
     drawNode(root, c, true, nullptr);
     end();
+    // A capture that no GL view showed leaves the frame where it was drawn.
+    if (capture_) endCapture();
+    GL::setScreenFramebuffer(0);
+}
+
+void Renderer::endCapture() {
+    capture_.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glViewport(0, 0, width_, height_);
 }
 
 void Renderer::renderWith(DisplayObject& root, std::int32_t width, std::int32_t height, const Matrix& matrix,
@@ -322,9 +338,14 @@ void Renderer::drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, con
             auto& v = static_cast<GLView&>(node);
             if (v.render) {
                 flush();
+                // A view starts from GL's own defaults: no clip, no blending
+                // left over from the display list's last blend mode.
                 glDisable(GL_SCISSOR_TEST);
                 glDisable(GL_STENCIL_TEST);
+                glDisable(GL_BLEND);
                 v.render(Rectangle(0, 0, width_, height_));
+                // The first view ends a capture: what follows goes to the screen.
+                if (capture_) endCapture();
                 restoreGLState();
             }
             break;

@@ -103,6 +103,7 @@ private:
     void applyScissor();
     void drawStencilQuad(const float* quad);
     void restoreGLState();
+    void endCapture();
 
     GLContext& context_;
     struct Program {
@@ -129,6 +130,10 @@ private:
     std::uint32_t imageFbo_ = 0;
     std::uint32_t imageStencil_ = 0;
     std::int32_t imageStencilW_ = 0, imageStencilH_ = 0;
+    // The frame's own target, and the pass framebuffer that takes the frame
+    // up to the first GL view.
+    std::uint32_t screenFbo_ = 0;
+    std::optional<FrameCapture> capture_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -32,6 +34,7 @@ struct StorageState {
     std::string file = "Vextorra";
     fs::path folderOverride;
     std::map<std::string, Ref<StorageRecord>, std::less<>> open;
+    std::set<std::string, std::less<>> storable;
     LocalStorage::Fault fault = LocalStorage::Fault::None;
 };
 
@@ -139,9 +142,15 @@ Dynamic decode(const Json& j, int depth) {
             if (j.size() == 1 && j.contains("$map") && j["$map"].is_object()) return decodeObjectAsMap(j["$map"], depth);
             if (j.contains("$class") && j["$class"].is_string()) {
                 std::string cls = j["$class"].get<std::string>();
-                Ref<runtime::Object> o = runtime::ClassRegistry::create(cls, {});
                 Json fields = j;
                 fields.erase("$class");
+                // Only classes marked storable are made from a record: any other
+                // name (the engine's own classes among them) stays a map.
+                if (!LocalStorage::isStorable(cls)) {
+                    QTRACE("Local storage: class " + cls + " is not storable; its fields are kept as a map");
+                    return decodeObjectAsMap(fields, depth);
+                }
+                Ref<runtime::Object> o = runtime::ClassRegistry::create(cls, {});
                 if (!o) {
                     QTRACE("Local storage: class " + cls + " is unknown; its fields are kept as a map");
                     return decodeObjectAsMap(fields, depth);
@@ -168,8 +177,10 @@ std::string errnoText(const char* what, const fs::path& p) {
 }
 
 // Writes and syncs the whole file; the error text on failure.
+// The file is made new: an entry already at that name (a link among them)
+// is never opened through.
 std::string writeFileSynced(const fs::path& p, const std::string& bytes) {
-    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return errnoText("cannot create", p);
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -197,6 +208,37 @@ void syncFolder(const fs::path& folder) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// Reads a record file: only a regular file (not a link, pipe or device) of at
+// most MAX_RECORD_BYTES. The problem text when it is refused.
+std::string readRecordFile(const fs::path& p, std::string& out) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP ? "it is a link, not a file" : std::string("cannot be read: ") + std::strerror(errno);
+    struct stat st {};
+    std::string problem;
+    if (::fstat(fd, &st) != 0) problem = std::string("cannot be read: ") + std::strerror(errno);
+    else if (!S_ISREG(st.st_mode)) problem = "it is not a regular file";
+    else if (st.st_size > static_cast<off_t>(StorageRecord::MAX_RECORD_BYTES))
+        problem = std::to_string(st.st_size) + " bytes is more than a record may hold";
+    if (problem.empty()) {
+        out.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        // Never past the cap, even for a file that grows while it is read.
+        while (done < out.size()) {
+            ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                problem = std::string("cannot be read: ") + std::strerror(errno);
+                break;
+            }
+            if (n == 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        out.resize(done);
+    }
+    ::close(fd);
+    return problem;
 }
 
 std::uint64_t fnv1a(std::string_view s) {
@@ -266,6 +308,12 @@ std::string LocalStorage::fileNameFor(std::string_view name) {
 
 void LocalStorage::forgetOpenRecords() { state().open.clear(); }
 
+void LocalStorage::markStorable(std::string_view className) { state().storable.emplace(className); }
+
+bool LocalStorage::isStorable(std::string_view className) {
+    return state().storable.find(className) != state().storable.end();
+}
+
 void LocalStorage::setFaultForTesting(Fault f) { state().fault = f; }
 
 // ---- StorageRecord ---------------------------------------------------------
@@ -288,41 +336,48 @@ void StorageRecord::load() {
     std::error_code ec;
     // A temporary file left by an interrupted flush is never the record.
     fs::remove(fs::path(p.string() + ".tmp"), ec);
-    if (!fs::exists(p, ec)) {
+    // Whatever is at the name, a link included, without following it.
+    if (!fs::exists(fs::symlink_status(p, ec))) {
         state_ = OpenState::Missing;
         return;
     }
-    std::string problem;
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream text;
-        if (in) text << in.rdbuf();
-        if (!in && !in.eof()) {
-            problem = "cannot be read";
-        } else {
-            try {
-                data_ = decodeRecordData(text.str());
-                state_ = OpenState::Loaded;
-                return;
-            } catch (const runtime::ScriptError& e) {
-                problem = e.text();
-            } catch (const std::exception& e) {
-                problem = e.what();
-            }
+    std::string text;
+    std::string problem = readRecordFile(p, text);
+    if (problem.empty()) {
+        try {
+            data_ = decodeRecordData(text);
+            state_ = OpenState::Loaded;
+            return;
+        } catch (const runtime::ScriptError& e) {
+            problem = e.text();
+        } catch (const std::exception& e) {
+            problem = e.what();
         }
     }
-    // Keep the damaged file: move it aside under the first free name.
+    text = std::string();
+    // Keep the damaged file: move it aside under a free name, or over the
+    // oldest of the few kept before.
     data_ = runtime::make<Map>();
     state_ = OpenState::Unreadable;
-    for (int n = 1; n < 1000; ++n) {
+    fs::path target;
+    fs::file_time_type oldest = fs::file_time_type::max();
+    for (int n = 1; n <= MAX_SET_ASIDE; ++n) {
         fs::path aside(p.string() + ".unreadable-" + std::to_string(n));
-        if (fs::exists(aside, ec)) continue;
-        fs::rename(p, aside, ec);
-        if (!ec) setAside_ = aside;
-        break;
+        const fs::file_status st = fs::symlink_status(aside, ec);
+        if (!fs::exists(st)) {
+            target = aside;
+            break;
+        }
+        const fs::file_time_type t = fs::last_write_time(aside, ec);
+        if (!ec && fs::is_regular_file(st) && t < oldest) {
+            oldest = t;
+            target = aside;
+        }
     }
+    if (!target.empty() && ::rename(p.c_str(), target.c_str()) == 0) setAside_ = target;
     QTRACE("Local storage: record \"" + name_ + "\" could not be read (" + problem + "); " +
-           (setAside_.empty() ? std::string("it is left in place") : "kept aside as " + setAside_.filename().string()));
+           (setAside_.empty() ? std::string("it is left in place and not overwritten")
+                              : "kept aside as " + setAside_.filename().string()));
 }
 
 FlushResult StorageRecord::flush() {
@@ -332,6 +387,11 @@ FlushResult StorageRecord::flush() {
         text = encodeRecordData(*data_);
     } catch (const runtime::ScriptError& e) {
         result.error = e.text();
+        return result;
+    }
+    if (state_ == OpenState::Unreadable && setAside_.empty()) {
+        // The damaged file could not be moved aside: it is never written over.
+        result.error = "the file of record \"" + name_ + "\" could not be read or moved aside; it is not overwritten";
         return result;
     }
     fs::path folder = LocalStorage::folder();
@@ -345,6 +405,7 @@ FlushResult StorageRecord::flush() {
         result.error = "cannot write " + tmp.string() + ": injected fault";
         return result;
     }
+    fs::remove(tmp, ec);  // a leftover (or a link planted there) goes first
     if (std::string err = writeFileSynced(tmp, text); !err.empty()) {
         fs::remove(tmp, ec);
         result.error = err;

@@ -8,8 +8,11 @@
 //    "..", no control characters; distinct names never share a file);
 //  - a flush writes a temporary file, syncs it and renames it over the record,
 //    keeping the previous version as "<file>.bak";
-//  - a file that cannot be read or parsed is moved aside, reported, and the record
-//    opens empty: the next flush never overwrites it.
+//  - a file that cannot be read or parsed (or is not a regular file, or is over
+//    MAX_RECORD_BYTES) is moved aside, reported, and the record opens empty: no
+//    flush ever overwrites it;
+//  - the temporary file is made new, never opened through a link;
+//  - only classes marked storable are made from a record.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +34,13 @@ struct FlushResult {
 class StorageRecord : public runtime::Object {
 public:
     enum class OpenState { Missing, Loaded, Unreadable };
+
+    // A record file larger than this is refused (set aside, the record opens
+    // empty); so is one that is not a regular file.
+    static constexpr std::size_t MAX_RECORD_BYTES = 1 << 20;
+    // Damaged files kept aside per record ("<file>.unreadable-1" ..); past
+    // that the oldest is replaced.
+    static constexpr int MAX_SET_ASIDE = 5;
 
     // Opens (and on first use reads) the record; the same object for the same name
     // for the rest of the run.
@@ -73,6 +83,11 @@ public:
     // Forgets the records opened so far, so that the next open reads the disk again
     // (as a new run would).
     static void forgetOpenRecords();
+
+    // Classes that a record may make from its "$class" entries; objects of any
+    // other class are read back as maps of their fields.
+    static void markStorable(std::string_view className);
+    static bool isStorable(std::string_view className);
 
     // Fault injection for tests: the next flushes stop at the given point.
     enum class Fault { None, FailWrite, StopBeforeRename };

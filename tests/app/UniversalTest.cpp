@@ -114,9 +114,9 @@ TEST_F(ScreenSetup, FullScreenOn1920x1080WritesTheExactTraceLines) {
         "Theoretical Scale: 2",
         "Max Scale: 1",
         "Engine Scale: 1x",
-        "1920",
-        "1080",
-        "true",
+        "Screen Resolution X: 1920",
+        "Screen Resolution Y: 1080",
+        "Device Landscape: true",
         "Algorithm: Scale to Fit (Full Screen)",
         "Scale X: 2.25",
         "Scale Y: 2.25",
@@ -292,6 +292,30 @@ TEST_F(ScreenSetup, InitGoesFullScreenThenMakesTheEngine) {
     EXPECT_TRUE(app.stage()->hasEventListener("keyDown"));
 }
 
+TEST_F(ScreenSetup, AFullScreenStageOfANewSizeIsFittedAgain) {
+    fullScreen(1920, 1080);
+    app.stage()->setDisplayState(platform::Stage::NORMAL);
+    root->init();
+    ASSERT_EQ(root->scaleX(), 2.25);
+    auto resize = [&](double w, double h) {
+        Capabilities::overrideScreen(Capabilities::Screen{w, h, 96});
+        app.stage()->stageWidth = static_cast<std::int32_t>(w);
+        app.stage()->stageHeight = static_cast<std::int32_t>(h);
+        platform::Event e(platform::Event::RESIZE);
+        app.stage()->dispatchEvent(e);
+    };
+    // A resolution change: the root is fitted to the new screen.
+    resize(1280, 720);
+    EXPECT_EQ(root->scaleX(), 1.5);
+    EXPECT_EQ(root->scaleY(), 1.5);
+    // The same size again changes nothing; a window keeps its set-up.
+    resize(1280, 720);
+    EXPECT_EQ(root->scaleX(), 1.5);
+    app.stage()->setDisplayState(platform::Stage::NORMAL);
+    resize(1600, 900);
+    EXPECT_EQ(root->scaleX(), 1.5);
+}
+
 TEST_F(ScreenSetup, InitWithoutFullScreenStaysWindowed) {
     MyAssets::startInFullScreen = false;
     root->init();
@@ -378,34 +402,34 @@ const FitCase kFits[] = {
     // Desktops, landscape game of 640 x 480.
     {"Desktop1920x1080ScaleToFit3", {1920, 1080}, landscapeGame(), false, 0, 0,
      true, H::None, 2, 1, "1x", false, false, 2.25, 2.25, {1920, 1080}, {853, 480}, 0, 0,
-     {"1920", "1080", "true", kFull}},
+     {"Screen Resolution X: 1920", "Screen Resolution Y: 1080", "Device Landscape: true", kFull}},
     {"Desktop1280x720Integer", {1280, 720}, landscapeGame(false), false, 0, 0,
      true, H::None, 1.5, 1, "1x", false, false, 2, 2, {640, 480}, {640, 480}, 0, -120,
-     {"1280", "720", "true", kInteger}},
+     {"Screen Resolution X: 1280", "Screen Resolution Y: 720", "Device Landscape: true", kInteger}},
     {"Desktop1366x768Integer", {1366, 768}, landscapeGame(false), false, 0, 0,
      true, H::None, 1.5, 1, "1x", false, false, 2, 2, {640, 480}, {640, 480}, 43, -96,
-     {"1366", "768", "true", kInteger}},
+     {"Screen Resolution X: 1366", "Screen Resolution Y: 768", "Device Landscape: true", kInteger}},
     {"Desktop1280x1024IsNotWide", {1280, 1024}, landscapeGame(false), false, 0, 0,
      false, H::None, 2, 1, "1x", false, false, 2, 2, {640, 480}, {640, 480}, 0, 32,
-     {"1280", "1024", "true", kInteger}},
+     {"Screen Resolution X: 1280", "Screen Resolution Y: 1024", "Device Landscape: true", kInteger}},
     {"Desktop2560x1440MaxScale4", {2560, 1440}, landscapeGame(true, 4), false, 0, 0,
      true, H::None, 3, 3, "3x", false, false, 1, 1, {2560, 1440}, {853, 480}, 0, 0,
-     {"2560", "1440", "true", kFull}},
+     {"Screen Resolution X: 2560", "Screen Resolution Y: 1440", "Device Landscape: true", kFull}},
     // maxScale 4 and no fit: the scaled stage as it is, centred.
     {"Desktop1920x1080MaxScale4Unscaled", {1920, 1080}, landscapeGame(false, 4), false, 0, 0,
      true, H::None, 2, 2, "2x", false, false, 1, 1, {1280, 960}, {640, 480}, 320, 60,
-     {"1920", "1080", "true", kInteger}},
+     {"Screen Resolution X: 1920", "Screen Resolution Y: 1080", "Device Landscape: true", kInteger}},
     {"Desktop1280x720MaxScale4Unscaled", {1280, 720}, landscapeGame(false, 4), false, 0, 0,
      true, H::None, 1.5, 1.5, "1.5x", false, false, 1, 1, {960, 720}, {640, 480}, 160, 0,
-     {"1280", "720", "true", kInteger}},
+     {"Screen Resolution X: 1280", "Screen Resolution Y: 720", "Device Landscape: true", kInteger}},
     // A screen smaller than the stage: the whole factor stays 1.
     {"SmallWindowIntegerFactorIsAtLeastOne", {600, 400}, landscapeGame(false), false, 0, 0,
      true, H::None, 1, 1, "1x", false, false, 1, 1, {640, 480}, {640, 480}, -20, -40,
-     {"600", "400", "true", kInteger}},
+     {"Screen Resolution X: 600", "Screen Resolution Y: 400", "Device Landscape: true", kInteger}},
     // A window measured on a larger desktop: the device's resolution is traced and bounds fit 3.
     {"Window1280x960OnADesktop", {1280, 960}, landscapeGame(), false, 1920, 1080,
      false, H::None, 2, 1, "1x", false, false, 2, 2, {1280, 960}, {640, 480}, 0, 0,
-     {"1920", "1080", "true", kFull}},
+     {"Screen Resolution X: 1920", "Screen Resolution Y: 1080", "Device Landscape: true", kFull}},
     {"StretchToFit", {1920, 1080}, stretched(landscapeGame()), false, 0, 0,
      true, H::None, 2, 1, "1x", false, false, 3, 2.25, {640, 480}, {640, 480}, 0, 0,
      {"Algorithm: Stretch to Fit"}},
@@ -415,29 +439,29 @@ const FitCase kFits[] = {
     // Phones and tablets.
     {"PhonePortrait1080x1920", {1080, 1920}, portraitGame(), false, 0, 0,
      false, H::None, 3, 1, "1x", false, false, 3, 3, {1080, 1920}, {360, 640}, 0, 0,
-     {"1080", "1920", "false", kFull}},
+     {"Screen Resolution X: 1080", "Screen Resolution Y: 1920", "Device Landscape: false", kFull}},
     {"PhonePortrait1170x2532Integer", {1170, 2532}, portraitGame(false), false, 0, 0,
      true, H::None, 3, 1, "1x", false, false, 3, 3, {360, 640}, {360, 640}, 45, 306,
-     {"1170", "2532", "false", kInteger}},
+     {"Screen Resolution X: 1170", "Screen Resolution Y: 2532", "Device Landscape: false", kInteger}},
     {"PortraitGameOnALandscapeScreenFit1", {1920, 1080}, withFits(portraitGame(false), true, false), false, 0, 0,
      false, H::None, 3, 1, "1x", true, false, 1.6875, 1.6875, {360, 640}, {360, 640}, 656.25, 0,
-     {"1920", "1080", "true", "Algorithm: Scale to Fit (Letterbox)"}},
+     {"Screen Resolution X: 1920", "Screen Resolution Y: 1080", "Device Landscape: true", "Algorithm: Scale to Fit (Letterbox)"}},
     {"Tablet2048x1536Integer", {2048, 1536}, landscapeGame(false), false, 0, 0,
      false, H::TabletIOS, 3, 1, "1x", false, false, 3, 3, {640, 480}, {640, 480}, 64, 48,
-     {"2048", "1536", "true", kInteger}},
+     {"Screen Resolution X: 2048", "Screen Resolution Y: 1536", "Device Landscape: true", kInteger}},
     {"Phone960x640Integer", {960, 640}, withStage(landscapeGame(false, 2), {480, 320}), false, 0, 0,
      false, H::StandardIOS, 2, 2, "2x", false, false, 1, 1, {960, 640}, {480, 320}, 0, 0,
-     {"960", "640", "true", kInteger}},
+     {"Screen Resolution X: 960", "Screen Resolution Y: 640", "Device Landscape: true", kInteger}},
     // A wide screen trades fit 1 and fit 2, once per run.
     {"WideFit1BecomesFit2", {2532, 1170}, withFits(landscapeGame(false), true, false), false, 0, 0,
      true, H::None, 2, 1, "1x", false, true, 2.4375, 2.4375, {640, 480}, {640, 480}, 486, 0,
-     {"2532", "1170", "true", "Algorithm: Scale to Fit (Letterbox)"}},
+     {"Screen Resolution X: 2532", "Screen Resolution Y: 1170", "Device Landscape: true", "Algorithm: Scale to Fit (Letterbox)"}},
     {"WideFit2BecomesFit1", {2532, 1170}, withFits(landscapeGame(false), false, true), false, 0, 0,
      true, H::None, 2, 1, "1x", true, false, 2532.0 / 640, 2532.0 / 640, {640, 480}, {640, 480},
-     0, (1170 - 2532.0 / 640 * 480) * 0.5, {"2532", "1170", "true", "Algorithm: Scale to Fit (Fill)"}},
+     0, (1170 - 2532.0 / 640 * 480) * 0.5, {"Screen Resolution X: 2532", "Screen Resolution Y: 1170", "Device Landscape: true", "Algorithm: Scale to Fit (Fill)"}},
     {"WideAfterTheTradeKeepsFit2", {2532, 1170}, withFits(landscapeGame(false), false, true), true, 0, 0,
      true, H::None, 2, 1, "1x", false, true, 2.4375, 2.4375, {640, 480}, {640, 480}, 486, 0,
-     {"2532", "1170", "true", "Algorithm: Scale to Fit (Letterbox)"}},
+     {"Screen Resolution X: 2532", "Screen Resolution Y: 1170", "Device Landscape: true", "Algorithm: Scale to Fit (Letterbox)"}},
 };
 // clang-format on
 

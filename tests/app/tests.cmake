@@ -7,3 +7,12 @@ if(TARGET vextorra)
     ENVIRONMENT "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/smoke-home;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=disk;SDL_DISKAUDIOFILE=/dev/null;SDL_DISKAUDIODELAY=0"
     TIMEOUT 60)
 endif()
+
+# The start-up failure cases run the game itself, from folders under the build tree
+# (so that it can be hard-linked beside each case's data).
+if(TARGET vextorra AND TARGET test_app)
+  add_dependencies(test_app vextorra)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/startup-cases)
+  target_compile_definitions(test_app PRIVATE VEXTORRA_PATH="$<TARGET_FILE:vextorra>"
+                                              QUARVEL_CASE_ROOT="${PROJECT_BINARY_DIR}/startup-cases")
+endif()

@@ -87,6 +87,35 @@ TEST_F(FrameLoop, StepsRunWholeTenMillisecondStepsAndCarryTheRest) {
     EXPECT_DOUBLE_EQ(engine->lastTime, now());
 }
 
+TEST_F(FrameLoop, AGapBackInTimeOrNotANumberGivesNoTimeAndTheStepsGoOn) {
+    struct Case {
+        const char* what;
+        double lastTimeFromNow;  // added to the timer's value
+        double acc;
+    };
+    const Case cases[] = {
+        {"a last time in the future", 1e9, 0.5},
+        {"a last time not a number", std::nan(""), 0.5},
+        {"an infinite last time", INFINITY, 0.5},
+        {"an accumulator not a number", 0, std::nan("")},
+        {"a negative accumulator", 0, -1e9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->lastTime = now() + c.lastTimeFromNow;
+        engine->acc = c.acc;
+        steps = 0;
+        frame(0);
+        EXPECT_EQ(Engine::elapsedTime, 0);
+        EXPECT_GE(engine->acc, 0);
+        EXPECT_LE(engine->acc, 10);
+        // The next frames step as ever.
+        frame(25);
+        EXPECT_GE(steps, 2);
+        EXPECT_EQ(engine->lastTime, now());
+    }
+}
+
 TEST_F(FrameLoop, OneStepDoesTasksKeysUpdateListenersPhysicsAndActorsInThatOrder) {
     Input::define("jump", make<runtime::Array>(std::initializer_list<Dynamic>{Dynamic(65)}));
     auto task = make<TimedTask>(Dynamic(recorder("task")), 10, false, nullptr);

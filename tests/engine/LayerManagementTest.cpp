@@ -172,7 +172,7 @@ TEST_F(LayerTest, LookupsByIdAndByName) {
     EXPECT_EQ(engine->getLayer(0, "7")->layerName, "L7");
     EXPECT_EQ(engine->getLayer(1, "L7")->ID, 7);
     EXPECT_EQ(engine->getLayer(3, "L0")->ID, 0);
-    EXPECT_EQ(engine->getLayer(0, "abc")->ID, 0);  // no digits: id 0
+    EXPECT_FALSE(engine->getLayer(0, "abc"));  // no digits: no layer (not layer 0)
     EXPECT_FALSE(engine->getLayer(0, "8"));
     EXPECT_FALSE(engine->getLayer(1, "nothing"));
     EXPECT_EQ(engine->getNumberOfLayers(), 2);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/behavior/Script.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/actor/Group.h"
 #include "engine/models/collision/Grid.h"
@@ -186,6 +187,48 @@ TEST_F(SampleSceneLoad, ThePhysicsScene) {
     const double bottom = (crate->body->GetPosition().y * Engine::physicsScale) + 16;
     EXPECT_NEAR(bottom, 416, 2);
     EXPECT_GT(std::abs(bar->GetAngle() - angle), 0.5f);
+}
+
+TEST_F(SampleSceneLoad, ALoadedSolidTileRemovedByTheScriptsLeavesTheTerrainOutline) {
+    Ref<Scene> s = start(34);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(engine->world);
+    // The first solid cell of the tile layer.
+    Ref<Layer> tiles;
+    std::int32_t row = -1, col = -1;
+    for (const runtime::Dynamic& d : engine->interactiveLayers->items) {
+        auto l = d.as<Layer>();
+        if (!l || !l->tiles) continue;
+        for (std::int32_t r = 0; r < l->tiles->numRows && row < 0; ++r)
+            for (std::int32_t c = 0; c < l->tiles->numCols && row < 0; ++c)
+                if (Ref<Tile> t = l->tiles->getTileAt(r, c); t && t->collisionID != -1) {
+                    tiles = l;
+                    row = r;
+                    col = c;
+                }
+        if (tiles) break;
+    }
+    ASSERT_TRUE(tiles);
+    const std::string ref = std::to_string(tiles->ID);
+    Ref<Tile> solid = tiles->tiles->getTileAt(row, col);
+    const std::size_t outlines = terrainActors().size();
+    const std::int32_t bodies = engine->world->world().GetBodyCount();
+
+    testsupport::TraceCapture trace;
+    quarvel::Script::removeTileAt(row, col, 0, ref);
+    EXPECT_FALSE(quarvel::Script::tileExistsAt(row, col, 0, ref));
+    EXPECT_TRUE(trace.contains("is part of the scene's terrain outline and stays"));
+    EXPECT_EQ(terrainActors().size(), outlines);
+    EXPECT_EQ(engine->world->world().GetBodyCount(), bodies);
+    EXPECT_EQ(engine->dynamicTiles->entries.size(), 0u);
+
+    // A solid tile the scripts place there has a terrain actor of its own, which removing takes away.
+    quarvel::Script::setTileAt(row, col, 0, ref, solid->parent->ID, solid->tileID);
+    EXPECT_EQ(engine->dynamicTiles->entries.size(), 1u);
+    EXPECT_EQ(engine->world->world().GetBodyCount(), bodies + 1);
+    quarvel::Script::removeTileAt(row, col, 0, ref);
+    EXPECT_EQ(engine->dynamicTiles->entries.size(), 0u);
+    EXPECT_EQ(engine->world->world().GetBodyCount(), bodies);
 }
 
 TEST_F(SampleSceneLoad, WithTheSimplePhysicsTheTileGridsAreTerrain) {

@@ -2,6 +2,7 @@
 // transitions, and the clean-up that leaves nothing of the old scene behind.
 #include <gtest/gtest.h>
 
+#include "platform/app/FatalError.h"
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/scene/Scene.h"
@@ -278,14 +279,17 @@ TEST_F(SceneSwitch, AScenesGroupsAreTheGameModelsAndTheRegions) {
     EXPECT_EQ(runtime::cast<Group>(engine->getGroup(0))->name, "Players");
 }
 
-TEST_F(SceneSwitch, ASceneWhoseFilesCannotBeReadStopsTheLoop) {
+TEST_F(SceneSwitch, ASceneWhoseFilesCannotBeReadEndsTheRun) {
     // A scene of the scene list that reads its own files, which are not in the
-    // (empty) asset folder.
+    // (empty) asset folder: the error leaves the frame and names the scene.
     GameModel::instance->scenes[5] = make<Scene>(5, "Fifth");
-    testsupport::TraceCapture trace;
     engine->switchScene(5, nullptr, nullptr);
-    frame(10);
-    EXPECT_TRUE(trace.contains("Could not load scene: 5 - ")) << (trace.lines().empty() ? "" : trace.lines().back());
+    try {
+        frame(10);
+        ADD_FAILURE() << "the frames ran on";
+    } catch (const platform::FatalError& e) {
+        EXPECT_NE(std::string(e.what()).find("Could not load scene 5: "), std::string::npos) << e.what();
+    }
     EXPECT_EQ(engine->scene, nullptr);
     int steps = 0;
     engine->whenUpdatedListeners->push(counter(steps));

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 namespace testsupport {
 
 LocalHttpServer::LocalHttpServer() : LocalHttpServer(ok("")) {}
@@ -34,6 +36,11 @@ LocalHttpServer::~LocalHttpServer() {
 void LocalHttpServer::answer(const std::string& path, std::string response) {
     std::lock_guard lock(mutex_);
     answers_[path] = std::move(response);
+}
+
+void LocalHttpServer::delay(const std::string& path, int ms) {
+    std::lock_guard lock(mutex_);
+    delays_[path] = ms;
 }
 
 std::string LocalHttpServer::url(const std::string& path) const {
@@ -94,25 +101,27 @@ void LocalHttpServer::serveOne(int c) {
         if (n <= 0) break;
         in.append(buf, static_cast<std::size_t>(n));
     }
-    const std::string response = responseFor(in);
+    const std::string path = pathOf(in);
+    std::string response;
+    int wait = 0;
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(in);
+        auto it = answers_.find(path);
+        response = it == answers_.end() ? fallback_ : it->second;
+        auto d = delays_.find(path);
+        if (d != delays_.end()) wait = d->second;
     }
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     send(c, response.data(), response.size(), MSG_NOSIGNAL);
 }
 
-std::string LocalHttpServer::responseFor(const std::string& request) const {
+std::string LocalHttpServer::pathOf(const std::string& request) const {
     // "GET /path?query HTTP/1.1": the path between the first space and the query or the next space.
     const auto start = request.find(' ');
-    std::string path;
-    if (start != std::string::npos) {
-        const auto end = request.find_first_of(" ?", start + 1);
-        path = request.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
-    }
-    std::lock_guard lock(mutex_);
-    auto it = answers_.find(path);
-    return it == answers_.end() ? fallback_ : it->second;
+    if (start == std::string::npos) return {};
+    const auto end = request.find_first_of(" ?", start + 1);
+    return request.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
 }
 
 }  // namespace testsupport

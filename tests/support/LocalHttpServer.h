@@ -25,6 +25,8 @@ public:
 
     // The answer for requests of `path` (without the query).
     void answer(const std::string& path, std::string response);
+    // Requests of `path` are answered only after `ms` milliseconds.
+    void delay(const std::string& path, int ms);
 
     int port() const { return port_; }
     std::string url(const std::string& path = "/") const;
@@ -43,7 +45,7 @@ public:
 private:
     void serve();
     void serveOne(int connection);
-    std::string responseFor(const std::string& request) const;
+    std::string pathOf(const std::string& request) const;
 
     int fd_ = -1;
     int port_ = 0;
@@ -51,6 +53,7 @@ private:
     mutable std::mutex mutex_;
     std::string fallback_;
     std::map<std::string, std::string> answers_;
+    std::map<std::string, int> delays_;
     std::vector<std::string> requests_;
     std::thread thread_;
 };

@@ -1,6 +1,8 @@
 #include "engine/graphics/fonts/BitmapFont.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <cmath>
 
 #include "engine/graphics/fonts/DefaultFontGenerator.h"
@@ -86,7 +88,11 @@ void BitmapFont::setGlyph(std::int32_t code, const Rectangle& rect, std::int32_t
     if (!_glyphs) _glyphs = GlyphTable{};
     (*_glyphs)[code] = symbol;
     ++_num_letters;
-    _maxHeight = std::max(_maxHeight, yoffset + static_cast<std::int32_t>(std::floor(rect.height)));
+    // Held to the int range: a glyph far off its line must not wrap round.
+    const double bottom = static_cast<double>(yoffset) + std::floor(rect.height);
+    if (bottom > _maxHeight)
+        _maxHeight = bottom >= std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
+                                                                         : static_cast<std::int32_t>(bottom);
 }
 
 BitmapFont* BitmapFont::loadAngelCode(const Ref<BitmapData>& image, const pugi::xml_node& document) {
@@ -129,11 +135,16 @@ BitmapFont* BitmapFont::loadAngelCode(const std::vector<Ref<BitmapData>>& pages,
     if (!desc.hasChars) return this;
 
     std::int32_t glyphNumber = 0;
-    std::int32_t offPage = 0, clipped = 0;
+    std::int32_t offPage = 0, clipped = 0, outOfRange = 0;
+    auto inRange = [](std::int32_t v) { return v >= -MAX_METRIC && v <= MAX_METRIC; };
     for (const FontDescriptor::Char& c : desc.chars) {
         const std::size_t page = static_cast<std::size_t>(c.page);
         if (c.page < 0 || page >= pages.size() || !pages[page]) {
             ++offPage;
+            continue;
+        }
+        if (!inRange(c.xoffset) || !inRange(c.yoffset) || !inRange(c.xadvance) || !inRange(c.width)) {
+            ++outOfRange;
             continue;
         }
         // The rectangle stays inside its own page: x + width may reach the edge.
@@ -157,6 +168,9 @@ BitmapFont* BitmapFont::loadAngelCode(const std::vector<Ref<BitmapData>>& pages,
     }
     if (offPage > 0)
         QTRACE("Font: " + std::to_string(offPage) + " glyph(s) on a page without an image were left out");
+    if (outOfRange > 0)
+        QTRACE("Font: " + std::to_string(outOfRange) + " glyph(s) with an offset, advance or width beyond " +
+               std::to_string(MAX_METRIC) + " were left out");
     if (clipped > 0)
         QTRACE("Font: " + std::to_string(clipped) + " glyph rectangle(s) outside their page were cut to it");
     return this;
@@ -270,10 +284,17 @@ std::vector<Ref<BitmapData>> BitmapFont::loadPages(const FontDescriptor& descrip
                                                   const Ref<BitmapData>& page0) {
     std::int32_t last = 0;
     for (const auto& p : descriptor.pages) last = std::max(last, p.id);
-    // A page id beyond what the file declares is not worth a huge list.
-    last = std::min(last, std::max<std::int32_t>(descriptor.common.pages, 1) + 63);
+    if (last >= MAX_PAGES) {
+        QTRACE("Font: pages from " + std::to_string(MAX_PAGES) + " on (up to " + std::to_string(last) +
+               ") are more than a font may have; left out");
+        last = MAX_PAGES - 1;
+    }
     std::vector<Ref<BitmapData>> out(static_cast<std::size_t>(last) + 1);
     out[0] = page0;
+    // Pages that name one file share its image; the pages together stay
+    // within one image's size limit, since they are stacked into one.
+    std::map<std::string, Ref<BitmapData>> byFile;
+    std::int64_t pixels = page0 ? std::int64_t{page0->width()} * page0->height() : 0;
     for (std::int32_t id = 0; id <= last; ++id) {
         if (out[static_cast<std::size_t>(id)]) continue;
         const std::string file = descriptor.pageFile(id);
@@ -283,8 +304,21 @@ std::vector<Ref<BitmapData>> BitmapFont::loadPages(const FontDescriptor& descrip
             QTRACE("Font: page file refused: " + file);
             continue;
         }
-        out[static_cast<std::size_t>(id)] = BitmapData::fromAsset(path);
-        if (!out[static_cast<std::size_t>(id)]) QTRACE("Font: missing page image " + path);
+        auto known = byFile.find(path);
+        Ref<BitmapData> image = known != byFile.end() ? known->second : BitmapData::fromAsset(path);
+        if (known == byFile.end()) byFile.emplace(path, image);
+        if (!image) {
+            QTRACE("Font: missing page image " + path);
+            continue;
+        }
+        const std::int64_t size = std::int64_t{image->width()} * image->height();
+        if (pixels + size > platform::MAX_IMAGE_PIXELS) {
+            QTRACE("Font: page " + std::to_string(id) + " (" + path + ") would make the pages larger than " +
+                   std::to_string(platform::MAX_IMAGE_PIXELS) + " pixels; left out");
+            continue;
+        }
+        pixels += size;
+        out[static_cast<std::size_t>(id)] = image;
     }
     return out;
 }

@@ -95,6 +95,11 @@ public:
     // Kerning amount of a pair from the description (0 when none).
     std::int32_t kerning(std::int32_t first, std::int32_t second) const;
 
+    // A font has at most this many pages; a glyph whose offsets, advance or
+    // width lie beyond +-MAX_METRIC pixels is left out.
+    static constexpr std::int32_t MAX_PAGES = 16;
+    static constexpr std::int32_t MAX_METRIC = 1 << 16;
+
     // Reads the page images a description names, from `folder` (an asset path
     // ending in "/", or empty): one entry per page id from 0 to the highest id
     // named, null where the file is missing (traced). A given `page0` stands in

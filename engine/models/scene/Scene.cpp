@@ -78,9 +78,7 @@ void Scene::load() {
     tileHeight = xml::integer(root, "tileh");
     gravityX = xml::number(root, "gravx");
     gravityY = xml::number(root, "gravy");
-    if (static_cast<std::int64_t>(numCols()) * numRows() > MAX_CELLS)
-        throw xml::XmlError("Scene - " + path + ": " + std::to_string(numCols()) + " x " + std::to_string(numRows()) +
-                            " tiles is more than a scene can hold");
+    checkSize(path, depth, xml::elements(xml::element(root, "layers")));
 
     animatedTiles.clear();
     actors = readActors(xml::elements(xml::element(root, "actors")));
@@ -107,6 +105,26 @@ void Scene::load() {
     xml::Node atlasElement = root.child("atlases");
     retainsAtlases = atlasElement.empty() || xml::text(atlasElement, "retainAtlases", "") == "true";
     atlases = retainsAtlases ? std::vector<std::int32_t>() : readAtlases(atlasElement);
+}
+
+std::int64_t Scene::layerCost(std::int32_t cols, std::int32_t rows) {
+    // A row's own storage costs about as much as eight cells.
+    return std::int64_t{std::max(cols, 1)} * std::max(rows, 1) + std::int64_t{8} * std::max(rows, 0);
+}
+
+void Scene::checkSize(const std::string& path, std::int32_t depth, const std::vector<xml::Node>& layerElements) const {
+    std::int64_t tileLayers = 0;
+    for (xml::Node e : layerElements)
+        if (std::string_view(e.name()) == "layer") ++tileLayers;
+    const std::int64_t layerCount = std::max<std::int64_t>(depth, tileLayers);
+    if (layerCount > MAX_LAYERS)
+        throw xml::XmlError("Scene - " + path + ": " + std::to_string(layerCount) + " layers is more than " +
+                            std::to_string(MAX_LAYERS));
+    const std::int64_t cost = layerCost(numCols(), numRows()) * std::max<std::int64_t>(layerCount, 1);
+    if (cost > MAX_CELLS)
+        throw xml::XmlError("Scene - " + path + ": " + std::to_string(layerCount) + " layers of " +
+                            std::to_string(numCols()) + " x " + std::to_string(numRows()) +
+                            " tiles is more than a scene can hold");
 }
 
 void Scene::unload() {
@@ -479,37 +497,24 @@ std::unique_ptr<Scene::TileLayerTable> Scene::readRawLayers(std::span<const std:
         QTRACE(file + ": a layer count of " + std::to_string(count) + " reads no layers");
         return table;
     }
+    // The blocks follow one another with no gap: a length that is wrong puts
+    // every later block out of step, so a bad one ends the read of the file.
     const std::size_t size = bytes.size();
     const std::size_t lengthsEnd = static_cast<std::size_t>(count) * 4;
-    if (lengthsEnd > size) {
-        QTRACE(file + ": " + std::to_string(size) + " bytes cannot hold the lengths of " + std::to_string(count) +
-               " layers; no layers read");
-        return table;
-    }
+    if (lengthsEnd > size)
+        throw xml::XmlError(file + ": " + std::to_string(size) + " bytes cannot hold the lengths of " +
+                            std::to_string(count) + " layers");
     std::size_t at = lengthsEnd;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t length = int32At(bytes, static_cast<std::size_t>(i) * 4);
         const std::string block = file + ": layer block " + std::to_string(i) + " of length " + std::to_string(length);
-        if (length < 0) {
-            QTRACE(block + " makes no sense; skipped");
-            continue;
-        }
+        if (length < 0) throw xml::XmlError(block + " makes no sense");
         const auto len = static_cast<std::size_t>(length);
-        const bool fits = len <= size - at;
-        const bool whole = len >= kHeaderBytes && (len - kHeaderBytes) % kRecordBytes == 0;
-        if (fits && whole) {
-            Ref<TileLayer> layer = readRawLayer(bytes.subspan(at, len));
-            table->set(layer->layerID, layer);
-        } else {
-            QTRACE(block + (fits ? " is not a header and whole cell records" : " runs past the end of the file") +
-                   "; its layer is left empty");
-            // The header, when the block has one, still names the layer.
-            if (len >= kHeaderBytes && size - at >= kHeaderBytes) {
-                Ref<TileLayer> layer = readRawLayer(bytes.subspan(at, kHeaderBytes));
-                table->set(layer->layerID, layer);
-            }
-        }
-        if (!fits) break;  // nothing lies beyond the end
+        if (len > size - at) throw xml::XmlError(block + " runs past the end of the file");
+        if (len < kHeaderBytes || (len - kHeaderBytes) % kRecordBytes != 0)
+            throw xml::XmlError(block + " is not a header and whole cell records");
+        Ref<TileLayer> layer = readRawLayer(bytes.subspan(at, len));
+        table->set(layer->layerID, layer);
         at += len;
     }
     return table;
@@ -525,6 +530,8 @@ Ref<TileLayer> Scene::readRawLayer(std::span<const std::uint8_t> block) {
     layer->grid = make<Grid>(sceneWidth, sceneHeight, tileWidth, tileHeight);
 
     std::int32_t row = 0, col = 0;
+    // No columns or no rows: no cell to fill.
+    if (cols <= 0) return layer;
     for (std::size_t k = 0; k < n && row < rows; ++k) {
         const std::size_t at = kHeaderBytes + k * kRecordBytes;
         std::int32_t autotile = int16At(block, at);

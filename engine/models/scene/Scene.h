@@ -36,8 +36,12 @@ public:
     using TileLayerTable = runtime::IntHashTable<runtime::Ref<TileLayer>>;
 
     static constexpr std::int32_t MAX_VERTICES = 200;
-    // A scene larger than this many cells per tile layer is refused.
+    // A scene whose tile layers together hold more than this many cells (a
+    // row counting as eight) is refused, as is one of more layers than MAX_LAYERS.
     static constexpr std::int64_t MAX_CELLS = 1 << 24;
+    static constexpr std::int64_t MAX_LAYERS = 256;
+    // What one tile layer of that size costs against MAX_CELLS.
+    static std::int64_t layerCost(std::int32_t cols, std::int32_t rows);
 
     Scene(std::int32_t ID, std::string name);
     ~Scene() override;
@@ -113,6 +117,7 @@ private:
     void checkJoints();
     // Renumbers layer orders that leave gaps or repeat, keeping their sequence.
     void checkLayerOrders();
+    void checkSize(const std::string& path, std::int32_t depth, const std::vector<xml::Node>& layerElements) const;
 };
 
 // Registers the scene model classes by name. Safe to call more than once.

@@ -38,6 +38,11 @@ TEST_F(BehaviorManagerTest, AMissingClassIsReportedAtInitAndLeavesAPlainSceneScr
     engine->behaviors->add(b);
     engine->behaviors->initScripts();
     EXPECT_EQ(trace.messages(), std::vector<std::string>{"Could not init Behavior: Ghost with scripts.Nowhere"});
+    // Another owner of the same missing class: no second line.
+    auto again = liveBehavior(Dynamic(engine), "Ghost 2", "scripts.Nowhere", "scene");
+    again->initScript();
+    EXPECT_EQ(trace.messages().size(), 1u);
+    ASSERT_TRUE(again->script);
     ASSERT_TRUE(b->script);
     EXPECT_EQ(&b->script->classInfo(), &SceneScript::staticClass());
     EXPECT_EQ(b->script->wrapper, nullptr);

@@ -1,7 +1,11 @@
 // Timed tasks counted in fixed 10 ms steps, as the engine's step runs them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
+
+#include "platform/app/FatalError.h"
 
 #include "tests/engine/behavior/TestScripts.h"
 #include "tests/support/TraceCapture.h"
@@ -124,6 +128,37 @@ TEST_F(TimedTaskTest, AFailingTaskIsTracedAndDroppedAndTheOthersRun) {
     EXPECT_EQ(runs, (std::vector<int>{1, 2}));
     EXPECT_EQ(trace.messages(), (std::vector<std::string>{"Error in timed task: bad task", "Error in timed task: worse"}));
     EXPECT_EQ(engine->tasks->length(), 1);
+}
+
+TEST_F(TimedTaskTest, WhateverATaskThrowsIsTracedAndTheStepGoesOn) {
+    struct Case {
+        const char* what;
+        std::function<void()> thrower;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"an int", [] { throw 7; }, "Error in timed task: a value that is not an error was thrown"},
+        {"a std::string", [] { throw std::string("lost the plot"); }, "Error in timed task: lost the plot"},
+        {"a C string", [] { throw "no luck"; }, "Error in timed task: no luck"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runs.clear();
+        testsupport::TraceCapture trace;
+        auto thrower = c.thrower;
+        Script::runLater(10, Dynamic(runtime::fn([thrower](runtime::Args) -> Dynamic {
+                             thrower();
+                             return Dynamic();
+                         })));
+        Script::runLater(10, recorder());
+        EXPECT_NO_THROW(steps(2));
+        EXPECT_EQ(runs.size(), 1u);
+        EXPECT_EQ(trace.messages(), (std::vector<std::string>{c.line}));
+        EXPECT_EQ(engine->tasks->length(), 0);
+    }
+    // An error that ends the run is not a task's to swallow.
+    Script::runLater(10, Dynamic(runtime::fn([](runtime::Args) -> Dynamic { throw platform::FatalError("over"); })));
+    EXPECT_THROW(steps(2), platform::FatalError);
 }
 
 TEST_F(TimedTaskTest, ATaskMarkedDoneFromOutsideLeavesBeforeItsNextUpdate) {

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/graphics/BlendModes.h"
+#include "engine/graphics/SheetAnimation.h"
+#include "engine/models/actor/Actor.h"
+#include "platform/display/BitmapData.h"
 #include "engine/models/scene/Layer.h"
 #include "platform/display/Tilesheet.h"
 #include "runtime/ClassInfo.h"
@@ -85,4 +88,21 @@ TEST(BlendModesTest, ByName) {
     EXPECT_EQ(map->size(), 13);
     EXPECT_FALSE(map->exists("layer"));
     EXPECT_TRUE(runtime::ClassRegistry::create("com.quarvel.graphics.BlendModes", {}));
+}
+
+TEST(BlendModesTest, AnActorTakesEitherCase) {
+    auto image = runtime::make<platform::BitmapData>(4, 4, true, 0xFFFFFFFFu);
+    auto sheet = runtime::make<platform::Tilesheet>(image);
+    sheet->addTileRect(platform::Rectangle(0, 0, 4, 4));
+    auto anim = runtime::make<SheetAnimation>(sheet, std::vector<std::int32_t>{100}, 4, 4, false, nullptr);
+    auto actor = runtime::make<Actor>();
+    actor->animationMap["idle"] = anim;
+    for (auto [given, stored] : std::vector<std::pair<const char*, const char*>>{
+             {"add", "ADD"}, {"MULTIPLY", "MULTIPLY"}, {"screen", "SCREEN"}, {"glow", "glow"}}) {
+        SCOPED_TRACE(given);
+        actor->setBlendMode(runtime::Dynamic(given));
+        EXPECT_EQ(anim->blendName, stored);
+    }
+    actor->resetBlendMode();
+    EXPECT_EQ(anim->blendName, "NORMAL");
 }

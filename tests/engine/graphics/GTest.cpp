@@ -77,6 +77,7 @@ struct ShapeCase {
     std::function<void(G&)> draw;
     std::optional<Box> expected;  // none: nothing drawn
     double tolerance;             // half a line's thickness
+    bool penMoves = false;        // the case moves the pen on purpose (or leaves a polygon open)
 };
 
 }  // namespace
@@ -124,21 +125,21 @@ TEST_F(GTestBase, ShapesLandWhereTheirPenAndCameraSay) {
              d.moveTo(5, 5);
              d.fillRect(0, 0, 1, 1);
          },
-         Box{10, 10, 12, 12}, 0},
+         Box{10, 10, 12, 12}, 0, true},
         {"moveTo at an actor is relative to the actor", 2, false, false,
          [](G& d) {
              d.translate(100, 0);
              d.moveTo(5, 0);
              d.fillRect(0, 0, 1, 1);
          },
-         Box{510, 20, 512, 22}, 0},
+         Box{510, 20, 512, 22}, 0, true},
         {"a polygon of one point stays open and fills nothing", 2, false, true,
          [](G& d) {
              d.beginFillPolygon();
              d.addPointToPolygon(0, 0);
              d.endDrawingPolygon();
          },
-         std::nullopt, 0},
+         std::nullopt, 0, true},
         {"two more points make the open polygon a triangle", 2, false, true,
          [](G& d) {
              d.beginFillPolygon();
@@ -185,8 +186,8 @@ TEST_F(GTestBase, ShapesLandWhereTheirPenAndCameraSay) {
             EXPECT_NEAR(box->right, c.expected->right, c.tolerance + 1e-4);
             EXPECT_NEAR(box->bottom, c.expected->bottom, c.tolerance + 1e-4);
         }
-        // Every shape gives the camera shift back; moveTo cases moved the pen on purpose.
-        if (std::string(c.name).find("moveTo") == std::string::npos && std::string(c.name).find("one point") == std::string::npos) {
+        // Every finished shape gives the camera shift back.
+        if (!c.penMoves) {
             EXPECT_DOUBLE_EQ(g->x, penX);
             EXPECT_DOUBLE_EQ(g->y, penY);
         }
@@ -315,4 +316,25 @@ TEST_F(GTestBase, ConstructionAndByName) {
     EXPECT_EQ(runtime::cast<G>(byName)->x, 12);
     runtime::Dynamic argb = runtime::reflect::boundMethod(byName, "toARGB")->call({runtime::Dynamic(0xFF0000), runtime::Dynamic(128)});
     EXPECT_EQ(argb.toInt(), -2130771968);
+}
+
+TEST_F(GTestBase, APenPutAnewForgetsAPendingShift) {
+    // A listener that leaves the shift in place (no endGraphics, an open polygon)...
+    g->translateToActor(actor);
+    g->startGraphics();
+    EXPECT_EQ(g->x, 500);
+    // ...and the engine puts the pen at the next actor by name: its polygon is shifted once.
+    runtime::reflect::setField(g, "x", runtime::Dynamic(200.0));
+    g->beginFillPolygon();
+    EXPECT_EQ(g->x, 100);
+    g->addPointToPolygon(0, 0);
+    g->addPointToPolygon(1, 0);
+    g->endDrawingPolygon();
+    EXPECT_EQ(g->x, 200);
+
+    // Re-anchoring forgets it as well.
+    g->beginFillPolygon();
+    g->translateToActor(actor);
+    g->beginFillPolygon();
+    EXPECT_EQ(g->x, 500);
 }

@@ -260,6 +260,19 @@ TEST_F(SpriteReaderTest, ActorTypesAndTheirBodies) {
     EXPECT_TRUE(t->bodyDef.fixedRotation);
     EXPECT_FLOAT_EQ(t->bodyDef.linearDamping, 0.5f);
     EXPECT_EQ(t->bodyDef.angularDamping, 0.0f);  // not a number: 0, never NaN into Box2D
+    {
+        // Negative damping would stop the physics on its own check: read as 0.
+        testsupport::TraceCapture trace;
+        std::string attrs = actorAttrs();
+        attrs.replace(attrs.find("ldamp=\"0.5\""), 11, "ldamp=\"-2\"");
+        attrs.replace(attrs.find("adamp=\"x\""), 9, "adamp=\"-0.5\"");
+        Ref<ActorType> negative = actor(attrs);
+        ASSERT_TRUE(negative);
+        EXPECT_EQ(negative->bodyDef.linearDamping, 0.0f);
+        EXPECT_EQ(negative->bodyDef.angularDamping, 0.0f);
+        EXPECT_TRUE(trace.contains("actor: ldamp -2 is negative, read as 0"));
+        EXPECT_TRUE(trace.contains("actor: adamp -0.5 is negative, read as 0"));
+    }
     EXPECT_DOUBLE_EQ(t->bodyDef.mass, 4);
     EXPECT_DOUBLE_EQ(t->bodyDef.aMass, 5);
     EXPECT_DOUBLE_EQ(t->bodyDef.bounciness, 0.3);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/utils/PolyDecompBayazit.h"
+#include "tests/support/TraceCapture.h"
 
 using quarvel::PolyDecompBayazit;
 using quarvel::PolyPoint;
@@ -102,6 +103,38 @@ TEST(PolyDecomp, AComplexOutlineCoversItsAreaWithConvexPieces) {
         total += signedArea(piece);
     }
     EXPECT_NEAR(total, std::abs(signedArea(comb)), 1e-9);
+}
+
+TEST(PolyDecomp, LargeOutlinesAreBoundedInPointsAndDepth) {
+    // A comb of many teeth: a cut per tooth, each nested in the one before.
+    auto comb = [](int teeth) {
+        Points out{{0, 0}, {2.0 * teeth, 0}, {2.0 * teeth, 4}};
+        for (int t = teeth - 1; t >= 0; --t) {
+            out.push_back({t * 2.0 + 2, 4});
+            out.push_back({t * 2.0 + 2, 1});
+            out.push_back({t * 2.0 + 1, 1});
+            out.push_back({t * 2.0 + 1, 4});
+        }
+        out.back() = {1, 4};
+        out.push_back({0, 4});
+        return out;
+    };
+    // Under the bound: whole, without running out of stack.
+    Points big = comb(240);
+    ASSERT_LE(big.size(), PolyDecompBayazit::MAX_POINTS);
+    auto p = pieces(big);
+    double total = 0;
+    for (const auto& piece : p) total += signedArea(piece);
+    EXPECT_NEAR(total, std::abs(signedArea(big)), 1e-6);
+    // Over it: refused with one trace line, no piece.
+    Points huge = comb(800);
+    testsupport::TraceCapture trace;
+    std::size_t count = 0;
+    EXPECT_FALSE(PolyDecompBayazit(huge).decompose([&](const PolyDecompBayazit&) { ++count; }));
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(trace.messages().size(), 1u);
+    EXPECT_NE(trace.messages()[0].find(" points is more than 1000; not decomposed"), std::string::npos)
+        << trace.messages()[0];
 }
 
 TEST(Mathematics, RoundingAndClamping) {

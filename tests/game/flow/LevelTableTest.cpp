@@ -2,7 +2,12 @@
 // records, the queries for names outside the table, the prefix of the records.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/Input.h"
+#include "game/MyAssets.h"
 #include "game/flow/LevelFactory.h"
+#include "runtime/IntMap.h"
 #include "runtime/ClassInfo.h"
 #include "tests/game/flow/ServicesFixture.h"
 
@@ -124,4 +129,15 @@ TEST_F(LevelTable, RecordsAreReachableByName) {
     Ref<runtime::Object> f(LevelFactory::getFactory());
     EXPECT_EQ(runtime::reflect::callMethod(f, "getNameByID", std::vector<Dynamic>{Dynamic(30)}), Dynamic("pan"));
     EXPECT_TRUE(runtime::reflect::callMethod(f, "calcScore", std::vector<Dynamic>{Dynamic("")}).isNull());
+}
+
+TEST_F(LevelTable, EveryLevelIsASceneOfTheGame) {
+    auto scenes = runtime::make<runtime::IntMap>();
+    runtime::make<scripts::MyAssets>()->loadScenes(scenes);
+    quarvel::Input::disable();
+    std::set<std::string> names;
+    for (const auto& [id, name] : scenes->entries) names.insert(name.toString());
+    EXPECT_TRUE(names.count(LevelFactory::kHubScene));
+    Ref<LevelFactory> f = LevelFactory::getFactory();
+    for (std::int32_t id = 0; id < 50; ++id) EXPECT_TRUE(names.count(f->getNameByID(id))) << f->getNameByID(id);
 }

@@ -64,7 +64,12 @@ TEST_F(Results, ARunIsMergedIntoTheRecord) {
         EXPECT_EQ(attribute("achive"), Dynamic(r.achive ? r.achive : "0"));
     }
     restart();
-    EXPECT_EQ(LevelFactory::getFactory()->getParams("easy")->tm, 30);
+    Ref<LevelParams> stored = LevelFactory::getFactory()->getParams("easy");
+    EXPECT_FALSE(traced("control summ failed"));
+    EXPECT_TRUE(stored->completed);
+    EXPECT_EQ(stored->stars, 3);
+    EXPECT_EQ(stored->tm, 30);
+    EXPECT_TRUE(stored->withoutHands);
 }
 
 TEST_F(Results, StarsAreWholeAndAtMostThree) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/assets/Assets.h"
 #include "tests/support/TempDir.h"
@@ -64,4 +67,42 @@ TEST_F(AssetsTest, PngRoundTripKeepsEveryPixel) {
     testsupport::TraceCapture traces;
     EXPECT_FALSE(Assets::getImage("assets/data/game.xml"));
     EXPECT_TRUE(traces.contains("not an image"));
+}
+
+TEST_F(AssetsTest, AnImageClaimingAHugeSizeIsRefusedBeforeDecoding) {
+    platform::Image img;
+    img.width = 2;
+    img.height = 2;
+    img.pixels = {0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000};
+    auto png = platform::encodePng(img);
+    ASSERT_TRUE(png);
+    auto claim = [&](std::uint32_t w, std::uint32_t h) {
+        std::vector<std::uint8_t> bytes = *png;
+        for (int i = 0; i < 4; ++i) {
+            bytes[16 + i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
+            bytes[20 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
+        }
+        return bytes;
+    };
+    EXPECT_EQ(platform::pngHeaderSize(*png), (std::pair<std::uint32_t, std::uint32_t>{2, 2}));
+    EXPECT_FALSE(platform::pngHeaderSize(std::vector<std::uint8_t>(png->begin(), png->begin() + 20)));
+    struct Case {
+        std::uint32_t w, h;
+    };
+    for (Case c : {Case{16384, 16384}, Case{1000000, 1000000}, Case{0xFFFFFFFF, 1}, Case{1, 20000}, Case{5000, 5000}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        {
+            std::ofstream out(dir.path() / "root/assets/big.png", std::ios::binary);
+            auto bytes = claim(c.w, c.h);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        testsupport::TraceCapture traces;
+        EXPECT_FALSE(Assets::getImage("assets/big.png"));
+        ASSERT_EQ(traces.messages().size(), 1u);
+        EXPECT_NE(traces.messages()[0].find("pixel limit; not decoded: assets/big.png"), std::string::npos)
+            << traces.messages()[0];
+        std::string why;
+        EXPECT_FALSE(platform::decodeImage(claim(c.w, c.h), &why));
+        EXPECT_NE(why.find(std::to_string(c.w) + " x " + std::to_string(c.h)), std::string::npos);
+    }
 }

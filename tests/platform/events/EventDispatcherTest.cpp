@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/app/FatalError.h"
 #include "platform/events/EventDispatcher.h"
+#include "tests/support/TraceCapture.h"
 
 using namespace platform;
 
@@ -82,4 +89,35 @@ TEST(EventDispatcher, StopImmediatePropagationEndsTheList) {
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(d->hasEventListener("y"));
     EXPECT_TRUE(d->hasEventListener("x"));
+}
+
+TEST(EventDispatcher, AThrowingListenerIsTracedAndTheNextOneRuns) {
+    struct Case {
+        const char* what;
+        std::function<void()> thrower;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a standard error", [] { throw std::runtime_error("bad"); }, "Error in x listener: bad"},
+        {"a std::string", [] { throw std::string("text"); }, "Error in x listener: text"},
+        {"an int", [] { throw 3; }, "Error in x listener: a value that is not an error was thrown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = runtime::make<Node>();
+        int after = 0;
+        auto thrower = c.thrower;
+        d->addEventListener("x", [thrower](Event&) { thrower(); });
+        d->addEventListener("x", [&](Event&) { ++after; });
+        testsupport::TraceCapture trace;
+        Event e("x");
+        EXPECT_NO_THROW(d->dispatchEvent(e));
+        EXPECT_EQ(after, 1);
+        EXPECT_EQ(trace.messages(), (std::vector<std::string>{c.line}));
+    }
+    // An error that ends the run passes.
+    auto d = runtime::make<Node>();
+    d->addEventListener("x", [](Event&) { throw FatalError("the end"); });
+    Event e("x");
+    EXPECT_THROW(d->dispatchEvent(e), FatalError);
 }

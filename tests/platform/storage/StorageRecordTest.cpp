@@ -2,9 +2,13 @@
 // hostile names.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <string>
 
 #include "platform/storage/StorageRecord.h"
 #include "runtime/ClassBuilder.h"
@@ -43,6 +47,7 @@ class StorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Progress::staticClass();
+        LocalStorage::markStorable("test.Progress");
         LocalStorage::setFolder(dir.path());
         LocalStorage::forgetOpenRecords();
     }
@@ -211,4 +216,142 @@ TEST_F(StorageTest, HostileNamesStayInsideTheFolderAndNeverCollide) {
     }
     for (const auto& n : names) EXPECT_EQ(reopen(n)->data()->get("v"), Dynamic(n));
     EXPECT_FALSE(fs::exists(dir.path().parent_path() / "escape"));
+}
+
+namespace {
+
+// A registered class that no record may make.
+class Intruder : public Object {
+    RUNTIME_CLASS()
+public:
+    Intruder() { ++made; }
+    std::int32_t power = 0;
+    static inline int made = 0;
+};
+
+const ClassInfo& Intruder::staticClass() {
+    static const ClassInfo& info = define<Intruder>("test.Intruder", &Object::staticClass(), [](ClassBuilder<Intruder>& b) {
+        b.constructor<>().field("power", &Intruder::power);
+    });
+    return info;
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST_F(StorageTest, WhatIsNotARegularFileOfSensibleSizeIsSetAsideUnread) {
+    const fs::path outside = dir.path() / "outside.json";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a link to an endless device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "it is a link, not a file"},
+        {"a link to a record elsewhere",
+         [&](const fs::path& p) {
+             std::ofstream(outside) << "{\"stars\": 3}";
+             fs::create_symlink(outside, p);
+         },
+         "it is a link, not a file"},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is not a regular file"},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "it is not a regular file"},
+        {"a file over the size limit",
+         [](const fs::path& p) {
+             std::ofstream(p) << "{}";
+             fs::resize_file(p, StorageRecord::MAX_RECORD_BYTES + 1);
+         },
+         "is more than a record may hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+        const std::string name = "save";
+        const fs::path file = dir.path() / LocalStorage::fileNameFor(name);
+        c.make(file);
+        testsupport::TraceCapture traces;
+        auto r = reopen(name);
+        EXPECT_EQ(r->openState(), StorageRecord::OpenState::Unreadable);
+        ASSERT_EQ(traces.messages().size(), 1u);
+        EXPECT_NE(traces.messages()[0].find(c.problem), std::string::npos) << traces.messages()[0];
+        ASSERT_FALSE(r->setAsidePath().empty());
+        // The next flush writes a fresh regular file, and nothing through a link.
+        r->data()->set("stars", Dynamic(1));
+        ASSERT_TRUE(r->flush().ok);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_EQ(reopen(name)->data()->get("stars"), Dynamic(1));
+        if (fs::exists(outside)) {
+            EXPECT_EQ(readAll(outside), "{\"stars\": 3}");
+        }
+    }
+}
+
+TEST_F(StorageTest, OnlyClassesMarkedStorableAreMadeFromARecord) {
+    Intruder::staticClass();
+    const std::string name = "hostile";
+    std::ofstream(dir.path() / LocalStorage::fileNameFor(name))
+        << R"({"a": {"$class": "test.Intruder", "power": 9}, "b": {"$class": "test.Progress", "stars": 2}})";
+    testsupport::TraceCapture traces;
+    auto r = reopen(name);
+    EXPECT_EQ(Intruder::made, 0);
+    auto a = r->data()->get("a").asMap();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->get("power"), Dynamic(9));
+    EXPECT_TRUE(traces.contains("class test.Intruder is not storable"));
+    auto b = r->data()->get("b").as<Progress>();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->stars, 2);
+}
+
+TEST_F(StorageTest, AFewDamagedFilesAreKeptAndNoneIsEverOverwritten) {
+    const std::string name = "params";
+    const fs::path file = dir.path() / LocalStorage::fileNameFor(name);
+    auto asideCount = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path().string().find(".unreadable-") != std::string::npos) ++n;
+        return n;
+    };
+    for (int i = 0; i < 2 * StorageRecord::MAX_SET_ASIDE; ++i) {
+        std::ofstream(file) << "{broken " << i;
+        testsupport::TraceCapture quiet;
+        auto r = reopen(name);
+        ASSERT_FALSE(r->setAsidePath().empty()) << i;
+        EXPECT_EQ(readAll(r->setAsidePath()), "{broken " + std::to_string(i));
+    }
+    EXPECT_EQ(asideCount(), StorageRecord::MAX_SET_ASIDE);
+
+    // Every name for a damaged file taken by something that is not one: the
+    // file stays where it is, and no flush writes over it.
+    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+    for (int n = 1; n <= StorageRecord::MAX_SET_ASIDE; ++n)
+        fs::create_directory(file.string() + ".unreadable-" + std::to_string(n));
+    std::ofstream(file) << "{damaged";
+    testsupport::TraceCapture traces;
+    auto r = reopen(name);
+    EXPECT_TRUE(r->setAsidePath().empty());
+    EXPECT_TRUE(traces.contains("it is left in place and not overwritten"));
+    r->data()->set("a", Dynamic(1));
+    for (int flush = 0; flush < 2; ++flush) {
+        auto result = r->flush();
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find("not overwritten"), std::string::npos);
+    }
+    EXPECT_EQ(readAll(file), "{damaged");
+}
+
+TEST_F(StorageTest, ATemporaryFileLinkIsNeverWrittenThrough) {
+    const fs::path target = dir.path() / "elsewhere.txt";
+    std::ofstream(target) << "keep me";
+    auto r = StorageRecord::open("linked");
+    fs::create_symlink(target, r->filePath().string() + ".tmp");
+    r->data()->set("a", Dynamic(1));
+    ASSERT_TRUE(r->flush().ok);
+    EXPECT_EQ(readAll(target), "keep me");
+    EXPECT_EQ(reopen("linked")->data()->get("a"), Dynamic(1));
 }

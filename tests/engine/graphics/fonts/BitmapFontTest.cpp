@@ -3,14 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/graphics/fonts/DefaultFontGenerator.h"
+#include "platform/assets/Assets.h"
 #include "platform/display/Graphics.h"
 #include "runtime/ClassBuilder.h"
 #include "tests/support/GeomText.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
 
 using quarvel::fonts::BitmapFont;
@@ -373,4 +378,57 @@ TEST(BitmapFontTest, DescriptionTextForms) {
         EXPECT_EQ(d.hasFont, c.read) << c.what;
         EXPECT_EQ(d.chars.size(), c.chars) << c.what;
     }
+}
+
+TEST(BitmapFontTest, GlyphMetricsOutOfRangeAreLeftOut) {
+    testsupport::TraceCapture trace;
+    auto font = angelCode(R"(<font><chars>
+  <char id="65" x="0" y="0" width="4" height="6" xoffset="0" yoffset="2147483647" xadvance="5"/>
+  <char id="66" x="0" y="0" width="4" height="6" xoffset="-2147483648" yoffset="0" xadvance="5"/>
+  <char id="67" x="0" y="0" width="4" height="6" xoffset="0" yoffset="0" xadvance="2147483647"/>
+  <char id="68" x="0" y="0" width="2147483647" height="6" xoffset="0" yoffset="0" xadvance="5"/>
+  <char id="69" x="0" y="0" width="4" height="6" xoffset="0" yoffset="3" xadvance="5"/>
+</chars></font>)");
+    EXPECT_EQ(font->get_numLetters(), 1);
+    EXPECT_TRUE(font->glyph('E'));
+    EXPECT_EQ(font->getFontHeight(), 9);
+    EXPECT_TRUE(trace.contains("4 glyph(s) with an offset, advance or width beyond 65536 were left out"));
+    // Set by hand, a far offset holds the height at the int range.
+    font->setGlyph(70, platform::Rectangle(0, 0, 4, 6), 1, 0, 2147483647, 5);
+    EXPECT_EQ(font->getFontHeight(), 2147483647);
+}
+
+TEST(BitmapFontTest, PageCountsAndPageImagesAreBounded) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "fonts");
+    platform::Image img;
+    img.width = img.height = 2048;  // four of them make the limit
+    img.pixels.assign(2048 * 2048, 0xFFFFFFFF);
+    auto png = platform::encodePng(img);
+    ASSERT_TRUE(png);
+    std::ofstream(dir.path() / "fonts/big.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    const std::filesystem::path previous = platform::Assets::root();
+    platform::Assets::setRoot(dir.path());
+
+    // A page count near the int limit, 63 pages naming one image, and a page
+    // id at the int limit.
+    std::string text = R"(<font><common lineHeight="10" base="8" scaleW="1024" scaleH="1024" pages="2147483647"/><pages>)";
+    for (int i = 0; i < 63; ++i) text += "<page id=\"" + std::to_string(i) + "\" file=\"big.png\"/>";
+    text += R"(<page id="2147483647" file="big.png"/></pages></font>)";
+    FontDescriptor d = FontDescriptor::parse(text);
+    testsupport::TraceCapture trace;
+    std::vector<Ref<BitmapData>> pages = BitmapFont::loadPages(d, "fonts/");
+    ASSERT_EQ(pages.size(), static_cast<std::size_t>(BitmapFont::MAX_PAGES));
+    EXPECT_TRUE(trace.contains("are more than a font may have"));
+    // One image for the file, and no more of it than one image may hold.
+    std::int64_t pixels = 0;
+    for (const auto& p : pages) {
+        if (!p) continue;
+        EXPECT_EQ(p, pages[0]);
+        pixels += std::int64_t{p->width()} * p->height();
+    }
+    EXPECT_EQ(pixels, platform::MAX_IMAGE_PIXELS);
+    EXPECT_TRUE(trace.contains("would make the pages larger than"));
+    platform::Assets::setRoot(previous);
 }

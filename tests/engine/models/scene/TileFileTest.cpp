@@ -105,83 +105,107 @@ TEST_F(TileFileTest, EmptyCases) {
     EXPECT_TRUE(l->noTiles);
 }
 
-TEST_F(TileFileTest, BadBlockLengthsLeaveTheirLayerEmptyAndTheRestLoads) {
+TEST_F(TileFileTest, ABadOrCutBlockEndsTheReadWithAnErrorNamingIt) {
+    // The blocks follow one another with no gap: after a wrong length every
+    // later block would be read out of step, so the read ends there.
+    auto good = [] { return Block{1, 0, {{0, kTileset, 1, 1}}}; };
+    auto cutInside = scenetest::tileFile({{1, 0, {{0, kTileset, 1, 1}, {0, kTileset, 1, 1}}}});
+    cutInside.resize(cutInside.size() - 3);
+    auto cutAtRecord = scenetest::tileFile({good(), Block{2, 0, {{0, kTileset, 1, 1}, {0, kTileset, 1, 1}}}});
+    cutAtRecord.resize(cutAtRecord.size() - 8);
+    auto misaligned = scenetest::tileFile({good(), Block{2, 0, {{0, kTileset, 1, 1}}, 8 + 8 + 4}});
+    misaligned.insert(misaligned.end(), {1, 2, 3, 4});  // the block really holds its 20 bytes
     struct Case {
         const char* what;
-        std::int32_t claimed;
+        std::vector<std::uint8_t> bytes;
+        std::int32_t depth;
         const char* message;
-        bool layerKept;  // the bad block's header still names its (empty) layer
     };
     const Case cases[] = {
-        {"misaligned", 8 + 8 + 4, "is not a header and whole cell records", true},
-        {"shorter than a header", 4, "is not a header and whole cell records", false},
-        {"negative", -16, "makes no sense", false},
+        {"misaligned", misaligned, 2,
+         "layer block 1 of length 20 is not a header and whole cell records"},
+        {"shorter than a header", scenetest::tileFile({Block{1, 0, {}, 4}, good()}), 2,
+         "layer block 0 of length 4 is not a header and whole cell records"},
+        {"negative", scenetest::tileFile({good(), Block{2, 0, {}, -16}}), 2, "layer block 1 of length -16 makes no sense"},
+        {"past the end", scenetest::tileFile({good(), Block{2, 0, {{0, kTileset, 1, 1}}, 8 + 8 * 50}}), 2,
+         "layer block 1 of length 408 runs past the end of the file"},
+        {"cut inside the first block", cutInside, 1, "layer block 0 of length 24 runs past the end of the file"},
+        {"cut at a record boundary", cutAtRecord, 2, "layer block 1 of length 24 runs past the end of the file"},
+        {"more lengths than bytes", scenetest::tileFile({good()}), 100,
+         "20 bytes cannot hold the lengths of 100 layers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Layer 1 (bad), layer 2 (good). The bad block really holds claimed bytes
-        // (or none when negative), so the good block follows it.
-        scenetest::TileFile f;
-        std::int32_t realBad = c.claimed < 0 ? 0 : c.claimed;
-        f.i32(c.claimed).i32(8 + 8);
-        if (realBad >= 4) f.i32(1);
-        if (realBad >= 8) f.i32(0);
-        for (std::int32_t i = 8; i + 2 <= realBad; i += 2) f.i16(kTileset);  // junk records
-        f.i32(2).i32(1).cell(0, kTileset, 1, 1);
-        testsupport::TraceCapture trace;
-        auto t = read(f.bytes, 2);
-        EXPECT_TRUE(trace.contains("assets/data/scene-7.scn: layer block 0 of length " + std::to_string(c.claimed)));
-        EXPECT_TRUE(trace.contains(c.message));
-        Ref<TileLayer> bad = at(*t, 1);
-        EXPECT_EQ(static_cast<bool>(bad), c.layerKept);
-        if (bad) {
-            EXPECT_TRUE(bad->noTiles);
+        try {
+            read(c.bytes, c.depth);
+            ADD_FAILURE() << "no error";
+        } catch (const quarvel::xml::XmlError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("assets/data/scene-7.scn: ") + c.message), std::string::npos)
+                << e.what();
         }
-        Ref<TileLayer> good = at(*t, 2);
-        ASSERT_TRUE(good);
-        EXPECT_EQ(good->getTileAt(0, 0), solid);
     }
-}
-
-TEST_F(TileFileTest, BlocksPastTheEndOfTheFile) {
-    // The second block claims more bytes than the file has left.
-    auto bytes = scenetest::tileFile({{1, 0, {{0, kTileset, 1, 1}}}, Block{2, 0, {{0, kTileset, 1, 1}}, 8 + 8 * 50}});
-    testsupport::TraceCapture trace;
-    auto t = read(bytes, 2);
-    EXPECT_TRUE(trace.contains("layer block 1 of length 408 runs past the end of the file"));
-    ASSERT_TRUE(at(*t, 1));
-    EXPECT_EQ(at(*t, 1)->getTileAt(0, 0), solid);
-    ASSERT_TRUE(at(*t, 2));  // its header is there
-    EXPECT_TRUE(at(*t, 2)->noTiles);
-
-    // Lengths for more layers than the file can hold.
-    trace.clear();
-    EXPECT_TRUE(read(scenetest::tileFile({{1, 0, {}}}), 100)->empty());
-    EXPECT_TRUE(trace.contains("scene-7.scn"));
-    // A negative count.
+    // A negative count reads nothing, as a count of 0 does.
     EXPECT_TRUE(read(scenetest::tileFile({{1, 0, {}}}), -1)->empty());
-    // A file cut inside the first block.
-    auto cut = scenetest::tileFile({{1, 0, {{0, kTileset, 1, 1}, {0, kTileset, 1, 1}}}});
-    cut.resize(cut.size() - 3);
-    trace.clear();
-    auto c = read(cut, 1);
-    EXPECT_TRUE(trace.contains("runs past the end of the file"));
-    ASSERT_TRUE(at(*c, 1));
-    EXPECT_TRUE(at(*c, 1)->noTiles);
 }
 
-TEST_F(TileFileTest, BadBlockInAWholeSceneLoad) {
+TEST_F(TileFileTest, ABadBlockFailsTheWholeSceneLoad) {
     scenetest::TileFile f;
     f.i32(8 + 8 + 3).i32(16);
     f.i32(1).i32(0).cell(0, kTileset, 1, 1);
     f.bytes.insert(f.bytes.end(), {1, 2, 3});
     f.i32(2).i32(1).cell(0, kTileset, 1, 2);
-    testsupport::TraceCapture trace;
-    auto s = loadScene(7, sceneXml(sections("", "", "", "", "", layersNamed({1, 2})), "", 2), &f.bytes);
-    EXPECT_TRUE(trace.contains("scene-7.scn"));
-    auto l1 = runtime::cast<quarvel::Layer>(*s->layers->get(1));
-    auto l2 = runtime::cast<quarvel::Layer>(*s->layers->get(2));
-    ASSERT_TRUE(l1 && l2);
-    EXPECT_TRUE(l1->tiles->noTiles);
-    EXPECT_EQ(l2->tiles->getTileAt(0, 1), solid);
+    EXPECT_THROW(loadScene(7, sceneXml(sections("", "", "", "", "", layersNamed({1, 2})), "", 2), &f.bytes),
+                 quarvel::xml::XmlError);
+}
+
+TEST_F(TileFileTest, NoColumnsOrNoRowsFillNoCell) {
+    // A tile wider than the scene gives no column; records still come.
+    for (auto [w, h] : {std::pair{20, 64}, {320, 20}}) {
+        scene = runtime::make<Scene>(7, "Tiles");
+        scene->sceneWidth = w;
+        scene->sceneHeight = h;
+        scene->tileWidth = 32;
+        scene->tileHeight = 32;
+        auto t = scene->readRawLayers(scenetest::tileFile({{1, 0, {{0, kTileset, 1, 30}, {0, kTileset, 1, 5}}}}), 1);
+        Ref<TileLayer> l = at(*t, 1);
+        ASSERT_TRUE(l);
+        EXPECT_TRUE(l->noTiles);
+        EXPECT_EQ(l->numCols * l->numRows, 0);
+    }
+}
+
+TEST_F(TileFileTest, ScenesTooLargeToHoldAreRefusedBeforeAnyLayerIsMade) {
+    struct Case {
+        const char* what;
+        std::string root;  // width, height, tile size and depth
+        std::string layers;
+        const char* message;
+    };
+    std::string manyLayers;
+    for (int i = 0; i < 300; ++i) manyLayers += layersNamed({i});
+    const Case cases[] = {
+        {"no columns and a million rows", "depth=\"1\" width=\"10\" height=\"2000000000\" tilew=\"32\" tileh=\"1\"", "",
+         "more than a scene can hold"},
+        {"no rows and a million columns", "depth=\"1\" width=\"2000000000\" height=\"10\" tilew=\"1\" tileh=\"32\"", "",
+         "more than a scene can hold"},
+        {"a layer of too many cells", "depth=\"1\" width=\"65536\" height=\"65536\" tilew=\"1\" tileh=\"1\"", "",
+         "more than a scene can hold"},
+        {"many layers of a large size", "depth=\"200\" width=\"1024\" height=\"1024\" tilew=\"1\" tileh=\"1\"", "",
+         "200 layers of 1024 x 1024 tiles"},
+        {"a huge depth", "depth=\"100000\" width=\"320\" height=\"64\" tilew=\"32\" tileh=\"32\"", "",
+         "100000 layers is more than 256"},
+        {"more layer elements than the cap", "depth=\"0\" width=\"320\" height=\"64\" tilew=\"32\" tileh=\"32\"",
+         manyLayers, "300 layers is more than 256"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string xml = "<scene " + c.root + " gravx=\"0\" gravy=\"0\">" +
+                                sections("", "", "", "", "", c.layers) + "</scene>";
+        try {
+            loadScene(7, xml);
+            ADD_FAILURE() << "loaded";
+        } catch (const quarvel::xml::XmlError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
 }

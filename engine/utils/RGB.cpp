@@ -1,0 +1,136 @@
+#include "engine/utils/RGB.h"
+
+#include <algorithm>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
+
+namespace quarvel {
+
+using runtime::Ref;
+using colorbytes::bits;
+using colorbytes::clamp8;
+using colorbytes::K;
+using colorbytes::packed;
+using colorbytes::round8;
+
+std::int32_t colorbytes::round8(double x) {
+    double v = x * 255;
+    if (v > 0) v += 0.5;
+    else if (v < 0) v -= 0.5;
+    return runtime::truncate(v);
+}
+
+std::int32_t colorbytes::clamp8(double x) { return round8(std::clamp(x, 0.0, 1.0)); }
+
+std::int32_t RGB::BLACK = 0x000000;
+std::int32_t RGB::WHITE = 0xFFFFFF;
+std::int32_t RGB::RED = 0xFF0000;
+std::int32_t RGB::GREEN = 0x00FF00;
+std::int32_t RGB::BLUE = 0x0000FF;
+std::int32_t RGB::CYAN = 0x00FFFF;
+std::int32_t RGB::MAGENTA = 0xFF00FF;
+std::int32_t RGB::YELLOW = 0xFFFF00;
+
+void RGB::set(double nr, double ng, double nb) {
+    r = nr;
+    g = ng;
+    b = nb;
+}
+
+void RGB::lerp(const Ref<RGB>& to, const Ref<RGB>& out, double t) {
+    if (!to || !out) {
+        QTRACE("RGB.lerp: needs a colour to go to and one to write into");
+        return;
+    }
+    out->r = (to->r - r) * t + r;
+    out->g = (to->g - g) * t + g;
+    out->b = (to->b - b) * t + b;
+}
+
+std::int32_t RGB::getR8() { return round8(r); }
+std::int32_t RGB::getG8() { return round8(g); }
+std::int32_t RGB::getB8() { return round8(b); }
+
+std::int32_t RGB::get24() {
+    return packed((bits(round8(r)) << 16) | (bits(round8(g)) << 8) | bits(round8(b)));
+}
+
+void RGB::set24(std::int32_t nr, std::int32_t ng, std::int32_t nb) {
+    r = (nr & 0xFF) * K;
+    g = (ng & 0xFF) * K;
+    b = (nb & 0xFF) * K;
+}
+
+Ref<RGB> RGB::copy(const Ref<RGB>& dst) {
+    if (!dst) {
+        QTRACE("RGB.copy: no colour to copy into");
+        return nullptr;
+    }
+    dst->r = r;
+    dst->g = g;
+    dst->b = b;
+    return dst;
+}
+
+std::int32_t RGB::setRGBi(std::int32_t r, std::int32_t g, std::int32_t b) {
+    return packed((bits(r & 0xFF) << 16) | (bits(g & 0xFF) << 8) | bits(b & 0xFF));
+}
+std::int32_t RGB::setRGBf(double r, double g, double b) {
+    return packed((bits(clamp8(r)) << 16) | (bits(clamp8(g)) << 8) | bits(clamp8(b)));
+}
+std::int32_t RGB::getR(std::int32_t c) { return static_cast<std::int32_t>((bits(c) >> 16) & 0xFF); }
+double RGB::getRf(std::int32_t c) { return getR(c) * K; }
+std::int32_t RGB::getG(std::int32_t c) { return static_cast<std::int32_t>((bits(c) >> 8) & 0xFF); }
+double RGB::getGf(std::int32_t c) { return getG(c) * K; }
+std::int32_t RGB::getB(std::int32_t c) { return c & 0xFF; }
+double RGB::getBf(std::int32_t c) { return getB(c) * K; }
+std::int32_t RGB::setR(std::int32_t c, std::int32_t v) {
+    return packed((bits(c) & ~0xFF0000u) | (bits(v & 0xFF) << 16));
+}
+std::int32_t RGB::setRf(std::int32_t c, double v) { return packed((bits(c) & ~0xFF0000u) | (bits(clamp8(v)) << 16)); }
+std::int32_t RGB::setG(std::int32_t c, std::int32_t v) { return packed((bits(c) & ~0xFF00u) | (bits(v & 0xFF) << 8)); }
+std::int32_t RGB::setGf(std::int32_t c, double v) { return packed((bits(c) & ~0xFF00u) | (bits(clamp8(v)) << 8)); }
+std::int32_t RGB::setB(std::int32_t c, std::int32_t v) { return packed((bits(c) & ~0xFFu) | bits(v & 0xFF)); }
+std::int32_t RGB::setBf(std::int32_t c, double v) { return packed((bits(c) & ~0xFFu) | bits(clamp8(v))); }
+
+const runtime::ClassInfo& RGB::staticClass() {
+    using B = runtime::ClassBuilder<RGB>;
+    using runtime::CastMode;
+    static const runtime::ClassInfo& info =
+        runtime::define<RGB>("com.quarvel.utils.RGB", &runtime::Object::staticClass(), [](B& b) {
+            b.constructor<double, double, double>()
+                .field("r", &RGB::r)
+                .field("g", &RGB::g)
+                .field("b", &RGB::b)
+                .method("set", &RGB::set)
+                .method("lerp", &RGB::lerp, {}, CastMode::Lenient)
+                .method("getR8", &RGB::getR8)
+                .method("getG8", &RGB::getG8)
+                .method("getB8", &RGB::getB8)
+                .method("get24", &RGB::get24)
+                .method("set24", &RGB::set24)
+                .method("copy", &RGB::copy, {}, CastMode::Lenient);
+            // The colour constants exist but are not reachable by name.
+            for (const char* name : {"BLACK", "WHITE", "RED", "GREEN", "BLUE", "CYAN", "MAGENTA", "YELLOW"})
+                b.hiddenStatic(name);
+            b.staticFunction("setRGBi", &RGB::setRGBi)
+                .staticFunction("setRGBf", &RGB::setRGBf)
+                .staticFunction("getR", &RGB::getR)
+                .staticFunction("getRf", &RGB::getRf)
+                .staticFunction("getG", &RGB::getG)
+                .staticFunction("getGf", &RGB::getGf)
+                .staticFunction("getB", &RGB::getB)
+                .staticFunction("getBf", &RGB::getBf)
+                .staticFunction("setR", &RGB::setR)
+                .staticFunction("setRf", &RGB::setRf)
+                .staticFunction("setG", &RGB::setG)
+                .staticFunction("setGf", &RGB::setGf)
+                .staticFunction("setB", &RGB::setB)
+                .staticFunction("setBf", &RGB::setBf);
+        });
+    return info;
+}
+
+}  // namespace quarvel

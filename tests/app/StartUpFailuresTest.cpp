@@ -1,0 +1,170 @@
+// The game executable on broken data and on machines without a display: each
+// run ends with a non-zero status and one clear message, or starts and says
+// what it did instead.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "tests/support/EngineHarness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void replaceIn(const fs::path& p, const std::string& from, const std::string& to) {
+    std::string text = slurp(p);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << p;
+    text.replace(at, from.size(), to);
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+struct GameRun {
+    int status = -1;  // exit status, or -1 when it did not exit
+    std::string output;
+};
+
+// A fresh folder under the build tree (a hard link to the game needs the
+// same file system), removed with the object.
+class CaseDir {
+public:
+    CaseDir() {
+        std::string pattern = std::string(QUARVEL_CASE_ROOT) + "/case-XXXXXX";
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~CaseDir() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    CaseDir(const CaseDir&) = delete;
+    CaseDir& operator=(const CaseDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// A folder holding the game (it finds its assets beside itself) and, unless
+// told otherwise, a copy of the data.
+class GameFolder {
+public:
+    explicit GameFolder(const fs::path& data, bool withAssets) {
+        fs::path exe = VEXTORRA_PATH;
+        std::error_code ec;
+        fs::create_hard_link(exe, dir_.path() / "vextorra", ec);
+        if (ec) fs::copy_file(exe, dir_.path() / "vextorra");
+        if (withAssets) fs::copy(data / "assets", dir_.path() / "assets", fs::copy_options::recursive);
+        fs::create_directories(dir_.path() / "home");
+    }
+    fs::path assets() const { return dir_.path() / "assets"; }
+
+    // Runs the game with only the given environment (and a bounded time).
+    GameRun run(const std::string& env, const std::string& args) const {
+        const fs::path out = dir_.path() / "out.txt";
+        const std::string cmd = "cd '" + dir_.path().string() + "' && env -i PATH=/usr/bin:/bin HOME='" +
+                                dir_.path().string() + "/home' XDG_DATA_HOME='" + dir_.path().string() +
+                                "/home' SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=0 " +
+                                passThrough() + env + " timeout -s KILL 120 ./vextorra " + args + " > '" +
+                                out.string() + "' 2>&1";
+        const int raw = std::system(cmd.c_str());
+        GameRun r;
+        if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+        r.output = slurp(out);
+        return r;
+    }
+
+private:
+    // The sanitizers' settings of the suite reach the game too.
+    static std::string passThrough() {
+        std::string out;
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const char* v = std::getenv(name)) out += std::string(name) + "='" + v + "' ";
+        return out;
+    }
+    CaseDir dir_;
+};
+
+const char* kHeadless = "SDL_VIDEODRIVER=dummy";
+
+TEST(StartUpFailures, BrokenDataEndsTheRunWithAMessageAndAStatus) {
+    const fs::path data = testsupport::EngineHarness::sampleData();
+    if (data.empty()) GTEST_SKIP() << "no generated sample data";
+    struct Case {
+        const char* what;
+        bool withAssets;
+        std::function<void(const fs::path& assets)> breakIt;
+        const char* args;
+        int status;  // 0: starts and ends after its frames
+        const char* message;
+    };
+    const Case cases[] = {
+        {"good data", true, [](const fs::path&) {}, "--headless --frames 30", 0, ""},
+        {"no assets folder", false, [](const fs::path&) {}, "--headless --frames 30", 1,
+         "Error: No assets folder: looked in "},
+        {"no game description", true, [](const fs::path& a) { fs::remove(a / "data/game.xml"); },
+         "--headless --frames 30", 1, "game.xml is missing"},
+        {"a scene missing a required attribute",
+         true, [](const fs::path& a) { replaceIn(a / "data/scene-63.xml", "group=\"2\" ", ""); },
+         "--headless --frames 30", 1, "Error: Could not load scene 63: "},
+        {"a tile file cut inside a layer block", true,
+         [](const fs::path& a) { fs::resize_file(a / "data/scene-12.scn", fs::file_size(a / "data/scene-12.scn") - 3); },
+         "--headless --frames 30 --scene 12", 1, "runs past the end of the file"},
+        {"a scene that does not exist", true, [](const fs::path&) {}, "--headless --frames 30 --scene 9999", 0,
+         "Scene 9999 does not exist; started on scene 63"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder game(data, c.withAssets);
+        if (c.withAssets) c.breakIt(game.assets());
+        const GameRun r = game.run(kHeadless, c.args);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        if (c.status != 0) {
+            EXPECT_EQ(r.output.find("Could not load scene: "), std::string::npos) << r.output;
+            EXPECT_EQ(r.output.find("likely a bad MP3"), std::string::npos) << r.output;
+        }
+        EXPECT_EQ(r.output.find("ERROR: AddressSanitizer"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("runtime error:"), std::string::npos) << r.output;
+    }
+}
+
+TEST(StartUpFailures, WithoutADisplayTheRunEndsAndSaysWhatToSet) {
+    const fs::path data = testsupport::EngineHarness::sampleData();
+    if (data.empty()) GTEST_SKIP() << "no generated sample data";
+    struct Case {
+        const char* what;
+        const char* env;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no display variable", "", "no display is available: DISPLAY (or WAYLAND_DISPLAY) is not set; set DISPLAY"},
+        {"a display with no server", "DISPLAY=:97", "the X display \":97\" could not be opened; set DISPLAY"},
+        {"the X driver asked for, no server", "SDL_VIDEODRIVER=x11 DISPLAY=:97",
+         "the X display \":97\" could not be opened; set DISPLAY"},
+    };
+    GameFolder game(data, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GameRun r = game.run(c.env, "--frames 30");
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("running without one"), std::string::npos) << r.output;
+    }
+}
+
+}  // namespace
