@@ -4,7 +4,8 @@
 // 2.25 times its size into a 1920 x 1080 framebuffer on the offscreen GL
 // context (llvmpipe where there is no GPU), finished before the clock stops.
 // Reports the frame against the 15.4 ms budget of 65 frames a second
-// ("budget_share", goal <= 0.25).
+// ("budget_share", goal <= 0.25 for the whole frame), and the update and the
+// drawing on their own.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,10 @@ constexpr std::int32_t kLevel = 29;
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr double kFrameMs = 1000.0 / 65.0;
 
-void BM_LevelFrame1080(benchmark::State& state) {
+// What one benchmark measures of a frame.
+enum class FramePart { Whole, Update, Draw };
+
+void runLevelFrames(benchmark::State& state, FramePart part) {
     scripts::resetGameServicesForTesting();
     testsupport::GameBoot game;
     const std::string failure = game.start(kLevel, true, testsupport::EngineHarness::gameData());
@@ -51,10 +55,12 @@ void BM_LevelFrame1080(benchmark::State& state) {
     game.harness.run(200);
     std::int64_t frameCount = 0;
     for (auto _ : state) {
-        game.harness.frame(kFrameMs);
-        frames->renderer().render(stage, target.get(), 0xFF000000u);
-        // waits for the GL work of the frame
-        benchmark::DoNotOptimize(frames->renderer().readPixels(0, 0, 1, 1));
+        if (part != FramePart::Draw) game.harness.frame(kFrameMs);
+        if (part != FramePart::Update) {
+            frames->renderer().render(stage, target.get(), 0xFF000000u);
+            // waits for the GL work of the frame
+            benchmark::DoNotOptimize(frames->renderer().readPixels(0, 0, 1, 1));
+        }
         // back and forth along the floor, far from the spikes
         if (++frameCount % 120 == 0) {
             game.harness.injectKeyUp(frameCount % 240 ? SDLK_RIGHT : SDLK_LEFT);
@@ -65,7 +71,13 @@ void BM_LevelFrame1080(benchmark::State& state) {
     scripts::resetGameServicesForTesting();
 }
 
+void BM_LevelFrame1080(benchmark::State& state) { runLevelFrames(state, FramePart::Whole); }
+void BM_LevelUpdateOnly(benchmark::State& state) { runLevelFrames(state, FramePart::Update); }
+void BM_LevelDraw1080Only(benchmark::State& state) { runLevelFrames(state, FramePart::Draw); }
+
 BENCHMARK(BM_LevelFrame1080)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_LevelUpdateOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LevelDraw1080Only)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Prints each frame's share of the 65 fps budget.
 class BudgetReporter : public benchmark::ConsoleReporter {
