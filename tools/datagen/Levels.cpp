@@ -204,7 +204,9 @@ SceneSpec levelScene(const DataSet& set, const Level& level, const std::string& 
         }
 
     // The player is placed last, so it is drawn in front of the door it enters.
+    // (the scene's actors are made in the order of their ids)
     std::stable_partition(s.actors.begin(), s.actors.end(), [](const ActorPlacement& a) { return a.type != 2; });
+    for (std::size_t i = 0; i < s.actors.size(); ++i) s.actors[i].aid = static_cast<int>(i);
     if (!havePlayer) {
         error = where + ": the map has no player start 'P'";
         return {};

@@ -80,6 +80,7 @@ TEST(LevelFormat, ASmallLevelBecomesItsScene) {
     // Placed actors stand on the bottom of their cell, centred across it; the
     // player comes last, drawn in front of the others.
     EXPECT_EQ(s.actors[2].type, 2);
+    EXPECT_EQ(s.actors[2].aid, 2);
     EXPECT_EQ(s.actors[2].x, 32);
     EXPECT_EQ(s.actors[2].y, 32);
     EXPECT_EQ(s.actors[0].type, 14);
