@@ -1,6 +1,7 @@
 #include "game/GameClasses.h"
 
 #include "game/MyAssets.h"
+#include "game/behaviors/LevelClasses.h"
 #include "game/events/EventScripts.h"
 #include "game/flow/GameServices.h"
 
@@ -10,6 +11,7 @@ void registerGameClasses() {
     MyAssets::staticClass();
     registerEventScripts();
     registerServiceClasses();
+    registerLevelClasses();
 }
 
 }  // namespace scripts

@@ -10,7 +10,6 @@ namespace quarvel {
 class Script;
 using ScriptClassBuilder = runtime::ClassBuilder<Script>;
 
-void describeTransitionFactoryStatics(ScriptClassBuilder& b);
 // transitionToLayer, setDrawingLayer, setDrawingLayerToActorLayer, setDrawingLayerToSceneLayer.
 void describeDrawingTargetStatics(ScriptClassBuilder& b);
 // URLs and outside services (ScriptServices.cpp), in their four runs.
@@ -24,6 +23,8 @@ void describeColorFilterStatics(ScriptClassBuilder& b);
 void describeRegionStatics(ScriptClassBuilder& b);
 // Scenes (ScriptScenes.cpp).
 void describeSceneStatics(ScriptClassBuilder& b);
+// Transition factories, after the scenes (ScriptTransitions.cpp).
+void describeTransitionFactoryStatics(ScriptClassBuilder& b);
 // Layers up to the drawing target, the camera after it, and the screen shake
 // with the layer order (ScriptScenes.cpp).
 void describeLayerStatics(ScriptClassBuilder& b);

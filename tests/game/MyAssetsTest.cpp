@@ -271,9 +271,9 @@ TEST_F(MyAssetsObject, ReportsProgressPerResourceAndPerScene) {
     quarvel::Data::instance = data;
     MyAssets assets;
     assets.loadResources(runtime::make<runtime::Map>());
-    // One report per resource (17 in the game data): 15 + floor(50 / 452 * k).
+    // One report per resource (18 in the game data): 15 + floor(50 / 452 * k).
     std::vector<std::int32_t> expected(10, 15);
-    expected.resize(17, 16);
+    expected.resize(18, 16);
     EXPECT_EQ(data->reported, expected);
 
     data->reported.clear();

@@ -219,6 +219,13 @@ Canvas gameSpriteFrame(int spriteID, const std::string& anim, int frame, int fra
                 brickFace(c, anim == "stay" ? 1 + frame % 2 : 0);
             }
             break;
+        case 39:  // crusher: a heavy iron block with teeth along its bottom edge
+            c.fillRect(0, 0, 32, 24, pal::STONE_DARK);
+            c.frameRect(0, 0, 32, 24, pal::INK);
+            c.fillRect(2, 2, 28, 3, pal::STONE);
+            for (int t = 0; t < 4; ++t)
+                for (int y = 0; y < 6; ++y) c.fillRect(t * 8 + y / 2, 24 + y, 8 - y, 1, y < 2 ? pal::STONE : pal::STONE_DARK);
+            break;
         case 71: {  // door badge: 0 to 3 small stars
             const int stars = anim.empty() ? 0 : anim[0] - '0';
             c.fillRect(0, 0, fw, fh, pal::INK);

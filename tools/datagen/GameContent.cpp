@@ -57,7 +57,8 @@ AnimationDef strip(int id, const std::string& name, int w, int h, int frames, in
 
 std::vector<SpriteDef> gameSprites() {
     std::vector<SpriteDef> t;
-    SpriteDef hero{3, "Hero", 0, 0, {}};
+    // It starts falling: the first refresh shows the state Walking asks for.
+    SpriteDef hero{3, "Hero", 0, 28, {}};
     int next = 0;
     for (const HeroState& s : HERO_STATES) {
         for (int d = 0; d < (s.directional ? 4 : 1); ++d) {
@@ -71,13 +72,15 @@ std::vector<SpriteDef> gameSprites() {
     const ShapeDef starSensor{"circle", 0, -1000, true, "10,6,7", 0, 0.1, 0};
     t.push_back({15, "Star", 0, 0,
                  {strip(0, "idle", 32, 32, 2, 400, true, {starSensor}), strip(1, "pickup", 32, 32, 5, 100, false)}});
-    const ShapeDef doorway{"poly", 0, -1000, true, gameBox(8, 10, 24, 48)};
+    // Two cells wide and high: the player stands in it at (16, 32).
+    const ShapeDef doorway{"poly", 0, -1000, true, gameBox(22, 24, 42, 64)};
     t.push_back({27, "Exit", 0, 0,
-                 {strip(0, "opened", 32, 48, 2, 300, true, {doorway}), strip(1, "closing", 32, 48, 4, 100, false, {doorway})}});
+                 {strip(0, "opened", 64, 64, 2, 300, true, {doorway}), strip(1, "closing", 64, 64, 4, 100, false, {doorway})}});
     const ShapeDef solid{"poly", 0, -1000, false, gameBox(0, 0, 32, 32)};
     t.push_back({37, "Brick", 0, 0,
                  {still(0, "idle", 32, 32, {solid}), strip(1, "stay", 32, 32, 2, 80, true, {solid}),
                   strip(2, "break", 32, 32, 5, 80, false)}});
+    t.push_back({39, "Crusher", 0, 0, {still(0, "idle", 32, 32, {{"poly", 0, -1000, false, gameBox(0, 0, 32, 30)}})}});
     SpriteDef badge{71, "Star Badge", 0, 0, {}};
     for (int n = 0; n <= 3; ++n) badge.animations.push_back(still(n, std::to_string(n).c_str(), 32, 12));
     t.push_back(badge);
@@ -92,17 +95,72 @@ std::vector<SpriteDef> gameSprites() {
     return t;
 }
 
+// The behaviours of a level, by the ids of the game data (the class names
+// carry their own numbers). Attribute names are the fields, full names the
+// display names.
+std::vector<BehaviorDef> gameBehaviors() {
+    return {
+        {GRAVITY_CONTROL, "GravityControl", "scripts.Design_19_19_GravityControl", "scene", false,
+         {{"number", 0, "_gravityDirection", "gravityDirection", false, true, "0"},
+          {"number", 1, "_gravity", "gravity", false, true, "0"},
+          {"boolean", 2, "_isDead", "isDead", false, true, "false"}}},
+        {LEVEL, "Level", "scripts.Design_48_48_Level", "scene", false,
+         {{"scene", 0, "_nextScene", "nextScene", false, false, ""},
+          {"boolean", 1, "_goOnMainMenu", "goOnMainMenu", false, true, "false"},
+          {"boolean", 2, "_showKeyHelp", "showKeyHelp", false, true, "false"}}},
+        {WALKING, "Walking", "scripts.Design_47_47_Walking", "actor", false,
+         {{"control", 0, "_moveRightControl", "moveRightControl", false, true, "right"},
+          {"control", 1, "_moveLeftControl", "moveLeftControl", false, true, "left"},
+          {"control", 2, "_moveUpControl", "moveUpControl", false, true, "up"},
+          {"control", 3, "_moveDownControl", "moveDownControl", false, true, "down"},
+          {"number", 4, "_playerSpeed", "playerSpeed", false, true, "12"},
+          {"number", 5, "_FallLimitSpeed", "FallLimitSpeed", false, true, "50"},
+          {"number", 6, "_JumpLimitSpeed", "JumpLimitSpeed", false, true, "10"}}},
+        {ON_GROUND, "OnGround", "scripts.Design_45_45_OnGround", "actor", false, {}},
+        {DIE_PLAYER, "DiePlayer", "scripts.Design_47_47_DiePlayer", "actor", false, {}},
+        {PLAYER_COLLIDE, "PlayerCollide", "scripts.Design_50_50_PlayerCollide", "actor", false, {}},
+        {ANIMATION_PLAYER, "AnimationPlayer", "scripts.Design_27_27_AnimationPlayer", "actor", false, {}},
+        {CAMERA_FOLLOW, "Camera Follow", "scripts.Design_43_43_CameraFollow", "actor", false,
+         {{"number", 0, "_ScrollSpeed", "Scroll Speed", false, true, "4"}}},
+        {UNBREAKABLE, "Unbreakable", "scripts.Design_51_51_Unbreakable", "actor", false,
+         {{"number", 0, "_timeout", "timeout", false, true, "0"}}},
+    };
+}
+
+// A behaviour's values: its definition's defaults.
+Snippet defaultSnippet(int behaviorID) {
+    Snippet sn{num(behaviorID), true, {}};
+    for (const BehaviorDef& b : gameBehaviors())
+        if (b.id == behaviorID)
+            for (const AttributeDef& a : b.attributes)
+                if (a.hasDefault) sn.values.push_back({num(a.id), a.defaultValue});
+    return sn;
+}
+
+// The player's behaviours, in the order they start.
+std::vector<Snippet> playerSnippets() {
+    std::vector<Snippet> out;
+    for (int id : {WALKING, ON_GROUND, DIE_PLAYER, PLAYER_COLLIDE, ANIMATION_PLAYER, CAMERA_FOLLOW})
+        out.push_back(defaultSnippet(id));
+    return out;
+}
+
 std::vector<ActorTypeDef> gameActorTypes() {
     std::vector<ActorTypeDef> t;
     ActorTypeDef hero{2, "Player", 0, 3, 0, "2", true, 0, 0, 0, 0, 1, 1};
     hero.continuous = true;
+    hero.snippets = playerSnippets();
     t.push_back(hero);
     t.push_back({8, "Spikes", 0, 9, 4, "0", true});
     ActorTypeDef star{14, "Star", 0, 15, 5, "0", true};
     star.ignoreGravity = true;
     t.push_back(star);
     t.push_back({26, "Exit", 0, 27, 6, "0", true});
-    t.push_back({36, "Brick", 0, 37, 10, "0", true});
+    ActorTypeDef brick{36, "Brick", 0, 37, 10, "0", true};
+    // A brick gives way one second after the player first stands on it.
+    brick.snippets = {{num(UNBREAKABLE), true, {{"0", "1"}}}};
+    t.push_back(brick);
+    t.push_back({38, "Crusher", 0, 39, 9, "0", true});
     for (auto [typeID, name, sprite] : {std::tuple{70, "Star Badge", 71}, {72, "Door Digit", 73}, {272, "Fly Label", 273}}) {
         ActorTypeDef deco{typeID, name, 0, sprite, 3, "0", true};
         deco.ignoreGravity = true;
@@ -112,6 +170,7 @@ std::vector<ActorTypeDef> gameActorTypes() {
     t.push_back({106, "Debris", 0, 107, 2, "2", false, 0.2, 0.2, 0.6, 0.3, 0.2, 0.2});
     // A second player type with its own door offsets; it has no event script.
     ActorTypeDef dog{274, "hero_dog", 0, 3, 0, "2", true, 0, 0, 0, 0, 1, 1};
+    dog.snippets = playerSnippets();
     dog.eventScript = false;
     t.push_back(dog);
     ActorTypeDef wheel{337, "Wheel", 0, 338, 3, "1", false};
@@ -179,6 +238,7 @@ const DataSet& gameSet() {
         s.firstScene = LOGO_SCENE;
         s.sprites = gameSprites();
         s.actorTypes = gameActorTypes();
+        s.behaviors = gameBehaviors();
         s.tilesets = {{44, "Ground", 0, 4, 1, {{0, 0, "", 0}, {1, 0, "", 1}, {2, 0, "", 2}, {3, -1, "decor", 3}}}};
         s.backgrounds = {{129, "Sky", 0, 0, 0, 0, 0, {0}, false}};
         s.fonts = {

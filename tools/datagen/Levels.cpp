@@ -1,5 +1,6 @@
 #include "tools/datagen/Levels.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "tools/datagen/DataSet.h"
@@ -28,6 +29,15 @@ bool wholeNumber(const std::string& s, int& out) {
 
 }  // namespace
 
+Snippet snippetWithDefaults(const DataSet& set, int behaviorID) {
+    Snippet sn{std::to_string(behaviorID), true, {}};
+    for (const BehaviorDef& b : set.behaviors)
+        if (b.id == behaviorID)
+            for (const AttributeDef& a : b.attributes)
+                if (a.hasDefault) sn.values.push_back({std::to_string(a.id), a.defaultValue});
+    return sn;
+}
+
 const std::map<char, LegendEntry>& levelLegend() {
     using K = LegendEntry::Kind;
     static const std::map<char, LegendEntry> table = {
@@ -40,6 +50,7 @@ const std::map<char, LegendEntry>& levelLegend() {
         {'E', {K::Actor, 0, 0, 26, "exit door"}},
         {'B', {K::Actor, 0, 0, 36, "brick"}},
         {'O', {K::Actor, 0, 0, 337, "spinning wheel"}},
+        {'X', {K::Actor, 0, 0, 38, "crusher (the \"bulk\" death)"}},
     };
     return table;
 }
@@ -192,11 +203,23 @@ SceneSpec levelScene(const DataSet& set, const Level& level, const std::string& 
                                     {{0, 0}, {w, 0}, {w, h}, {0, h}}});
         }
 
+    // The player is placed last, so it is drawn in front of the door it enters.
+    // (the scene's actors are made in the order of their ids)
+    std::stable_partition(s.actors.begin(), s.actors.end(), [](const ActorPlacement& a) { return a.type != 2; });
+    for (std::size_t i = 0; i < s.actors.size(); ++i) s.actors[i].aid = static_cast<int>(i);
     if (!havePlayer) {
         error = where + ": the map has no player start 'P'";
         return {};
     }
     s.tileLayers = {tiles};
+
+    // Every level carries its referee and its gravity, the start direction
+    // from the header.
+    for (int id : {GRAVITY_CONTROL, LEVEL}) {
+        Snippet sn = snippetWithDefaults(set, id);
+        if (id == GRAVITY_CONTROL) sn.values.front().val = std::to_string(level.header.gravity);
+        s.snippets.push_back(std::move(sn));
+    }
 
     for (const LevelHeader::Attribute& at : level.header.attributes) {
         const BehaviorDef* b = nullptr;
@@ -220,7 +243,11 @@ SceneSpec levelScene(const DataSet& set, const Level& level, const std::string& 
             s.snippets.push_back({std::to_string(b->id), true, {}});
             sn = &s.snippets.back();
         }
-        sn->values.push_back({std::to_string(def->id), at.value});
+        Value* v = nullptr;
+        for (Value& x : sn->values)
+            if (x.id == std::to_string(def->id)) v = &x;
+        if (v) v->val = at.value;
+        else sn->values.push_back({std::to_string(def->id), at.value});
     }
     s.atlasMembers = "0,";
     return s;

@@ -25,6 +25,10 @@ namespace quarvel::datagen {
 
 struct DataSet;
 
+// The game data's ids of the behaviours a level's scene and actors carry.
+constexpr int GRAVITY_CONTROL = 19, ANIMATION_PLAYER = 27, CAMERA_FOLLOW = 43, ON_GROUND = 45, DIE_PLAYER = 46,
+              WALKING = 47, LEVEL = 48, PLAYER_COLLIDE = 50, UNBREAKABLE = 51;
+
 // What a map character places.
 struct LegendEntry {
     enum class Kind { Tile, Actor } kind = Kind::Tile;
@@ -32,6 +36,10 @@ struct LegendEntry {
     int actorType = 0;          // Actor
     std::string what;           // for readers of the legend
 };
+
+// A behaviour's values as its definition's defaults give them (the engine
+// takes a behaviour's values from its snippet only).
+Snippet snippetWithDefaults(const DataSet& set, int behaviorID);
 
 // The game's map characters; '.' is an empty cell.
 const std::map<char, LegendEntry>& levelLegend();

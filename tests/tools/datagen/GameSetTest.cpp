@@ -77,13 +77,24 @@ TEST(LevelFormat, ASmallLevelBecomesItsScene) {
     EXPECT_EQ(s.tileLayers[0].rows[3], "%%%%%%");
     EXPECT_EQ(s.tileLayers[0].rows[1], "......");
     ASSERT_EQ(s.actors.size(), 3u);
-    // Placed actors stand on the bottom of their cell, centred across it.
-    EXPECT_EQ(s.actors[0].type, 2);
-    EXPECT_EQ(s.actors[0].x, 32);
-    EXPECT_EQ(s.actors[0].y, 32);
-    EXPECT_EQ(s.actors[1].type, 14);
-    EXPECT_EQ(s.actors[2].type, 26);
-    EXPECT_EQ(s.actors[2].y, 64 - 48);  // the door is 48 high
+    // Placed actors stand on the bottom of their cell, centred across it; the
+    // player comes last, drawn in front of the others.
+    EXPECT_EQ(s.actors[2].type, 2);
+    EXPECT_EQ(s.actors[2].aid, 2);
+    EXPECT_EQ(s.actors[2].x, 32);
+    EXPECT_EQ(s.actors[2].y, 32);
+    EXPECT_EQ(s.actors[0].type, 14);
+    EXPECT_EQ(s.actors[1].type, 26);
+    EXPECT_EQ(s.actors[1].y, 64 - 64);  // the door is two cells high
+    EXPECT_EQ(s.actors[1].x, 4 * 32 - 16);  // and two wide, centred on its cell
+    // Every level carries "GravityControl" with the header's start direction
+    // and "Level", each with every attribute's value written out.
+    ASSERT_EQ(s.snippets.size(), 2u);
+    EXPECT_EQ(s.snippets[0].id, std::to_string(GRAVITY_CONTROL));
+    ASSERT_EQ(s.snippets[0].values.size(), 3u);
+    EXPECT_EQ(s.snippets[0].values[0].val, "2");
+    EXPECT_EQ(s.snippets[1].id, std::to_string(LEVEL));
+    EXPECT_EQ(s.snippets[1].values.size(), 2u);  // the next scene only when the header names it
     // The two floor rows are one terrain outline.
     ASSERT_EQ(s.wireframes.size(), 1u);
     EXPECT_EQ(s.wireframes[0].x, 0);
@@ -114,8 +125,10 @@ TEST(LevelFormat, BrokenLevelsSayWhereAndWhy) {
     }
     // Readable but not a scene: no start, or a behaviour the data has not.
     for (const auto& [text, why] : {std::pair{"scene: 34\nmap:\n.*.\n", "scene 34: the map has no player start 'P'"},
+                                    {"scene: 34\nattribute: Nobody.next = 28\nmap:\n.P.\n",
+                                     "scene 34: no scene behaviour named Nobody"},
                                     {"scene: 34\nattribute: Level.next = 28\nmap:\n.P.\n",
-                                     "scene 34: no scene behaviour named Level"}}) {
+                                     "scene 34: Level has no attribute next"}}) {
         std::string error;
         const Level level = parseLevel(text, "x.level", error);
         ASSERT_EQ(error, "");

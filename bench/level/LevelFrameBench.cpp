@@ -1,0 +1,110 @@
+// One frame of the first tutorial as the game plays it full screen at
+// 1920 x 1080: the engine's frame (its fixed steps with the level's
+// behaviours, the player walking) and the whole stage drawn at 1080 / 480 =
+// 2.25 times its size into a 1920 x 1080 framebuffer on the offscreen GL
+// context (llvmpipe where there is no GPU), finished before the clock stops.
+// Reports the frame against the 15.4 ms budget of 65 frames a second
+// ("budget_share", goal <= 0.25 for the whole frame), and the update and the
+// drawing on their own.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "game/flow/GameServices.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/gl/RenderTarget.h"
+#include "tests/support/GameBoot.h"
+#include "tests/support/OffscreenGL.h"
+
+namespace {
+
+constexpr std::int32_t kLevel = 29;
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr double kFrameMs = 1000.0 / 65.0;
+
+// What one benchmark measures of a frame.
+enum class FramePart { Whole, Update, Draw };
+
+void runLevelFrames(benchmark::State& state, FramePart part) {
+    scripts::resetGameServicesForTesting();
+    testsupport::GameBoot game;
+    const std::string failure = game.start(kLevel, true, testsupport::EngineHarness::gameData());
+    if (!failure.empty() || !game.hasGL()) {
+        state.SkipWithError(failure.empty() ? "no offscreen GL context" : failure.c_str());
+        return;
+    }
+    testsupport::FrameReader* frames = game.harness.frames();
+    testsupport::sharedGLContext()->makeCurrent();
+    std::unique_ptr<platform::RenderTarget> target = platform::RenderTarget::create(kWidth, kHeight);
+    if (!target) {
+        state.SkipWithError("no 1920 x 1080 framebuffer");
+        return;
+    }
+    // The stage scaled to the screen's height, as full screen shows it.
+    platform::Stage& stage = *game.app().stage();
+    const double scale = static_cast<double>(kHeight) / 480;
+    stage.setScaleX(scale);
+    stage.setScaleY(scale);
+    // The player walks right, so actors move and the camera follows.
+    game.harness.injectKeyDown(SDLK_RIGHT);
+    game.harness.run(200);
+    std::int64_t frameCount = 0;
+    for (auto _ : state) {
+        if (part != FramePart::Draw) game.harness.frame(kFrameMs);
+        if (part != FramePart::Update) {
+            frames->renderer().render(stage, target.get(), 0xFF000000u);
+            // waits for the GL work of the frame
+            benchmark::DoNotOptimize(frames->renderer().readPixels(0, 0, 1, 1));
+        }
+        // back and forth along the floor, far from the spikes
+        if (++frameCount % 120 == 0) {
+            game.harness.injectKeyUp(frameCount % 240 ? SDLK_RIGHT : SDLK_LEFT);
+            game.harness.injectKeyDown(frameCount % 240 ? SDLK_LEFT : SDLK_RIGHT);
+        }
+    }
+    game.stop();
+    scripts::resetGameServicesForTesting();
+}
+
+void BM_LevelFrame1080(benchmark::State& state) { runLevelFrames(state, FramePart::Whole); }
+void BM_LevelUpdateOnly(benchmark::State& state) { runLevelFrames(state, FramePart::Update); }
+void BM_LevelDraw1080Only(benchmark::State& state) { runLevelFrames(state, FramePart::Draw); }
+
+BENCHMARK(BM_LevelFrame1080)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_LevelUpdateOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LevelDraw1080Only)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Prints each frame's share of the 65 fps budget.
+class BudgetReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.iterations > 0) {
+                const double ms = r.GetAdjustedRealTime();
+                std::printf("%s: %.3f ms a frame, budget_share %.3f of %.1f ms (goal <= 0.25)\n",
+                            r.benchmark_name().c_str(), ms, ms / kFrameMs, kFrameMs);
+            }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The generated data of this build, unless QUARVEL_BINARY_DIR names another.
+    setenv("QUARVEL_BINARY_DIR", QUARVEL_BUILD_DIR, 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "disk", 0);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+    setenv("SDL_DISKAUDIODELAY", "0", 0);
+    benchmark::Initialize(&argc, argv);
+    BudgetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,10 @@
+# One frame of the game's first level at 1920 x 1080 against the frame budget.
+add_executable(bench_level_frame ${CMAKE_CURRENT_LIST_DIR}/LevelFrameBench.cpp)
+target_link_libraries(bench_level_frame PRIVATE quarvel_test_game benchmark::benchmark)
+target_compile_definitions(bench_level_frame PRIVATE QUARVEL_BUILD_DIR="${PROJECT_BINARY_DIR}")
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _quarvel_level_bench_needs_assets)
+function(_quarvel_level_bench_needs_assets)
+  if(TARGET sample_assets)
+    add_dependencies(bench_level_frame sample_assets)
+  endif()
+endfunction()

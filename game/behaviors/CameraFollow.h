@@ -1,0 +1,35 @@
+#pragma once
+// "Camera Follow": puts the camera on the player when it starts, then each
+// step moves the point the camera is centred on toward the player's centre by
+// at most |Scroll Speed| pixels on each axis (straight onto it when the speed
+// is 0). Once _isDied is set the camera stays where it is.
+
+#include "engine/behavior/Script.h"
+
+namespace scripts {
+
+class Design_43_43_CameraFollow : public quarvel::ActorScript {
+    RUNTIME_CLASS()
+public:
+    explicit Design_43_43_CameraFollow(runtime::Ref<quarvel::Actor> actor);
+
+    double _intendedCameraX = 0;
+    double _intendedCameraY = 0;
+    double _currentCameraX = 0;
+    double _currentCameraY = 0;
+    double _ScrollSpeed = 0;
+    bool _isDied = false;
+
+    void init() override;
+    // One step of the follow (the update listener's body).
+    void step();
+
+    // One axis of the easing: the current value moved toward the target by at
+    // most |speed|; the speed's magnitude bounds both the test and the move.
+    static double eased(double current, double target, double speed);
+
+private:
+    void setNumber(const char* field, double& slot, double value);
+};
+
+}  // namespace scripts

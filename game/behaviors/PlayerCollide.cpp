@@ -1,0 +1,93 @@
+#include "game/behaviors/PlayerCollide.h"
+
+#include <algorithm>
+
+#include "engine/behavior/TimedTask.h"
+#include "engine/graphics/transitions/Transition.h"
+#include "engine/models/Sound.h"
+#include "engine/models/actor/Actor.h"
+#include "engine/models/actor/ActorType.h"
+#include "game/behaviors/BehaviorSupport.h"
+#include "runtime/ClassBuilder.h"
+
+namespace scripts {
+
+using quarvel::Actor;
+using quarvel::Script;
+using runtime::Dynamic;
+using runtime::Ref;
+
+Design_50_50_PlayerCollide::Design_50_50_PlayerCollide(Ref<Actor> a) : ActorScript(std::move(a)) {
+    nameMap->set("Actor", Dynamic("actor"));
+    nameMap->set("isDied", Dynamic("_isDied"));
+}
+
+void Design_50_50_PlayerCollide::init() {
+    Design_50_50_PlayerCollide* self = this;
+    addCollisionListener(actor, listener([self](runtime::Args a) {
+                             Ref<Actor> other = otherActorOf(runtime::arg(a, 0).as<quarvel::Collision>());
+                             if (behaviorEnabled(*self) && actorInGroup(other, kStarGroup)) self->onStar(other);
+                         }));
+    addCollisionListener(actor, listener([self](runtime::Args a) {
+                             Ref<Actor> other = otherActorOf(runtime::arg(a, 0).as<quarvel::Collision>());
+                             if (behaviorEnabled(*self) && actorInGroup(other, kExitGroup)) self->onDoor(other);
+                         }));
+}
+
+void Design_50_50_PlayerCollide::onStar(const Ref<Actor>& star) {
+    if (std::find(picked_.begin(), picked_.end(), star) != picked_.end()) return;
+    picked_.push_back(star);
+    star->setAnimation("pickup");
+    Script::sayToScene("Level", "_customBlock_collectStar", nullptr);
+    Script::playSound(Script::getSound(kStarSound));
+    Design_50_50_PlayerCollide* self = this;
+    Script::runLater(500, listener([self, star](runtime::Args) {
+                         Script::recycleActor(star);
+                         self->picked_.erase(std::remove(self->picked_.begin(), self->picked_.end(), star),
+                                             self->picked_.end());
+                     }),
+                     actor);
+}
+
+void Design_50_50_PlayerCollide::onDoor(const Ref<Actor>& door) {
+    if (exiting_) return;
+    exiting_ = true;
+    actor->setValue("Walking", "_onExit", Dynamic(true));
+    actor->setIgnoreGravity(true);
+    actor->setXVelocity(0);
+    actor->setYVelocity(0);
+    const bool dog = Script::sameAs(Dynamic(actor->getType()), Dynamic(Script::getActorTypeByName("hero_dog")));
+    const double dx = dog ? 8 : 16, dy = dog ? 18 : 32;
+    actor->setX(door->getX(true) + dx, true, true);
+    actor->setY(door->getY(true) + dy, true, true);
+    actor->setValue("AnimationPlayer", "_newAnimation", Dynamic("exit"));
+    actor->say("AnimationPlayer", "_customEvent_ChangeAnimationEvent", nullptr);
+    Ref<Actor> player = actor;
+    Script::runLater(1000, listener([door, player](runtime::Args) {
+                         door->setAnimation("closing");
+                         Script::playSound(Script::getSound(kDoorSound));
+                         Script::runLater(500, listener([](runtime::Args) {
+                                              Script::startShakingScreen(0.01, 0.7);
+                                              Script::sayToScene("Level", "_customBlock_CompleteLevel", nullptr);
+                                          }),
+                                          player);
+                     }),
+                     actor);
+}
+
+const runtime::ClassInfo& Design_50_50_PlayerCollide::staticClass() {
+    using C = Design_50_50_PlayerCollide;
+    using B = runtime::ClassBuilder<C>;
+    static const runtime::ClassInfo& info = runtime::define<C>(
+        "scripts.Design_50_50_PlayerCollide", &quarvel::ActorScript::staticClass(), [](B& b) {
+            b.factory([](runtime::Args a) -> Ref<runtime::Object> {
+                 return runtime::make<C>(runtime::arg(a, 1).as<Actor>());
+             })
+                .field("_isDied", &C::_isDied)
+                .method("init", &C::init)
+                .method("forwardMessage", &C::forwardMessage);
+        });
+    return info;
+}
+
+}  // namespace scripts

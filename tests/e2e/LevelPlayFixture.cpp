@@ -1,0 +1,102 @@
+#include "tests/e2e/LevelPlayFixture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/models/Sound.h"
+#include "engine/models/SoundChannel.h"
+#include "engine/models/scene/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/flow/GameServices.h"
+
+namespace e2e {
+
+using quarvel::Actor;
+using runtime::Dynamic;
+using runtime::Ref;
+
+void LevelPlay::SetUp() {
+    scripts::resetGameServicesForTesting();
+    trace = std::make_unique<testsupport::TraceCapture>();
+    if (!start(kLevel)) GTEST_SKIP();
+}
+
+void LevelPlay::TearDown() {
+    GameFixture::TearDown();
+    scripts::resetGameServicesForTesting();
+}
+
+Ref<Actor> LevelPlay::player() {
+    Ref<Actor> found;
+    engine().allActors.walk([&](std::int32_t, const Ref<Actor>& a) {
+        if (a && a->typeID == kPlayerType && !a->dead && !a->recycled) found = a;
+    });
+    return found;
+}
+
+Dynamic LevelPlay::playerValue(const char* behavior, const char* field) {
+    Ref<Actor> p = player();
+    return p ? p->getValue(behavior, field) : Dynamic();
+}
+
+Dynamic LevelPlay::sceneValue(const char* behavior, const char* field) {
+    return quarvel::Script::getValueForScene(behavior, field);
+}
+
+std::int32_t LevelPlay::sceneID() {
+    auto scene = runtime::cast<quarvel::Scene>(engine().scene);
+    return scene ? scene->ID : -1;
+}
+
+b2Vec2 LevelPlay::gravity() {
+    quarvel::PhysicsWorld* w = engine().physicsWorld();
+    return w ? w->world().GetGravity() : b2Vec2(0, 0);
+}
+
+std::string LevelPlay::animation() {
+    Ref<Actor> p = player();
+    return p ? p->getAnimation() : std::string();
+}
+
+void LevelPlay::hold(SDL_Keycode key, std::int64_t n) {
+    const std::int64_t at = game.harness.steps();
+    game.harness.injectKey(key, at, at + n);
+    runSteps(n);
+    // the release happens before the next step
+    game.harness.runSteps(1);
+}
+
+void LevelPlay::tap(SDL_Keycode key, std::int64_t after) {
+    const std::int64_t at = game.harness.steps();
+    game.harness.injectKey(key, at, at + kTapSteps);
+    runSteps(std::max(after, kTapSteps));
+}
+
+bool LevelPlay::turn(SDL_Keycode key) {
+    tap(key);
+    return runUntil(400, [&] {
+        Ref<Actor> p = player();
+        return p && onGround() && playerValue("Walking", "_prevOnGround") == Dynamic(true) &&
+               std::abs(p->getXVelocity()) + std::abs(p->getYVelocity()) < 1e-3;
+    });
+}
+
+std::vector<std::string> LevelPlay::animationsWhile(std::int64_t n) {
+    std::vector<std::string> seen;
+    runWatching(n, [&] {
+        const std::string a = animation();
+        if (seen.empty() || seen.back() != a) seen.push_back(a);
+    });
+    return seen;
+}
+
+bool LevelPlay::soundPlaying(std::int32_t soundID) {
+    Ref<runtime::Array> channels = engine().channels;
+    for (std::int32_t i = 0; channels && i < channels->length(); ++i) {
+        Ref<quarvel::SoundChannel> c = channels->get(i).as<quarvel::SoundChannel>();
+        if (c && c->currentClip && c->currentClip->ID == soundID) return true;
+    }
+    return false;
+}
+
+}  // namespace e2e

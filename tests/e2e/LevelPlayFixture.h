@@ -1,0 +1,74 @@
+#pragma once
+// The first tutorial level played headless with keys as the machine sends
+// them: the game's services start afresh for each test, the player and the
+// level's behaviours are read by name.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "engine/Engine.h"
+#include "engine/behavior/Script.h"
+#include "engine/models/actor/Actor.h"
+#include "tests/e2e/GameFixture.h"
+#include "tests/support/TraceCapture.h"
+
+namespace e2e {
+
+class LevelPlay : public GameFixture {
+protected:
+    static constexpr std::int32_t kLevel = 29, kNextLevel = 30, kPlayerType = 2;
+    static constexpr const char* kLevelName = "first tutorial";
+    // A key held this many 10 ms steps spans at least one frame (65 a second).
+    static constexpr std::int64_t kTapSteps = 3;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The live player, or null.
+    runtime::Ref<quarvel::Actor> player();
+    runtime::Dynamic playerValue(const char* behavior, const char* field);
+    runtime::Dynamic sceneValue(const char* behavior, const char* field);
+    std::int32_t sceneID();
+    b2Vec2 gravity();
+    double gravityDirection() { return sceneValue("GravityControl", "_gravityDirection").toFloat(); }
+    std::string animation();
+
+    // Runs `n` steps; each step's callback sees the state after it.
+    template <class F>
+    void runWatching(std::int64_t n, F&& each) {
+        for (std::int64_t i = 0; i < n; ++i) {
+            game.harness.runSteps(1);
+            each();
+        }
+    }
+    void runSteps(std::int64_t n) { game.harness.runSteps(n); }
+    // Holds a key for `n` steps from the next step on, and runs them.
+    void hold(SDL_Keycode key, std::int64_t n);
+    // Taps a key (down for kTapSteps) and runs `after` steps, at least kTapSteps.
+    void tap(SDL_Keycode key, std::int64_t after = 1);
+    // Turns gravity and waits for the player to come to rest on the new floor.
+    bool turn(SDL_Keycode key);
+    bool onGround() { return playerValue("OnGround", "_onGround") == runtime::Dynamic(true); }
+    // The animation names shown while `n` steps run, each change once.
+    std::vector<std::string> animationsWhile(std::int64_t n);
+    // Whether a sound channel holds the sound now.
+    bool soundPlaying(std::int32_t soundID);
+    // Steps until `done` holds, at most `limit`; false when it never did.
+    template <class F>
+    bool runUntil(std::int64_t limit, F&& done) {
+        for (std::int64_t i = 0; i < limit; ++i) {
+            if (done()) return true;
+            game.harness.runSteps(1);
+        }
+        return done();
+    }
+
+    std::unique_ptr<testsupport::TraceCapture> trace;
+};
+
+}  // namespace e2e
