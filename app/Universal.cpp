@@ -150,8 +150,21 @@ void Universal::initScreen(bool isFullScreen) {
     // Full screen, or a stage of another width than the game's, is measured;
     // a window of the game's own width keeps the game's scale.
     screenfit::Size screen;
+    double resolutionX = Capabilities::screenResolutionX();
+    double resolutionY = Capabilities::screenResolutionY();
     if (isFullScreen || !stage) {
-        screen = {truncate(Capabilities::screenResolutionX()), truncate(Capabilities::screenResolutionY())};
+        screen = {truncate(resolutionX), truncate(resolutionY)};
+        // A full-screen window that did not get the screen's size (the
+        // platform traced why) is fitted as the screen it is.
+        if (stage && stage->displayState() != platform::Stage::NORMAL && stage->stageWidth > 0 &&
+            stage->stageHeight > 0 && (stage->stageWidth != screen.width || stage->stageHeight != screen.height)) {
+            QTRACE("Full screen: the stage is " + numberToString(stage->stageWidth) + " x " +
+                   numberToString(stage->stageHeight) + ", not the screen's " + numberToString(screen.width) + " x " +
+                   numberToString(screen.height) + "; fitting to the stage");
+            screen = {stage->stageWidth, stage->stageHeight};
+            resolutionX = screen.width;
+            resolutionY = screen.height;
+        }
     } else {
         screen = {stage->stageWidth, stage->stageHeight};
     }
@@ -188,8 +201,7 @@ void Universal::initScreen(bool isFullScreen) {
     QTRACE("Max Scale: " + numberToString(MyAssets::maxScale));
     QTRACE("Engine Scale: " + Engine::IMG_BASE);
 
-    const screenfit::Fit fit = screenfit::fit(screen, Capabilities::screenResolutionX(),
-                                              Capabilities::screenResolutionY(), settings, choice);
+    const screenfit::Fit fit = screenfit::fit(screen, resolutionX, resolutionY, settings, choice);
     for (const std::string& line : fit.trace) QTRACE(line);
     const screenfit::Offset offset = screenfit::centre(screen, fit);
     if (fit.centred) {

@@ -150,10 +150,27 @@ Engine::~Engine() {
         stage->removeEventListener("activate", activateListener_);
         stage->removeEventListener("deactivate", deactivateListener_);
         stage->removeEventListener("keyDown", keyDownListener_);
+        if (firstFrameListener_) stage->removeEventListener("enterFrame", firstFrameListener_);
     }
 }
 
 void Engine::refitScreen() { readScreenFromRoot(); }
+
+void Engine::startFadeAtFirstFrame() {
+    if (stage && firstFrameListener_) stage->removeEventListener("enterFrame", firstFrameListener_);
+    firstFrameListener_ = 0;
+    Ref<Transition> fade = std::move(firstFade_);
+    firstFade_ = nullptr;
+    // Only while it is still the enter transition that runs.
+    if (!fade || fade != enter || !fade->isActive() || fade->isComplete()) return;
+    auto* overlay = dynamic_cast<FadeTransition*>(fade.get());
+    if (!overlay) return;
+    // Its tween has counted the load of the first scene: a new one starts now,
+    // from the opaque overlay, at the screen's size as it stands.
+    if (overlay->rect) platform::Actuate::unload(overlay->rect);
+    overlay->cleanup();
+    overlay->start();
+}
 
 void Engine::readScreenFromRoot() {
     if (!root) return;
@@ -260,6 +277,13 @@ void Engine::begin(std::int32_t initSceneID) {
 
     enter = make<FadeInTransition>(0.5);
     enter->start();
+    firstFade_ = enter;
+    if (stage) {
+        // Ahead of the frame listener, so the first frame's steps see the new clock.
+        Engine* self = this;
+        firstFrameListener_ =
+            stage->addEventListener("enterFrame", [self](platform::Event&) { self->startFadeAtFirstFrame(); }, false, 1);
+    }
     sceneToEnter = initSceneID;
     loadScene(initSceneID);
 }

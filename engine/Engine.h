@@ -443,6 +443,10 @@ private:
     void listenToStage();
     void stopListeningForFrames();
     void onStageKeyDown(const platform::KeyboardEvent& e);
+    // The fade-in begun with the engine starts its clock again at the first
+    // frame the platform draws, so the time the first scene took to load (and
+    // the window to reach its size) is not taken from it.
+    void startFadeAtFirstFrame();
     // Collision dispatch of one key pair (forward, then reverse).
     void dispatchPair(const runtime::Ref<Collision>& event, std::int32_t k1, std::int32_t k2, bool forward);
 
@@ -450,6 +454,9 @@ private:
     std::uint64_t activateListener_ = 0;
     std::uint64_t deactivateListener_ = 0;
     std::uint64_t keyDownListener_ = 0;
+    // The fade-in of begin and the stage listener that waits for the first frame.
+    runtime::Ref<Transition> firstFade_;
+    std::uint64_t firstFrameListener_ = 0;
 };
 
 }  // namespace quarvel

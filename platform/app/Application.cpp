@@ -171,7 +171,7 @@ void Application::updateStageSize() {
     int w = config_.width, h = config_.height;
     int ww = w, wh = h;
     if (gl_) {
-        SDL_GetWindowSize(gl_->window(), &ww, &wh);
+        gl_->windowSize(ww, wh);
         gl_->drawableSize(w, h);
     } else if (stage_ && stage_->displayState() != Stage::NORMAL) {
         // Headless full screen takes the screen's size.
@@ -190,32 +190,52 @@ void Application::applyDisplayState(const std::string& state) {
     if (gl_) {
         bool full = state != Stage::NORMAL;
         if (!gl_->setFullscreen(full)) QTRACE("Could not change the display state to " + state);
-        else if (full) waitForFullScreenSize();
+        else if (full) reachFullScreen();
         if (!full) SDL_SetWindowSize(gl_->window(), config_.width, config_.height);
     }
     updateStageSize();
 }
 
-void Application::waitForFullScreenSize() {
-    // The window manager resizes the window some time after it is asked to:
-    // until then a frame would be drawn at the old size. Wait (a bounded
-    // time) so that the first frame after the switch has the final size.
-    SDL_Window* window = gl_->window();
-    SDL_DisplayMode mode;
-    const int display = SDL_GetWindowDisplayIndex(window);
-    if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0) return;
+namespace {
+
+bool windowHasSize(const GLContext& gl, int width, int height, std::uint32_t waitMs) {
     const std::uint32_t start = SDL_GetTicks();
-    int w = 0, h = 0;
     for (;;) {
         SDL_PumpEvents();
-        SDL_GetWindowSize(window, &w, &h);
-        if (w == mode.w && h == mode.h) return;
-        if (SDL_GetTicks() - start >= FULL_SCREEN_WAIT_MS) break;
+        int w = 0, h = 0;
+        gl.windowSize(w, h);
+        if (w == width && h == height) return true;
+        if (SDL_GetTicks() - start >= waitMs) return false;
         SDL_Delay(5);
     }
+}
+
+}  // namespace
+
+void Application::reachFullScreen() {
+    // The screen set-up fits the stage to the screen the platform reports:
+    // the window has to cover that much.
+    const int width = static_cast<int>(Capabilities::screenResolutionX());
+    const int height = static_cast<int>(Capabilities::screenResolutionY());
+    // A window manager resizes the window some time after it is asked to:
+    // until then a frame would be drawn at the old size. Without one nobody
+    // answers the request, and the window is made to cover the screen itself.
+    const bool managed = gl_->windowManaged();
+    if (managed && windowHasSize(*gl_, width, height, FULL_SCREEN_WAIT_MS)) return;
+    if (!managed && windowHasSize(*gl_, width, height, 0)) return;
+    SDL_Rect bounds{0, 0, width, height};
+    const int display = SDL_GetWindowDisplayIndex(gl_->window());
+    if (display >= 0) SDL_GetDisplayBounds(display, &bounds);
+    int w = 0, h = 0;
+    gl_->windowSize(w, h);
+    QTRACE(std::string(managed ? "The window manager left the window at " : "No window manager: the window is ") +
+           std::to_string(w) + " x " + std::to_string(h) + "; it covers the screen (" + std::to_string(width) +
+           " x " + std::to_string(height) + ") as a borderless window");
+    if (gl_->fillDisplay(bounds.x, bounds.y, width, height) && windowHasSize(*gl_, width, height, FILL_WAIT_MS))
+        return;
+    gl_->windowSize(w, h);
     QTRACE("The window is " + std::to_string(w) + " x " + std::to_string(h) + ", not the screen's " +
-           std::to_string(mode.w) + " x " + std::to_string(mode.h) + ", " + std::to_string(FULL_SCREEN_WAIT_MS) +
-           " ms after the switch to full screen; drawing at its size");
+           std::to_string(width) + " x " + std::to_string(height) + "; drawing at its size");
 }
 
 void Application::dispatchSdl(const SDL_Event& e) {

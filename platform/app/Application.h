@@ -99,9 +99,12 @@ public:
     // The message for a run that has no display to open a window on: names
     // the display tried and the variable to set.
     static std::string noDisplayText();
-    // How long a switch to full screen waits for the window to take the
-    // screen's size before the next frame is drawn.
+    // How long a switch to full screen waits for the window manager to give
+    // the window the screen's size before the next frame is drawn; past it
+    // (or at once where no window manager runs) the window is made a
+    // borderless one covering the screen, and waits that much more for it.
     static constexpr std::uint32_t FULL_SCREEN_WAIT_MS = 1000;
+    static constexpr std::uint32_t FILL_WAIT_MS = 250;
     const WindowConfig& config() const { return config_; }
 
     const runtime::Ref<Stage>& stage() const { return stage_; }
@@ -161,7 +164,7 @@ private:
     bool openWindow();
     bool openGL(bool visible);
     void applyDisplayState(const std::string& state);
-    void waitForFullScreenSize();
+    void reachFullScreen();
     void updateStageSize();
     void dispatchSdl(const SDL_Event& e);
     double frameInterval() const;

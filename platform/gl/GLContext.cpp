@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "platform/display/DisplayTrace.h"
+#include "platform/gl/GLContextX11.h"
 
 namespace platform {
 
@@ -78,7 +79,14 @@ bool GLContext::makeCurrent() { return SDL_GL_MakeCurrent(window_, static_cast<S
 
 void GLContext::swap() { SDL_GL_SwapWindow(window_); }
 
+void GLContext::windowSize(std::int32_t& width, std::int32_t& height) const {
+    if (x11::windowSize(window_, width, height)) return;
+    SDL_GetWindowSize(window_, &width, &height);
+}
+
 void GLContext::drawableSize(std::int32_t& width, std::int32_t& height) const {
+    // X11 framebuffers are the window's size.
+    if (x11::windowSize(window_, width, height)) return;
     SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
@@ -87,7 +95,39 @@ bool GLContext::setFullscreen(bool on) {
         PTRACE("full screen: " << SDL_GetError());
         return false;
     }
+    if (!on && filling_) {
+        filling_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     fullscreen_ = on;
+    return true;
+}
+
+bool GLContext::windowManaged() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name == "x11") {
+        bool present = true;
+        x11::hasWindowManager(window_, present);
+        return present;
+    }
+    return name != "offscreen" && name != "dummy" && name != "kmsdrm" && name != "evdev";
+}
+
+bool GLContext::fillDisplay(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0) return false;
+    // SDL leaves the size of a window it counts as full screen alone.
+    if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+        PTRACE("full screen: " << SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, x, y);
+    SDL_SetWindowSize(window_, width, height);
+    SDL_RaiseWindow(window_);
+    filling_ = true;
+    fullscreen_ = true;
     return true;
 }
 

@@ -37,9 +37,22 @@ public:
     std::uint64_t id() const { return id_; }
     bool makeCurrent();
     void swap();
+    // The window's size as the window system has it (on X11 the server's
+    // answer, not SDL's figure, which follows its own requests).
+    void windowSize(std::int32_t& width, std::int32_t& height) const;
+    // The size of the window's framebuffer, in pixels.
     void drawableSize(std::int32_t& width, std::int32_t& height) const;
+    // Desktop full screen on and off. Off also ends a fill (below): the border
+    // comes back and the window is centred again.
     bool setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
+    // Whether a window manager can answer a full-screen request: false on a
+    // bare X server and on SDL's offscreen and dummy drivers.
+    bool windowManaged() const;
+    // Full screen without the window manager: leaves SDL's full-screen state
+    // and makes the window a borderless one covering the given bounds.
+    bool fillDisplay(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+    bool filling() const { return filling_; }
     // The version text of the driver.
     std::string description() const;
 
@@ -49,6 +62,7 @@ private:
     void* context_ = nullptr;
     bool es_ = false;
     bool fullscreen_ = false;
+    bool filling_ = false;
     bool ownsVideo_ = false;
     std::uint64_t id_ = 0;
 };

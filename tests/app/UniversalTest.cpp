@@ -316,6 +316,35 @@ TEST_F(ScreenSetup, AFullScreenStageOfANewSizeIsFittedAgain) {
     EXPECT_EQ(root->scaleX(), 1.5);
 }
 
+// A full-screen request the window system did not honour leaves the window
+// smaller than the screen: the fit is made for the window, so nothing of the
+// scene falls outside it.
+TEST_F(ScreenSetup, AFullScreenWindowSmallerThanTheScreenIsFittedAsTheScreen) {
+    struct Case {
+        std::int32_t windowW, windowH;
+        Transform expected;
+    };
+    const Case cases[] = {
+        // The window left at its own size: 4:3 is not wide, one to one.
+        {640, 480, {0, 0, 1, 1, 640, 480, 640, 480, 1, "1x", false, false}},
+        // A 16:9 window of 1280 x 720 widens the stage as such a screen would.
+        {1280, 720, {0, 0, 1.5, 1.5, 1280, 720, 853, 480, 1, "1x", false, false}},
+        // The screen's size: the screen's fit.
+        {1920, 1080, {0, 0, 2.25, 2.25, 1920, 1080, 853, 480, 1, "1x", false, false}},
+    };
+    for (const Case& c : cases) {
+        MyAssets::resetSettings();
+        fullScreen(1920, 1080);
+        app.stage()->stageWidth = c.windowW;
+        app.stage()->stageHeight = c.windowH;
+        testsupport::TraceCapture trace;
+        root->initScreen(true);
+        EXPECT_EQ(transform(), c.expected) << c.windowW << " x " << c.windowH;
+        EXPECT_EQ(trace.contains("fitting to the stage"), c.windowW != 1920) << c.windowW << " x " << c.windowH;
+        EXPECT_TRUE(trace.contains("Screen Width: " + std::to_string(c.windowW)));
+    }
+}
+
 TEST_F(ScreenSetup, InitWithoutFullScreenStaysWindowed) {
     MyAssets::startInFullScreen = false;
     root->init();

@@ -258,6 +258,8 @@ TEST(Application, SdlBackendDesktopFullScreen) {
     app.stage()->setDisplayState(Stage::FULL_SCREEN_INTERACTIVE);
     app.pumpEvents();
     EXPECT_TRUE(app.glContext()->fullscreen());
+    // SDL's full screen gave the window the screen's size: nothing more to do.
+    EXPECT_FALSE(app.glContext()->filling());
     EXPECT_EQ(app.stage()->stageWidth, desktop.w);
     EXPECT_EQ(app.stage()->stageHeight, desktop.h);
     app.stage()->setDisplayState(Stage::NORMAL);
@@ -265,6 +267,54 @@ TEST(Application, SdlBackendDesktopFullScreen) {
     EXPECT_FALSE(app.glContext()->fullscreen());
     EXPECT_EQ(app.stage()->stageWidth, 320);
     EXPECT_EQ(app.stage()->stageHeight, 240);
+}
+
+// A screen that SDL's full screen does not cover (the offscreen driver's
+// desktop is 1024 x 768, the screen reported here 1920 x 1080), with no window
+// manager to ask: the window itself is made to cover the screen (borderless,
+// where the driver has borders) and gives the stage that size; leaving full
+// screen gives the window back.
+TEST(Application, FullScreenThatNobodyAnswersIsABorderlessWindowOverTheScreen) {
+    EnvOverride driver("SDL_VIDEODRIVER", "offscreen");
+    Capabilities::overrideScreen(Capabilities::Screen{1920, 1080, 96});
+    struct Restore {
+        ~Restore() { Capabilities::overrideScreen(std::nullopt); }
+    } restore;
+    for (AppBackend backend : {AppBackend::Sdl, AppBackend::Headless}) {
+        const char* name = backend == AppBackend::Sdl ? "visible window" : "hidden window";
+        Application app(backend);
+        app.useOffscreenGL(true);
+        if (!app.create(nullptr, gameWindow())) GTEST_SKIP() << "no offscreen GL context here";
+        GLContext& gl = *app.glContext();
+        EXPECT_FALSE(gl.windowManaged()) << name;
+        int resizes = 0;
+        app.stage()->addEventListener(Event::RESIZE, [&](Event&) { ++resizes; });
+        testsupport::TraceCapture trace;
+        app.stage()->setDisplayState(Stage::FULL_SCREEN_INTERACTIVE);
+        app.pumpEvents();
+        EXPECT_TRUE(gl.filling()) << name;
+        EXPECT_TRUE(gl.fullscreen()) << name;
+        EXPECT_TRUE(trace.contains("No window manager")) << name << ::testing::PrintToString(trace.lines());
+        EXPECT_FALSE(trace.contains("drawing at its size")) << name;
+        int x = -1, y = -1, w = 0, h = 0;
+        SDL_GetWindowPosition(app.window(), &x, &y);
+        gl.windowSize(w, h);
+        EXPECT_EQ(x, 0) << name;
+        EXPECT_EQ(y, 0) << name;
+        EXPECT_EQ(w, 1920) << name;
+        EXPECT_EQ(h, 1080) << name;
+        EXPECT_EQ(app.stage()->stageWidth, 1920) << name;
+        EXPECT_EQ(app.stage()->stageHeight, 1080) << name;
+        EXPECT_EQ(resizes, 1) << name;
+
+        app.stage()->setDisplayState(Stage::NORMAL);
+        app.pumpEvents();
+        EXPECT_FALSE(gl.filling()) << name;
+        EXPECT_FALSE(gl.fullscreen()) << name;
+        EXPECT_EQ(app.stage()->stageWidth, 640) << name;
+        EXPECT_EQ(app.stage()->stageHeight, 480) << name;
+        EXPECT_EQ(resizes, 2) << name;
+    }
 }
 
 TEST(Application, ExceptionAtTheEntryIsReported) {
