@@ -57,6 +57,11 @@ void Actor::handleCollisions() {
         if (!me || !other || !me->handlesCollisions || !other->handlesCollisions) continue;
         lastCollided = Ref<Actor>(other);
         if (collisionListeners) Engine::invokeListeners2(Dynamic(collisionListeners), Dynamic(c));
+        // A listener may have ended this contact (a new animation rebuilds the
+        // other actor's shapes): its record then names freed shapes.
+        if (destroyed) return;
+        still = collisions.find(key);
+        if (still == collisions.end() || still->second != c) continue;
         if (Engine* e = Engine::engine.get()) e->handleCollision(self, c);
     }
 }
