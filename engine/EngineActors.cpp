@@ -192,6 +192,7 @@ Ref<Actor> Engine::getRecycledActorOfTypeOnLayer(const Ref<ActorType>& type, dou
     if (a->physicsMode == 0) {
         a->colX = x;
         a->colY = y;
+        a->boxChanged();
     }
     a->setAngle(0, false);
     a->setIgnoreGravity(a->defaultGravity);
@@ -223,6 +224,7 @@ void Engine::recycleActor(const Ref<Actor>& a) {
     a->setX(1000000, false, true);
     a->setY(1000000, false, true);
     a->colX = a->colY = 1000000;
+    a->boxChanged();
     a->recycled = true;
     a->killLeaveScreen = false;
     a->lastScreenState = false;

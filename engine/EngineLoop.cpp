@@ -11,6 +11,7 @@
 #include "engine/graphics/AbstractAnimation.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/actor/Actor.h"
+#include "engine/models/actor/ActorSimpleBroadPhase.h"
 #include "engine/models/actor/Animation.h"
 #include "engine/models/scene/Layer.h"
 #include "engine/models/scene/Tile.h"
@@ -236,6 +237,13 @@ void Engine::stopShakingScreen() {
 }
 
 void Engine::stepActors(double elapsed) {
+    // The simple-physics queries of the step use the broad phase.
+    struct BroadPhaseStep {
+        BroadPhaseStep() { SimpleBroadPhase::begin(); }
+        ~BroadPhaseStep() { SimpleBroadPhase::end(); }
+        BroadPhaseStep(const BroadPhaseStep&) = delete;
+        BroadPhaseStep& operator=(const BroadPhaseStep&) = delete;
+    } broadPhase;
     const double left = -cameraX / SCALE;
     const double top = -cameraY / SCALE;
     allActors.walk([&](std::int32_t, const Ref<Actor>& a) {

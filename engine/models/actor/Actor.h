@@ -150,6 +150,10 @@ public:
     // Collision box (scene pixels), position and drawn position (pixels).
     double colX = 0, colY = 0;
     double cacheWidth = 0, cacheHeight = 0;
+    // A write of the box above outside resetReal calls boxChanged(), so that
+    // the simple-physics broad phase sees it (the number marks its trees' actors).
+    std::uint32_t boxIndexGeneration = 0;
+    void boxChanged();
     double realX = 0, realY = 0;
     double drawX = 0, drawY = 0;
     double xSpeed = 0, ySpeed = 0, rSpeed = 0;

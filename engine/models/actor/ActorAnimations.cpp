@@ -190,6 +190,7 @@ void Actor::switchAnimation(const std::string& name) {
     }
     cacheWidth = w;
     cacheHeight = h;
+    boxChanged();
     if (body) {
         if (BodyData* bd = bodyData(body))
             bd->size.Set(static_cast<float>(Engine::toPhysicalUnits(cacheWidth)),

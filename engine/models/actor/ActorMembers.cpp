@@ -134,8 +134,18 @@ void describeFields(B& b) {
         .field("lastY", &Actor::lastY)
         .field("lastAngle", &Actor::lastAngle)
         .field("lastScale", &Actor::lastScale)
-        .field("colX", &Actor::colX)
-        .field("colY", &Actor::colY)
+        .computedField(
+            "colX", [](Actor& a) { return Dynamic(a.colX); },
+            [](Actor& a, const Dynamic& v) {
+                a.colX = runtime::fromDynamic<double>(v);
+                a.boxChanged();
+            })
+        .computedField(
+            "colY", [](Actor& a) { return Dynamic(a.colY); },
+            [](Actor& a, const Dynamic& v) {
+                a.colY = runtime::fromDynamic<double>(v);
+                a.boxChanged();
+            })
         .field("xSpeed", &Actor::xSpeed)
         .field("ySpeed", &Actor::ySpeed)
         .field("rSpeed", &Actor::rSpeed)
@@ -144,8 +154,18 @@ void describeFields(B& b) {
         .field("tweenAngle", &Actor::tweenAngle)
         .field("activeAngleTweens", &Actor::activeAngleTweens)
         .field("activePositionTweens", &Actor::activePositionTweens)
-        .field("cacheWidth", &Actor::cacheWidth)
-        .field("cacheHeight", &Actor::cacheHeight)
+        .computedField(
+            "cacheWidth", [](Actor& a) { return Dynamic(a.cacheWidth); },
+            [](Actor& a, const Dynamic& v) {
+                a.cacheWidth = runtime::fromDynamic<double>(v);
+                a.boxChanged();
+            })
+        .computedField(
+            "cacheHeight", [](Actor& a) { return Dynamic(a.cacheHeight); },
+            [](Actor& a, const Dynamic& v) {
+                a.cacheHeight = runtime::fromDynamic<double>(v);
+                a.boxChanged();
+            })
         .field("currAnimation", &Actor::currAnimation)
         .field("currAnimationName", &Actor::currAnimationName)
         .computedField(

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/actor/Group.h"
+#include "engine/models/actor/ActorSimpleBroadPhase.h"
 #include "engine/models/collision/Collision.h"
 #include "engine/models/collision/CollisionGroups.h"
 #include "engine/models/collision/Hitbox.h"
@@ -61,6 +62,23 @@ bool skipCandidate(const Actor* self, const Actor* a, bool boxOk) {
     return !a || a->recycled || a->destroyed || !boxOk || !a->collidable || a == self;
 }
 
+// Calls `visit` on the list places a query of `self`'s box must test, in list
+// order, until it answers false: those the broad phase offers, or every place.
+template <class Visit>
+void visitCandidates(const Ref<runtime::Array>& list, const Actor& self, Visit&& visit) {
+    static std::vector<std::int32_t> places;
+    if (SimpleBroadPhase::candidates(list, self.colX, self.colY, self.cacheWidth, self.cacheHeight, places)) {
+        // The visits run no script, so the shared buffer stays ours.
+        for (std::int32_t p : places) {
+            if (!visit(list->items[static_cast<std::size_t>(p)])) return;
+        }
+        return;
+    }
+    for (const Dynamic& d : list->items) {
+        if (!visit(d)) return;
+    }
+}
+
 }  // namespace
 
 Ref<Mask> Actor::set_shape(const Ref<Mask>& mask) {
@@ -77,6 +95,11 @@ void Actor::resetReal(double x, double y) {
     double ox = currOffset ? currOffset->x : 0, oy = currOffset ? currOffset->y : 0;
     colX = x - std::floor(cacheWidth * 0.5) - ox;
     colY = y - std::floor(cacheHeight * 0.5) - oy;
+    boxChanged();
+}
+
+void Actor::boxChanged() {
+    if (boxIndexGeneration == SimpleBroadPhase::generation) SimpleBroadPhase::moved(this);
 }
 
 Ref<Actor> Actor::collide(std::int32_t groupID, double x, double y) {
@@ -84,26 +107,28 @@ Ref<Actor> Actor::collide(std::int32_t groupID, double x, double y) {
     _x = realX;
     _y = realY;
     resetReal(x, y);
+    Actor* found = nullptr;
     if (list) {
-        for (const Dynamic& d : list->items) {
+        visitCandidates(list, *this, [&](const Dynamic& d) {
             Actor* a = listedActor(d);
-            if (skipCandidate(this, a, a && boxesMeet(*this, *a))) continue;
+            if (skipCandidate(this, a, a && boxesMeet(*this, *a))) return true;
             if (_mask) {
                 Ref<Mask> other = a->_mask ? a->_mask : a->HITBOX;
                 if (other && _mask->collide(*other)) {
                     colMask = other;
-                    resetReal(_x, _y);
-                    return Ref<Actor>(a);
+                    found = a;
+                    return false;
                 }
             } else if (!a->_mask || (HITBOX && a->_mask->collide(*HITBOX))) {
                 colMask = a->_mask;
-                resetReal(_x, _y);
-                return Ref<Actor>(a);
+                found = a;
+                return false;
             }
-        }
+            return true;
+        });
     }
     resetReal(_x, _y);
-    return nullptr;
+    return Ref<Actor>(found);
 }
 
 void Actor::collideInto(std::int32_t groupID, double x, double y, std::vector<Ref<Actor>>& out) {
@@ -112,9 +137,9 @@ void Actor::collideInto(std::int32_t groupID, double x, double y, std::vector<Re
     _y = realY;
     resetReal(x, y);
     if (list) {
-        for (const Dynamic& d : list->items) {
+        visitCandidates(list, *this, [&](const Dynamic& d) {
             Actor* a = listedActor(d);
-            if (skipCandidate(this, a, a && boxesMeet(*this, *a))) continue;
+            if (skipCandidate(this, a, a && boxesMeet(*this, *a))) return true;
             bool hit;
             if (_mask) {
                 Ref<Mask> other = a->_mask ? a->_mask : a->HITBOX;
@@ -124,7 +149,8 @@ void Actor::collideInto(std::int32_t groupID, double x, double y, std::vector<Re
             }
             if (hit && std::none_of(out.begin(), out.end(), [a](const Ref<Actor>& r) { return r.get() == a; }))
                 out.emplace_back(a);
-        }
+            return true;
+        });
     }
     resetReal(_x, _y);
 }

@@ -233,6 +233,7 @@ void Region::setRegionSize(double w, double h) {
     if (regionbody::replaceFixtures(*this, isCircle, w, h, fd)) {
         regionWidth = cacheWidth = w;
         regionHeight = cacheHeight = h;
+        boxChanged();
     }
     setLocation(getX() + (regionWidth - oldW) / 2, getY() + (regionHeight - oldH) / 2);
 }
