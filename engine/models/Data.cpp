@@ -199,10 +199,14 @@ std::vector<Ref<ActorType>> Data::getAllActorTypes() {
 
 Ref<BitmapData> Data::getGraphicAsset(const std::string& key, const std::string& filename) {
     if (!resourceAssets) resourceAssets = make<runtime::Map>();
-    Ref<BitmapData> image = resourceAssets->get(key).as<BitmapData>();
-    if (image) return image;
-    image = BitmapData::fromAsset(filename);
-    resourceAssets->set(key, Dynamic(image));
+    Dynamic known = resourceAssets->get(key);
+    if (Ref<BitmapData> image = known.as<BitmapData>()) return image;
+    // A file that is there but is no image is not decoded again; a missing
+    // one is looked for again next time.
+    if (known.isBool()) return nullptr;
+    Ref<BitmapData> image = BitmapData::fromAsset(filename);
+    const bool unreadable = !image && platform::Assets::exists(filename);
+    resourceAssets->set(key, unreadable ? Dynamic(false) : Dynamic(image));
     return image;
 }
 

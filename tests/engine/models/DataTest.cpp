@@ -257,6 +257,15 @@ TEST_F(DataTest, AnImageIsLoadedOnceUnderItsKey) {
     EXPECT_TRUE(data->getGraphicAsset("missing.png", "assets/graphics/1x/none.png"));
     // A path leaving the asset folder is refused.
     EXPECT_FALSE(data->getGraphicAsset("up.png", "../outside.png"));
+
+    // A file that is no image is decoded once: one trace line, however often it is asked for.
+    write("assets/graphics/1x/bad.png", "not a picture at all");
+    trace.clear();
+    EXPECT_FALSE(data->getGraphicAsset("bad.png", "assets/graphics/1x/bad.png"));
+    const std::size_t lines = trace.lines().size();
+    EXPECT_GE(lines, 1u);
+    EXPECT_FALSE(data->getGraphicAsset("bad.png", "assets/graphics/1x/bad.png"));
+    EXPECT_EQ(trace.lines().size(), lines);
 }
 
 TEST_F(DataTest, BehaviourDefinitions) {
