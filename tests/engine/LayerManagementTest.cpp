@@ -30,7 +30,7 @@ using runtime::Ref;
 namespace {
 
 // Layers are named by kind and id: "L<id>" interactive, "B<id>" background.
-struct LayerSpec {
+struct LayerPlan {
     char kind;
     std::int32_t id;
     std::int32_t fileOrder;
@@ -49,8 +49,8 @@ protected:
     void TearDown() override { Engine::resetStatics(); }
 
     // The scene's layers, then initLayers.
-    void build(const std::vector<LayerSpec>& specs) {
-        for (const LayerSpec& s : specs) {
+    void build(const std::vector<LayerPlan>& plans) {
+        for (const LayerPlan& s : plans) {
             const std::string name = std::string(1, s.kind) + std::to_string(s.id);
             Ref<RegularLayer> l;
             if (s.kind == 'L')
@@ -116,7 +116,7 @@ TEST_F(LayerTest, FileOrdersAreReversedIntoMaster) {
 
 TEST_F(LayerTest, BottomMiddleAndTopInteractiveLayers) {
     struct Case {
-        std::vector<LayerSpec> layers;
+        std::vector<LayerPlan> layers;
         std::int32_t bottom, middle, top;  // orders
     };
     // File orders count from the front; the orders below count from the back.

@@ -6,9 +6,9 @@ namespace quarvel::datagen {
 
 namespace {
 
-AutotileFormatSpec build(int id, std::string name, int across, int down,
+AutotileFormatPlan build(int id, std::string name, int across, int down,
                          const std::function<Corners(int mask)>& cornersOf) {
-    AutotileFormatSpec f;
+    AutotileFormatPlan f;
     f.id = id;
     f.name = std::move(name);
     f.across = across;
@@ -51,7 +51,7 @@ Quarter frameQuarter(int mask, int qx, int qy) {
 
 }  // namespace
 
-std::string AutotileFormatSpec::cornersText(const Corners& c) {
+std::string AutotileFormatPlan::cornersText(const Corners& c) {
     std::string out;
     for (std::size_t i = 0; i < c.size(); ++i) {
         if (i) out += ' ';
@@ -60,7 +60,7 @@ std::string AutotileFormatSpec::cornersText(const Corners& c) {
     return out;
 }
 
-std::string AutotileFormatSpec::flagText(const std::vector<int>& masks) {
+std::string AutotileFormatPlan::flagText(const std::vector<int>& masks) {
     std::string out;
     for (std::size_t i = 0; i < masks.size();) {
         std::size_t j = i;
@@ -76,26 +76,26 @@ std::string AutotileFormatSpec::flagText(const std::vector<int>& masks) {
     return out;
 }
 
-AutotileFormatSpec blobFormat(int id) {
+AutotileFormatPlan blobFormat(int id) {
     return build(id, "Blob 2x3", 2, 3, [](int mask) {
         return Corners{blobQuarter(mask, 0, 0), blobQuarter(mask, 1, 0), blobQuarter(mask, 0, 1),
                        blobQuarter(mask, 1, 1)};
     });
 }
 
-AutotileFormatSpec frameFormat(int id) {
+AutotileFormatPlan frameFormat(int id) {
     return build(id, "Frame 2x2", 2, 2, [](int mask) {
         return Corners{frameQuarter(mask, 0, 0), frameQuarter(mask, 1, 0), frameQuarter(mask, 0, 1),
                        frameQuarter(mask, 1, 1)};
     });
 }
 
-const std::vector<AutotileFormatSpec>& autotileFormats() {
-    static const std::vector<AutotileFormatSpec> formats = {blobFormat(1), frameFormat(2)};
+const std::vector<AutotileFormatPlan>& autotileFormats() {
+    static const std::vector<AutotileFormatPlan> formats = {blobFormat(1), frameFormat(2)};
     return formats;
 }
 
-const AutotileFormatSpec* findAutotileFormat(int id) {
+const AutotileFormatPlan* findAutotileFormat(int id) {
     for (const auto& f : autotileFormats())
         if (f.id == id) return &f;
     return nullptr;

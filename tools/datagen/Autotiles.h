@@ -35,7 +35,7 @@ struct AutotilePiece {
     std::vector<int> masks;  // ascending
 };
 
-struct AutotileFormatSpec {
+struct AutotileFormatPlan {
     int id = 0;
     std::string name;
     int across = 0;  // tiles per frame block
@@ -50,12 +50,12 @@ struct AutotileFormatSpec {
 };
 
 // "Blob 2x3": outer corners, edges, inner corners and fill (47 pieces).
-AutotileFormatSpec blobFormat(int id);
+AutotileFormatPlan blobFormat(int id);
 // "Frame 2x2": only the four sides count (16 pieces).
-AutotileFormatSpec frameFormat(int id);
+AutotileFormatPlan frameFormat(int id);
 
-const std::vector<AutotileFormatSpec>& autotileFormats();
-const AutotileFormatSpec* findAutotileFormat(int id);
+const std::vector<AutotileFormatPlan>& autotileFormats();
+const AutotileFormatPlan* findAutotileFormat(int id);
 
 // The mask of neighbour bits of (row, col) in a grid: `same(r, c)` tells whether
 // the in-grid cell (r, c) holds the very same tile as the centre.

@@ -32,7 +32,7 @@ struct DataSet {
     // Tile map characters: tileset and tile.
     std::map<char, CellDef> tileLegend;
     std::vector<SceneEntry> scenes;
-    std::function<SceneSpec(const SceneEntry&)> scene;
+    std::function<ScenePlan(const SceneEntry&)> scene;
     // Game attributes written into game.xml.
     std::function<void(pugi::xml_node attributes)> gameAttributes;
     // The pictures: a sprite frame, a tile of a sheet, a background frame.

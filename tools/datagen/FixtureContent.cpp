@@ -282,8 +282,8 @@ Snippet label(const std::string& text, const std::string& font = "133") {
 }
 
 // An empty scene with the entry's id and name.
-SceneSpec named(const SceneEntry& e) {
-    SceneSpec s;
+ScenePlan named(const SceneEntry& e) {
+    ScenePlan s;
     s.id = e.id;
     s.name = e.name;
     return s;
@@ -291,8 +291,8 @@ SceneSpec named(const SceneEntry& e) {
 
 // --- the big test scene: every kind of element ---
 
-SceneSpec testScene(const SceneEntry& e) {
-    SceneSpec s = named(e);
+ScenePlan testScene(const SceneEntry& e) {
+    ScenePlan s = named(e);
     s.width = 1280;
     s.height = 640;
     s.gravityY = 15;
@@ -305,7 +305,7 @@ SceneSpec testScene(const SceneEntry& e) {
         {3, "Clouds", 4, 1, 1, 90, "normal", 130, false},
     };
 
-    TileLayerSpec far{4, "Far Tiles", 3, 0.5, 0.5, 60, "add"};
+    TileLayerPlan far{4, "Far Tiles", 3, 0.5, 0.5, 60, "add"};
     far.rows = {
         "........................................",
         "........................................",
@@ -324,7 +324,7 @@ SceneSpec testScene(const SceneEntry& e) {
         "............................BBB.........",
         "..g..f..p..g..f..p..g..f..p..g..f..p....",
     };
-    TileLayerSpec main{5, "Main", 2};
+    TileLayerPlan main{5, "Main", 2};
     main.rows = {
         "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
         "B......................................B",
@@ -347,7 +347,7 @@ SceneSpec testScene(const SceneEntry& e) {
         "B######^^^###########iiiiii############B",
         "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
     };
-    TileLayerSpec front{6, "Front", 1, 1, 1, 80, "multiply"};
+    TileLayerPlan front{6, "Front", 1, 1, 1, 80, "multiply"};
     front.negativeAutotile = true;
     front.rows = {
         "........................................",
@@ -367,7 +367,7 @@ SceneSpec testScene(const SceneEntry& e) {
         "......GGG...............................",
         ".....GGGGG.......g.g.g.......GG.........",
     };
-    TileLayerSpec overlay{7, "Overlay", 0};
+    TileLayerPlan overlay{7, "Overlay", 0};
     overlay.inTileFile = false;
     s.tileLayers = {far, main, front, overlay};
 
@@ -420,13 +420,13 @@ SceneSpec testScene(const SceneEntry& e) {
 // --- the physics scene: crates fall onto a tile floor, some into a region,
 // past a motor-driven bar hinged to the world ---
 
-SceneSpec physicsScene(const SceneEntry& e) {
-    SceneSpec s = named(e);
+ScenePlan physicsScene(const SceneEntry& e) {
+    ScenePlan s = named(e);
     s.width = 1280;
     s.height = 480;
     s.gravityY = 10;
     s.color = std::array<int, 3>{70, 110, 170};
-    TileLayerSpec tiles{1, "Tiles", 0};
+    TileLayerPlan tiles{1, "Tiles", 0};
     tiles.rows = {
         "=......................................=",
         "=......................................=",
@@ -549,10 +549,10 @@ const std::vector<std::vector<std::string>>& roomLayouts() {
     return layouts;
 }
 
-SceneSpec room(const SceneEntry& e, int layout, bool withPlayer) {
-    SceneSpec s = named(e);
+ScenePlan room(const SceneEntry& e, int layout, bool withPlayer) {
+    ScenePlan s = named(e);
     s.color = std::array<int, 3>{30 + (e.id * 37) % 120, 40 + (e.id * 53) % 120, 90 + (e.id * 29) % 120};
-    TileLayerSpec tiles{1, "Tiles", 0};
+    TileLayerPlan tiles{1, "Tiles", 0};
     tiles.rows = roomLayouts()[static_cast<std::size_t>(layout)];
     s.tileLayers = {tiles};
     s.backgroundLayers = {{0, "Sky", 1, 1, 1, 100, "normal", 129, false}};
@@ -570,35 +570,35 @@ SceneSpec room(const SceneEntry& e, int layout, bool withPlayer) {
     return s;
 }
 
-SceneSpec emptyScene(const SceneEntry& e, std::array<int, 3> color) {
-    SceneSpec s = named(e);
+ScenePlan emptyScene(const SceneEntry& e, std::array<int, 3> color) {
+    ScenePlan s = named(e);
     s.color = color;
-    TileLayerSpec layer{0, "Layer 0", 0};
+    TileLayerPlan layer{0, "Layer 0", 0};
     layer.inTileFile = false;
     s.tileLayers = {layer};
     return s;
 }
 
-SceneSpec sceneSpec(const SceneEntry& e) {
+ScenePlan scenePlan(const SceneEntry& e) {
     switch (e.id) {
         case TEST_SCENE: return testScene(e);
         case PHYSICS_SCENE: return physicsScene(e);
         case LOGO_SCENE: {
-            SceneSpec s = emptyScene(e, {0, 0, 0});
+            ScenePlan s = emptyScene(e, {0, 0, 0});
             s.actors = {{0, 38, 256, 208, 0}};
             s.snippets = {{"6", true, {{"0", "2.5"}, {"1", "62"}, {"2", "fade"}}}};
             s.atlasMembers = "2,";
             return s;
         }
         case TITLE_SCENE: {
-            SceneSpec s = room(e, 0, false);
+            ScenePlan s = room(e, 0, false);
             s.backgroundLayers = {{0, "Hills", 1, 0.5, 0, 100, "normal", 249, false}};
             s.snippets = {music("211"), label("VEXTORRA")};
             s.atlasMembers = "2,";
             return s;
         }
         case HUB_SCENE: {
-            SceneSpec s = room(e, 0, true);
+            ScenePlan s = room(e, 0, true);
             s.actors.push_back({5, 22, 160, 400, 1});
             s.actors.push_back({6, 22, 320, 400, 1});
             s.actors.push_back({7, 28, 448, 440, 1});
@@ -606,13 +606,13 @@ SceneSpec sceneSpec(const SceneEntry& e) {
         }
         case 64:
         case 66: {
-            SceneSpec s = emptyScene(e, {250, 245, 230});
+            ScenePlan s = emptyScene(e, {250, 245, 230});
             s.snippets = {label(e.id == 64 ? "Once upon a time" : "Gravity turned", "144")};
             return s;
         }
         case 65: return emptyScene(e, {255, 255, 255});
         case 71: {
-            SceneSpec s = emptyScene(e, {20, 20, 30});
+            ScenePlan s = emptyScene(e, {20, 20, 30});
             s.snippets = {label("Press a button", "144")};
             return s;
         }
@@ -657,7 +657,7 @@ const DataSet& fixtureSet() {
         s.tileShapes = tileShapes();
         s.tileLegend = legend();
         s.scenes = sceneTable();
-        s.scene = sceneSpec;
+        s.scene = scenePlan;
         s.gameAttributes = fixtureAttributes;
         s.spriteArt = [](const SpriteDef& sp, const AnimationDef& a, int f) {
             return spriteFrame(sp.id, a.id, f, a.frames, a.frameWidth, a.frameHeight);

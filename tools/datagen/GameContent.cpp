@@ -216,13 +216,13 @@ void gameAttributes(pugi::xml_node attrs) {
 }
 
 // A scene of the table that has no level yet: one empty layer on a plain colour.
-SceneSpec emptyRoom(const SceneEntry& e) {
-    SceneSpec s;
+ScenePlan emptyRoom(const SceneEntry& e) {
+    ScenePlan s;
     s.id = e.id;
     s.name = e.name;
     s.gravityY = 85;
     s.color = std::array<int, 3>{26, 28, 44};
-    TileLayerSpec layer{0, "Layer 0", 0};
+    TileLayerPlan layer{0, "Layer 0", 0};
     layer.inTileFile = false;
     s.tileLayers = {layer};
     return s;
@@ -296,13 +296,13 @@ const DataSet& gameSet() {
             auto it = shared->find(e.id);
             if (it == shared->end()) return emptyRoom(e);
             std::string error;
-            SceneSpec spec = levelScene(gameSet(), it->second, e.name, error);
+            ScenePlan plan = levelScene(gameSet(), it->second, e.name, error);
             if (!error.empty()) {
-                SceneSpec bad = emptyRoom(e);
+                ScenePlan bad = emptyRoom(e);
                 bad.error = error;
                 return bad;
             }
-            return spec;
+            return plan;
         };
         return s;
     }();

@@ -75,12 +75,12 @@ void writeGameFile(Output& out, const DataSet& set) {
     }
 
     pugi::xml_node formats = add(game, "autotileFormats");
-    for (const AutotileFormatSpec& f : autotileFormats()) {
+    for (const AutotileFormatPlan& f : autotileFormats()) {
         pugi::xml_node fn = add(formats, "format",
                                 {{"name", f.name}, {"id", num(f.id)}, {"across", num(f.across)}, {"down", num(f.down)}});
         for (const AutotilePiece& p : f.pieces)
-            add(fn, "corner", {{"corners", AutotileFormatSpec::cornersText(p.corners)},
-                               {"flag", AutotileFormatSpec::flagText(p.masks)}});
+            add(fn, "corner", {{"corners", AutotileFormatPlan::cornersText(p.corners)},
+                               {"flag", AutotileFormatPlan::flagText(p.masks)}});
     }
 
     pugi::xml_node grp = add(game, "groups");
@@ -236,7 +236,7 @@ void writeResourceImages(Output& out, const DataSet& set) {
         out.image(base + ".png", tileSheet(ts.across, ts.down, [&](int f) { return set.tileArt(ts, f); }));
         for (const TileDef& t : ts.tiles) {
             const std::string name = base + "-" + std::to_string(t.id) + ".png";
-            if (const AutotileFormatSpec* f = t.autotile >= 0 ? findAutotileFormat(t.autotile) : nullptr)
+            if (const AutotileFormatPlan* f = t.autotile >= 0 ? findAutotileFormat(t.autotile) : nullptr)
                 out.image(name, autotileImage(f->id, f->across, f->down, t.frames));
             else if (t.frames > 1)
                 out.image(name, animatedTileStrip(t.id, t.frames));

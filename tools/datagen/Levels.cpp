@@ -113,9 +113,9 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
     return level;
 }
 
-SceneSpec levelScene(const DataSet& set, const Level& level, const std::string& name, std::string& error) {
+ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& name, std::string& error) {
     const std::string where = "scene " + std::to_string(level.header.scene);
-    SceneSpec s;
+    ScenePlan s;
     s.id = level.header.scene;
     s.name = name;
     const int cols = static_cast<int>(level.rows.front().size()), rows = static_cast<int>(level.rows.size());
@@ -129,7 +129,7 @@ SceneSpec levelScene(const DataSet& set, const Level& level, const std::string& 
 
     // Tiles go to the layer's map in the data set's tile characters; actors
     // are placed on the same layer.
-    TileLayerSpec tiles{1, "Tiles", 0};
+    TileLayerPlan tiles{1, "Tiles", 0};
     std::map<std::pair<int, int>, char> tileChars;
     for (const auto& [ch, cell] : set.tileLegend) tileChars[{cell.tileset, cell.tile}] = ch;
     int aid = 0;

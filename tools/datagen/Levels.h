@@ -63,7 +63,7 @@ struct Level {
 Level parseLevel(const std::string& text, const std::string& source, std::string& error);
 
 // The scene a level makes, with the scene table's name for its id.
-SceneSpec levelScene(const DataSet& set, const Level& level, const std::string& name, std::string& error);
+ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& name, std::string& error);
 
 // The level texts built into the generator: file name -> text.
 const std::map<std::string, std::string>& builtInLevels();

@@ -14,7 +14,7 @@ namespace quarvel::datagen {
 
 namespace {
 
-void writeShapeAttrs(Attrs& a, const RegionSpec& r) {
+void writeShapeAttrs(Attrs& a, const RegionPlan& r) {
     if (r.type == "box") {
         a.push_back({"w", num(r.w)});
         a.push_back({"h", num(r.h)});
@@ -53,7 +53,7 @@ const std::vector<SceneEntry>& sceneTable() {
     return table;
 }
 
-std::vector<CellRecord> layerCells(const DataSet& set, const SceneSpec& scene, const TileLayerSpec& layer, std::string& error) {
+std::vector<CellRecord> layerCells(const DataSet& set, const ScenePlan& scene, const TileLayerPlan& layer, std::string& error) {
     const int cols = scene.width / scene.tileWidth, rows = scene.height / scene.tileHeight;
     const std::string where = "scene " + std::to_string(scene.id) + " layer " + std::to_string(layer.id);
     if (static_cast<int>(layer.rows.size()) > rows) {
@@ -91,7 +91,7 @@ std::vector<CellRecord> layerCells(const DataSet& set, const SceneSpec& scene, c
             for (const TileDef& t : ts->tiles)
                 if (t.id == cell.tile) tile = &t;
             if (!tile || tile->autotile < 0) continue;
-            const AutotileFormatSpec* f = findAutotileFormat(tile->autotile);
+            const AutotileFormatPlan* f = findAutotileFormat(tile->autotile);
             // Rows below the map are empty cells of the layer.
             const int mask = autotileMask(r, c, rows, cols, [&](int rr, int cc) {
                 if (rr >= usedRows) return false;
@@ -120,9 +120,9 @@ void put16(std::vector<std::uint8_t>& b, std::int16_t v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> tileFile(const DataSet& set, const SceneSpec& scene, std::string& error) {
+std::vector<std::uint8_t> tileFile(const DataSet& set, const ScenePlan& scene, std::string& error) {
     std::vector<std::vector<std::uint8_t>> blocks;
-    for (const TileLayerSpec& layer : scene.tileLayers) {
+    for (const TileLayerPlan& layer : scene.tileLayers) {
         if (!layer.inTileFile) continue;
         std::vector<CellRecord> cells = layerCells(set, scene, layer, error);
         if (!error.empty()) return {};
@@ -148,9 +148,9 @@ std::vector<std::uint8_t> tileFile(const DataSet& set, const SceneSpec& scene, s
     return out;
 }
 
-std::string sceneXml(const DataSet& set, const SceneSpec& s) {
+std::string sceneXml(const DataSet& set, const ScenePlan& s) {
     int depth = 0;
-    for (const TileLayerSpec& l : s.tileLayers) depth += l.inTileFile ? 1 : 0;
+    for (const TileLayerPlan& l : s.tileLayers) depth += l.inTileFile ? 1 : 0;
 
     pugi::xml_document doc;
     pugi::xml_node root = add(doc, "scene",
@@ -176,21 +176,21 @@ std::string sceneXml(const DataSet& set, const SceneSpec& s) {
     writeSnippets(root, s.snippets);
 
     pugi::xml_node joints = add(root, "joints");
-    for (const JointSpec& j : s.joints) {
+    for (const JointPlan& j : s.joints) {
         Attrs at = {{"id", num(j.id)}, {"a1", num(j.a1)}, {"a2", num(j.a2)}, {"collide", flag(j.collide)}};
         at.insert(at.end(), j.params.begin(), j.params.end());
         add(joints, j.kind.c_str(), at);
     }
 
     pugi::xml_node regions = add(root, "regions");
-    for (const RegionSpec& r : s.regions) {
+    for (const RegionPlan& r : s.regions) {
         Attrs at = {{"type", r.type}, {"id", num(r.id)}, {"name", r.name}, {"x", num(r.x)}, {"y", num(r.y)}};
         writeShapeAttrs(at, r);
         add(regions, "region", at);
     }
 
     pugi::xml_node terrain = add(root, "terrainRegions");
-    for (const TerrainSpec& t : s.terrainRegions) {
+    for (const TerrainPlan& t : s.terrainRegions) {
         Attrs at = {{"type", t.shape.type}, {"id", num(t.shape.id)}, {"name", t.shape.name}, {"group", num(t.group)},
                     {"x", num(t.shape.x)},  {"y", num(t.shape.y)},   {"r", num(t.r)},           {"g", num(t.g)},
                     {"b", num(t.b)}};
@@ -199,7 +199,7 @@ std::string sceneXml(const DataSet& set, const SceneSpec& s) {
     }
 
     pugi::xml_node outlines = add(root, "terrain");
-    for (const WireframeSpec& w : s.wireframes) {
+    for (const WireframePlan& w : s.wireframes) {
         std::string pts = std::to_string(w.points.size());
         for (const auto& [x, y] : w.points) pts += "," + std::to_string(x) + "," + std::to_string(y);
         add(outlines, "wireframe", {{"x", num(w.x)}, {"y", num(w.y)}, {"pts", pts}});
@@ -214,14 +214,14 @@ std::string sceneXml(const DataSet& set, const SceneSpec& s) {
     }
     // Both kinds of layer in drawing order.
     std::vector<std::pair<int, std::function<void()>>> ordered;
-    for (const BackgroundLayerSpec& b : s.backgroundLayers)
+    for (const BackgroundLayerPlan& b : s.backgroundLayers)
         ordered.push_back({b.order, [&layers, &b] {
             add(layers, "background",
                 {{"id", num(b.id)}, {"name", b.name}, {"order", num(b.order)}, {"scrollFactorX", num(b.scrollX)},
                  {"scrollFactorY", num(b.scrollY)}, {"opacity", num(b.opacity)}, {"blendMode", b.blend},
                  {"rid", num(b.resource)}, {"customScrollFactor", flag(b.customScroll)}});
         }});
-    for (const TileLayerSpec& l : s.tileLayers)
+    for (const TileLayerPlan& l : s.tileLayers)
         ordered.push_back({l.order, [&layers, &l] {
             add(layers, "layer",
                 {{"id", num(l.id)}, {"name", l.name}, {"order", num(l.order)}, {"scrollFactorX", num(l.scrollX)},
@@ -236,7 +236,7 @@ std::string sceneXml(const DataSet& set, const SceneSpec& s) {
 
 void writeScenes(Output& out, const DataSet& set) {
     for (const SceneEntry& e : set.scenes) {
-        const SceneSpec s = set.scene(e);
+        const ScenePlan s = set.scene(e);
         if (!s.error.empty()) {
             out.fail(s.error);
             continue;

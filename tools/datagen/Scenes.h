@@ -38,7 +38,7 @@ struct CellDef {
     int tile;
 };
 
-struct TileLayerSpec {
+struct TileLayerPlan {
     int id = 0;
     std::string name;
     int order = 0;  // counts from the front: 0 is the front-most layer
@@ -50,7 +50,7 @@ struct TileLayerSpec {
     bool negativeAutotile = false;  // autotile values written in the negative form
 };
 
-struct BackgroundLayerSpec {
+struct BackgroundLayerPlan {
     int id = 0;
     std::string name;
     int order = 0;  // counts from the front: 0 is the front-most layer
@@ -73,7 +73,7 @@ struct ActorPlacement {
     std::vector<Snippet> snippets;
 };
 
-struct RegionSpec {
+struct RegionPlan {
     std::string type;  // "box", "poly" or "circle"
     int id = 0;
     std::string name;
@@ -81,39 +81,39 @@ struct RegionSpec {
     std::vector<std::pair<int, int>> points;  // "poly"
 };
 
-struct TerrainSpec {
-    RegionSpec shape;
+struct TerrainPlan {
+    RegionPlan shape;
     int group = 1;
     int r = 0, g = 0, b = 0;
 };
 
-struct WireframeSpec {
+struct WireframePlan {
     double x = 0, y = 0;
     std::vector<std::pair<int, int>> points;
 };
 
-struct JointSpec {
+struct JointPlan {
     std::string kind;  // "STICK_JOINT", "HINGE_JOINT", "SLIDING_JOINT"
     int id = 0, a1 = 0, a2 = 0;
     bool collide = false;
     Attrs params;  // in the order the reader takes them
 };
 
-struct SceneSpec {
+struct ScenePlan {
     int id = 0;
     std::string name;
     int width = 640, height = 480, tileWidth = 32, tileHeight = 32;
     double gravityX = 0, gravityY = 20;
     std::optional<std::array<int, 3>> color;      // color-bg
     std::optional<std::array<int, 6>> gradient;   // grad-bg
-    std::vector<TileLayerSpec> tileLayers;
-    std::vector<BackgroundLayerSpec> backgroundLayers;
+    std::vector<TileLayerPlan> tileLayers;
+    std::vector<BackgroundLayerPlan> backgroundLayers;
     std::vector<ActorPlacement> actors;
     std::vector<Snippet> snippets;
-    std::vector<JointSpec> joints;
-    std::vector<RegionSpec> regions;
-    std::vector<TerrainSpec> terrainRegions;
-    std::vector<WireframeSpec> wireframes;
+    std::vector<JointPlan> joints;
+    std::vector<RegionPlan> regions;
+    std::vector<TerrainPlan> terrainRegions;
+    std::vector<WireframePlan> wireframes;
     std::optional<std::string> atlasMembers;  // absent: no atlases element (keeps the loaded atlases)
     std::string error;                        // set when the scene's source did not make a scene
 };
@@ -127,11 +127,11 @@ struct CellRecord {
 };
 
 // The cells of a layer, row by row; an error text when the map does not fit.
-std::vector<CellRecord> layerCells(const DataSet& set, const SceneSpec& scene, const TileLayerSpec& layer, std::string& error);
+std::vector<CellRecord> layerCells(const DataSet& set, const ScenePlan& scene, const TileLayerPlan& layer, std::string& error);
 
 // The tile file's bytes for a scene.
-std::vector<std::uint8_t> tileFile(const DataSet& set, const SceneSpec& scene, std::string& error);
-std::string sceneXml(const DataSet& set, const SceneSpec& scene);
+std::vector<std::uint8_t> tileFile(const DataSet& set, const ScenePlan& scene, std::string& error);
+std::string sceneXml(const DataSet& set, const ScenePlan& scene);
 
 void writeScenes(Output& out, const DataSet& set);
 

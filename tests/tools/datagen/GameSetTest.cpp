@@ -63,7 +63,7 @@ TEST(LevelFormat, ASmallLevelBecomesItsScene) {
     EXPECT_EQ(level.header.music, "hardcore");
     ASSERT_EQ(level.rows.size(), 4u);
 
-    const SceneSpec s = levelScene(gameSet(), level, "test1", error);
+    const ScenePlan s = levelScene(gameSet(), level, "test1", error);
     ASSERT_EQ(error, "");
     EXPECT_EQ(s.id, 34);
     EXPECT_EQ(s.name, "test1");
@@ -141,7 +141,7 @@ TEST(LevelFormat, TheBuiltInLevelsReadAndMakeTheirScenes) {
     ASSERT_FALSE(builtInLevels().empty());
     EXPECT_TRUE(gameSet().errors.empty()) << gameSet().errors.front();
     ASSERT_TRUE(builtInLevels().count("test.level"));
-    const SceneSpec test = gameSet().scene(entry(33));
+    const ScenePlan test = gameSet().scene(entry(33));
     EXPECT_EQ(test.error, "");
     EXPECT_EQ(test.name, "test");
     EXPECT_EQ(std::count_if(test.actors.begin(), test.actors.end(), [](const ActorPlacement& a) { return a.type == 2; }), 1);
