@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/HeadlessMain.h"
 #include "bench/Pairs.h"
 #include "engine/Engine.h"
 #include "platform/app/Application.h"
@@ -101,15 +102,5 @@ BENCHMARK(BM_HeavySceneFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QUARVEL_BINARY_DIR", QUARVEL_BUILD_DIR, 0);
-    setenv("LP_NUM_THREADS", "0", 0);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "disk", 0);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
-    setenv("SDL_DISKAUDIODELAY", "0", 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::run(argc, argv, QUARVEL_BUILD_DIR, {true, true});
 }

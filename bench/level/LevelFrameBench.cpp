@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/HeadlessMain.h"
 #include "engine/Engine.h"
 #include "game/flow/GameServices.h"
 #include "platform/display/Sprite.h"
@@ -96,15 +97,6 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The generated data of this build, unless QUARVEL_BINARY_DIR names another.
-    setenv("QUARVEL_BINARY_DIR", QUARVEL_BUILD_DIR, 0);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "disk", 0);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
-    setenv("SDL_DISKAUDIODELAY", "0", 0);
-    benchmark::Initialize(&argc, argv);
     BudgetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::run(argc, argv, QUARVEL_BUILD_DIR, {true, false}, &reporter);
 }

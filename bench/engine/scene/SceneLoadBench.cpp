@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/HeadlessMain.h"
 #include "bench/Pairs.h"
 #include "engine/Engine.h"
 #include "engine/models/Data.h"
@@ -159,14 +160,5 @@ BENCHMARK(BM_SceneLoad)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QUARVEL_BINARY_DIR", QUARVEL_BUILD_DIR, 0);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "disk", 0);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
-    setenv("SDL_DISKAUDIODELAY", "0", 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::run(argc, argv, QUARVEL_BUILD_DIR, {true, false});
 }
