@@ -503,6 +503,7 @@ void BitmapData::markTextureNewer() {
     ++version_;
     gpu_.version = version_;
     gpu_.opaque = false;
+    gpu_.transparent = false;
     if (!cpuStale_) staleImages().push_back(this);
     cpuStale_ = true;
 }

@@ -140,6 +140,8 @@ public:
         std::int32_t wrap = -1;
         // Every pixel of the uploaded version has alpha 255.
         bool opaque = false;
+        // Every pixel of the uploaded version has alpha 0.
+        bool transparent = false;
     };
     GpuSlot& gpu() const { return gpu_; }
     // Textures whose images were freed, for the renderer to delete on its context.

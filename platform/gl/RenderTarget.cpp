@@ -18,7 +18,9 @@ std::unique_ptr<RenderTarget> RenderTarget::create(std::int32_t width, std::int3
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenTextures(1, &t->texture_);
     glBindTexture(GL_TEXTURE_2D, t->texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // B, G, R, A on desktop GL: the layout software rasterisers draw fastest.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, epoxy_is_desktop_gl() ? GL_BGRA : GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -34,7 +34,19 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(
+// The image as it is (every vertex colour white).
+const char* kFragmentPlain = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+uniform sampler2D uTex;
+varying vec2 vUV;
+void main() {
+    gl_FragColor = texture2D(uTex, vUV);
+}
+)";
+
+const char* kFragmentTinted = R"(
 #ifdef GL_ES
 precision mediump float;
 #endif
@@ -43,6 +55,17 @@ varying vec2 vUV;
 varying vec4 vColor;
 void main() {
     gl_FragColor = texture2D(uTex, vUV) * vColor;
+}
+)";
+
+// Vector fills: the vertex colour alone.
+const char* kFragmentFlat = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+varying vec4 vColor;
+void main() {
+    gl_FragColor = vColor;
 }
 )";
 
@@ -65,31 +88,57 @@ void main() {
 
 std::uint8_t unit8(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-// Straight 0xAARRGGBB to premultiplied RGBA bytes.
-// Also tells whether every pixel is opaque.
-bool premultiply(const std::vector<std::uint32_t>& src, std::vector<std::uint8_t>& out) {
+// Straight 0xAARRGGBB to premultiplied bytes, in B, G, R, A order when bgra
+// (the layout software rasterisers draw fastest), else R, G, B, A.
+struct AlphaSummary {
+    bool opaque;       // every alpha 255
+    bool transparent;  // every alpha 0
+};
+AlphaSummary premultiply(const std::vector<std::uint32_t>& src, std::vector<std::uint8_t>& out, bool bgra) {
     out.resize(src.size() * 4);
     std::uint8_t* o = out.data();
-    std::uint32_t allAlpha = 0xFF;
+    const int red = bgra ? 2 : 0, blue = bgra ? 0 : 2;
+    std::uint32_t allAlpha = 0xFF, anyAlpha = 0;
     for (std::uint32_t p : src) {
         std::uint32_t a = p >> 24;
         allAlpha &= a;
+        anyAlpha |= a;
         if (a == 255) {
-            o[0] = static_cast<std::uint8_t>(p >> 16);
+            o[red] = static_cast<std::uint8_t>(p >> 16);
             o[1] = static_cast<std::uint8_t>(p >> 8);
-            o[2] = static_cast<std::uint8_t>(p);
+            o[blue] = static_cast<std::uint8_t>(p);
         } else {
-            o[0] = static_cast<std::uint8_t>((((p >> 16) & 0xFF) * a + 127) / 255);
+            o[red] = static_cast<std::uint8_t>((((p >> 16) & 0xFF) * a + 127) / 255);
             o[1] = static_cast<std::uint8_t>((((p >> 8) & 0xFF) * a + 127) / 255);
-            o[2] = static_cast<std::uint8_t>(((p & 0xFF) * a + 127) / 255);
+            o[blue] = static_cast<std::uint8_t>(((p & 0xFF) * a + 127) / 255);
         }
         o[3] = static_cast<std::uint8_t>(a);
         o += 4;
     }
-    return allAlpha == 0xFF;
+    return {allAlpha == 0xFF, anyAlpha == 0};
+}
+
+// Blend modes under which a fully transparent source leaves the target as it is.
+bool transparentChangesNothing(BlendMode m, bool hasMinMax) {
+    if (m == BlendMode::ALPHA) return false;           // multiplies the target by 0
+    if (m == BlendMode::DARKEN && hasMinMax) return false;  // min(0, target)
+    return true;
+}
+
+bool isWhite(const std::uint8_t r, const std::uint8_t g, const std::uint8_t b, const std::uint8_t a) {
+    return (r & g & b & a) == 255;
 }
 
 bool axisAligned(const Matrix& m) { return m.b == 0 && m.c == 0; }
+
+// An image drawn unscaled and unrotated lands on whole pixels when it snaps.
+Matrix snapped(Matrix m, bool snap) {
+    if (snap && m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1) {
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+    }
+    return m;
+}
 
 // The renderer that serves BitmapData.draw (the last one made).
 Renderer* activeRenderer = nullptr;
@@ -98,11 +147,13 @@ Renderer* activeRenderer = nullptr;
 
 Renderer::Renderer(GLContext& context) : context_(context) {
     context_.makeCurrent();
-    for (int i = 0; i < 2; ++i) {
-        std::uint32_t p = realGL().buildProgram(kVertex, i ? kFragmentOffset : kFragment);
+    const char* fragments[kPrograms] = {kFragmentPlain, kFragmentTinted, kFragmentFlat, kFragmentOffset};
+    for (int i = 0; i < kPrograms; ++i) {
+        std::uint32_t p = realGL().buildProgram(kVertex, fragments[i]);
         if (!p) {
             PTRACE("renderer: the drawing program could not be built");
-            if (i) glDeleteProgram(program_);
+            for (int j = 0; j < i; ++j) glDeleteProgram(programs_[j].id);
+            for (auto& pr : programs_) pr = Program();
             program_ = 0;
             return;
         }
@@ -117,11 +168,19 @@ Renderer::Renderer(GLContext& context) : context_(context) {
         pr.uOffset = glGetUniformLocation(p, "uOffset");
     }
     program_ = programs_[0].id;
+    // Desktop GL takes B, G, R, A bytes everywhere; GL ES with the extension.
+    if (!context_.isES()) {
+        uploadFormat_ = GL_BGRA;
+        uploadInternal_ = GL_RGBA;
+    } else if (epoxy_has_gl_extension("GL_EXT_texture_format_BGRA8888")) {
+        uploadFormat_ = GL_BGRA_EXT;
+        uploadInternal_ = GL_BGRA_EXT;
+    }
     glGenBuffers(1, &vbo_);
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     const std::uint8_t px[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(uploadInternal_), 1, 1, 0, uploadFormat_, GL_UNSIGNED_BYTE, px);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     hasMinMax_ = !context_.isES() || epoxy_has_gl_extension("GL_EXT_blend_minmax");
@@ -207,11 +266,16 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
     bool hooks = false;
     coverSeq_ = 0;
     coverRects_.clear();
+    occluders_.clear();
     findCover(root, c, seq, false, hooks);
-    if (hooks) coverSeq_ = 0;
+    if (hooks) {
+        coverSeq_ = 0;
+        occluders_.clear();
+    }
     leafSeq_ = 0;
     drawNode(root, c, true, nullptr);
     coverSeq_ = 0;
+    occluders_.clear();
     end();
     // A capture that no GL view showed leaves the frame where it was drawn.
     if (capture_) endCapture();
@@ -243,13 +307,18 @@ void Renderer::renderWith(DisplayObject& root, std::int32_t width, std::int32_t 
     bool hooks = false;
     coverSeq_ = 0;
     coverRects_.clear();
+    occluders_.clear();
     findCover(root, c, seq, false, hooks, &c);
-    if (hooks) coverSeq_ = 0;
+    if (hooks) {
+        coverSeq_ = 0;
+        occluders_.clear();
+    }
     leafSeq_ = 0;
     if (clip) pushClip(Matrix(), *clip);
     drawNode(root, c, true, &c);
     if (clip) popClip();
     coverSeq_ = 0;
+    occluders_.clear();
     end();
 }
 
@@ -285,7 +354,7 @@ void Renderer::restoreGLState() {
         glUniform1i(p.uTex, 0);
     }
     glUseProgram(programs_[0].id);
-    offsetProgram_ = false;
+    currentProgram_ = 0;
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glEnableVertexAttribArray(0);
@@ -368,8 +437,11 @@ void Renderer::findCover(DisplayObject& node, const Ctx& parent, std::int32_t& s
             auto& b = static_cast<Bitmap&>(node);
             CoverRect r;
             if (!clipped && b.bitmapData && !b.bitmapData->disposed() &&
-                opaqueRect(*b.bitmapData, c, b.pixelSnapping != "never", r))
+                opaqueRect(*b.bitmapData, c, b.pixelSnapping != "never", r)) {
+                r.seq = seq;
                 coverRects_.push_back(r);
+                noteOccluder(r);
+            }
             ++seq;
             break;
         }
@@ -389,18 +461,38 @@ void Renderer::findCover(DisplayObject& node, const Ctx& parent, std::int32_t& s
 
 bool Renderer::opaqueRect(const BitmapData& bd, const Ctx& c, bool snap, CoverRect& out) const {
     if (!drawsOpaque(bd, c)) return false;
-    Matrix m = c.matrix;
-    if (!axisAligned(m)) return false;
-    if (snap && m.a == 1 && m.d == 1) {
-        m.tx = std::round(m.tx);
-        m.ty = std::round(m.ty);
-    }
+    if (!axisAligned(c.matrix)) return false;
+    const Matrix m = snapped(c.matrix, snap);
     // The corners as drawBitmap makes them.
     const float w = static_cast<float>(bd.width()), h = static_cast<float>(bd.height());
     const float xa = static_cast<float>(m.tx), xb = static_cast<float>(m.a * w + m.tx);
     const float ya = static_cast<float>(m.ty), yb = static_cast<float>(m.d * h + m.ty);
-    out = CoverRect{std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
+    out = CoverRect{std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), 0};
     return out.x1 > 0 && out.y1 > 0 && out.x0 < static_cast<float>(width_) && out.y0 < static_cast<float>(height_);
+}
+
+// Keeps the largest opaque rectangles (an eighth of the target or more) for
+// hiding single parts drawn before them.
+void Renderer::noteOccluder(const CoverRect& r) {
+    const float area = (std::min(r.x1, static_cast<float>(width_)) - std::max(r.x0, 0.0f)) *
+                       (std::min(r.y1, static_cast<float>(height_)) - std::max(r.y0, 0.0f));
+    if (area * 8 < static_cast<float>(width_) * static_cast<float>(height_)) return;
+    if (occluders_.size() == kMaxOccluders) occluders_.erase(occluders_.begin());
+    occluders_.push_back(r);
+}
+
+// Whether the part numbered seq, whose drawing lies inside box (target
+// pixels), is covered by an opaque rectangle drawn after it: every pixel
+// centre it could reach is one the rectangle fills.
+bool Renderer::hiddenLater(std::int32_t seq, const Rectangle& box) const {
+    if (occluders_.empty() || occluders_.back().seq <= seq) return false;
+    // Pixel columns a span covers: centres i + 0.5 with x0 <= i + 0.5 < x1.
+    auto first = [](double v) { return std::ceil(v - 0.5); };
+    const double bx0 = first(box.x), bx1 = first(box.right()), by0 = first(box.y), by1 = first(box.bottom());
+    for (const CoverRect& r : occluders_)
+        if (r.seq > seq && first(r.x0) <= bx0 && bx1 <= first(r.x1) && first(r.y0) <= by0 && by1 <= first(r.y1))
+            return true;
+    return false;
 }
 
 // Whether every point of the target lies in one of the rectangles: each cell
@@ -467,12 +559,19 @@ void Renderer::drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, con
         clipped = true;
     }
     switch (node.displayKind()) {
-        case DisplayKind::Shape:
-            if (leafSeq_++ >= coverSeq_) drawGraphics(static_cast<Shape&>(node).graphics(), c, false);
+        case DisplayKind::Shape: {
+            const std::int32_t seq = leafSeq_++;
+            const Graphics& g = static_cast<Shape&>(node).graphics();
+            if (seq >= coverSeq_ && !graphicsHidden(g, c, seq)) drawGraphics(g, c, false);
             break;
+        }
         case DisplayKind::Bitmap: {
             auto& b = static_cast<Bitmap&>(node);
-            if (leafSeq_++ >= coverSeq_ && b.bitmapData && !b.bitmapData->disposed())
+            const std::int32_t seq = leafSeq_++;
+            if (seq >= coverSeq_ && b.bitmapData && !b.bitmapData->disposed() &&
+                !(!occluders_.empty() &&
+                  hiddenLater(seq, snapped(c.matrix, b.pixelSnapping != "never")
+                                       .transformRect(Rectangle(0, 0, b.bitmapData->width(), b.bitmapData->height())))))
                 drawBitmap(*b.bitmapData, c, b.smoothing, b.pixelSnapping != "never");
             break;
         }
@@ -495,8 +594,11 @@ void Renderer::drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, con
         default:
             break;
     }
-    if (node.displayKind() == DisplayKind::Sprite && leafSeq_++ >= coverSeq_)
-        drawGraphics(static_cast<Sprite&>(node).graphics(), c, false);
+    if (node.displayKind() == DisplayKind::Sprite) {
+        const std::int32_t seq = leafSeq_++;
+        const Graphics& g = static_cast<Sprite&>(node).graphics();
+        if (seq >= coverSeq_ && !graphicsHidden(g, c, seq)) drawGraphics(g, c, false);
+    }
     if (node.displayKind() == DisplayKind::Sprite || node.displayKind() == DisplayKind::Container ||
         node.displayKind() == DisplayKind::Stage) {
         auto& cont = static_cast<DisplayObjectContainer&>(node);
@@ -509,31 +611,41 @@ void Renderer::drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, con
     if (clipped) popClip();
 }
 
+// The box is taken from the triangles (fills and lines alike); large drawings
+// are not looked at.
+bool Renderer::graphicsHidden(const Graphics& g, const Ctx& c, std::int32_t seq) const {
+    if (occluders_.empty() || occluders_.back().seq <= seq) return false;
+    constexpr std::size_t kMaxVertices = 4096;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    std::size_t n = 0;
+    for (const GraphicsBatch& batch : g.batches()) {
+        n += batch.vertices.size();
+        if (n > kMaxVertices) return false;
+        for (const GraphicsVertex& v : batch.vertices) {
+            x0 = std::min<double>(x0, v.x);
+            y0 = std::min<double>(y0, v.y);
+            x1 = std::max<double>(x1, v.x);
+            y1 = std::max<double>(y1, v.y);
+        }
+    }
+    if (n == 0) return false;
+    return hiddenLater(seq, c.matrix.transformRect(Rectangle(x0, y0, x1 - x0, y1 - y0)));
+}
+
 void Renderer::drawGraphics(const Graphics& g, const Ctx& c, bool) {
     const auto& batches = g.batches();
     if (batches.empty()) return;
     const Matrix& m = c.matrix;
     const float ma = static_cast<float>(m.a), mb = static_cast<float>(m.b), mc = static_cast<float>(m.c),
                 md = static_cast<float>(m.d), mtx = static_cast<float>(m.tx), mty = static_cast<float>(m.ty);
+    const bool offset = c.offset[0] != 0 || c.offset[1] != 0 || c.offset[2] != 0 || c.offset[3] != 0;
     for (const GraphicsBatch& batch : batches) {
         if (batch.vertices.empty()) continue;
-        State s;
-        if (batch.texture && !batch.texture->disposed()) {
-            s.texture = textureFor(*batch.texture, batch.smooth, batch.repeat);
-            s.filter = batch.smooth ? GL_LINEAR : GL_NEAREST;
-            s.wrap = batch.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        } else {
-            s.texture = white_;
-            s.filter = GL_NEAREST;
-            s.wrap = GL_CLAMP_TO_EDGE;
-        }
-        s.blend = batch.blend != BlendMode::NORMAL ? batch.blend : c.blend;
-        std::copy(c.offset, c.offset + 4, s.offset);
-        setState(s);
-        std::size_t at = vertices_.size();
-        vertices_.resize(at + batch.vertices.size());
-        Vertex* out = vertices_.data() + at;
+        // The vertices first: their colours choose the program.
+        batchVertices_.resize(batch.vertices.size());
+        Vertex* out = batchVertices_.data();
         const float cr = c.mult[0], cg = c.mult[1], cb = c.mult[2], ca = c.mult[3];
+        std::uint8_t all = 255, allAlpha = 255;
         for (const GraphicsVertex& v : batch.vertices) {
             float a = v.a * ca;
             out->x = ma * v.x + mc * v.y + mtx;
@@ -544,28 +656,55 @@ void Renderer::drawGraphics(const Graphics& g, const Ctx& c, bool) {
             out->g = unit8(v.g * cg * a);
             out->b = unit8(v.b * cb * a);
             out->a = unit8(a);
+            all &= out->r & out->g & out->b & out->a;
+            allAlpha &= out->a;
             ++out;
         }
+        State s;
+        const bool textured = batch.texture && !batch.texture->disposed();
+        if (textured) {
+            s.texture = textureFor(*batch.texture, batch.smooth, batch.repeat);
+            s.filter = batch.smooth ? GL_LINEAR : GL_NEAREST;
+            s.wrap = batch.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        } else {
+            s.texture = white_;
+            s.filter = GL_NEAREST;
+            s.wrap = GL_CLAMP_TO_EDGE;
+        }
+        s.blend = batch.blend != BlendMode::NORMAL ? batch.blend : c.blend;
+        std::copy(c.offset, c.offset + 4, s.offset);
+        if (offset)
+            s.program = kOffsetProgram;
+        else if (!textured)
+            s.program = kFlatProgram;
+        else
+            s.program = all == 255 ? kPlainProgram : kTintedProgram;
+        // A solid fill at full alpha comes out the same without blending.
+        s.opaque = !textured && !offset && allAlpha == 255 && s.blend == BlendMode::NORMAL;
+        setState(s);
+        vertices_.insert(vertices_.end(), batchVertices_.begin(), batchVertices_.end());
     }
 }
 
 void Renderer::drawBitmap(const BitmapData& bd, const Ctx& c, bool smooth, bool snap) {
     State s;
     s.texture = textureFor(bd, smooth, false);
+    // A clear image changes nothing under most blend modes.
+    if (bd.gpu().transparent && c.offset[3] <= 0 && transparentChangesNothing(c.blend, hasMinMax_)) return;
     s.filter = smooth ? GL_LINEAR : GL_NEAREST;
     s.wrap = GL_CLAMP_TO_EDGE;
     s.blend = c.blend;
     std::copy(c.offset, c.offset + 4, s.offset);
     s.opaque = drawsOpaque(bd, c);
-    setState(s);
-    Matrix m = c.matrix;
-    if (snap && m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1) {
-        m.tx = std::round(m.tx);
-        m.ty = std::round(m.ty);
-    }
+    const Matrix m = snapped(c.matrix, snap);
     float w = static_cast<float>(bd.width()), h = static_cast<float>(bd.height());
     float a = c.mult[3];
     Vertex base{0, 0, 0, 0, unit8(c.mult[0] * a), unit8(c.mult[1] * a), unit8(c.mult[2] * a), unit8(a)};
+    if (c.offset[0] != 0 || c.offset[1] != 0 || c.offset[2] != 0 || c.offset[3] != 0)
+        s.program = kOffsetProgram;
+    else
+        s.program = isWhite(base.r, base.g, base.b, base.a) ? kPlainProgram : kTintedProgram;
+    setState(s);
     auto corner = [&](float x, float y, float u, float v) {
         Vertex q = base;
         q.x = static_cast<float>(m.a * x + m.c * y + m.tx);
@@ -594,9 +733,12 @@ std::uint32_t Renderer::textureFor(const BitmapData& bd, bool smooth, bool repea
     glBindTexture(GL_TEXTURE_2D, slot.texture);
     if (upload) {
         static std::vector<std::uint8_t> bytes;
-        slot.opaque = premultiply(bd.pixels(), bytes);
+        const AlphaSummary alpha = premultiply(bd.pixels(), bytes, uploadFormat_ != GL_RGBA);
+        slot.opaque = alpha.opaque;
+        slot.transparent = alpha.transparent;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bd.width(), bd.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(uploadInternal_), bd.width(), bd.height(), 0, uploadFormat_,
+                     GL_UNSIGNED_BYTE, bytes.data());
         slot.version = bd.version();
     }
     if (slot.filter != filter) {
@@ -624,15 +766,14 @@ void Renderer::setState(const State& s) {
         else
             glEnable(GL_BLEND);
     }
-    if (!stateValid_ || s.offset[0] != state_.offset[0] || s.offset[1] != state_.offset[1] ||
-        s.offset[2] != state_.offset[2] || s.offset[3] != state_.offset[3]) {
-        bool offset = s.offset[0] != 0 || s.offset[1] != 0 || s.offset[2] != 0 || s.offset[3] != 0;
-        if (offset != offsetProgram_) {
-            glUseProgram(programs_[offset ? 1 : 0].id);
-            offsetProgram_ = offset;
-        }
-        if (offset) glUniform4f(programs_[1].uOffset, s.offset[0], s.offset[1], s.offset[2], s.offset[3]);
+    if (s.program != currentProgram_) {
+        glUseProgram(programs_[s.program].id);
+        currentProgram_ = s.program;
     }
+    if (s.program == kOffsetProgram &&
+        (!stateValid_ || state_.program != kOffsetProgram || s.offset[0] != state_.offset[0] ||
+         s.offset[1] != state_.offset[1] || s.offset[2] != state_.offset[2] || s.offset[3] != state_.offset[3]))
+        glUniform4f(programs_[kOffsetProgram].uOffset, s.offset[0], s.offset[1], s.offset[2], s.offset[3]);
     state_ = s;
     stateValid_ = true;
 }
@@ -745,6 +886,7 @@ void Renderer::drawStencilQuad(const float* q) {
     s.texture = white_;
     s.filter = GL_NEAREST;
     s.wrap = GL_CLAMP_TO_EDGE;
+    s.program = kFlatProgram;
     setState(s);
     Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = Vertex{q[2 * i], q[2 * i + 1], 0, 0, 255, 255, 255, 255};
@@ -851,14 +993,16 @@ std::vector<std::uint32_t> Renderer::readPixels(std::int32_t x, std::int32_t y, 
     GLint vp[4];
     glGetIntegerv(GL_VIEWPORT, vp);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(x, vp[3] - (y + height), width, height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    const bool bgra = !context_.isES();
+    glReadPixels(x, vp[3] - (y + height), width, height, bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    const int red = bgra ? 2 : 0, blue = bgra ? 0 : 2;
     out.resize(static_cast<std::size_t>(width) * height);
     for (std::int32_t row = 0; row < height; ++row) {
         const std::uint8_t* p = bytes.data() + static_cast<std::size_t>(height - 1 - row) * width * 4;
         std::uint32_t* o = out.data() + static_cast<std::size_t>(row) * width;
         for (std::int32_t i = 0; i < width; ++i, p += 4) {
             std::uint32_t a = p[3];
-            std::uint32_t r = p[0], g = p[1], b = p[2];
+            std::uint32_t r = p[red], g = p[1], b = p[blue];
             if (a == 0) {
                 r = g = b = 0;
             } else if (a < 255) {

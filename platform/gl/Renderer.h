@@ -1,10 +1,15 @@
 #pragma once
 // Draws a display tree with GL into the window or an offscreen target.
 //
-// Everything becomes textured triangles (vector fills use a white texel) in one
-// vertex stream; a batch ends when the texture, its filtering or wrapping, the
-// blend mode, the colour offset or the clip changes. Colour is premultiplied
-// in the framebuffer; readPixels gives straight-alpha 0xAARRGGBB. Scroll
+// Everything becomes triangles in one vertex stream; a batch ends when the
+// texture, its filtering or wrapping, the blend mode, the colour offset, the
+// program or the clip changes. Each batch takes the simplest program that
+// draws it exactly (the image alone, tinted, the vertex colour alone, with
+// offsets); textures and targets hold B, G, R, A bytes where GL takes them.
+// Colour is premultiplied in the framebuffer; readPixels gives straight-alpha
+// 0xAARRGGBB. What is certain not to change the picture is not drawn: parts
+// under an opaque image that covers them (or the whole target), images whose
+// every pixel is clear. Scroll
 // rectangles clip with the scissor when axis-aligned, with the stencil otherwise.
 // Colour multipliers above 1 are clamped to 1 on screen. A container's blend
 // mode applies to each of its children in turn (no group layer); see
@@ -71,9 +76,10 @@ private:
         BlendMode blend = BlendMode::NORMAL;
         float offset[4] = {0, 0, 0, 0};
         bool opaque = false;  // drawn without blending
+        std::uint8_t program = 0;
         bool operator==(const State& o) const {
             return texture == o.texture && filter == o.filter && wrap == o.wrap && blend == o.blend &&
-                   opaque == o.opaque &&
+                   opaque == o.opaque && program == o.program &&
                    offset[0] == o.offset[0] && offset[1] == o.offset[1] && offset[2] == o.offset[2] &&
                    offset[3] == o.offset[3];
         }
@@ -98,7 +104,11 @@ private:
                    const Ctx* rootOverride = nullptr);
     struct CoverRect {
         float x0, y0, x1, y1;  // target pixels
+        std::int32_t seq;      // the part that draws it
     };
+    void noteOccluder(const CoverRect& r);
+    bool hiddenLater(std::int32_t seq, const Rectangle& box) const;
+    bool graphicsHidden(const Graphics& g, const Ctx& c, std::int32_t seq) const;
     bool opaqueRect(const BitmapData& bd, const Ctx& c, bool snap, CoverRect& out) const;
     bool unionCoversTarget(const CoverRect* rects, std::size_t n) const;
     bool drawsOpaque(const BitmapData& bd, const Ctx& c) const;
@@ -121,9 +131,17 @@ private:
         std::uint32_t id = 0;
         std::int32_t uProj = -1, uTex = -1, uOffset = -1;
     };
-    Program programs_[2];  // plain, with colour offsets
+    // The image alone, tinted by the vertex colour, the vertex colour alone,
+    // with colour offsets: the simplest one that draws a batch exactly.
+    static constexpr std::uint8_t kPlainProgram = 0, kTintedProgram = 1, kFlatProgram = 2, kOffsetProgram = 3;
+    static constexpr int kPrograms = 4;
+    Program programs_[kPrograms];
     std::uint32_t program_ = 0;
-    bool offsetProgram_ = false;
+    std::uint8_t currentProgram_ = 0;
+    // Texture uploads: premultiplied bytes in this layout.
+    std::uint32_t uploadFormat_ = 0x1908;  // GL_RGBA
+    std::uint32_t uploadInternal_ = 0x1908;
+    std::vector<Vertex> batchVertices_;
     bool stencilCleared_ = false;
     std::uint32_t vbo_ = 0;
     std::uint32_t white_ = 0;
@@ -139,6 +157,8 @@ private:
     std::int32_t leafSeq_ = 0;
     std::int32_t coverSeq_ = 0;
     std::vector<CoverRect> coverRects_;
+    static constexpr std::size_t kMaxOccluders = 8;
+    std::vector<CoverRect> occluders_;
     bool hasMinMax_ = false;
     std::unique_ptr<RenderTarget> scratch_;
     bool flipY_ = false;  // rows from the top in GL order (drawing into an image's texture)

@@ -313,6 +313,89 @@ TEST_F(RendererTest, OpaqueCopiesTogetherHideWhatLiesUnder) {
     EXPECT_TRUE(near(at(px, 32, 10), 0xFFFF0000));
 }
 
+// An opaque image drawn later hides a part that lies wholly inside it, even
+// when the image covers only some of the target; a part that reaches one
+// pixel beyond it, by its fill or by its outline, is drawn.
+TEST_F(RendererTest, AnOpaqueImageHidesThePartsInsideIt) {
+    auto cover = BitmapData::create(40, 40, false, 0xFF3060A0);
+    auto build = [&](const Ref<Shape>& under) {
+        auto root = make<Sprite>();
+        root->addChild(under);
+        auto bmp = make<Bitmap>(cover);
+        bmp->setX(8);
+        bmp->setY(8);
+        root->addChild(bmp);
+        return root;
+    };
+    auto outlined = [](double x, double y, double w, double h) {
+        auto s = make<Shape>();
+        s->graphics().lineStyle(3, 0x00FF00);
+        s->graphics().beginFill(0xFF0000);
+        s->graphics().drawRect(x, y, w, h);
+        s->graphics().endFill();
+        return s;
+    };
+    struct Case {
+        const char* name;
+        Ref<Shape> under;
+        bool hidden;
+        int seenX, seenY;  // a pixel outside the image the part colours
+    };
+    const Case cases[] = {
+        {"inside", rect(8, 8, 40, 40, 0xFF0000), true, -1, -1},
+        {"one pixel out", rect(8, 8, 41, 40, 0xFF0000), false, 48, 20},
+        {"outline out", outlined(10, 10, 38, 36), false, 48, 20},
+        {"outline inside", outlined(12, 12, 32, 32), true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = build(c.under);
+        draw(*root);  // the image's pixels are known opaque once uploaded
+        auto px = draw(*root);
+        const std::int32_t calls = renderer_->drawCalls();
+        EXPECT_TRUE(near(at(px, 20, 20), 0xFF3060A0));
+        EXPECT_TRUE(near(at(px, 4, 4), 0xFF000000));
+        if (c.seenX >= 0) {
+            EXPECT_FALSE(near(at(px, c.seenX, c.seenY), 0xFF000000));
+        }
+        // the same frame with the part drawn on top of the image, for the count
+        auto over = make<Sprite>();
+        over->addChild(make<Bitmap>(cover));
+        over->getChildAt(0)->setX(8);
+        over->getChildAt(0)->setY(8);
+        over->addChild(c.under);
+        draw(*over);
+        draw(*over);
+        EXPECT_EQ(calls, renderer_->drawCalls() - (c.hidden ? 1 : 0));
+    }
+}
+
+// A fully transparent image changes nothing under most blend modes and is
+// not drawn; under the alpha mode it clears what lies under it, and once
+// painted on it shows.
+TEST_F(RendererTest, AClearImageIsDrawnOnlyWhereItChangesThePicture) {
+    auto clear = BitmapData::create(kSize, kSize, true, 0x00000000);
+    auto root = make<Sprite>();
+    root->addChild(rect(0, 0, kSize, kSize, 0xFF0000));
+    auto bmp = make<Bitmap>(clear);
+    root->addChild(bmp);
+    auto px = draw(*root);
+    EXPECT_EQ(renderer_->drawCalls(), 1);
+    EXPECT_TRUE(near(at(px, 30, 30), 0xFFFF0000));
+
+    bmp->setBlendMode(BlendMode::ALPHA);
+    px = draw(*root, 0x00000000);
+    EXPECT_EQ(renderer_->drawCalls(), 2);
+    EXPECT_EQ(at(px, 30, 30) >> 24, 0u);
+
+    bmp->setBlendMode(BlendMode::NORMAL);
+    clear->fillRect(Rectangle(0, 0, 8, 8), 0xFF00FF00);
+    px = draw(*root);
+    EXPECT_EQ(renderer_->drawCalls(), 2);
+    EXPECT_TRUE(near(at(px, 4, 4), 0xFF00FF00));
+    EXPECT_TRUE(near(at(px, 30, 30), 0xFFFF0000));
+}
+
 TEST_F(RendererTest, LinearGradientAcrossARotatedBox) {
     auto s = make<Shape>();
     Matrix box;
