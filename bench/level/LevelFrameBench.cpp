@@ -1,11 +1,12 @@
 // One frame of the first tutorial as the game plays it full screen at
-// 1920 x 1080: the engine's frame (its fixed steps with the level's
-// behaviours, the player walking) and the whole stage drawn at 1080 / 480 =
-// 2.25 times its size into a 1920 x 1080 framebuffer on the offscreen GL
-// context (llvmpipe where there is no GPU), finished before the clock stops.
-// Reports the frame against the 15.4 ms budget of 65 frames a second
-// ("budget_share", goal <= 0.25 for the whole frame), and the update and the
-// drawing on their own.
+// 1920 x 1080: the application's whole frame (its enter-frame event, so the
+// tweens and the engine's fixed steps with the level's behaviours, the player
+// walking) and the whole stage drawn at 1080 / 480 = 2.25 times its size into
+// a 1920 x 1080 framebuffer on the offscreen GL context (llvmpipe where there
+// is no GPU), finished before the clock stops. The scene's fade-in has ended
+// before the first measured frame. Reports the frame against the 15.4 ms
+// budget of 65 frames a second ("budget_share", goal <= 0.25 for the whole
+// frame), and the update and the drawing on their own.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "bench/HeadlessMain.h"
 #include "engine/Engine.h"
 #include "game/flow/GameServices.h"
+#include "platform/app/Application.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/RenderTarget.h"
@@ -51,23 +53,34 @@ void runLevelFrames(benchmark::State& state, FramePart part) {
     const double scale = static_cast<double>(kHeight) / 480;
     stage.setScaleX(scale);
     stage.setScaleY(scale);
-    // The player walks right, so actors move and the camera follows.
+    auto draw = [&](platform::Stage& s) {
+        frames->renderer().render(s, target.get(), 0xFF000000u);
+        // waits for the GL work of the frame
+        benchmark::DoNotOptimize(frames->renderer().readPixels(0, 0, 1, 1));
+    };
+    // The application draws each of its frames as the game's window would.
+    if (part == FramePart::Whole) game.app().setRenderHook(draw);
+    // The player walks right, so actors move and the camera follows; the
+    // scene's fade-in ends meanwhile.
     game.harness.injectKeyDown(SDLK_RIGHT);
-    game.harness.run(200);
+    game.harness.run(1000);
     std::int64_t frameCount = 0;
     for (auto _ : state) {
-        if (part != FramePart::Draw) game.harness.frame(kFrameMs);
-        if (part != FramePart::Update) {
-            frames->renderer().render(stage, target.get(), 0xFF000000u);
-            // waits for the GL work of the frame
-            benchmark::DoNotOptimize(frames->renderer().readPixels(0, 0, 1, 1));
+        if (part == FramePart::Draw) {
+            draw(stage);
+        } else {
+            // one frame of the application's pacing (now and then none or two)
+            frameCount += game.app().advance(kFrameMs);
         }
+        if (part == FramePart::Draw) ++frameCount;
         // back and forth along the floor, far from the spikes
-        if (++frameCount % 120 == 0) {
+        if (frameCount % 120 == 0) {
             game.harness.injectKeyUp(frameCount % 240 ? SDLK_RIGHT : SDLK_LEFT);
             game.harness.injectKeyDown(frameCount % 240 ? SDLK_LEFT : SDLK_RIGHT);
         }
     }
+    state.counters["frames_per_iteration"] = static_cast<double>(frameCount) / static_cast<double>(state.iterations());
+    game.app().setRenderHook(nullptr);
     game.stop();
     scripts::resetGameServicesForTesting();
 }

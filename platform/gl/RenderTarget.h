@@ -1,5 +1,7 @@
 #pragma once
-// An offscreen framebuffer: an RGBA texture with a stencil buffer.
+// An offscreen framebuffer: an RGBA texture, and a stencil buffer attached
+// only while a frame needs one (software rasterisers fill a framebuffer
+// without one several times faster).
 
 #include <cstdint>
 #include <memory>
@@ -20,10 +22,17 @@ public:
     std::uint32_t texture() const { return texture_; }
     void bind() const;
 
+    // Attaches the stencil buffer (made on first use); false, traced once,
+    // when the driver will not take it. Keeps the bound framebuffer.
+    bool attachStencil() const;
+    void detachStencil() const;
+
 private:
     RenderTarget() = default;
     std::int32_t width_ = 0, height_ = 0;
-    std::uint32_t fbo_ = 0, texture_ = 0, stencil_ = 0;
+    std::uint32_t fbo_ = 0, texture_ = 0;
+    mutable std::uint32_t stencil_ = 0;
+    mutable bool stencilRefused_ = false;
 };
 
 }  // namespace platform

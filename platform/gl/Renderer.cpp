@@ -46,15 +46,20 @@ void main() {
 }
 )";
 
+// The image times the vertex colour. The coordinates pass through a uniform
+// scale that is always 1: llvmpipe (Mesa 22) takes a fast path for a plain
+// texture-times-colour program that draws wrong colours into B-G-R-A targets,
+// and a computed coordinate keeps it off that path.
 const char* kFragmentTinted = R"(
 #ifdef GL_ES
 precision mediump float;
 #endif
 uniform sampler2D uTex;
+uniform float uOne;
 varying vec2 vUV;
 varying vec4 vColor;
 void main() {
-    gl_FragColor = texture2D(uTex, vUV) * vColor;
+    gl_FragColor = texture2D(uTex, vUV * uOne) * vColor;
 }
 )";
 
@@ -75,11 +80,12 @@ const char* kFragmentOffset = R"(
 precision mediump float;
 #endif
 uniform sampler2D uTex;
+uniform float uOne;
 uniform vec4 uOffset;
 varying vec2 vUV;
 varying vec4 vColor;
 void main() {
-    vec4 c = texture2D(uTex, vUV) * vColor;
+    vec4 c = texture2D(uTex, vUV * uOne) * vColor;
     vec3 straight = c.a > 0.0 ? c.rgb / c.a : vec3(0.0);
     float a = clamp(c.a + uOffset.a, 0.0, 1.0);
     gl_FragColor = vec4(clamp(straight + uOffset.rgb, 0.0, 1.0) * a, a);
@@ -140,6 +146,49 @@ Matrix snapped(Matrix m, bool snap) {
     return m;
 }
 
+// Compiles and links one drawing program, its attributes bound to the places
+// the vertex stream gives them before the one link (a program linked again
+// after binding may keep the first link's places on some drivers).
+std::uint32_t buildDrawingProgram(const char* vertexSource, const char* fragmentSource) {
+    GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+    const char* sources[2] = {vertexSource, fragmentSource};
+    bool compiled = true;
+    for (int i = 0; i < 2; ++i) {
+        glShaderSource(shaders[i], 1, &sources[i], nullptr);
+        glCompileShader(shaders[i]);
+        GLint ok = 0;
+        glGetShaderiv(shaders[i], GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[1024] = {};
+            glGetShaderInfoLog(shaders[i], sizeof log, nullptr, log);
+            PTRACE("shader compile failed: " << log);
+            compiled = false;
+        }
+    }
+    GLuint program = 0;
+    if (compiled) {
+        program = glCreateProgram();
+        glAttachShader(program, shaders[0]);
+        glAttachShader(program, shaders[1]);
+        glBindAttribLocation(program, 0, "aPos");
+        glBindAttribLocation(program, 1, "aUV");
+        glBindAttribLocation(program, 2, "aColor");
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[1024] = {};
+            glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            PTRACE("shader link failed: " << log);
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    glDeleteShader(shaders[0]);
+    glDeleteShader(shaders[1]);
+    return program;
+}
+
 // The renderer that serves BitmapData.draw (the last one made).
 Renderer* activeRenderer = nullptr;
 
@@ -149,7 +198,7 @@ Renderer::Renderer(GLContext& context) : context_(context) {
     context_.makeCurrent();
     const char* fragments[kPrograms] = {kFragmentPlain, kFragmentTinted, kFragmentFlat, kFragmentOffset};
     for (int i = 0; i < kPrograms; ++i) {
-        std::uint32_t p = realGL().buildProgram(kVertex, fragments[i]);
+        std::uint32_t p = buildDrawingProgram(kVertex, fragments[i]);
         if (!p) {
             PTRACE("renderer: the drawing program could not be built");
             for (int j = 0; j < i; ++j) glDeleteProgram(programs_[j].id);
@@ -157,15 +206,12 @@ Renderer::Renderer(GLContext& context) : context_(context) {
             program_ = 0;
             return;
         }
-        glBindAttribLocation(p, 0, "aPos");
-        glBindAttribLocation(p, 1, "aUV");
-        glBindAttribLocation(p, 2, "aColor");
-        glLinkProgram(p);
         Program& pr = programs_[i];
         pr.id = p;
         pr.uProj = glGetUniformLocation(p, "uProj");
         pr.uTex = glGetUniformLocation(p, "uTex");
         pr.uOffset = glGetUniformLocation(p, "uOffset");
+        pr.uOne = glGetUniformLocation(p, "uOne");
     }
     program_ = programs_[0].id;
     // Desktop GL takes B, G, R, A bytes everywhere; GL ES with the extension.
@@ -205,7 +251,10 @@ Renderer::Renderer(GLContext& context) : context_(context) {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        renderWith(src, w, h, m, ct, clip);
+        {
+            StencilScope stencil(*this, targetStencil(scratch_.get()));
+            renderWith(src, w, h, m, ct, clip);
+        }
         out = readPixels(0, 0, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
         glViewport(vp[0], vp[1], vp[2], vp[3]);
@@ -259,6 +308,7 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         glBindFramebuffer(GL_FRAMEBUFFER, capture_->framebuffer);
         glViewport(0, 0, capture_->width, capture_->height);
     }
+    StencilScope stencil(*this, targetStencil(target));
     begin(w, h);
     Ctx c{Matrix(), {1, 1, 1, 1}, {0, 0, 0, 0}, BlendMode::NORMAL};
     // What an opaque picture over the whole target hides is not drawn.
@@ -267,7 +317,7 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
     coverSeq_ = 0;
     coverRects_.clear();
     occluders_.clear();
-    findCover(root, c, seq, false, hooks);
+    findCover(root, c, seq, ClipBox(), hooks);
     if (hooks) {
         coverSeq_ = 0;
         occluders_.clear();
@@ -308,7 +358,7 @@ void Renderer::renderWith(DisplayObject& root, std::int32_t width, std::int32_t 
     coverSeq_ = 0;
     coverRects_.clear();
     occluders_.clear();
-    findCover(root, c, seq, false, hooks, &c);
+    findCover(root, c, seq, ClipBox(), hooks, &c);
     if (hooks) {
         coverSeq_ = 0;
         occluders_.clear();
@@ -352,6 +402,7 @@ void Renderer::restoreGLState() {
         else
             glUniform4f(p.uProj, 2.0f / width_, -2.0f / height_, -1.0f, 1.0f);
         glUniform1i(p.uTex, 0);
+        if (p.uOne >= 0) glUniform1f(p.uOne, 1.0f);
     }
     glUseProgram(programs_[0].id);
     currentProgram_ = 0;
@@ -407,25 +458,29 @@ Renderer::Ctx Renderer::nodeCtx(const DisplayObject& node, const Ctx& parent) {
 
 // Numbers the drawn parts as drawNode meets them and keeps in coverSeq_ the
 // first part of the last subtree whose opaque images, drawn as they are,
-// together cover the whole target (one image, or a layer of tiled copies);
-// parts inside a scroll rectangle that cuts into the target cover nothing (a
-// clip of the whole render only cuts what is hidden anyway). A render hook drawing on its own sets
-// `hooks`.
-void Renderer::findCover(DisplayObject& node, const Ctx& parent, std::int32_t& seq, bool clipped, bool& hooks,
+// together cover the whole target (one image, or a layer of tiled copies),
+// and in occluders_ the large opaque images. An image inside axis-aligned
+// scroll rectangles covers only what the rectangles let through (as the
+// scissor cuts it); one inside a rotated scroll rectangle covers nothing (a
+// clip of the whole render only cuts what is hidden anyway). A render hook
+// drawing on its own sets `hooks`.
+void Renderer::findCover(DisplayObject& node, const Ctx& parent, std::int32_t& seq, ClipBox clip, bool& hooks,
                          const Ctx* rootOverride) {
     if (!node.visible()) return;
     Ctx c = rootOverride ? *rootOverride : nodeCtx(node, parent);
     if (c.mult[3] <= 0 && c.offset[3] <= 0) return;
     if (node.scrollRect()) {
         const Rectangle& sr = *node.scrollRect();
-        // A clip holding the whole target cuts nothing of it.
         if (!axisAligned(c.matrix)) {
-            clipped = true;
+            clip.outline = true;
         } else {
+            // Whole pixels, as pushClip sets the scissor.
             const Rectangle box = c.matrix.transformRect(Rectangle(0, 0, sr.width, sr.height));
-            if (std::lround(box.x) > 0 || std::lround(box.y) > 0 || std::lround(box.right()) < width_ ||
-                std::lround(box.bottom()) < height_)
-                clipped = true;
+            const CoverRect r{static_cast<float>(std::lround(box.x)), static_cast<float>(std::lround(box.y)),
+                              static_cast<float>(std::lround(box.right())),
+                              static_cast<float>(std::lround(box.bottom())), 0};
+            clip.box = clip.boxed ? intersect(clip.box, r) : r;
+            clip.boxed = true;
         }
         c.matrix = c.matrix.multiplied(Matrix(1, 0, 0, 1, -sr.x, -sr.y));
     }
@@ -436,11 +491,14 @@ void Renderer::findCover(DisplayObject& node, const Ctx& parent, std::int32_t& s
         case DisplayKind::Bitmap: {
             auto& b = static_cast<Bitmap&>(node);
             CoverRect r;
-            if (!clipped && b.bitmapData && !b.bitmapData->disposed() &&
+            if (!clip.outline && b.bitmapData && !b.bitmapData->disposed() &&
                 opaqueRect(*b.bitmapData, c, b.pixelSnapping != "never", r)) {
+                if (clip.boxed) r = intersect(r, clip.box);
                 r.seq = seq;
-                coverRects_.push_back(r);
-                noteOccluder(r);
+                if (r.x0 < r.x1 && r.y0 < r.y1) {
+                    coverRects_.push_back(r);
+                    noteOccluder(r);
+                }
             }
             ++seq;
             break;
@@ -452,7 +510,7 @@ void Renderer::findCover(DisplayObject& node, const Ctx& parent, std::int32_t& s
     if (node.displayKind() == DisplayKind::Sprite || node.displayKind() == DisplayKind::Container ||
         node.displayKind() == DisplayKind::Stage) {
         auto& cont = static_cast<DisplayObjectContainer&>(node);
-        for (const auto& child : cont.children()) findCover(*child, c, seq, clipped, hooks);
+        for (const auto& child : cont.children()) findCover(*child, c, seq, clip, hooks);
     }
     if (coverRects_.size() > firstRect && first > coverSeq_ &&
         unionCoversTarget(coverRects_.data() + firstRect, coverRects_.size() - firstRect))
@@ -469,6 +527,10 @@ bool Renderer::opaqueRect(const BitmapData& bd, const Ctx& c, bool snap, CoverRe
     const float ya = static_cast<float>(m.ty), yb = static_cast<float>(m.d * h + m.ty);
     out = CoverRect{std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), 0};
     return out.x1 > 0 && out.y1 > 0 && out.x0 < static_cast<float>(width_) && out.y0 < static_cast<float>(height_);
+}
+
+Renderer::CoverRect Renderer::intersect(const CoverRect& a, const CoverRect& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1), a.seq};
 }
 
 // Keeps the largest opaque rectangles (an eighth of the target or more) for
@@ -488,7 +550,16 @@ bool Renderer::hiddenLater(std::int32_t seq, const Rectangle& box) const {
     if (occluders_.empty() || occluders_.back().seq <= seq) return false;
     // Pixel columns a span covers: centres i + 0.5 with x0 <= i + 0.5 < x1.
     auto first = [](double v) { return std::ceil(v - 0.5); };
-    const double bx0 = first(box.x), bx1 = first(box.right()), by0 = first(box.y), by1 = first(box.bottom());
+    double bx0 = first(box.x), bx1 = first(box.right()), by0 = first(box.y), by1 = first(box.bottom());
+    if (!clips_.empty()) {
+        // The clip in force bounds what the part can reach.
+        const Clip& k = clips_.back();
+        bx0 = std::max<double>(bx0, k.x0);
+        by0 = std::max<double>(by0, k.y0);
+        bx1 = std::min<double>(bx1, k.x1);
+        by1 = std::min<double>(by1, k.y1);
+        if (bx0 >= bx1 || by0 >= by1) return false;  // nothing drawn: leave it to GL
+    }
     for (const CoverRect& r : occluders_)
         if (r.seq > seq && first(r.x0) <= bx0 && bx1 <= first(r.x1) && first(r.y0) <= by0 && by1 <= first(r.y1))
             return true;
@@ -843,6 +914,7 @@ void Renderer::pushClip(const Matrix& m, const Rectangle& r) {
     clips_.push_back(c);
     if (!c.scissor) {
         // Rotated or skewed: mark the outline in the stencil, one level deeper.
+        needStencil();
         glEnable(GL_STENCIL_TEST);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         if (!stencilCleared_) {
@@ -879,6 +951,34 @@ void Renderer::popClip() {
         if (stencilDepth_ == 0) glDisable(GL_STENCIL_TEST);
     }
     applyScissor();
+}
+
+Renderer::StencilHooks Renderer::targetStencil(const RenderTarget* target) {
+    if (!target) return {};  // the window's framebuffer has its own
+    return {[target] { return target->attachStencil(); }, [target] { target->detachStencil(); }};
+}
+
+Renderer::StencilScope::StencilScope(Renderer& r, StencilHooks hooks)
+    : r_(r), saved_(std::move(r.stencil_)), savedAttached_(r.stencilAttached_) {
+    r_.stencil_ = std::move(hooks);
+    r_.stencilAttached_ = false;
+}
+
+Renderer::StencilScope::~StencilScope() {
+    if (r_.stencilAttached_ && r_.stencil_.detach) {
+        r_.flush();
+        r_.stencil_.detach();
+    }
+    r_.stencil_ = std::move(saved_);
+    r_.stencilAttached_ = savedAttached_;
+}
+
+void Renderer::needStencil() {
+    if (stencilAttached_ || !stencil_.attach) return;
+    flush();
+    stencilAttached_ = stencil_.attach();
+    // A buffer just attached holds whatever it held: clear it before use.
+    stencilCleared_ = false;
 }
 
 void Renderer::drawStencilQuad(const float* q) {
@@ -936,19 +1036,41 @@ bool Renderer::drawIntoTexture(BitmapData& image, DisplayObject& root, const Mat
     if (!imageFbo_) glGenFramebuffers(1, &imageFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, imageFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    if (imageStencilW_ != w || imageStencilH_ != h) {
-        if (!imageStencil_) glGenRenderbuffers(1, &imageStencil_);
-        glBindRenderbuffer(GL_RENDERBUFFER, imageStencil_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
-        imageStencilW_ = w;
-        imageStencilH_ = h;
-    }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, imageStencil_);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete) {
         glViewport(0, 0, w, h);
         flipY_ = true;
-        renderWith(root, w, h, matrix, ct, clip);
+        // The image's stencil buffer joins only if a clip needs it.
+        StencilHooks hooks{[this, w, h] {
+                               GLint bound = 0;
+                               glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+                               glBindFramebuffer(GL_FRAMEBUFFER, imageFbo_);
+                               if (imageStencilW_ != w || imageStencilH_ != h) {
+                                   if (!imageStencil_) glGenRenderbuffers(1, &imageStencil_);
+                                   glBindRenderbuffer(GL_RENDERBUFFER, imageStencil_);
+                                   glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
+                                   imageStencilW_ = w;
+                                   imageStencilH_ = h;
+                               }
+                               glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                                         imageStencil_);
+                               const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+                               if (!ok)
+                                   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+                               glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+                               return ok;
+                           },
+                           [this] {
+                               GLint bound = 0;
+                               glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+                               glBindFramebuffer(GL_FRAMEBUFFER, imageFbo_);
+                               glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+                               glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+                           }};
+        {
+            StencilScope stencil(*this, std::move(hooks));
+            renderWith(root, w, h, matrix, ct, clip);
+        }
         flipY_ = false;
         image.markTextureNewer();
     }

@@ -18,6 +18,7 @@
 // While a renderer exists, BitmapData.draw of a display object renders through it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -100,12 +101,20 @@ private:
     void begin(std::int32_t width, std::int32_t height);
     void end();
     static Ctx nodeCtx(const DisplayObject& node, const Ctx& parent);
-    void findCover(DisplayObject& node, const Ctx& parent, std::int32_t& seq, bool clipped, bool& hooks,
-                   const Ctx* rootOverride = nullptr);
     struct CoverRect {
         float x0, y0, x1, y1;  // target pixels
         std::int32_t seq;      // the part that draws it
     };
+    static CoverRect intersect(const CoverRect& a, const CoverRect& b);
+    // The scroll rectangles around a part: their box in whole target pixels,
+    // or an outline (rotated) that no box describes.
+    struct ClipBox {
+        bool outline = false;
+        bool boxed = false;
+        CoverRect box{0, 0, 0, 0, 0};
+    };
+    void findCover(DisplayObject& node, const Ctx& parent, std::int32_t& seq, ClipBox clip, bool& hooks,
+                   const Ctx* rootOverride = nullptr);
     void noteOccluder(const CoverRect& r);
     bool hiddenLater(std::int32_t seq, const Rectangle& box) const;
     bool graphicsHidden(const Graphics& g, const Ctx& c, std::int32_t seq) const;
@@ -123,13 +132,33 @@ private:
     void popClip();
     void applyScissor();
     void drawStencilQuad(const float* quad);
+    // The framebuffer being drawn gets its stencil buffer only when a clip by
+    // outline needs one, and loses it when the drawing ends.
+    struct StencilHooks {
+        std::function<bool()> attach;  // false when the driver refuses
+        std::function<void()> detach;
+    };
+    static StencilHooks targetStencil(const RenderTarget* target);
+    class StencilScope {
+    public:
+        StencilScope(Renderer& r, StencilHooks hooks);
+        ~StencilScope();
+        StencilScope(const StencilScope&) = delete;
+        StencilScope& operator=(const StencilScope&) = delete;
+
+    private:
+        Renderer& r_;
+        StencilHooks saved_;
+        bool savedAttached_;
+    };
+    void needStencil();
     void restoreGLState();
     void endCapture();
 
     GLContext& context_;
     struct Program {
         std::uint32_t id = 0;
-        std::int32_t uProj = -1, uTex = -1, uOffset = -1;
+        std::int32_t uProj = -1, uTex = -1, uOffset = -1, uOne = -1;
     };
     // The image alone, tinted by the vertex colour, the vertex colour alone,
     // with colour offsets: the simplest one that draws a batch exactly.
@@ -143,6 +172,8 @@ private:
     std::uint32_t uploadInternal_ = 0x1908;
     std::vector<Vertex> batchVertices_;
     bool stencilCleared_ = false;
+    StencilHooks stencil_;
+    bool stencilAttached_ = false;
     std::uint32_t vbo_ = 0;
     std::uint32_t white_ = 0;
     std::vector<Vertex> vertices_;

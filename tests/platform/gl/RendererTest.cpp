@@ -154,6 +154,19 @@ TEST_F(RendererTest, ScrollRectClipsAndMovesContent) {
     EXPECT_TRUE(near(at(px, 32, 32), 0xFF00FF00));  // the centre of the diamond
     EXPECT_TRUE(near(at(px, 42, 22), 0xFF000000));  // inside the box, outside the diamond
     EXPECT_TRUE(near(at(px, 22, 22), 0xFF000000));
+
+    // The stencil buffer joins an image's framebuffer and the target only
+    // while a frame needs it: drawn into an image, then on screen again.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto image = BitmapData::create(kSize, kSize, true, 0xFF000000);
+        image->draw(*root);
+        EXPECT_TRUE(near(image->getPixel32(32, 32), 0xFF00FF00));
+        EXPECT_TRUE(near(image->getPixel32(42, 22), 0xFF000000));
+        px = draw(*root);
+        EXPECT_TRUE(near(at(px, 32, 32), 0xFF00FF00));
+        EXPECT_TRUE(near(at(px, 42, 22), 0xFF000000));
+    }
 }
 
 TEST_F(RendererTest, TileFlagsAndBlendModes) {
@@ -368,6 +381,28 @@ TEST_F(RendererTest, AnOpaqueImageHidesThePartsInsideIt) {
         draw(*over);
         EXPECT_EQ(calls, renderer_->drawCalls() - (c.hidden ? 1 : 0));
     }
+
+    // Inside a scroll rectangle the image covers only what the rectangle
+    // shows: a part under the rest of the image is drawn and seen.
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden);
+        auto root = make<Sprite>();
+        root->addChild(hidden ? rect(10, 10, 12, 20, 0xFF0000) : rect(30, 10, 10, 20, 0xFF0000));
+        auto window = make<Sprite>();
+        window->setScrollRect(Rectangle(0, 0, 24, 48));
+        auto bmp = make<Bitmap>(cover);
+        bmp->setX(8);
+        bmp->setY(8);
+        window->addChild(bmp);
+        root->addChild(window);
+        draw(*root);
+        auto px = draw(*root);
+        EXPECT_EQ(renderer_->drawCalls(), hidden ? 1 : 2);
+        EXPECT_TRUE(near(at(px, 20, 20), 0xFF3060A0));
+        if (!hidden) {
+            EXPECT_TRUE(near(at(px, 35, 20), 0xFFFF0000));
+        }
+    }
 }
 
 // A fully transparent image changes nothing under most blend modes and is
@@ -394,6 +429,43 @@ TEST_F(RendererTest, AClearImageIsDrawnOnlyWhereItChangesThePicture) {
     EXPECT_EQ(renderer_->drawCalls(), 2);
     EXPECT_TRUE(near(at(px, 4, 4), 0xFF00FF00));
     EXPECT_TRUE(near(at(px, 30, 30), 0xFFFF0000));
+}
+
+// Every program draws exactly what its batch asks: the image alone, tinted
+// by the vertex colour, the vertex colour alone, with colour offsets; drawn
+// opaque and blended over a grey ground.
+TEST_F(RendererTest, EachProgramGivesTheColoursItsBatchAsks) {
+    auto image = BitmapData::create(8, 8, true, 0xFFC08040);
+    struct Case {
+        const char* name;
+        ColorTransform ct;
+        std::uint32_t want;
+    };
+    const Case cases[] = {
+        {"as it is", ColorTransform(), 0xFFC08040},
+        {"tinted", ColorTransform(0, 1, 0.5, 1), 0xFF008020},
+        {"half alpha", ColorTransform(1, 1, 1, 0.5), 0xFF806040},
+        {"tinted, half alpha", ColorTransform(0.5, 0, 1, 0.5), 0xFF502040},
+        {"offset", ColorTransform(1, 1, 1, 1, 0, 64, -64, 0), 0xFFC0C000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = make<Sprite>();
+        root->addChild(rect(0, 0, kSize, kSize, 0x404040));
+        auto bmp = make<Bitmap>(image);
+        bmp->setColorTransform(c.ct);
+        bmp->setX(8);
+        bmp->setY(8);
+        root->addChild(bmp);
+        auto fill = rect(32, 32, 8, 8, 0x20E060, c.ct.alphaMultiplier);
+        root->addChild(fill);
+        draw(*root);  // the second frame knows the image opaque
+        auto px = draw(*root);
+        EXPECT_TRUE(near(at(px, 12, 12), c.want));
+        const double a = c.ct.alphaMultiplier;
+        auto mix = [a](int top, int under) { return static_cast<std::uint32_t>(std::lround(top * a + under * (1 - a))); };
+        EXPECT_TRUE(near(at(px, 36, 36), 0xFF000000u | mix(0x20, 0x40) << 16 | mix(0xE0, 0x40) << 8 | mix(0x60, 0x40)));
+    }
 }
 
 TEST_F(RendererTest, LinearGradientAcrossARotatedBox) {
