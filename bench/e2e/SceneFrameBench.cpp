@@ -1,12 +1,20 @@
 // The heaviest scene of the sample data (scene 33: a gradient, image,
 // scrolling, parallax and animated backgrounds, tile layers, actors of every
-// kind) booted as the game boots it, headless, each frame updated (one fixed
-// step) and the stage drawn on the offscreen GL context stretched over a
-// 1920 x 1080 target, then finished (glFinish and a one-pixel read back).
+// kind) booted as the game boots it, headless, each frame the application's
+// whole frame (enter-frame event: tweens, the engine's steps) with the stage
+// drawn on the offscreen GL context stretched over a 1920 x 1080 target, then
+// finished (glFinish and a one-pixel read back). The scene's fade-in has
+// ended before the first measured frame.
 // llvmpipe draws on one thread (LP_NUM_THREADS=0 unless set). Reports the
 // time of a frame (update and draw, and each alone) by minimum and median
 // over the frames, and the median frame as a share of the 15.4 ms budget of
 // a 65 Hz display (goal at most 0.25).
+//
+// The floor beside it: what llvmpipe needs to fill the scene's full-screen
+// layers at all, the same stack with nothing else (an opaque image, then
+// three images with clear pixels over the whole target, two of them at the
+// scene's layer opacities 0.5 and 0.9), drawn by the same renderer in turn
+// with the scene's frames. "floor_ms" and the scene's draw ÷ floor.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -20,6 +28,9 @@
 #include "bench/Pairs.h"
 #include "engine/Engine.h"
 #include "platform/app/Application.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/geom/Matrix.h"
 #include "platform/gl/RenderTarget.h"
@@ -33,8 +44,30 @@ using quarvel::Engine;
 
 constexpr std::int32_t kHeavyScene = 33;
 constexpr int kWidth = 1920, kHeight = 1080;
-constexpr int kWarmUpFrames = 30;
+constexpr double kWarmUpMs = 1000;
 constexpr double kBudgetMs = 15.4;
+constexpr double kFrameMs = 1000.0 / 65.0;
+
+// The scene's full-screen layers alone, each an image filling the target.
+runtime::Ref<platform::Sprite> layerFloor() {
+    using platform::BitmapData;
+    auto root = runtime::make<platform::Sprite>();
+    auto layer = [&](bool opaque, double alpha) {
+        auto image = BitmapData::create(kWidth / 2, kHeight / 2, !opaque, 0xFF406080);
+        if (!opaque)
+            for (int y = 0; y < image->height(); y += 2) image->fillRect(platform::Rectangle(0, y, image->width(), 1), 0);
+        auto b = runtime::make<platform::Bitmap>(image);
+        b->setScaleX(2);
+        b->setScaleY(2);
+        b->setAlpha(alpha);
+        root->addChild(b);
+    };
+    layer(true, 1);
+    layer(false, 0.5);
+    layer(false, 1);
+    layer(false, 0.9);
+    return root;
+}
 
 void BM_HeavySceneFrame(benchmark::State& state) {
     for (auto _ : state) {
@@ -56,8 +89,15 @@ void BM_HeavySceneFrame(benchmark::State& state) {
         const platform::WindowConfig& c = game.app().config();
         const platform::Matrix stretch(static_cast<double>(kWidth) / c.width, 0, 0,
                                        static_cast<double>(kHeight) / c.height, 0, 0);
+        using Clock = std::chrono::steady_clock;
+        auto ms = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double, std::milli>(b - a).count();
+        };
         std::uint8_t px[4];
-        auto draw = [&] {
+        double drawMs = 0;
+        std::int32_t sceneCalls = 0;
+        game.app().setRenderHook([&](platform::Stage&) {
+            const auto t0 = Clock::now();
             target->bind();
             glViewport(0, 0, kWidth, kHeight);
             glDisable(GL_SCISSOR_TEST);
@@ -67,33 +107,45 @@ void BM_HeavySceneFrame(benchmark::State& state) {
             glFinish();
             glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
             benchmark::DoNotOptimize(px[0]);
-        };
-        for (int i = 0; i < kWarmUpFrames; ++i) {
-            game.harness.frame(Engine::STEP_SIZE);
-            draw();
-        }
-        using Clock = std::chrono::steady_clock;
-        auto ms = [](Clock::time_point a, Clock::time_point b) {
-            return std::chrono::duration<double, std::milli>(b - a).count();
-        };
-        std::vector<double> frame, update, drawn;
-        for (int i = 0; i < 4 * benchpairs::kPairs; ++i) {
+            drawMs += ms(t0, Clock::now());
+            sceneCalls = renderer.drawCalls();
+        });
+        game.app().advance(kWarmUpMs);
+        auto floorStack = layerFloor();
+        auto drawFloor = [&] {
             const auto t0 = Clock::now();
-            game.harness.frame(Engine::STEP_SIZE);
+            renderer.render(*floorStack, target.get(), 0xFF000000u);
+            glFinish();
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            benchmark::DoNotOptimize(px[0]);
+            return ms(t0, Clock::now());
+        };
+        drawFloor();  // uploads
+        std::vector<double> frame, update, drawn, floorMs, overFloor;
+        while (static_cast<int>(frame.size()) < 4 * benchpairs::kPairs) {
+            drawMs = 0;
+            const auto t0 = Clock::now();
+            // one frame of the application's pacing (now and then none or two)
+            const int ran = game.app().advance(kFrameMs);
             const auto t1 = Clock::now();
-            draw();
-            const auto t2 = Clock::now();
-            update.push_back(ms(t0, t1));
-            drawn.push_back(ms(t1, t2));
-            frame.push_back(ms(t0, t2));
+            if (ran != 1) continue;
+            drawn.push_back(drawMs);
+            frame.push_back(ms(t0, t1));
+            update.push_back(frame.back() - drawMs);
+            floorMs.push_back(drawFloor());
+            overFloor.push_back(drawn.back() / floorMs.back());
         }
+        game.app().setRenderHook(nullptr);
         const double median = benchpairs::spreadOf(frame).median;
         state.SetIterationTime(median / 1000);
         benchpairs::report(state, "frame_ms", frame);
         benchpairs::report(state, "update_ms", update);
         benchpairs::report(state, "draw_ms", drawn);
         state.counters["budget_share"] = median / kBudgetMs;
-        state.counters["draw_calls"] = renderer.drawCalls();
+        benchpairs::report(state, "floor_ms", floorMs);
+        benchpairs::report(state, "draw_over_floor", overFloor);
+        state.counters["floor_budget_share"] = benchpairs::spreadOf(floorMs).median / kBudgetMs;
+        state.counters["draw_calls"] = sceneCalls;
     }
 }
 
