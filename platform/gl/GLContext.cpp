@@ -43,7 +43,12 @@ std::unique_ptr<GLContext> GLContext::create(const GLContextOptions& o) {
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        // No depth buffer (nothing is depth-tested), and on desktop GL no
+        // stencil buffer either: software rasterisers fill a framebuffer with
+        // neither several times faster. The renderer draws a frame that clips
+        // by an outline offscreen and copies it (GL ES keeps its stencil).
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.es ? 8 : 0);
         SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                          o.height, flags);
         if (!w) {
@@ -59,6 +64,9 @@ std::unique_ptr<GLContext> GLContext::create(const GLContextOptions& o) {
         ctx->window_ = w;
         ctx->context_ = c;
         ctx->es_ = a.es;
+        int stencil = 0;
+        SDL_GL_MakeCurrent(w, c);
+        if (SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil) == 0) ctx->stencilBits_ = stencil;
         ctx->fullscreen_ = o.fullscreen;
         ctx->id_ = nextContextId++;
         SDL_GL_MakeCurrent(w, c);

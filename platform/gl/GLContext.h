@@ -33,6 +33,8 @@ public:
     SDL_Window* window() const { return window_; }
     // True for an OpenGL ES context.
     bool isES() const { return es_; }
+    // Bits of the window's own stencil buffer (0: none).
+    int stencilBits() const { return stencilBits_; }
     // Unique per context in the process; textures remember the context they belong to.
     std::uint64_t id() const { return id_; }
     bool makeCurrent();
@@ -61,6 +63,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool es_ = false;
+    int stencilBits_ = 0;
     bool fullscreen_ = false;
     bool filling_ = false;
     bool ownsVideo_ = false;

@@ -230,6 +230,10 @@ Renderer::Renderer(GLContext& context) : context_(context) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     hasMinMax_ = !context_.isES() || epoxy_has_gl_extension("GL_EXT_blend_minmax");
+    canBlit_ = epoxy_gl_version() >= 30 ||
+               (context_.isES() ? epoxy_has_gl_extension("GL_NV_framebuffer_blit")
+                                : epoxy_has_gl_extension("GL_ARB_framebuffer_object") ||
+                                      epoxy_has_gl_extension("GL_EXT_framebuffer_blit"));
     vertices_.reserve(6 * 4096);
     activeRenderer = this;
     BitmapData::setTextureDrawer(
@@ -308,7 +312,6 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         glBindFramebuffer(GL_FRAMEBUFFER, capture_->framebuffer);
         glViewport(0, 0, capture_->width, capture_->height);
     }
-    StencilScope stencil(*this, targetStencil(target));
     begin(w, h);
     Ctx c{Matrix(), {1, 1, 1, 1}, {0, 0, 0, 0}, BlendMode::NORMAL};
     // What an opaque picture over the whole target hides is not drawn.
@@ -317,11 +320,34 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
     coverSeq_ = 0;
     coverRects_.clear();
     occluders_.clear();
+    outlineClip_ = false;
     findCover(root, c, seq, ClipBox(), hooks);
     if (hooks) {
         coverSeq_ = 0;
         occluders_.clear();
     }
+    // A window without a stencil buffer: a frame that clips by an outline is
+    // drawn into a target of the window's size (which gets one) and copied.
+    const RenderTarget* proxy = nullptr;
+    if (!target && !capture_ && outlineClip_ && context_.stencilBits() == 0 && canBlit_) {
+        if (!windowProxy_ || windowProxy_->width() != w || windowProxy_->height() != h)
+            windowProxy_ = RenderTarget::create(w, h);
+        proxy = windowProxy_.get();
+    }
+    if (proxy) {
+        if (clearColor) {
+            proxy->bind();
+            glDisable(GL_SCISSOR_TEST);
+            glClear(GL_COLOR_BUFFER_BIT);  // the clear colour set above
+        } else {
+            copyFramebuffer(0, proxy->framebuffer(), w, h);
+            proxy->bind();
+        }
+        screenFbo_ = proxy->framebuffer();
+        GL::setScreenFramebuffer(screenFbo_);
+        restoreGLState();
+    }
+    StencilScope stencil(*this, targetStencil(proxy ? proxy : target));
     leafSeq_ = 0;
     drawNode(root, c, true, nullptr);
     coverSeq_ = 0;
@@ -329,7 +355,20 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
     end();
     // A capture that no GL view showed leaves the frame where it was drawn.
     if (capture_) endCapture();
+    if (proxy) {
+        copyFramebuffer(proxy->framebuffer(), 0, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+    }
     GL::setScreenFramebuffer(0);
+}
+
+void Renderer::copyFramebuffer(std::uint32_t from, std::uint32_t to, std::int32_t w, std::int32_t h) {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, to);
 }
 
 void Renderer::endCapture() {
@@ -473,6 +512,7 @@ void Renderer::findCover(DisplayObject& node, const Ctx& parent, std::int32_t& s
         const Rectangle& sr = *node.scrollRect();
         if (!axisAligned(c.matrix)) {
             clip.outline = true;
+            outlineClip_ = true;
         } else {
             // Whole pixels, as pushClip sets the scissor.
             const Rectangle box = c.matrix.transformRect(Rectangle(0, 0, sr.width, sr.height));

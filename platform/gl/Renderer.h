@@ -152,6 +152,7 @@ private:
         bool savedAttached_;
     };
     void needStencil();
+    void copyFramebuffer(std::uint32_t from, std::uint32_t to, std::int32_t width, std::int32_t height);
     void restoreGLState();
     void endCapture();
 
@@ -191,6 +192,9 @@ private:
     static constexpr std::size_t kMaxOccluders = 8;
     std::vector<CoverRect> occluders_;
     bool hasMinMax_ = false;
+    bool canBlit_ = false;
+    bool outlineClip_ = false;  // the frame being drawn clips by an outline
+    std::unique_ptr<RenderTarget> windowProxy_;
     std::unique_ptr<RenderTarget> scratch_;
     bool flipY_ = false;  // rows from the top in GL order (drawing into an image's texture)
     std::uint32_t imageFbo_ = 0;

@@ -167,6 +167,18 @@ TEST_F(RendererTest, ScrollRectClipsAndMovesContent) {
         EXPECT_TRUE(near(at(px, 32, 32), 0xFF00FF00));
         EXPECT_TRUE(near(at(px, 42, 22), 0xFF000000));
     }
+
+    // The window has no stencil buffer on desktop GL: such a frame is drawn
+    // offscreen and copied to it, clipped the same.
+    std::int32_t w = 0, h = 0;
+    context_->drawableSize(w, h);
+    ASSERT_EQ(w, kSize);
+    renderer_->render(*root, nullptr, 0xFF000000u);
+    px = renderer_->readPixels(0, 0, kSize, kSize);
+    EXPECT_TRUE(near(at(px, 32, 32), 0xFF00FF00));
+    // inside the diamond's box and the green square, outside the diamond
+    EXPECT_TRUE(near(at(px, 41, 41), 0xFF000000));
+    EXPECT_TRUE(near(draw(*root)[41 * kSize + 41], 0xFF000000));
 }
 
 TEST_F(RendererTest, TileFlagsAndBlendModes) {
