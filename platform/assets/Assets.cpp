@@ -39,13 +39,29 @@ std::optional<fs::path> locate(std::string_view path) {
     return file;
 }
 
-std::optional<std::string> readAll(const fs::path& p, std::string_view path) {
-    std::ifstream in(p, std::ios::binary);
+// The whole file in one read of its size (a file that grows while read is read
+// to its end).
+template <class Buffer>
+std::optional<Buffer> readAll(const fs::path& p, std::string_view path) {
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
     if (!in) {
         QTRACE("Assets: cannot read asset: " + std::string(path));
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Buffer out;
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size > 0) {
+        out.resize(static_cast<std::size_t>(size));
+        in.read(reinterpret_cast<char*>(out.data()), size);
+        out.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.good()) {
+        char more[4096];
+        while (in.read(more, sizeof more) || in.gcount() > 0)
+            out.insert(out.end(), more, more + in.gcount());
+    }
+    return out;
 }
 
 }  // namespace
@@ -80,13 +96,12 @@ bool Assets::exists(std::string_view path) {
 
 std::optional<std::string> Assets::getText(std::string_view path) {
     auto file = locate(path);
-    return file ? readAll(*file, path) : std::nullopt;
+    return file ? readAll<std::string>(*file, path) : std::nullopt;
 }
 
 std::optional<std::vector<std::uint8_t>> Assets::getBytes(std::string_view path) {
-    auto text = getText(path);
-    if (!text) return std::nullopt;
-    return std::vector<std::uint8_t>(text->begin(), text->end());
+    auto file = locate(path);
+    return file ? readAll<std::vector<std::uint8_t>>(*file, path) : std::nullopt;
 }
 
 std::optional<Image> Assets::getImage(std::string_view path) {
@@ -127,21 +142,37 @@ std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, std::st
     if (!rw) return refuse("not an image");
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return refuse("not an image");
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) return refuse("not an image");
     Image image;
-    image.width = argb->w;
-    image.height = argb->h;
-    image.pixels.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
-                                                                 static_cast<std::ptrdiff_t>(y) * argb->pitch);
-        std::copy(row, row + argb->w, image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * argb->w);
+    image.width = loaded->w;
+    image.height = loaded->h;
+    image.pixels.resize(static_cast<std::size_t>(loaded->w) * static_cast<std::size_t>(loaded->h));
+    // Converted straight into the image's pixels: no second surface, no second
+    // copy. A palette or a colour key needs the surface conversion, which maps them.
+    int converted = -1;
+    if (image.pixels.empty()) {
+        converted = 0;
+    } else if (!SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) && !SDL_HasColorKey(loaded) &&
+               SDL_LockSurface(loaded) == 0) {
+        converted = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
+                                      SDL_PIXELFORMAT_ARGB8888, image.pixels.data(), loaded->w * 4);
+        SDL_UnlockSurface(loaded);
     }
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
+    if (converted != 0 && !image.pixels.empty()) {
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!argb) {
+            SDL_FreeSurface(loaded);
+            return refuse("not an image");
+        }
+        SDL_LockSurface(argb);
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                                     static_cast<std::ptrdiff_t>(y) * argb->pitch);
+            std::copy(row, row + argb->w, image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * argb->w);
+        }
+        SDL_UnlockSurface(argb);
+        SDL_FreeSurface(argb);
+    }
+    SDL_FreeSurface(loaded);
     return image;
 }
 

@@ -92,13 +92,24 @@ runtime::Ref<BitmapData> BitmapData::create(std::int32_t w, std::int32_t h, bool
 }
 
 runtime::Ref<BitmapData> BitmapData::fromImage(const Image& image, bool transparent) {
+    return fromImage(Image(image), transparent);
+}
+
+runtime::Ref<BitmapData> BitmapData::fromImage(Image&& image, bool transparent) {
     if (image.width < 1 || image.height < 1 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
         PTRACE("BitmapData.fromImage: bad image " << image.width << "x" << image.height);
         return nullptr;
     }
-    auto bd = create(image.width, image.height, transparent, 0);
-    bd->pixels_ = image.pixels;
+    const bool inRange = image.width <= 16384 && image.height <= 16384;
+    // Made at the smallest size, then given the pixels: they are not filled first.
+    // (An oversized one goes through the constructor, which reports it.)
+    auto bd = inRange ? create(1, 1, transparent, 0) : create(image.width, image.height, transparent, 0);
+    if (inRange) {
+        bd->width_ = image.width;
+        bd->height_ = image.height;
+    }
+    bd->pixels_ = std::move(image.pixels);
     if (!transparent)
         for (auto& p : bd->pixels_) p |= 0xFF000000u;
     return bd;
@@ -107,7 +118,7 @@ runtime::Ref<BitmapData> BitmapData::fromImage(const Image& image, bool transpar
 runtime::Ref<BitmapData> BitmapData::fromAsset(std::string_view path) {
     auto img = Assets::getImage(path);
     if (!img) return nullptr;
-    return fromImage(*img);
+    return fromImage(std::move(*img));
 }
 
 runtime::Ref<BitmapData> BitmapData::fromBytes(const std::vector<std::uint8_t>& bytes) {
@@ -117,7 +128,7 @@ runtime::Ref<BitmapData> BitmapData::fromBytes(const std::vector<std::uint8_t>& 
         PTRACE("BitmapData.fromBytes: " << why);
         return nullptr;
     }
-    return fromImage(*img);
+    return fromImage(std::move(*img));
 }
 
 bool BitmapData::usable(const char* op) const {
@@ -205,6 +216,22 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     s.x1 = std::min(s.x1, s.x0 + (width_ - dx));
     s.y1 = std::min(s.y1, s.y0 + (height_ - dy));
     if (s.empty()) return;
+    // A plain copy from another image: whole rows.
+    if (!alphaBitmap && !mergeAlpha && &source != this) {
+        const std::size_t w = static_cast<std::size_t>(s.x1 - s.x0);
+        const bool opaque = !source.transparent_ || !transparent_;
+        for (std::int32_t y = 0; y < s.y1 - s.y0; ++y) {
+            const std::uint32_t* from =
+                source.pixels_.data() + static_cast<std::size_t>(s.y0 + y) * source.width_ + s.x0;
+            std::uint32_t* to = pixels_.data() + static_cast<std::size_t>(dy + y) * width_ + dx;
+            if (opaque)
+                for (std::size_t x = 0; x < w; ++x) to[x] = from[x] | 0xFF000000u;
+            else
+                std::copy(from, from + w, to);
+        }
+        markChanged();
+        return;
+    }
     // The source may be this image: copy the rows first.
     std::vector<std::uint32_t> rows;
     rows.reserve(static_cast<std::size_t>(s.x1 - s.x0) * (s.y1 - s.y0));

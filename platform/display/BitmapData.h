@@ -36,6 +36,8 @@ public:
     // From an image asset by relative path; null (and a trace line) when it cannot be read.
     static runtime::Ref<BitmapData> fromAsset(std::string_view path);
     static runtime::Ref<BitmapData> fromImage(const struct Image& image, bool transparent = true);
+    // The same, taking the image's pixels over.
+    static runtime::Ref<BitmapData> fromImage(struct Image&& image, bool transparent = true);
     // From PNG (or other image) bytes.
     static runtime::Ref<BitmapData> fromBytes(const std::vector<std::uint8_t>& bytes);
 

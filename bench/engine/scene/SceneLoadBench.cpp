@@ -8,6 +8,10 @@
 //  - warm: a reload with the images cached; the raw side the XML and the tile
 //    file only, as the reload decodes nothing.
 // Reports load / raw pair by pair (goal at most 2.0 each), minimum and median.
+// Instruction counts, one pair: QUARVEL_BENCH_PAIRS=1 under callgrind with
+// --dump-before='quarvel::Engine::cleanup()' --dump-after='quarvel::Engine::loadScene(int)'
+// --dump-before='*rawParse*' gives the cold load in part 5, its raw work in
+// part 7, the warm load in part 8 and its raw work in part 10.
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 #include <sys/inotify.h>

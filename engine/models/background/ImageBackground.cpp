@@ -5,6 +5,7 @@
 #include "engine/run/RunValues.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
+#include "platform/assets/Assets.h"
 #include "runtime/IntList.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
@@ -79,9 +80,9 @@ void ImageBackground::drawRepeated(const Dynamic&, std::int32_t width, std::int3
     if (width > tw) width = width + tw - width % tw;
     if (height > th) height = height + th - height % th;
     const std::int32_t ow = std::max(width, tw), oh = std::max(height, th);
-    auto out = make<BitmapData>(ow, oh, true, 0x00000000);
     if (img->disposed()) {
         // Each copy reports the disposed image.
+        auto out = make<BitmapData>(ow, oh, true, 0x00000000);
         for (std::int32_t r = 0; r <= height / th; ++r)
             for (std::int32_t c = 0; c <= width / tw; ++c)
                 out->copyPixels(*img, platform::Rectangle(0, 0, tw, th), platform::Point(c * tw, r * th), nullptr,
@@ -92,22 +93,24 @@ void ImageBackground::drawRepeated(const Dynamic&, std::int32_t width, std::int3
     }
     // The copies never overlap and start on an empty image, so merging each one
     // in keeps its pixels as they are, except that a fully transparent pixel
-    // stays 0: copy rows of the tile so prepared, no pixel blended.
+    // stays 0. The tile is so prepared once; every row of the result is then a
+    // run of whole tile rows (ow and oh are multiples of the tile's size).
     const std::vector<std::uint32_t>& src = img->pixels();
     const bool opaque = !img->transparent();
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(ow));
-    std::vector<std::uint32_t>& dst = out->pixelsMutable();
-    for (std::int32_t y = 0; y < th; ++y) {
-        const std::uint32_t* tileRow = src.data() + static_cast<std::size_t>(y) * tw;
-        for (std::int32_t x = 0; x < ow; ++x) {
-            const std::uint32_t p = tileRow[x % tw];
-            row[static_cast<std::size_t>(x)] = opaque ? p | 0xFF000000u : (p >> 24 ? p : 0);
-        }
-        for (std::int32_t r = y; r < oh; r += th)
-            std::copy(row.begin(), row.end(), dst.begin() + static_cast<std::ptrdiff_t>(r) * ow);
+    std::vector<std::uint32_t> tile(src.size());
+    for (std::size_t i = 0; i < src.size(); ++i) {
+        const std::uint32_t p = src[i];
+        tile[i] = opaque ? p | 0xFF000000u : (p >> 24 ? p : 0);
     }
-    out->markChanged();
-    img = out;
+    platform::Image tiled;
+    tiled.width = ow;
+    tiled.height = oh;
+    tiled.pixels.reserve(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh));
+    for (std::int32_t r = 0; r < oh; ++r) {
+        const auto row = tile.begin() + static_cast<std::ptrdiff_t>(r % th) * tw;
+        for (std::int32_t c = 0; c < ow; c += tw) tiled.pixels.insert(tiled.pixels.end(), row, row + tw);
+    }
+    img = BitmapData::fromImage(std::move(tiled), true);
     repeated = true;
 }
 

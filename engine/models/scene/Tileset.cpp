@@ -1,5 +1,6 @@
 #include "engine/models/scene/Tileset.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/run/RunValues.h"
@@ -112,19 +113,24 @@ Ref<BitmapData> Tileset::convertPixels(const Ref<BitmapData>& src) {
     for (std::int32_t r = 0; r < rows; ++r)
         for (std::int32_t c = 0; c < cols; ++c)
             dst->copyPixels(*src, Rectangle(c * tw, r * th, tw, th), platform::Point(c * tw + 2 * c + 1, r * th + 2 * r + 1));
+    // The gutter repeats each tile's edge rows and columns; its corners stay clear.
+    std::vector<std::uint32_t>& px = dst->pixelsMutable();
+    const std::size_t stride = static_cast<std::size_t>(dst->width());
+    auto at = [&](std::int32_t x, std::int32_t y) -> std::uint32_t& {
+        return px[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+    };
     for (std::int32_t r = 0; r < rows; ++r) {
         for (std::int32_t c = 0; c < cols; ++c) {
             const std::int32_t x0 = c * (tw + 2) + 1, y0 = r * (th + 2) + 1;
-            for (std::int32_t x = x0; x < x0 + tw; ++x) {
-                dst->setPixel32(x, y0 - 1, dst->getPixel32(x, y0));
-                dst->setPixel32(x, y0 + th, dst->getPixel32(x, y0 + th - 1));
-            }
+            std::copy_n(&at(x0, y0), tw, &at(x0, y0 - 1));
+            std::copy_n(&at(x0, y0 + th - 1), tw, &at(x0, y0 + th));
             for (std::int32_t y = y0; y < y0 + th; ++y) {
-                dst->setPixel32(x0 - 1, y, dst->getPixel32(x0, y));
-                dst->setPixel32(x0 + tw, y, dst->getPixel32(x0 + tw - 1, y));
+                at(x0 - 1, y) = at(x0, y);
+                at(x0 + tw, y) = at(x0 + tw - 1, y);
             }
         }
     }
+    if (rows > 0 && cols > 0) dst->markChanged();
     return dst;
 }
 

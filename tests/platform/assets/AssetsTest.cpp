@@ -1,3 +1,5 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -105,4 +107,137 @@ TEST_F(AssetsTest, AnImageClaimingAHugeSizeIsRefusedBeforeDecoding) {
         EXPECT_FALSE(platform::decodeImage(claim(c.w, c.h), &why));
         EXPECT_NE(why.find(std::to_string(c.w) + " x " + std::to_string(c.h)), std::string::npos);
     }
+}
+
+namespace {
+
+// A PNG written by hand (stored deflate blocks), for the colour types an
+// encoder of 32-bit images never writes: RGB, grey and palette images, with
+// and without a tRNS chunk.
+struct HandPng {
+    std::uint8_t colorType;  // 0 grey, 2 RGB, 3 palette
+    std::uint32_t width, height;
+    std::vector<std::uint8_t> rows;  // filter byte 0 and the samples, per row
+    std::vector<std::uint8_t> palette, trns;
+};
+
+std::uint32_t handPngCrc(const std::uint8_t* p, std::size_t n, std::uint32_t c = 0xFFFFFFFFu) {
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c;
+}
+
+std::vector<std::uint8_t> handPngBytes(const HandPng& png) {
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto u32 = [](std::vector<std::uint8_t>& v, std::uint32_t x) {
+        for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<std::uint8_t>(x >> s));
+    };
+    auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        u32(out, static_cast<std::uint32_t>(data.size()));
+        std::vector<std::uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        out.insert(out.end(), body.begin(), body.end());
+        u32(out, handPngCrc(body.data(), body.size()) ^ 0xFFFFFFFFu);
+    };
+    std::vector<std::uint8_t> header;
+    u32(header, png.width);
+    u32(header, png.height);
+    header.insert(header.end(), {8, png.colorType, 0, 0, 0});
+    chunk("IHDR", header);
+    if (!png.palette.empty()) chunk("PLTE", png.palette);
+    if (!png.trns.empty()) chunk("tRNS", png.trns);
+    // zlib: one stored block, then the Adler-32 of the data.
+    std::vector<std::uint8_t> z = {0x78, 0x01, 0x01};
+    const auto n = static_cast<std::uint16_t>(png.rows.size());
+    z.insert(z.end(), {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                       static_cast<std::uint8_t>(~n), static_cast<std::uint8_t>(~n >> 8)});
+    z.insert(z.end(), png.rows.begin(), png.rows.end());
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : png.rows) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    u32(z, b << 16 | a);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    return out;
+}
+
+// The pixels as SDL converts the whole decoded surface to 0xAARRGGBB.
+std::vector<std::uint32_t> pixelsBySurfaceConversion(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint32_t> out;
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!loaded) return out;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!argb) return out;
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * argb->pitch);
+        out.insert(out.end(), row, row + argb->w);
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return out;
+}
+
+}  // namespace
+
+// Every colour type decodes to what converting SDL's surface gives: colour
+// keys and palettes with transparency become alpha 0.
+TEST(DecodeImageTest, EveryColourTypeMatchesTheSurfaceConversion) {
+    struct Case {
+        const char* name;
+        HandPng png;
+        std::vector<std::uint32_t> expected;
+    };
+    const std::vector<std::uint8_t> rgbRows = {0, 10, 20, 30, 255, 0, 0, 1, 2, 3, 0, 40, 50, 60, 10, 20, 30, 0, 0, 0};
+    const std::vector<std::uint8_t> paletteRows = {0, 0, 1, 2, 0, 2, 1, 0};
+    const std::vector<std::uint8_t> palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    const Case cases[] = {
+        {"RGB", {2, 3, 2, rgbRows, {}, {}}, {0xFF0A141E, 0xFFFF0000, 0xFF010203, 0xFF28323C, 0xFF0A141E, 0xFF000000}},
+        {"RGB with a colour key", {2, 3, 2, rgbRows, {}, {0, 10, 0, 20, 0, 30}}, {}},
+        {"grey", {0, 3, 1, {0, 0, 128, 255}, {}, {}}, {0xFF000000, 0xFF808080, 0xFFFFFFFF}},
+        {"grey with a colour key", {0, 3, 1, {0, 0, 128, 255}, {}, {0, 128}}, {}},
+        {"palette", {3, 3, 2, paletteRows, palette, {}}, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF0000FF, 0xFF00FF00,
+                                                          0xFFFF0000}},
+        {"palette with one clear entry", {3, 3, 2, paletteRows, palette, {255, 0}}, {}},
+        {"palette with partial alpha", {3, 3, 2, paletteRows, palette, {128, 0, 255}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes = handPngBytes(c.png);
+        const std::vector<std::uint32_t> reference = pixelsBySurfaceConversion(bytes);
+        ASSERT_EQ(reference.size(), std::size_t{c.png.width} * c.png.height);
+        if (!c.expected.empty()) EXPECT_EQ(reference, c.expected);
+        std::string why;
+        auto image = platform::decodeImage(bytes, &why);
+        ASSERT_TRUE(image) << why;
+        EXPECT_EQ(image->width, static_cast<std::int32_t>(c.png.width));
+        EXPECT_EQ(image->height, static_cast<std::int32_t>(c.png.height));
+        EXPECT_EQ(image->pixels, reference);
+    }
+    // The keyed pixels are the clear ones.
+    auto keyed = platform::decodeImage(handPngBytes({2, 3, 2, rgbRows, {}, {0, 10, 0, 20, 0, 30}}));
+    ASSERT_TRUE(keyed);
+    EXPECT_EQ(keyed->pixels[0] >> 24, 0u);
+    EXPECT_EQ(keyed->pixels[4] >> 24, 0u);
+    EXPECT_EQ(keyed->pixels[1] >> 24, 0xFFu);
+}
+
+// Text and bytes read whole, also past the first block of a large file.
+TEST_F(AssetsTest, LargeFilesAreReadWhole) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += static_cast<char>('a' + i % 26);
+    text[5000] = '\0';
+    std::ofstream(dir.path() / "root/assets/data/big.txt", std::ios::binary) << text;
+    EXPECT_EQ(Assets::getText("assets/data/big.txt"), text);
+    auto bytes = Assets::getBytes("assets/data/big.txt");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), text);
+    std::ofstream(dir.path() / "root/assets/data/empty.txt");
+    EXPECT_EQ(Assets::getText("assets/data/empty.txt"), "");
 }

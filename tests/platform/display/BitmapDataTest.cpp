@@ -69,6 +69,40 @@ TEST(BitmapDataTest, CopyPixelsClipsAtEveryEdge) {
     }
 }
 
+// A plain copy keeps the source pixel, with alpha 255 where either image is
+// opaque; a copy within one image reads the rows before it writes them.
+TEST(BitmapDataTest, CopyPixelsAlphaOfOpaqueSidesAndCopiesWithinOneImage) {
+    struct Case {
+        bool sourceTransparent, destTransparent;
+        std::uint32_t expected;
+    };
+    for (Case c : {Case{true, true, 0x40A0B0C0}, Case{true, false, 0xFFA0B0C0}, Case{false, true, 0xFFA0B0C0},
+                   Case{false, false, 0xFFA0B0C0}}) {
+        auto src = BitmapData::create(3, 2, c.sourceTransparent, 0);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) src->setPixel32(x, y, 0x40A0B0C0);
+        auto dst = BitmapData::create(5, 4, c.destTransparent, 0x11223344);
+        const std::uint64_t before = dst->version();
+        dst->copyPixels(*src, src->rect(), Point(1, 1));
+        EXPECT_GT(dst->version(), before);
+        const std::uint32_t untouched = c.destTransparent ? 0x11223344u : 0xFF223344u;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const bool inside = x >= 1 && x < 4 && y >= 1 && y < 3;
+                EXPECT_EQ(dst->getPixel32(x, y), inside ? c.expected : untouched)
+                    << x << "," << y << " source transparent " << c.sourceTransparent << ", destination "
+                    << c.destTransparent;
+            }
+    }
+
+    auto strip = BitmapData::create(4, 4, true, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) strip->setPixel32(x, y, 0xFF000000u | (y * 4 + x));
+    strip->copyPixels(*strip, Rectangle(0, 0, 3, 3), Point(1, 1));  // overlapping, down and right
+    for (int y = 1; y < 4; ++y)
+        for (int x = 1; x < 4; ++x) EXPECT_EQ(strip->getPixel32(x, y), 0xFF000000u | ((y - 1) * 4 + x - 1)) << x << "," << y;
+}
+
 TEST(BitmapDataTest, CopyPixelsWithMergeAndAlphaImage) {
     auto src = BitmapData::create(2, 1, true, 0x80FF0000);  // half red
     auto dst = BitmapData::create(2, 1, true, 0xFF0000FF);  // blue

@@ -70,21 +70,31 @@ TEST_F(BackgroundTest, RepeatedImagesCoverTheScreenByWholeTiles) {
 // every pixel as in the tile, a fully transparent one as 0; an opaque tile
 // stays opaque.
 TEST_F(BackgroundTest, TilingKeepsEveryPixelOfTheTile) {
-    for (bool transparent : {true, false}) {
-        auto tile = make<platform::BitmapData>(3, 2, transparent, 0);
-        const std::uint32_t px[6] = {0x00FFFFFF, 0x80FF0000, 0xFF00FF00, 0x010000FF, 0x00000000, 0xFF123456};
-        for (int i = 0; i < 6; ++i) tile->setPixel32(i % 3, i / 3, px[i]);
-        ImageBackground bg(42, 0, "T", {}, 1, 1, true);
-        bg.img = tile;
-        bg.drawRepeated({}, 8, 5);
-        auto expected = make<platform::BitmapData>(bg.img->width(), bg.img->height(), true, 0);
-        for (int y = 0; y < expected->height(); y += 2)
-            for (int x = 0; x < expected->width(); x += 3)
-                expected->copyPixels(*tile, platform::Rectangle(0, 0, 3, 2), platform::Point(x, y), nullptr, nullptr,
-                                     true);
-        ASSERT_EQ(bg.img->width(), 9);
-        ASSERT_EQ(bg.img->height(), 6);
-        EXPECT_EQ(bg.img->pixels(), expected->pixels()) << "transparent " << transparent;
+    struct Size {
+        int screenW, screenH, w, h;
+    };
+    // Tiled both ways, only down, only across.
+    for (Size size : {Size{8, 5, 9, 6}, Size{2, 5, 3, 6}, Size{8, 1, 9, 2}}) {
+        for (bool transparent : {true, false}) {
+            auto tile = make<platform::BitmapData>(3, 2, transparent, 0);
+            const std::uint32_t px[6] = {0x00FFFFFF, 0x80FF0000, 0xFF00FF00, 0x010000FF, 0x00000000, 0xFF123456};
+            for (int i = 0; i < 6; ++i) tile->setPixel32(i % 3, i / 3, px[i]);
+            ImageBackground bg(42, 0, "T", {}, 1, 1, true);
+            bg.img = tile;
+            bg.drawRepeated({}, size.screenW, size.screenH);
+            EXPECT_TRUE(bg.repeated);
+            EXPECT_NE(bg.img, tile);
+            ASSERT_EQ(bg.img->width(), size.w);
+            ASSERT_EQ(bg.img->height(), size.h);
+            EXPECT_TRUE(bg.img->transparent());
+            auto expected = make<platform::BitmapData>(bg.img->width(), bg.img->height(), true, 0);
+            for (int y = 0; y < expected->height(); y += 2)
+                for (int x = 0; x < expected->width(); x += 3)
+                    expected->copyPixels(*tile, platform::Rectangle(0, 0, 3, 2), platform::Point(x, y), nullptr,
+                                         nullptr, true);
+            EXPECT_EQ(bg.img->pixels(), expected->pixels())
+                << size.screenW << "x" << size.screenH << " transparent " << transparent;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/models/scene/AutotileFormat.h"
 #include "engine/models/scene/Tile.h"
 #include "engine/models/scene/Tileset.h"
@@ -60,6 +62,19 @@ TEST_F(TilesetTest, TheSheetGetsAOnePixelGutterAroundEveryTile) {
     // Gutter corners stay transparent.
     EXPECT_EQ(g.getPixel32(34, 0), 0u);
     EXPECT_EQ(g.getPixel32(0, 33), 0u);
+    // Every pixel: the tile's own pixel at the nearest place inside it, or 0
+    // in a corner of the gutter.
+    int wrong = 0;
+    for (int y = 0; y < 34; ++y)
+        for (int x = 0; x < 68; ++x) {
+            const int tile = x / 34, lx = x % 34 - 1, ly = y - 1;
+            const bool cornerX = lx < 0 || lx > 31, cornerY = ly < 0 || ly > 31;
+            const std::uint32_t want = cornerX && cornerY
+                                           ? 0u
+                                           : sheetColour(tile * 32 + std::clamp(lx, 0, 31), std::clamp(ly, 0, 31));
+            wrong += g.getPixel32(x, y) != want;
+        }
+    EXPECT_EQ(wrong, 0);
     EXPECT_EQ(t->tilesheet->tileCount(), 2);
     EXPECT_EQ(t->tilesheet->tileRect(1).x, 35);
     EXPECT_EQ(t->data, (std::vector<double>{0, 0, 0}));

@@ -4,6 +4,7 @@
 #include "engine/models/scene/layers/BackgroundLayer.h"
 #include "runtime/Error.h"
 #include "tests/engine/models/scene/SceneFixture.h"
+#include "tests/support/OffscreenGL.h"
 #include "tests/support/TraceCapture.h"
 
 using quarvel::BackgroundLayer;
@@ -105,6 +106,39 @@ TEST_F(BackgroundLayerTest, RepeatingImagesFollowTheCameraInNineCopies) {
     l->setScrollSpeed(50, 0);
     EXPECT_DOUBLE_EQ(s->xVelocity, 50);
     EXPECT_FALSE(s->scrolling);
+}
+
+// A repeating background on a drawn frame: every screen pixel is the tile's
+// pixel at its place in the endless tiling, before and after the camera moves.
+TEST_F(BackgroundLayerTest, ARepeatingBackgroundDrawsTheTileEverywhere) {
+    testsupport::FrameReader frames;
+    if (!frames.ok()) GTEST_SKIP() << "no GL context on this machine (SDL offscreen driver / EGL unavailable)";
+    constexpr int tw = 48, th = 40, sw = 1280, sh = 960;
+    auto model = background(140, tw, th, {}, true);
+    auto tileColour = [](int x, int y) {
+        return 0xFF000000u | std::uint32_t(x * 5) << 16 | std::uint32_t(y * 6) << 8 | std::uint32_t((x + y) & 0xFF);
+    };
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) model->img->setPixel32(x, y, tileColour(x, y));
+    auto l = layer(140);
+    l->load();
+    auto s = runtime::cast<ScrollingBitmap>(l->bgChild);
+    ASSERT_TRUE(s);
+    for (double cameraX : {0.0, -3000.0, -70.0}) {
+        l->updatePosition(cameraX, -36, 10);
+        const int ox = static_cast<int>(s->images[0]->x()), oy = static_cast<int>(s->images[0]->y());
+        const std::vector<std::uint32_t> frame = frames.read(*l, sw, sh);
+        ASSERT_EQ(frame.size(), std::size_t{sw} * sh);
+        int wrong = 0;
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x) {
+                const std::uint32_t want = tileColour(((x - ox) % tw + tw) % tw, ((y - oy) % th + th) % th);
+                if (frame[std::size_t(y) * sw + x] != want && ++wrong <= 3)
+                    ADD_FAILURE() << "camera " << cameraX << ": pixel " << x << "," << y << " is " << std::hex
+                                  << frame[std::size_t(y) * sw + x] << ", not " << want;
+            }
+        EXPECT_EQ(wrong, 0) << "camera " << cameraX;
+    }
 }
 
 TEST_F(BackgroundLayerTest, DriftAdvancesByAFixedAmountPerStep) {
