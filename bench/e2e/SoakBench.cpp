@@ -139,8 +139,13 @@ void BM_PhysicsSceneSoak(benchmark::State& state) {
         };
         state.counters["crates_listed"] = listLength(engine.actorsOfType);
         state.counters["crates_pooled"] = listLength(engine.recycledActorsOfType);
-        std::string line = "resident MB after warm-up " + std::to_string(start) + ", then";
-        for (double s : samples) line += " " + std::to_string(s);
+        std::string line = "resident MB after warm-up ";
+        line += std::to_string(start);
+        line += ", then";
+        for (double s : samples) {
+            line += ' ';
+            line += std::to_string(s);
+        }
         state.SetLabel(line);
         std::fprintf(stderr, "%s; end %.1f MB after %ld steps (%ld seconds)\n", line.c_str(), end, steps, second);
     }

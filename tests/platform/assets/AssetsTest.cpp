@@ -212,7 +212,9 @@ TEST(DecodeImageTest, EveryColourTypeMatchesTheSurfaceConversion) {
         const std::vector<std::uint8_t> bytes = handPngBytes(c.png);
         const std::vector<std::uint32_t> reference = pixelsBySurfaceConversion(bytes);
         ASSERT_EQ(reference.size(), std::size_t{c.png.width} * c.png.height);
-        if (!c.expected.empty()) EXPECT_EQ(reference, c.expected);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(reference, c.expected);
+        }
         std::string why;
         auto image = platform::decodeImage(bytes, &why);
         ASSERT_TRUE(image) << why;
