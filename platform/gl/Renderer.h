@@ -193,6 +193,7 @@ private:
     std::vector<CoverRect> occluders_;
     bool hasMinMax_ = false;
     bool canBlit_ = false;
+    bool toldNoWindowStencil_ = false;
     bool outlineClip_ = false;  // the frame being drawn clips by an outline
     std::unique_ptr<RenderTarget> windowProxy_;
     std::unique_ptr<RenderTarget> scratch_;
