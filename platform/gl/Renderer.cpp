@@ -146,49 +146,6 @@ Matrix snapped(Matrix m, bool snap) {
     return m;
 }
 
-// Compiles and links one drawing program, its attributes bound to the places
-// the vertex stream gives them before the one link (a program linked again
-// after binding may keep the first link's places on some drivers).
-std::uint32_t buildDrawingProgram(const char* vertexSource, const char* fragmentSource) {
-    GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
-    const char* sources[2] = {vertexSource, fragmentSource};
-    bool compiled = true;
-    for (int i = 0; i < 2; ++i) {
-        glShaderSource(shaders[i], 1, &sources[i], nullptr);
-        glCompileShader(shaders[i]);
-        GLint ok = 0;
-        glGetShaderiv(shaders[i], GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {};
-            glGetShaderInfoLog(shaders[i], sizeof log, nullptr, log);
-            PTRACE("shader compile failed: " << log);
-            compiled = false;
-        }
-    }
-    GLuint program = 0;
-    if (compiled) {
-        program = glCreateProgram();
-        glAttachShader(program, shaders[0]);
-        glAttachShader(program, shaders[1]);
-        glBindAttribLocation(program, 0, "aPos");
-        glBindAttribLocation(program, 1, "aUV");
-        glBindAttribLocation(program, 2, "aColor");
-        glLinkProgram(program);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {};
-            glGetProgramInfoLog(program, sizeof log, nullptr, log);
-            PTRACE("shader link failed: " << log);
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    glDeleteShader(shaders[0]);
-    glDeleteShader(shaders[1]);
-    return program;
-}
-
 // The renderer that serves BitmapData.draw (the last one made).
 Renderer* activeRenderer = nullptr;
 
@@ -198,7 +155,7 @@ Renderer::Renderer(GLContext& context) : context_(context) {
     context_.makeCurrent();
     const char* fragments[kPrograms] = {kFragmentPlain, kFragmentTinted, kFragmentFlat, kFragmentOffset};
     for (int i = 0; i < kPrograms; ++i) {
-        std::uint32_t p = buildDrawingProgram(kVertex, fragments[i]);
+        std::uint32_t p = realGL().buildProgram(kVertex, fragments[i]);
         if (!p) {
             PTRACE("renderer: the drawing program could not be built");
             for (int j = 0; j < i; ++j) glDeleteProgram(programs_[j].id);
@@ -206,6 +163,10 @@ Renderer::Renderer(GLContext& context) : context_(context) {
             program_ = 0;
             return;
         }
+        glBindAttribLocation(p, 0, "aPos");
+        glBindAttribLocation(p, 1, "aUV");
+        glBindAttribLocation(p, 2, "aColor");
+        glLinkProgram(p);
         Program& pr = programs_[i];
         pr.id = p;
         pr.uProj = glGetUniformLocation(p, "uProj");
