@@ -68,11 +68,11 @@ void runLevelFrames(benchmark::State& state, FramePart part) {
     for (auto _ : state) {
         if (part == FramePart::Draw) {
             draw(stage);
+            ++frameCount;
         } else {
             // one frame of the application's pacing (now and then none or two)
             frameCount += game.app().advance(kFrameMs);
         }
-        if (part == FramePart::Draw) ++frameCount;
         // back and forth along the floor, far from the spikes
         if (frameCount % 120 == 0) {
             game.harness.injectKeyUp(frameCount % 240 ? SDLK_RIGHT : SDLK_LEFT);

@@ -77,6 +77,12 @@ BitmapData::BitmapData(std::int32_t width, std::int32_t height, bool transparent
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill);
 }
 
+BitmapData::BitmapData(std::int32_t width, std::int32_t height, std::vector<std::uint32_t>&& pixels, bool transparent)
+    : width_(width), height_(height), transparent_(transparent), pixels_(std::move(pixels)), id_(nextId++) {
+    if (!transparent_)
+        for (auto& p : pixels_) p |= 0xFF000000u;
+}
+
 BitmapData::~BitmapData() {
     if (cpuStale_) forgetStale(this);
     if (gpu_.texture) releasedTextures().emplace_back(gpu_.context, gpu_.texture);
@@ -96,23 +102,12 @@ runtime::Ref<BitmapData> BitmapData::fromImage(const Image& image, bool transpar
 }
 
 runtime::Ref<BitmapData> BitmapData::fromImage(Image&& image, bool transparent) {
-    if (image.width < 1 || image.height < 1 ||
+    if (image.width < 1 || image.height < 1 || image.width > 16384 || image.height > 16384 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
         PTRACE("BitmapData.fromImage: bad image " << image.width << "x" << image.height);
         return nullptr;
     }
-    const bool inRange = image.width <= 16384 && image.height <= 16384;
-    // Made at the smallest size, then given the pixels: they are not filled first.
-    // (An oversized one goes through the constructor, which reports it.)
-    auto bd = inRange ? create(1, 1, transparent, 0) : create(image.width, image.height, transparent, 0);
-    if (inRange) {
-        bd->width_ = image.width;
-        bd->height_ = image.height;
-    }
-    bd->pixels_ = std::move(image.pixels);
-    if (!transparent)
-        for (auto& p : bd->pixels_) p |= 0xFF000000u;
-    return bd;
+    return runtime::make<BitmapData>(image.width, image.height, std::move(image.pixels), transparent);
 }
 
 runtime::Ref<BitmapData> BitmapData::fromAsset(std::string_view path) {

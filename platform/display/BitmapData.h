@@ -29,6 +29,8 @@ class BitmapData : public runtime::Object {
 public:
     // A size below 1 or above 16384 is traced and clamped.
     BitmapData(std::int32_t width, std::int32_t height, bool transparent = true, std::uint32_t fill = 0xFFFFFFFF);
+    // Takes over the pixels of a width x height image whose size is in range.
+    BitmapData(std::int32_t width, std::int32_t height, std::vector<std::uint32_t>&& pixels, bool transparent);
     ~BitmapData() override;
 
     static runtime::Ref<BitmapData> create(std::int32_t width, std::int32_t height, bool transparent = true,
@@ -36,7 +38,8 @@ public:
     // From an image asset by relative path; null (and a trace line) when it cannot be read.
     static runtime::Ref<BitmapData> fromAsset(std::string_view path);
     static runtime::Ref<BitmapData> fromImage(const struct Image& image, bool transparent = true);
-    // The same, taking the image's pixels over.
+    // The same, taking the image's pixels over. An image of a bad size (pixels
+    // that do not match it, a side below 1 or above 16384) gives null and a trace.
     static runtime::Ref<BitmapData> fromImage(struct Image&& image, bool transparent = true);
     // From PNG (or other image) bytes.
     static runtime::Ref<BitmapData> fromBytes(const std::vector<std::uint8_t>& bytes);

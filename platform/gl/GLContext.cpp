@@ -64,12 +64,11 @@ std::unique_ptr<GLContext> GLContext::create(const GLContextOptions& o) {
         ctx->window_ = w;
         ctx->context_ = c;
         ctx->es_ = a.es;
-        int stencil = 0;
-        SDL_GL_MakeCurrent(w, c);
-        if (SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil) == 0) ctx->stencilBits_ = stencil;
         ctx->fullscreen_ = o.fullscreen;
         ctx->id_ = nextContextId++;
         SDL_GL_MakeCurrent(w, c);
+        int stencil = 0;
+        if (SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil) == 0) ctx->stencilBits_ = stencil;
         if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync) SDL_GL_SetSwapInterval(0);
         return ctx;
     }

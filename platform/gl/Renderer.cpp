@@ -290,14 +290,16 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
     // A window without a stencil buffer: a frame that clips by an outline is
     // drawn into a target of the window's size (which gets one) and copied.
     const RenderTarget* proxy = nullptr;
-    if (!target && !capture_ && outlineClip_ && context_.stencilBits() == 0 && !canBlit_ && !toldNoWindowStencil_) {
-        PTRACE("renderer: the window has no stencil buffer and GL cannot copy framebuffers; outlines clip to their box");
-        toldNoWindowStencil_ = true;
-    }
-    if (!target && !capture_ && outlineClip_ && context_.stencilBits() == 0 && canBlit_) {
-        if (!windowProxy_ || windowProxy_->width() != w || windowProxy_->height() != h)
-            windowProxy_ = RenderTarget::create(w, h);
-        proxy = windowProxy_.get();
+    if (!target && !capture_ && outlineClip_ && context_.stencilBits() == 0) {
+        if (canBlit_) {
+            if (!windowProxy_ || windowProxy_->width() != w || windowProxy_->height() != h)
+                windowProxy_ = RenderTarget::create(w, h);
+            proxy = windowProxy_.get();
+        } else if (!toldNoWindowStencil_) {
+            PTRACE("renderer: the window has no stencil buffer and GL cannot copy framebuffers; outlines clip to "
+                   "their box");
+            toldNoWindowStencil_ = true;
+        }
     }
     if (proxy) {
         if (clearColor) {

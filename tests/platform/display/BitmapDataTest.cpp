@@ -1,6 +1,7 @@
 // Pixel operations of BitmapData on the CPU, blend formulas and tile records.
 #include <gtest/gtest.h>
 
+#include "platform/assets/Assets.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
@@ -21,6 +22,27 @@ TEST(BitmapDataTest, CreateFillsAndClampsToOpaque) {
     EXPECT_EQ(opaque->getPixel32(0, 0), 0xFF123456u);
     opaque->setPixel32(1, 1, 0x10ABCDEF);
     EXPECT_EQ(opaque->getPixel32(1, 1), 0xFFABCDEFu);
+}
+
+// An image becomes a bitmap of its own size with its own pixels (made opaque
+// when asked); one whose size is out of range or does not match its pixels
+// gives none, with a trace, never a bitmap smaller than its pixels.
+TEST(BitmapDataTest, FromImageTakesThePixelsOfAnImageOfAGoodSize) {
+    Image small{2, 1, {0x80112233u, 0x00445566u}};
+    auto kept = BitmapData::fromImage(small);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->width(), 2);
+    EXPECT_EQ(kept->getPixel32(0, 0), 0x80112233u);
+    auto opaque = BitmapData::fromImage(Image(small), false);
+    ASSERT_TRUE(opaque);
+    EXPECT_EQ(opaque->getPixel32(1, 0), 0xFF445566u);
+
+    for (Image bad : {Image{16385, 1, std::vector<std::uint32_t>(16385)}, Image{2, 2, {1, 2, 3}}, Image{0, 0, {}}}) {
+        SCOPED_TRACE(std::to_string(bad.width) + "x" + std::to_string(bad.height));
+        TraceCapture trace;
+        EXPECT_FALSE(BitmapData::fromImage(std::move(bad)));
+        EXPECT_TRUE(trace.contains("bad image"));
+    }
 }
 
 TEST(BitmapDataTest, PixelAccessOutsideTheImage) {
