@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/run/GameSettings.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/behavior/Attribute.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/graphics/G.h"

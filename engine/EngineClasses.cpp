@@ -1,9 +1,10 @@
 #include "engine/EngineClasses.h"
 
 #include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Joystick.h"
+#include "engine/input/Input.h"
+#include "engine/input/Joystick.h"
 #include "engine/behavior/Script.h"
+#include "engine/event/EventMaster.h"
 #include "engine/graphics/GraphicsClasses.h"
 #include "engine/graphics/SheetAnimation.h"
 #include "engine/graphics/fonts/BitmapFont.h"

@@ -7,7 +7,7 @@
 
 #include "engine/Engine.h"
 #include "platform/app/FatalError.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/behavior/Script.h"
 #include "engine/event/ListenerMap.h"

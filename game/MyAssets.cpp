@@ -6,7 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/models/actor/Actor.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/models/Data.h"
 #include "game/MyAssetsFiles.h"
 #include "platform/assets/Assets.h"

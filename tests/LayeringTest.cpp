@@ -1,9 +1,9 @@
 // The layers, read from the include lines of the sources: nothing includes a
 // layer above its own (runtime < platform < engine < game < app, and no
 // library includes the tests or the tools), and the engine's folders include
-// one another without a cycle, except the engine's own files and the two
-// folders whose code calls the engine's operations back: the actor
-// (engine/models/actor) and the scripts (engine/behavior). The data model's
+// one another without a cycle, except the engine's own files and the three
+// folders whose code calls the engine back: the actor (engine/models/actor),
+// the scripts (engine/behavior) and the input (engine/input). The data model's
 // folders still need one another; that tangle is named below and may not
 // take in any other folder.
 //
@@ -88,10 +88,11 @@ std::string folderOf(const std::string& path) {
 }
 
 // Folder dependencies that may close a cycle: the actor's and the scripts'
-// calls of the engine's operations.
+// calls of the engine's operations, and the input's calls of its listener lists.
 const std::set<std::pair<std::string, std::string>> kAllowedBackEdges = {
     {"engine/models/actor", "engine"},
     {"engine/behavior", "engine"},
+    {"engine/input", "engine"},
 };
 
 // The folders of the data model and the scripts that still include one

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/ScriptCatalogue.h"
 #include "platform/input/Mouse.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/models/actor/Actor.h"

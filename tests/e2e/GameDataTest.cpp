@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/actor/Actor.h"

@@ -2,7 +2,7 @@
 // internal controls, settings, game attributes, atlases, pause and by-name access.
 #include <gtest/gtest.h>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/behavior/Script.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/models/GameModel.h"

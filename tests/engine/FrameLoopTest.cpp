@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/graphics/AbstractAnimation.h"
 #include "engine/models/scene/Layer.h"
 #include "engine/behavior/Script.h"

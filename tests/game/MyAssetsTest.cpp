@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/io/AbstractReader.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/behavior/DataHooks.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"

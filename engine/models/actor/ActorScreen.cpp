@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/physics/Body.h"

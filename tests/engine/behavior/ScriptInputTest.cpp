@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "platform/input/KeyboardEvent.h"
 #include "platform/input/Mouse.h"
 #include "platform/storage/StorageRecord.h"

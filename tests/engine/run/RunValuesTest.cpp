@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/behavior/Script.h"
 #include "engine/event/EventMaster.h"
 #include "engine/run/RunValues.h"

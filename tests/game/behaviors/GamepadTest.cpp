@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "game/behaviors/Gamepad.h"
 #include "tests/game/flow/ServicesFixture.h"
 

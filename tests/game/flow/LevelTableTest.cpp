@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "game/MyAssets.h"
 #include "game/flow/LevelFactory.h"
 #include "runtime/IntMap.h"

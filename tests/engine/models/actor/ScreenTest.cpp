@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/behavior/Script.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/models/actor/Actor.h"
@@ -19,7 +19,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "runtime/Error.h"
 #include "runtime/IntMap.h"
-#include "tests/engine/InputFixture.h"
+#include "tests/engine/input/InputFixture.h"
 #include "platform/app/Application.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"

@@ -1,12 +1,12 @@
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 
 #include <cmath>
 #include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/JoystickButton.h"
-#include "engine/Key.h"
+#include "engine/input/JoystickButton.h"
+#include "engine/input/Key.h"
 #include "engine/event/ListenerCalls.h"
 #include "engine/utils/Utils.h"
 #include "platform/app/Application.h"

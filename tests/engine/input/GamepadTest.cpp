@@ -2,10 +2,10 @@
 
 #include <fstream>
 
-#include "engine/JoystickButton.h"
+#include "engine/input/JoystickButton.h"
 #include "engine/utils/Utils.h"
 #include "platform/storage/StorageRecord.h"
-#include "tests/engine/InputFixture.h"
+#include "tests/engine/input/InputFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
 

@@ -1,4 +1,4 @@
-#include "engine/JoystickButton.h"
+#include "engine/input/JoystickButton.h"
 
 #include <string_view>
 

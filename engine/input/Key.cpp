@@ -1,4 +1,4 @@
-#include "engine/Key.h"
+#include "engine/input/Key.h"
 
 #include <string>
 #include <utility>

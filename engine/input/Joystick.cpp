@@ -1,4 +1,4 @@
-#include "engine/Joystick.h"
+#include "engine/input/Joystick.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include <SDL.h>
 
-#include "tests/engine/InputFixture.h"
+#include "tests/engine/input/InputFixture.h"
 #include "tests/support/TraceCapture.h"
 #include "platform/gesture/SwipeDetector.h"
 #include "runtime/ClassInfo.h"

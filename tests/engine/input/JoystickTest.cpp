@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/Joystick.h"
+#include "engine/input/Joystick.h"
 #include "platform/app/Application.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Sprite.h"

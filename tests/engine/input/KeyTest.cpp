@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Key.h"
+#include "engine/input/Key.h"
 
 using quarvel::Key;
 
