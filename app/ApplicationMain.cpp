@@ -7,6 +7,10 @@
 
 #include "app/DocumentClass.h"
 #include "app/Universal.h"
+#include "engine/EngineClasses.h"
+#include "engine/run/GameSettings.h"
+#include "game/GameClasses.h"
+#include "game/MyAssets.h"
 #include "platform/app/Application.h"
 #include "platform/app/FatalError.h"
 #include "platform/assets/Assets.h"
@@ -42,6 +46,14 @@ platform::WindowConfig ApplicationMain::windowConfig() {
     c.flags = platform::windowflag::HARDWARE | platform::windowflag::VSYNC | platform::windowflag::ALLOW_SHADERS;
     c.title = TITLE;
     return c;
+}
+
+void ApplicationMain::registerClasses(std::optional<std::int32_t> firstScene) {
+    quarvel::registerEngineClasses();
+    scripts::registerGameClasses();
+    Universal::staticClass();
+    DocumentClass::staticClass();
+    quarvel::GameSettings::use(scripts::MyAssets::staticClass().name(), firstScene);
 }
 
 void ApplicationMain::main() {

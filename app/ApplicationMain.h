@@ -2,7 +2,9 @@
 // Start-up: hands the platform the application identity and window
 // configuration, and, once the window exists, starts the document class.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -22,6 +24,10 @@ public:
 
     // The window configuration: 640 x 480, 65 fps, black, hardware | vsync | shaders.
     static platform::WindowConfig windowConfig();
+
+    // Registers every class by name and tells the engine which of them holds
+    // the game's settings and, when given, the scene to start on.
+    static void registerClasses(std::optional<std::int32_t> firstScene = std::nullopt);
 
     // Identity and window on the current application; the window-ready callback
     // runs from inside. The application tells whether the window was made.

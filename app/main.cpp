@@ -13,13 +13,8 @@
 #include <string>
 
 #include "app/ApplicationMain.h"
-#include "app/DocumentClass.h"
-#include "app/Universal.h"
 #include "engine/Engine.h"
-#include "engine/EngineClasses.h"
 #include "engine/models/scene/Scene.h"
-#include "game/GameClasses.h"
-#include "game/MyAssets.h"
 #include "platform/app/Application.h"
 #include "platform/app/FatalError.h"
 #include "platform/display/Stage.h"
@@ -59,13 +54,6 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-void registerClasses() {
-    quarvel::registerEngineClasses();
-    scripts::registerGameClasses();
-    Universal::staticClass();
-    DocumentClass::staticClass();
-}
-
 // Lets go of the engine and the objects it holds while the application (its
 // stage, its GL context) still exists: nothing the run made is freed after it.
 struct ReleaseEngineFirst {
@@ -73,8 +61,7 @@ struct ReleaseEngineFirst {
 };
 
 int run(const Options& options) {
-    registerClasses();
-    if (options.scene) scripts::MyAssets::initSceneID = *options.scene;
+    ApplicationMain::registerClasses(options.scene);
     // A run without a window only when asked for: --headless or the dummy driver.
     auto app = std::make_unique<platform::Application>(options.headless ? platform::AppBackend::Headless
                                                                         : platform::AppBackend::Sdl);

@@ -104,8 +104,7 @@ void Engine::resetStatics() {
 
 namespace {
 
-// This game's settings, used when the game's settings class is not registered.
-constexpr std::int32_t kInitSceneID = 63;
+// The settings used when the game's settings class does not give them.
 constexpr std::int32_t kStageWidth = 640;
 constexpr std::int32_t kStageHeight = 480;
 constexpr std::int32_t kSoundChannels = 32;
@@ -137,7 +136,7 @@ Engine::Engine(const Ref<platform::Sprite>& rootSprite) : gameAttributes(make<Ma
     // Kept for the caller: a constructor that threw would leave the statics
     // above holding an object that is gone.
     try {
-        begin(GameSettings::integer("initSceneID", kInitSceneID));
+        begin(GameSettings::firstScene());
     } catch (...) {
         startFailure = std::current_exception();
     }

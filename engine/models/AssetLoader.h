@@ -1,7 +1,8 @@
 #pragma once
 // What the game's asset class does for the resource database: it registers the
 // game's images (and font descriptions) and its scene list. The game's class is
-// created by name ("scripts.MyAssets") and implements this beside Object.
+// created by the name the application gives (GameSettings::use) and implements
+// this beside Object.
 
 #include "runtime/IntMap.h"
 #include "runtime/Dynamic.h"

@@ -13,6 +13,7 @@
 #include "engine/models/ModelClasses.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Sprite.h"
+#include "engine/run/GameSettings.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
@@ -36,9 +37,12 @@ Data* Data::get() {
     Ref<Data> data = make<Data>();
     instance = data;
     data->installHooks();
-    Ref<runtime::Object> loader = runtime::ClassRegistry::create(LOADER_CLASS, {});
+    // The game's asset class is its settings class.
+    const std::string& loaderClass = GameSettings::className();
+    Ref<runtime::Object> loader = runtime::ClassRegistry::create(loaderClass, {});
     if (!loader)
-        QTRACE(std::string("Data - no asset class is registered as ") + LOADER_CLASS +
+        QTRACE((loaderClass.empty() ? std::string("Data - no asset class is named")
+                                    : "Data - no asset class is registered as " + loaderClass) +
                ": images load when first asked for and no scene names are registered");
     theLoader = loader;
     data->loader = loader;

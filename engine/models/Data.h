@@ -33,9 +33,6 @@ class Behavior;
 class Data : public runtime::Object {
     RUNTIME_CLASS()
 public:
-    // The class name the game registers its asset class under.
-    static constexpr const char* LOADER_CLASS = "scripts.MyAssets";
-
     static runtime::Ref<Data> instance;
     // The game's asset class instance (an AssetLoader), null when none is registered.
     static runtime::Ref<runtime::Object> theLoader;

@@ -6,8 +6,35 @@ namespace quarvel {
 
 using runtime::Dynamic;
 
+namespace {
+
+std::string& settingsClass() {
+    static std::string name;
+    return name;
+}
+
+std::optional<std::int32_t>& startScene() {
+    static std::optional<std::int32_t> id;
+    return id;
+}
+
+}  // namespace
+
+void GameSettings::use(std::string className, std::optional<std::int32_t> firstScene) {
+    settingsClass() = std::move(className);
+    startScene() = firstScene;
+}
+
+const std::string& GameSettings::className() { return settingsClass(); }
+
+std::int32_t GameSettings::firstScene() {
+    if (startScene()) return *startScene();
+    return integer("initSceneID", 0);
+}
+
 Dynamic GameSettings::get(std::string_view name) {
-    const runtime::ClassInfo* cls = runtime::ClassRegistry::find(CLASS_NAME);
+    if (settingsClass().empty()) return {};
+    const runtime::ClassInfo* cls = runtime::ClassRegistry::find(settingsClass());
     if (!cls || !runtime::reflect::hasStatic(*cls, name)) return {};
     return runtime::reflect::getStatic(*cls, name);
 }

@@ -1,9 +1,13 @@
 #pragma once
 // The game's compiled-in settings as the engine reads them: statics of the
 // game's settings class, looked up by name, so that the engine does not depend
-// on the game's code. A missing class or static gives the caller's fallback.
+// on the game's code. The application names that class before the engine
+// starts; a class not named or not registered, or a missing static, gives the
+// caller's fallback.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "runtime/Dynamic.h"
@@ -12,8 +16,15 @@ namespace quarvel {
 
 class GameSettings {
 public:
-    // The registered name of the game's settings class.
-    static constexpr std::string_view CLASS_NAME = "scripts.MyAssets";
+    // Told by the application before the engine starts: the registered class
+    // that holds the game's settings (also its asset class), and a scene to
+    // start on in place of the setting "initSceneID" (none: the setting's).
+    static void use(std::string className, std::optional<std::int32_t> firstScene = std::nullopt);
+    // Empty until the application names one.
+    static const std::string& className();
+    // The scene the engine starts on: the one told, else the setting
+    // "initSceneID", else 0.
+    static std::int32_t firstScene();
 
     // Null when the class or the static is missing.
     static runtime::Dynamic get(std::string_view name);

@@ -68,8 +68,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         MyAssets::resetSettings();
         Capabilities::overrideScreen(Capabilities::Screen{1920, 1080, 96});
-        scripts::registerGameClasses();
-        Universal::staticClass();
+        ApplicationMain::registerClasses();
     }
     void TearDown() override {
         // The target belongs to the application's context.

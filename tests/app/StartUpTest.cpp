@@ -33,9 +33,7 @@ TEST(StartUp, FromTheEntryToTheEngine) {
     fs::current_path(bin);
     MyAssets::resetSettings();
     platform::Capabilities::overrideScreen(platform::Capabilities::Screen{1920, 1080, 96});
-    scripts::registerGameClasses();
-    Universal::staticClass();
-    DocumentClass::staticClass();
+    ApplicationMain::registerClasses();
 
     {
         platform::Application app(platform::AppBackend::Headless);

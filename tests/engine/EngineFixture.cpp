@@ -5,6 +5,7 @@
 #include "engine/behavior/DataHooks.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
+#include "engine/run/GameSettings.h"
 #include "runtime/ClassBuilder.h"
 
 namespace coretest {
@@ -39,7 +40,7 @@ class SettingsClass : public runtime::Object {
 
 const runtime::ClassInfo& SettingsClass::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<SettingsClass>(
-        "scripts.MyAssets", &Object::staticClass(), [](runtime::ClassBuilder<SettingsClass>& b) {
+        "tests.Settings", &Object::staticClass(), [](runtime::ClassBuilder<SettingsClass>& b) {
             b.staticVar("physicsMode", &Settings::physicsMode)
                 .staticVar("stageWidth", &Settings::stageWidth)
                 .staticVar("stageHeight", &Settings::stageHeight)
@@ -49,7 +50,7 @@ const runtime::ClassInfo& SettingsClass::staticClass() {
     return info;
 }
 
-void registerSettings() { SettingsClass::staticClass(); }
+void registerSettings() { quarvel::GameSettings::use(SettingsClass::staticClass().name()); }
 
 std::string prepareFixtureScene(testsupport::EngineHarness& harness, const std::string& title, int width, int height,
                                 const std::string& imgBase, double scale, bool needGL) {

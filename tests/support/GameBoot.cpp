@@ -3,11 +3,7 @@
 #include <cstdlib>
 
 #include "app/ApplicationMain.h"
-#include "app/DocumentClass.h"
-#include "app/Universal.h"
 #include "engine/Engine.h"
-#include "engine/EngineClasses.h"
-#include "game/GameClasses.h"
 #include "game/MyAssets.h"
 #include "platform/system/Capabilities.h"
 
@@ -24,14 +20,10 @@ std::string GameBoot::start(std::optional<std::int32_t> scene, bool withGL, cons
     fs::current_path(data);
     harness.useData(data);
 
-    quarvel::registerEngineClasses();
-    scripts::registerGameClasses();
-    Universal::staticClass();
-    DocumentClass::staticClass();
+    ApplicationMain::registerClasses(scene);
     scripts::MyAssets::resetSettings();
     // A screen of the stage's own size: the root is not scaled.
     platform::Capabilities::overrideScreen(platform::Capabilities::Screen{640, 480, 72});
-    if (scene) scripts::MyAssets::initSceneID = *scene;
 
     // The entry creates the application the harness made.
     harness.application();

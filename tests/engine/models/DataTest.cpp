@@ -80,7 +80,7 @@ TEST_F(DataTest, LoadsEveryKindAndIndexesThemByIdNameAndKind) {
     Data* data = Data::get();
     ASSERT_TRUE(data);
     EXPECT_EQ(Data::instance.get(), data);
-    EXPECT_TRUE(trace.contains("scripts.MyAssets"));  // no asset class in this program
+    EXPECT_TRUE(trace.contains("Data - no asset class is"));  // none in this program
 
     EXPECT_TRUE(data->resourceAs<Tileset>(1));
     EXPECT_TRUE(data->resourceAs<ImageBackground>(2));

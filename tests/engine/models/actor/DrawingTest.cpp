@@ -11,6 +11,7 @@
 #include "engine/graphics/SheetAnimation.h"
 #include "engine/models/actor/Animation.h"
 #include "engine/models/actor/Actor.h"
+#include "engine/run/GameSettings.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Tilesheet.h"
@@ -36,7 +37,7 @@ class SnapSettings : public runtime::Object {
 
 const runtime::ClassInfo& SnapSettings::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<SnapSettings>(
-        "scripts.MyAssets", &runtime::Object::staticClass(),
+        "tests.SnapSettings", &runtime::Object::staticClass(),
         [](runtime::ClassBuilder<SnapSettings>& b) { b.staticVar("pixelsnap", &pixelsnap); });
     return info;
 }
@@ -210,7 +211,7 @@ TEST_F(DrawingTest, PausedActorKeepsItsTransform) {
 }
 
 TEST_F(DrawingTest, PixelSnapRoundsTheDrawnPositionHalfUp) {
-    SnapSettings::staticClass();
+    quarvel::GameSettings::use(SnapSettings::staticClass().name());
     Engine::SCALE = 2;
     Ref<Actor> a = actor(16, 8);
     struct Case {
