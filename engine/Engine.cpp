@@ -593,6 +593,8 @@ const runtime::ClassInfo& Engine::staticClass() {
         describeActorMembers(b);
         describeSceneMembers(b);
         describeRegionMembers(b);
+        describeTableMembers(b);
+        describeJointMembers(b);
     });
     return info;
 }

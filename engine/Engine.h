@@ -425,6 +425,11 @@ public:
     b2Body* groundBody();
     // By-name entries of the operations above, for Engine's class table.
     static void describeRegionMembers(runtime::ClassBuilder<Engine>& b);
+    // By-name entries of the joint operations that take bodies and joints.
+    static void describeJointMembers(runtime::ClassBuilder<Engine>& b);
+    // By-name entries of the scene's tables by id (live views), the pause
+    // test and the vector unit conversions, for Engine's class table.
+    static void describeTableMembers(runtime::ClassBuilder<Engine>& b);
 
     // ---- what the scene's models ask of the engine ----
     PhysicsWorld* physicsWorld() override { return world.get(); }

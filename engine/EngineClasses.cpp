@@ -17,6 +17,7 @@
 #include "engine/models/collision/CollisionClasses.h"
 #include "engine/models/scene/Scene.h"
 #include "engine/physics/PhysicsClasses.h"
+#include "engine/utils/PolyDecompBayazit.h"
 #include "platform/app/Application.h"
 #include "platform/display/DisplayClasses.h"
 #include "platform/geom/GeomClasses.h"
@@ -48,6 +49,8 @@ void registerEngineClasses() {
     registerTransitionClasses();
     registerShaderClasses();
     registerEngineBehaviorClasses();
+    EventMaster::staticClass();
+    registerUtilityClasses();
     SheetAnimation::staticClass();
     registerGraphicsClasses();
     Actor::staticClass();

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "engine/models/actor/Actor.h"
+#include "engine/physics/PhysicsClasses.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsVector.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
 #include "runtime/Trace.h"
 
@@ -217,6 +221,87 @@ b2PrismaticJoint* Engine::createSlidingJoint(b2Body* one, b2Body* two, const b2V
     def.maxMotorForce = static_cast<float>(maxMotorForce);
     def.motorSpeed = units(motorSpeed);
     return build<b2PrismaticJoint>(*this, def, jointID);
+}
+
+// ---- by name ----
+
+namespace {
+
+// A body handle's body; null for anything else or a body that is gone.
+b2Body* bodyOf(const Dynamic& v) {
+    Ref<BodyRef> r = v.as<BodyRef>();
+    return r ? r->body() : nullptr;
+}
+
+// A registry entry's joint while the world still has it.
+b2Joint* jointOf(Engine& e, const Dynamic& v) {
+    Ref<JointEntry> entry = v.as<JointEntry>();
+    return entry && e.world && inWorld(*e.world, entry->joint) ? entry->joint : nullptr;
+}
+
+// The registry's entry of a joint just made; null when none was made.
+Dynamic entryOf(Engine& e, b2Joint* joint) {
+    const JointData* data = joint ? jointData(joint) : nullptr;
+    return data && e.joints ? e.joints->get(data->ID) : Dynamic();
+}
+
+// A vector argument in pixels, or none.
+std::optional<b2Vec2> vectorOf(const Dynamic& v) {
+    Ref<PhysicsVector> p = v.as<PhysicsVector>();
+    if (!p) return std::nullopt;
+    return p->toB2();
+}
+
+using runtime::Args;
+using runtime::arg;
+
+}  // namespace
+
+void Engine::describeJointMembers(runtime::ClassBuilder<Engine>& b) {
+    // Joints travel as the registry's entries (getJoint's), bodies as an
+    // actor's `body` handle.
+    b.method("addJoint", 1,
+             [](Engine& e, Args a) {
+                 if (b2Joint* j = jointOf(e, arg(a, 0))) e.addJoint(j);
+                 return Dynamic();
+             })
+        .method("destroyJoint", 1,
+                [](Engine& e, Args a) {
+                    if (!e.world) e.destroyJoint(nullptr);  // traces that there is no world
+                    else if (b2Joint* j = jointOf(e, arg(a, 0))) e.destroyJoint(j);
+                    return Dynamic();
+                })
+        .method("createStickJoint", 6,
+                [](Engine& e, Args a) {
+                    const Dynamic& id = arg(a, 2);
+                    return entryOf(e, e.createStickJoint(bodyOf(arg(a, 0)), bodyOf(arg(a, 1)),
+                                                         id.isNull() ? -1 : id.toInt(), arg(a, 3).toBool(),
+                                                         arg(a, 4).toFloat(), arg(a, 5).toFloat()));
+                })
+        .method("createCustomStickJoint", 6,
+                [](Engine& e, Args a) {
+                    return entryOf(e, e.createCustomStickJoint(bodyOf(arg(a, 0)), arg(a, 1).toFloat(),
+                                                               arg(a, 2).toFloat(), bodyOf(arg(a, 3)),
+                                                               arg(a, 4).toFloat(), arg(a, 5).toFloat()));
+                })
+        .method("createHingeJoint", 11,
+                [](Engine& e, Args a) {
+                    const std::optional<b2Vec2> anchor = vectorOf(arg(a, 2));
+                    const Dynamic& id = arg(a, 3);
+                    return entryOf(e, e.createHingeJoint(bodyOf(arg(a, 0)), bodyOf(arg(a, 1)),
+                                                         anchor ? &*anchor : nullptr, id.isNull() ? -1 : id.toInt(),
+                                                         arg(a, 4).toBool(), arg(a, 5).toBool(), arg(a, 6).toBool(),
+                                                         arg(a, 7).toFloat(), arg(a, 8).toFloat(),
+                                                         arg(a, 9).toFloat(), arg(a, 10).toFloat()));
+                })
+        .method("createSlidingJoint", 11, [](Engine& e, Args a) {
+            const std::optional<b2Vec2> axis = vectorOf(arg(a, 2));
+            const Dynamic& id = arg(a, 3);
+            return entryOf(e, e.createSlidingJoint(bodyOf(arg(a, 0)), bodyOf(arg(a, 1)), axis ? &*axis : nullptr,
+                                                   id.isNull() ? -1 : id.toInt(), arg(a, 4).toBool(),
+                                                   arg(a, 5).toBool(), arg(a, 6).toBool(), arg(a, 7).toFloat(),
+                                                   arg(a, 8).toFloat(), arg(a, 9).toFloat(), arg(a, 10).toFloat()));
+        });
 }
 
 }  // namespace quarvel

@@ -173,6 +173,7 @@ void registerModelDataClasses() {
     Atlas::staticClass();
     GroupDef::staticClass();
     CollisionGroupDef::staticClass();
+    Autotile::staticClass();
     Corners::staticClass();
     AutotileFormat::staticClass();
     GameModel::staticClass();

@@ -8,17 +8,28 @@ namespace quarvel {
 
 namespace {
 
-// Name-only holders for the statics scripts read.
-class BodyStatics : public runtime::Object {
-    RUNTIME_CLASS()
-};
+// The listener and the filter by name: one instance each, standing for the
+// engine's own (ContactListener::instance, ContactFilter::instance). Their
+// callbacks take Box2D contacts and fixtures, which no script holds; the two
+// that do nothing answer by name.
 class ListenerStatics : public runtime::Object {
     RUNTIME_CLASS()
 };
+class FilterStatics : public runtime::Object {
+    RUNTIME_CLASS()
+};
 
-const runtime::ClassInfo& BodyStatics::staticClass() {
-    static const runtime::ClassInfo& info = runtime::define<BodyStatics>(
-        "box2D.dynamics.B2Body", &Object::staticClass(), [](runtime::ClassBuilder<BodyStatics>& b) {
+template <class T>
+runtime::Dynamic theOne() {
+    static const runtime::Ref<T> one = runtime::make<T>();
+    return runtime::Dynamic(one);
+}
+
+}  // namespace
+
+const runtime::ClassInfo& BodyRef::staticClass() {
+    static const runtime::ClassInfo& info = runtime::define<BodyRef>(
+        "box2D.dynamics.B2Body", &Object::staticClass(), [](runtime::ClassBuilder<BodyRef>& b) {
             auto constant = [&b](const char* name, std::int32_t v) {
                 b.staticValue(name, [v] { return runtime::Dynamic(v); });
             };
@@ -41,16 +52,26 @@ const runtime::ClassInfo& BodyStatics::staticClass() {
 const runtime::ClassInfo& ListenerStatics::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<ListenerStatics>(
         "box2D.dynamics.B2ContactListener", &Object::staticClass(), [](runtime::ClassBuilder<ListenerStatics>& b) {
-            b.staticValue("KEY_LOCK", [] { return runtime::Dynamic(ContactListener::instance().keyLock()); });
+            b.method("preSolve", 2, [](ListenerStatics&, runtime::Args) { return runtime::Dynamic(); })
+                .method("postSolve", 2, [](ListenerStatics&, runtime::Args) { return runtime::Dynamic(); })
+                .staticValue("KEY_LOCK", [] { return runtime::Dynamic(ContactListener::instance().keyLock()); })
+                .staticValue("b2_defaultListener", &theOne<ListenerStatics>);
         });
     return info;
 }
 
-}  // namespace
+const runtime::ClassInfo& FilterStatics::staticClass() {
+    static const runtime::ClassInfo& info = runtime::define<FilterStatics>(
+        "box2D.dynamics.B2ContactFilter", &Object::staticClass(), [](runtime::ClassBuilder<FilterStatics>& b) {
+            b.staticValue("b2_defaultFilter", &theOne<FilterStatics>);
+        });
+    return info;
+}
 
 void registerPhysicsClasses() {
-    BodyStatics::staticClass();
+    BodyRef::staticClass();
     ListenerStatics::staticClass();
+    FilterStatics::staticClass();
 }
 
 }  // namespace quarvel

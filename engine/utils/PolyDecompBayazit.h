@@ -73,4 +73,8 @@ std::int32_t clamp(std::int32_t value, std::int32_t min, std::int32_t max);
 double fclamp(double value, double min, double max);
 }  // namespace Mathematics
 
+// Registers PolyDecompBayazit (its points a list of platform points) and
+// Mathematics by name.
+void registerUtilityClasses();
+
 }  // namespace quarvel

@@ -1,8 +1,23 @@
-// Every area's classes are reachable by name after the one registration call.
+// Every area's classes are reachable by name after the one registration call,
+// and the by-name surface the engine promises is there from the start: one
+// table of class, member and kind, checked against the registry.
+//
+// tests.cmake also runs this file's tests alone in a process of their own, so
+// nothing else has touched a class entry before the registration call.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/EngineClasses.h"
+#include "platform/geom/Point.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/Dynamic.h"
+
+using runtime::ClassInfo;
+using runtime::ClassRegistry;
+using runtime::Dynamic;
+using runtime::Member;
 
 TEST(EngineClasses, OneCallRegistersTheClassesOfEveryArea) {
     quarvel::registerEngineClasses();
@@ -13,6 +28,242 @@ TEST(EngineClasses, OneCallRegistersTheClassesOfEveryArea) {
           "com.quarvel.graphics.fonts.BitmapFont", "com.quarvel.models.Joystick", "com.quarvel.Input",
           "com.quarvel.models.actor.Collision"}) {
         SCOPED_TRACE(name);
-        EXPECT_NE(runtime::ClassRegistry::find(name), nullptr);
+        EXPECT_NE(ClassRegistry::find(name), nullptr);
     }
+}
+
+namespace {
+
+enum class Kind { Creatable, Field, Method, Static, StaticFunction };
+
+const char* kindName(Kind k) {
+    switch (k) {
+        case Kind::Creatable: return "creatable class";
+        case Kind::Field: return "field";
+        case Kind::Method: return "method";
+        case Kind::Static: return "static";
+        case Kind::StaticFunction: return "static function";
+    }
+    return "?";
+}
+
+struct Entry {
+    const char* cls;
+    const char* member;  // empty for Creatable
+    Kind kind;
+};
+
+// The engine's by-name surface as its specification lists it. What it lists
+// and the engine leaves out is in the README's table of what is not built.
+std::vector<Entry> contract() {
+    std::vector<Entry> out;
+    auto add = [&out](const char* cls, Kind kind, std::initializer_list<const char*> names) {
+        for (const char* n : names) out.push_back({cls, n, kind});
+    };
+    const char* engine = "com.quarvel.Engine";
+    out.push_back({engine, "", Kind::Creatable});
+    add(engine, Kind::Field,
+        {"gravityX", "gravityY", "physicalWidth", "physicalHeight", "leave", "enter", "sceneToEnter", "shakeTimer",
+         "shakeIntensity", "isShaking", "scene", "camera", "channels", "tasks", "regions", "terrainRegions", "joints",
+         "defaultGroup", "root", "colorLayer", "master", "hudLayer", "transitionBitmapLayer", "transitionLayer",
+         "debugLayer", "g", "groups", "reverseGroups", "allActors", "nextID", "actorsPerLayer", "hudActors",
+         "actorsOfType", "recycledActorsOfType", "actorsToCreateInNextScene", "layers", "layersByName",
+         "interactiveLayers", "backgroundLayers", "dynamicTiles", "animatedTiles", "topLayer", "bottomLayer",
+         "middleLayer", "layersToDraw", "tileUpdated", "loadedAtlases", "atlasesToLoad", "atlasesToUnload",
+         "actorsToCreate", "gameAttributes", "behaviors", "lastTime", "acc", "mx", "my", "collisionPairs",
+         "disableCollisionList", "keyPollOccurred", "whenKeyPressedListeners", "hasKeyPressedListeners",
+         "whenAnyKeyPressedListeners", "whenAnyKeyReleasedListeners", "whenAnyGamepadPressedListeners",
+         "whenAnyGamepadReleasedListeners", "whenTypeGroupCreatedListeners", "whenTypeGroupDiesListeners",
+         "typeGroupPositionListeners", "collisionListeners", "soundListeners", "whenUpdatedListeners",
+         "whenDrawingListeners", "whenMousePressedListeners", "whenMouseReleasedListeners", "whenMouseMovedListeners",
+         "whenMouseDraggedListeners", "whenPausedListeners", "whenSwipedListeners", "whenMTStartListeners",
+         "whenMTDragListeners", "whenMTEndListeners", "whenFocusChangedListeners", "nativeListeners", "shader",
+         "shaderLayer", "shaders", "isFullScreen", "stats"});
+    add(engine, Kind::Static,
+        {"DOODAD", "INTERNAL_SHIFT", "INTERNAL_CTRL", "NO_PHYSICS", "DEBUG_DRAW", "IMG_BASE", "SCALE",
+         "isStandardIOS", "isExtendedIOS", "isIPhone6", "isIPhone6Plus", "isTabletIOS", "engine", "landscape",
+         "cameraX", "cameraY", "screenScaleX", "screenScaleY", "screenOffsetX", "screenOffsetY", "screenWidth",
+         "screenHeight", "sceneWidth", "sceneHeight", "screenWidthHalf", "screenHeightHalf", "paused", "started",
+         "events", "ITERATIONS", "physicsScale", "paddingLeft", "paddingRight", "paddingTop", "paddingBottom", "ngID",
+         "ngKey", "movieClip", "stage", "STEP_SIZE", "MS_PER_SEC", "elapsedTime", "timeScale", "debug", "debugDraw"});
+    add(engine, Kind::StaticFunction,
+        {"initBehaviors", "invokeListeners", "invokeListeners2", "invokeListeners3", "invokeListeners4",
+         "invokeListeners5", "invokeListeners6", "toPhysicalUnits", "toPixelUnits", "vToPhysicalUnits",
+         "vToPixelUnits"});
+    add(engine, Kind::Method,
+        {"onKeyDown", "isInFullScreen", "toggleFullscreen", "addShader", "clearShaders", "toggleShadersForHUD",
+         "resetShaders", "begin", "loadScene", "initPhysics", "loadActors", "loadDeferredActors", "initActorScripts",
+         "loadCamera", "loadRegions", "loadTerrainRegions", "loadJoints", "loadTerrain", "initLayers",
+         "setColorBackground", "optimizePool", "cleanup", "switchScene", "enterScene", "isTransitioning",
+         "isTransitioningOut", "createActorInNextScene", "createActor", "removeActor", "removeActorFromLayer",
+         "moveActorToLayer", "recycleActor", "getRecycledActorOfType", "getRecycledActorOfTypeOnLayer",
+         "createActorOfType", "getTopLayer", "getBottomLayer", "getMiddleLayer", "update", "onUpdate", "postUpdate",
+         "onFocus", "onFocusLost", "focusChanged", "handleCollision", "soundFinished", "addTask", "removeTask",
+         "shakeScreen", "stopShakingScreen", "cameraFollow", "moveCamera", "pause", "unpause", "isPaused", "draw",
+         "getValue", "setValue", "say", "shout", "getActor", "getActorsOfType", "getRecycledActorsOfType",
+         "addHUDActor", "removeHUDActor", "getLayer", "moveToLayer", "sendToBack", "sendBackward", "bringToFront",
+         "bringForward", "getNumberOfActorsWithinLayer", "getNumberOfLayers", "getOrderOfLayer", "moveLayerToOrder",
+         "getNextLayerID", "insertLayer", "removeLayer", "refreshLayers", "getPhysicalWidth", "getPhysicalHeight",
+         "enableGlobalSleeping", "disableGlobalSleeping", "getGroup", "getGroupByName", "nextJointID", "addJoint",
+         "getJoint", "destroyJoint", "createStickJoint", "createCustomStickJoint", "createHingeJoint",
+         "createSlidingJoint",
+         "createBoxRegion", "createCircularRegion", "addRegion", "removeRegion", "getRegion", "getRegions",
+         "nextRegionID", "isInRegion", "createBoxTerrainRegion", "createCircularTerrainRegion", "addTerrainRegion",
+         "removeTerrainRegion", "getTerrainRegion", "getTerrainRegions", "nextTerrainRegionID", "setGameAttribute",
+         "getGameAttribute", "setOffscreenTolerance", "setScrollFactor"});
+
+    const char* region = "com.quarvel.models.Region";
+    out.push_back({region, "", Kind::Creatable});
+    add(region, Kind::Field,
+        {"isCircle", "containedActors", "simpleBounds", "regionWidth", "regionHeight", "originalWidth",
+         "originalHeight", "whenActorEntersListeners", "whenActorExitsListeners", "justAdded", "justRemoved"});
+    add(region, Kind::Method,
+        {"containsActor", "getContainedActors", "addActor", "removeActor", "resetSize", "setRegionDiameter",
+         "setRegionSize", "innerUpdate", "follow", "getWidth", "getHeight", "isMouseOver", "setLocation"});
+    const char* terrain = "com.quarvel.models.Terrain";
+    out.push_back({terrain, "", Kind::Creatable});
+    add(terrain, Kind::Field,
+        {"isCircle", "fillColor", "originalWidth", "originalHeight", "regionWidth", "regionHeight"});
+    add(terrain, Kind::Method,
+        {"resetSize", "setRegionDiameter", "setRegionSize", "getFillColor", "follow", "getWidth", "getHeight",
+         "setLocation"});
+
+    const char* events = "com.quarvel.event.EventMaster";
+    out.push_back({events, "", Kind::Creatable});
+    add(events, Kind::Static, {"TYPE_ADS", "TYPE_PURCHASES", "TYPE_GAMECENTER", "TYPE_KEYBOARD"});
+    add(events, Kind::Field, {"eventTable"});
+    add(events, Kind::Method, {"addAdEvent", "addPurchaseEvent", "addGameCenterEvent", "addKeyboardEvent", "clear"});
+
+    const char* decomp = "com.quarvel.utils.PolyDecompBayazit";
+    out.push_back({decomp, "", Kind::Creatable});
+    add(decomp, Kind::StaticFunction, {"area", "right", "rightOn", "left", "leftOn", "sqdist", "getIntersection"});
+    add(decomp, Kind::Field, {"points"});
+    add(decomp, Kind::Method,
+        {"combineColinearPoints", "combineClosePoints", "at", "isReflex", "polyFromRange", "decompose", "makeCCW"});
+    add("com.quarvel.utils.Mathematics", Kind::StaticFunction, {"round", "clamp", "fclamp"});
+
+    add("com.quarvel.models.scene.Autotile", Kind::Static,
+        {"NO_AUTOTILE_DATA", "CORNER_TL", "CORNER_TR", "CORNER_BR", "CORNER_BL", "SIDE_L", "SIDE_T", "SIDE_R",
+         "SIDE_B"});
+    add("com.quarvel.models.scene.Corners", Kind::Field, {"tl", "tr", "bl", "br"});
+    add("com.quarvel.models.scene.AutotileFormat", Kind::Field,
+        {"autotileArrayLength", "defaultAnimationIndex", "name", "id", "tilesAcross", "tilesDown", "animIndex"});
+
+    add("box2D.dynamics.B2ContactListener", Kind::Static, {"KEY_LOCK", "b2_defaultListener"});
+    add("box2D.dynamics.B2ContactListener", Kind::Method, {"preSolve", "postSolve"});
+    add("box2D.dynamics.B2ContactFilter", Kind::Static, {"b2_defaultFilter"});
+    add("com.quarvel.models.Actor", Kind::Field, {"body"});
+    return out;
+}
+
+// The member of that name on the class or a base; null when none answers.
+const Member* memberOf(const ClassInfo& cls, const std::string& name) {
+    for (const ClassInfo* c = &cls; c; c = c->base())
+        if (const Member* m = c->member(name)) return m;
+    return nullptr;
+}
+
+// Empty when the registry has the entry as the table says; otherwise what is wrong.
+std::string check(const Entry& e) {
+    const std::string where = std::string(e.cls) + (*e.member ? std::string(".") + e.member : std::string());
+    const ClassInfo* cls = ClassRegistry::find(e.cls);
+    if (!cls) return where + ": no class " + e.cls + " is registered";
+    bool ok = false;
+    switch (e.kind) {
+        case Kind::Creatable: ok = cls->canCreate(); break;
+        case Kind::Field: {
+            const Member* m = memberOf(*cls, e.member);
+            ok = m && m->kind == Member::Kind::Field;
+            break;
+        }
+        case Kind::Method: {
+            const Member* m = memberOf(*cls, e.member);
+            ok = m && m->kind == Member::Kind::Method;
+            break;
+        }
+        case Kind::Static:
+        case Kind::StaticFunction: {
+            const runtime::Static* s = cls->findStatic(e.member);
+            ok = s && s->reachable && s->isFunction() == (e.kind == Kind::StaticFunction);
+            break;
+        }
+    }
+    return ok ? std::string() : where + ": no " + kindName(e.kind) + " by that name";
+}
+
+}  // namespace
+
+TEST(EngineClasses, EveryClassAndMemberOfTheContractIsThereAfterRegistration) {
+    quarvel::registerEngineClasses();
+    std::vector<std::string> missing;
+    for (const Entry& e : contract())
+        if (std::string why = check(e); !why.empty()) missing.push_back(why);
+    for (const std::string& m : missing) ADD_FAILURE() << "missing: " << m;
+}
+
+TEST(EngineClasses, RegionTerrainEventMasterAndTheDecomposerWorkByNameFromTheStart) {
+    quarvel::registerEngineClasses();
+    using runtime::Ref;
+    namespace reflect = runtime::reflect;
+
+    // Made by name with no engine: the regions stand alone until one is added.
+    Ref<runtime::Object> region = ClassRegistry::create("com.quarvel.models.Region", {});
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->classInfo().name(), "com.quarvel.models.Region");
+    Ref<runtime::Object> terrain = ClassRegistry::create("com.quarvel.models.Terrain", {});
+    ASSERT_TRUE(terrain);
+    EXPECT_EQ(terrain->classInfo().name(), "com.quarvel.models.Terrain");
+
+    const ClassInfo* events = ClassRegistry::find("com.quarvel.event.EventMaster");
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(reflect::getStatic(*events, "TYPE_ADS"), Dynamic(1));
+    EXPECT_EQ(reflect::getStatic(*events, "TYPE_KEYBOARD"), Dynamic(4));
+
+    // A square given clockwise (y up) with a repeated corner: the constructor
+    // drops the repeat and turns the outline round.
+    auto pt = [](double x, double y) { return Dynamic(runtime::make<platform::Point>(x, y)); };
+    auto square = runtime::make<runtime::Array>(
+        std::initializer_list<Dynamic>{pt(0, 0), pt(0, 10), pt(0, 10), pt(10, 10), pt(10, 0)});
+    Dynamic args[] = {Dynamic(square)};
+    Ref<runtime::Object> decomp = ClassRegistry::create("com.quarvel.utils.PolyDecompBayazit", runtime::Args(args, 1));
+    ASSERT_TRUE(decomp);
+    Ref<runtime::Array> points = reflect::getField(decomp, "points").asArray();
+    ASSERT_TRUE(points);
+    EXPECT_EQ(points->length(), 4);
+    EXPECT_EQ(square->length(), 5);  // the caller's list is not changed
+    const ClassInfo& cls = decomp->classInfo();
+    Dynamic abc[] = {pt(0, 0), pt(10, 0), pt(0, 10)};
+    EXPECT_EQ(reflect::getStatic(cls, "area").asFunction()->call(runtime::Args(abc, 3)), Dynamic(100.0));
+    EXPECT_EQ(reflect::getStatic(cls, "left").asFunction()->call(runtime::Args(abc, 3)), Dynamic(true));
+
+    // An L-shaped outline (one reflex corner) comes back as two convex pieces.
+    auto ell = runtime::make<runtime::Array>(std::initializer_list<Dynamic>{
+        pt(0, 0), pt(20, 0), pt(20, 10), pt(10, 10), pt(10, 20), pt(0, 20)});
+    Dynamic ellArgs[] = {Dynamic(ell)};
+    Ref<runtime::Object> l = ClassRegistry::create("com.quarvel.utils.PolyDecompBayazit", runtime::Args(ellArgs, 1));
+    ASSERT_TRUE(l);
+    Dynamic reflexAt[] = {Dynamic(3)};
+    EXPECT_EQ(reflect::callMethod(l, "isReflex", runtime::Args(reflexAt, 1)), Dynamic(true));
+    int pieces = 0;
+    Dynamic callback[] = {Dynamic(runtime::make<runtime::Function>([&pieces](runtime::Args a) {
+        ++pieces;
+        EXPECT_TRUE(runtime::arg(a, 0).isObject());
+        return Dynamic();
+    }))};
+    reflect::callMethod(l, "decompose", runtime::Args(callback, 1));
+    EXPECT_EQ(pieces, 2);
+
+    // The points are the live list: a point moved through it moves the outline.
+    Ref<runtime::Array> live = reflect::getField(l, "points").asArray();
+    ASSERT_TRUE(live);
+    live->items[3] = pt(15, 15);
+    Dynamic at3[] = {Dynamic(3)};
+    Ref<platform::Point> moved = reflect::callMethod(l, "at", runtime::Args(at3, 1)).as<platform::Point>();
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->x, 15);
+
+    const ClassInfo* math = ClassRegistry::find("com.quarvel.utils.Mathematics");
+    ASSERT_NE(math, nullptr);
+    Dynamic half[] = {Dynamic(-2.5)};
+    EXPECT_EQ(reflect::getStatic(*math, "round").asFunction()->call(runtime::Args(half, 1)), Dynamic(-3));
 }

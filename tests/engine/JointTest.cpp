@@ -6,8 +6,11 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "engine/models/scene/JointDefinition.h"
+#include "engine/physics/PhysicsVector.h"
+#include "runtime/ClassInfo.h"
 #include "tests/engine/models/scene/RegionFixture.h"
 #include "tests/support/TraceCapture.h"
 
@@ -279,6 +282,86 @@ TEST(JointDefinitionKinds, TypeNumbersOfTheData) {
     };
     for (const auto& [type, kind] : table) EXPECT_EQ(JointDefinition::kindOf(type), kind) << type;
     EXPECT_EQ(JointDefinition::LINE_JOINT, 7);
+}
+
+}  // namespace
+
+namespace {
+
+using runtime::Dynamic;
+namespace reflect = runtime::reflect;
+
+Dynamic call(const Ref<runtime::Object>& o, const char* name, std::initializer_list<Dynamic> args) {
+    return reflect::callMethod(o, name, runtime::Args(args.begin(), args.size()));
+}
+
+TEST_F(Joints, ScriptsMakeFindAndDestroyJointsWithTheActorsBodies) {
+    Ref<runtime::Object> e(engine);
+    Dynamic one = reflect::getField(Ref<runtime::Object>(a), "body");
+    Dynamic two = reflect::getField(Ref<runtime::Object>(b), "body");
+    ASSERT_TRUE(one.isObject());
+    EXPECT_EQ(one.objectValue()->classInfo().name(), "box2D.dynamics.B2Body");
+
+    struct Case {
+        const char* op;
+        std::vector<Dynamic> args;
+        b2JointType type;
+    };
+    const Case cases[] = {
+        {"createStickJoint", {one, two}, e_distanceJoint},
+        {"createCustomStickJoint", {one, Dynamic(0), Dynamic(0), two, Dynamic(5), Dynamic(5)}, e_distanceJoint},
+        {"createHingeJoint", {one, two}, e_revoluteJoint},
+        {"createSlidingJoint", {one, two}, e_prismaticJoint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        Dynamic joint = reflect::callMethod(e, c.op, runtime::Args(c.args.data(), c.args.size()));
+        ASSERT_TRUE(joint.isObject());
+        const std::int32_t id = engine->nextJointID() - 1;
+        ASSERT_NE(engine->getJoint(id), nullptr);
+        EXPECT_EQ(engine->getJoint(id)->GetType(), c.type);
+        EXPECT_EQ(engine->getJoint(id)->GetBodyA(), a->body);
+        EXPECT_EQ(call(e, "getJoint", {Dynamic(id)}), joint);
+
+        call(e, "destroyJoint", {joint});
+        EXPECT_EQ(engine->getJoint(id), nullptr);
+        EXPECT_EQ(engine->world->world().GetJointCount(), 0);
+        call(e, "destroyJoint", {joint});  // gone already: nothing happens
+    }
+
+    // A body handle outlives its body: it then reaches none, and no joint is made.
+    engine->removeActor(b);
+    testsupport::TraceCapture trace;
+    EXPECT_TRUE(call(e, "createStickJoint", {one, two}).isNull());
+    EXPECT_TRUE(trace.contains("needs a body"));
+}
+
+TEST_F(Joints, TheSceneTablesByNameAreTheLiveTables) {
+    Ref<runtime::Object> e(engine);
+    Ref<runtime::Object> all = reflect::getField(e, "allActors").as<runtime::Object>();
+    ASSERT_TRUE(all);
+    EXPECT_EQ(call(all, "get", {Dynamic(a->ID)}), Dynamic(a));
+    EXPECT_EQ(call(all, "exists", {Dynamic(b->ID)}), Dynamic(true));
+    // A write through the view is a write to the engine's table.
+    call(all, "remove", {Dynamic(b->ID)});
+    EXPECT_FALSE(engine->allActors.has(b->ID));
+    call(all, "set", {Dynamic(b->ID), Dynamic(b)});
+    EXPECT_TRUE(engine->allActors.has(b->ID));
+    // Groups and layers answer as tables too.
+    Ref<runtime::Object> groups = reflect::getField(e, "groups").as<runtime::Object>();
+    ASSERT_TRUE(groups);
+    EXPECT_EQ(call(groups, "get", {Dynamic(a->getGroupID())}), Dynamic(engine->getGroup(a->getGroupID())));
+    EXPECT_TRUE(reflect::getField(e, "layers").isObject());
+    EXPECT_EQ(call(e, "isPaused", {}), Dynamic(false));
+
+    auto v = make<quarvel::PhysicsVector>(30, -20);
+    const runtime::ClassInfo& cls = engine->classInfo();
+    Dynamic arg[] = {Dynamic(v)};
+    EXPECT_EQ(reflect::getStatic(cls, "vToPhysicalUnits").asFunction()->call(runtime::Args(arg, 1)), Dynamic(v));
+    EXPECT_FLOAT_EQ(static_cast<float>(v->x), 3.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(v->y), -2.0f);
+    reflect::getStatic(cls, "vToPixelUnits").asFunction()->call(runtime::Args(arg, 1));
+    EXPECT_FLOAT_EQ(static_cast<float>(v->x), 30.0f);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/models/collision/Collision.h"
 #include "engine/models/collision/Mask.h"
 #include "engine/models/collision/Masklist.h"
+#include "engine/physics/PhysicsClasses.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntList.h"
 #include "runtime/IntMap.h"
@@ -218,8 +219,14 @@ void describeFields(B& b) {
         .field("lastScreenState", &Actor::lastScreenState)
         .field("lastSceneState", &Actor::lastSceneState)
         .field("isOnScreenCache", &Actor::isOnScreenCache)
-        // Box2D objects have no script form.
-        .computedField("body", [](Actor&) { return Dynamic(); })
+        // The body as a handle that finds it again at each use (joints take
+        // it); the other Box2D objects have no script form.
+        .computedField("body",
+                       [](Actor& a) {
+                           if (!a.body) return Dynamic();
+                           Ref<Actor> self(&a);
+                           return Dynamic(make<BodyRef>([self] { return self->body; }));
+                       })
         .computedField("bodyDef", [](Actor&) { return Dynamic(); })
         .computedField("md", [](Actor&) { return Dynamic(); })
         .field("bodyScale", &Actor::bodyScale)

@@ -1,6 +1,7 @@
 #include "engine/models/scene/AutotileFormat.h"
 
 #include <map>
+#include <utility>
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntList.h"
@@ -67,6 +68,17 @@ std::vector<Ref<Corners>> cornersFrom(const Dynamic& list) {
 }
 
 }  // namespace
+
+const runtime::ClassInfo& Autotile::staticClass() {
+    static const runtime::ClassInfo& info = define<Object>(
+        "com.quarvel.models.scene.Autotile", &Object::staticClass(), [](ClassBuilder<Object>& b) {
+            for (auto [name, value] : {std::pair{"NO_AUTOTILE_DATA", NO_AUTOTILE_DATA}, {"CORNER_TL", CORNER_TL},
+                                       {"CORNER_TR", CORNER_TR}, {"CORNER_BR", CORNER_BR}, {"CORNER_BL", CORNER_BL},
+                                       {"SIDE_L", SIDE_L}, {"SIDE_T", SIDE_T}, {"SIDE_R", SIDE_R}, {"SIDE_B", SIDE_B}})
+                b.staticValue(name, [value] { return Dynamic(value); });
+        });
+    return info;
+}
 
 const runtime::ClassInfo& Corners::staticClass() {
     static const runtime::ClassInfo& info =

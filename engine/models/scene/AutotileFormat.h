@@ -24,6 +24,8 @@ struct Autotile {
     static constexpr std::int32_t SIDE_T = 32;
     static constexpr std::int32_t SIDE_R = 64;
     static constexpr std::int32_t SIDE_B = 128;
+    // The constants by name; no instances.
+    static const runtime::ClassInfo& staticClass();
 };
 
 // Quarter-tile sources of a piece, in half-tile units from the top-left of one

@@ -13,7 +13,9 @@
 #include "engine/models/GameModel.h"
 #include "engine/models/scene/DeferredActor.h"
 #include "engine/models/scene/Layer.h"
+#include "engine/models/scene/Region.h"
 #include "engine/models/scene/ScrollingBitmap.h"
+#include "engine/models/scene/Terrain.h"
 #include "engine/models/scene/Tileset.h"
 #include "engine/models/scene/layers/BackgroundLayer.h"
 #include "platform/assets/Assets.h"
@@ -639,6 +641,8 @@ void registerSceneClasses() {
     TerrainDef::staticClass();
     Wireframe::staticClass();
     JointDefinition::staticClass();
+    Region::staticClass();
+    Terrain::staticClass();
     TileLayer::staticClass();
     ScrollingBitmap::staticClass();
     RegularLayer::staticClass();

@@ -3,7 +3,7 @@
 // the mouse over a region.
 #include <gtest/gtest.h>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Body.h"
 #include "tests/engine/models/scene/RegionFixture.h"
 
@@ -259,8 +259,9 @@ TEST_F(Regions, ListenersCanBeReachedByName) {
     Dynamic args[] = {Dynamic(a)};
     runtime::reflect::callMethod(r, "addActor", runtime::Args(args, 1));
     EXPECT_TRUE(runtime::reflect::callMethod(r, "containsActor", runtime::Args(args, 1)).toBool());
-    EXPECT_EQ(runtime::reflect::getStatic(Region::staticClass(), "UNSET_ID").toInt(), -1);
-    ASSERT_NE(runtime::ClassRegistry::find("com.quarvel.models.Region"), nullptr);
+    const runtime::ClassInfo* cls = runtime::ClassRegistry::find("com.quarvel.models.Region");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(runtime::reflect::getStatic(*cls, "UNSET_ID").toInt(), -1);
 }
 
 // ---- without physics ----
