@@ -183,7 +183,7 @@ Ref<Resource> Data::readResource(std::int32_t ID, std::int32_t atlasID, const st
                                  xml::Node xml) {
     for (const Ref<AbstractReader>& r : readers)
         if (r && r->accepts(type)) return r->read(ID, atlasID, type, name, xml);
-    QTRACE("Data - resource " + std::to_string(ID) + " is of an unknown kind \"" + type + "\": skipped");
+    // An element no reader takes (the editor's paths) is left out without a word.
     return {};
 }
 

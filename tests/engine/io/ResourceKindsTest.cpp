@@ -68,7 +68,7 @@ TEST_F(ResourceKindsTest, EachKindHasExactlyOneReader) {
     }
 }
 
-TEST_F(ResourceKindsTest, TheDatabaseReadsEachKindIntoItsClassAndTracesAnUnknownOne) {
+TEST_F(ResourceKindsTest, TheDatabaseReadsEachKindIntoItsClassAndSkipsAnUnknownOneSilently) {
     std::string resources;
     for (const KindElement& e : kElements) resources += e.element;
     resources += R"(<thing id="8" name="Odd"/>)";
@@ -93,8 +93,9 @@ TEST_F(ResourceKindsTest, TheDatabaseReadsEachKindIntoItsClassAndTracesAnUnknown
 
     ASSERT_TRUE(data->resources.count(8));
     EXPECT_FALSE(data->resources.at(8));
-    EXPECT_TRUE(trace.contains("Data - resource 8 is of an unknown kind \"thing\": skipped"));
-    std::size_t unknownLines = 0;
-    for (const std::string& m : trace.messages()) unknownLines += m.find("unknown kind") != std::string::npos;
-    EXPECT_EQ(unknownLines, 1u);
+    // No line names the element or its kind.
+    for (const std::string& m : trace.messages()) {
+        EXPECT_EQ(m.find("thing"), std::string::npos) << m;
+        EXPECT_EQ(m.find("resource 8"), std::string::npos) << m;
+    }
 }
