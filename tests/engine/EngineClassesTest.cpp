@@ -153,6 +153,24 @@ std::vector<Entry> contract() {
     add("box2D.dynamics.B2ContactListener", Kind::Method, {"preSolve", "postSolve"});
     add("box2D.dynamics.B2ContactFilter", Kind::Static, {"b2_defaultFilter"});
     add("com.quarvel.models.Actor", Kind::Field, {"body"});
+
+    const char* mask = "com.quarvel.models.collision.Mask";
+    add(mask, Kind::Field, {"parent", "groupID", "list", "lastBounds", "lastCheckedMask", "lastColID", "solid"});
+    add(mask, Kind::Method,
+        {"collide", "collideMask", "collideMasklist", "assignTo", "debugDraw", "update", "projectMask"});
+    const char* hitbox = "com.quarvel.models.collision.Hitbox";
+    add(hitbox, Kind::Field, {"_width", "_height", "_x", "_y"});
+    add(hitbox, Kind::Method,
+        {"clone", "collideHitbox", "get_x", "set_x", "get_y", "set_y", "get_width", "set_width", "get_height",
+         "set_height"});
+    add("com.quarvel.models.collision.Grid", Kind::Method,
+        {"setTile", "clearTile", "checkTile", "getTile", "setRect", "clearRect", "get_tileWidth", "get_tileHeight",
+         "collidePixelmask"});
+    add("com.quarvel.models.collision.Masklist", Kind::Method,
+        {"add", "remove", "removeAt", "removeAll", "getMask", "get_count"});
+    add("com.quarvel.models.collision.Pixelmask", Kind::Field, {"threshold", "_data"});
+    add("com.quarvel.models.collision.Pixelmask", Kind::Method, {"collidePixelmask", "get_data", "set_data"});
+    add("com.quarvel.models.collision.CollisionInfo", Kind::Field, {"max", "min", "maskA", "maskB", "solidCollision"});
     return out;
 }
 

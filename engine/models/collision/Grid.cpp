@@ -156,7 +156,12 @@ const runtime::ClassInfo& Grid::staticClass() {
                 .method("clearTile", &Grid::clearTile, {0, 0})
                 .method("getTile", &Grid::getTile, {0, 0})
                 .method("setRect", &Grid::setRect, {0, 0, 1, 1, true})
-                .method("clearRect", &Grid::clearRect, {0, 0, 1, 1});
+                .method("clearRect", &Grid::clearRect, {0, 0, 1, 1})
+                .method("get_tileWidth", &Grid::get_tileWidth)
+                .method("get_tileHeight", &Grid::get_tileHeight)
+                .method("collidePixelmask", 1, [](Grid& g, runtime::Args a) {
+                    return collideByName(g, &Grid::collidePixelmask, runtime::arg(a, 0));
+                });
         });
     return info;
 }

@@ -95,7 +95,19 @@ const runtime::ClassInfo& Hitbox::staticClass() {
                 .property("y", &Hitbox::get_y, &Hitbox::set_y)
                 .property("width", &Hitbox::get_width, &Hitbox::set_width)
                 .property("height", &Hitbox::get_height, &Hitbox::set_height)
-                .method("clone", &Hitbox::clone);
+                .method("clone", &Hitbox::clone)
+                .method("collideHitbox", 1,
+                        [](Hitbox& h, runtime::Args a) {
+                            return collideByName(h, &Hitbox::collideHitbox, runtime::arg(a, 0));
+                        })
+                .method("get_x", &Hitbox::get_x)
+                .method("set_x", &Hitbox::set_x)
+                .method("get_y", &Hitbox::get_y)
+                .method("set_y", &Hitbox::set_y)
+                .method("get_width", &Hitbox::get_width)
+                .method("set_width", &Hitbox::set_width)
+                .method("get_height", &Hitbox::get_height)
+                .method("set_height", &Hitbox::set_height);
         });
     return info;
 }

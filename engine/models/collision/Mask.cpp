@@ -132,7 +132,26 @@ const runtime::ClassInfo& Mask::staticClass() {
                             auto o = runtime::arg(a, 0).as<Mask>();
                             return runtime::Dynamic(o ? m.collide(*o) : false);
                         })
-                .method("update", &Mask::update);
+                .method("collideMask", 1,
+                        [](Mask& m, runtime::Args a) { return collideByName(m, &Mask::collideMask, runtime::arg(a, 0)); })
+                .method("collideMasklist", 1,
+                        [](Mask& m, runtime::Args a) {
+                            return collideByName(m, &Mask::collideMasklist, runtime::arg(a, 0));
+                        })
+                .method("assignTo", 1,
+                        [](Mask& m, runtime::Args a) {
+                            const runtime::Dynamic& v = runtime::arg(a, 0);
+                            m.assignTo(v.isObject() ? dynamic_cast<CollisionOwner*>(v.objectValue().get()) : nullptr);
+                            return runtime::Dynamic();
+                        })
+                .method("debugDraw", &Mask::debugDraw)
+                .method("update", &Mask::update)
+                .method("projectMask", 3, [](Mask& m, runtime::Args a) {
+                    // The projection is written into the given record; none given, nothing to write.
+                    if (auto info = runtime::arg(a, 2).as<CollisionInfo>())
+                        m.projectMask(runtime::arg(a, 0).toFloat(), runtime::arg(a, 1).toFloat(), *info);
+                    return runtime::Dynamic();
+                });
         });
     return info;
 }

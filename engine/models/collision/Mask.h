@@ -8,6 +8,7 @@
 
 #include "platform/geom/Rectangle.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/Dynamic.h"
 #include "runtime/Object.h"
 
 namespace quarvel {
@@ -78,5 +79,13 @@ public:
     static void recycle(const runtime::Ref<CollisionInfo>& info);
     static std::vector<runtime::Ref<CollisionInfo>> infoArray;
 };
+
+// A mask test called by name: the argument must be a mask of the test's class
+// (anything else, null included, answers false).
+template <class Self, class Other>
+runtime::Dynamic collideByName(Self& self, bool (Self::*test)(Other&), const runtime::Dynamic& other) {
+    runtime::Ref<Other> o = other.as<Other>();
+    return runtime::Dynamic(o ? (self.*test)(*o) : false);
+}
 
 }  // namespace quarvel

@@ -185,7 +185,8 @@ const runtime::ClassInfo& Masklist::staticClass() {
                 .method("remove", &Masklist::remove)
                 .method("removeAt", &Masklist::removeAt, {0})
                 .method("removeAll", &Masklist::removeAll)
-                .method("getMask", &Masklist::getMask, {0});
+                .method("getMask", &Masklist::getMask, {0})
+                .method("get_count", &Masklist::get_count);
         });
     return info;
 }

@@ -312,4 +312,37 @@ TEST_F(MaskTest, PixelmaskNeedsABitmapAndMasksAreReachableByName) {
     EXPECT_TRUE(runtime::reflect::callMethod(grid, "getTile", cell).toBool());
 }
 
+TEST_F(MaskTest, TestsAndAccessorsAnswerByName) {
+    namespace reflect = runtime::reflect;
+    auto oa = make<test::TestOwner>(0, 0, 10, 10);
+    auto ob = make<test::TestOwner>(5, 0, 10, 10);
+    Ref<runtime::Object> a = make<Hitbox>(10, 10);
+    Ref<runtime::Object> b = make<Hitbox>(10, 10);
+    // assignTo by name takes the owner object.
+    runtime::Dynamic ownerA[] = {runtime::Dynamic(Ref<runtime::Object>(oa))};
+    runtime::Dynamic ownerB[] = {runtime::Dynamic(Ref<runtime::Object>(ob))};
+    reflect::callMethod(a, "assignTo", runtime::Args(ownerA, 1));
+    reflect::callMethod(b, "assignTo", runtime::Args(ownerB, 1));
+    runtime::Dynamic other[] = {runtime::Dynamic(b)};
+    EXPECT_TRUE(reflect::callMethod(a, "collideHitbox", runtime::Args(other, 1)).toBool());
+    EXPECT_TRUE(reflect::callMethod(a, "collideMask", runtime::Args(other, 1)).toBool());
+    // Not a mask of the test's class: false, no throw.
+    runtime::Dynamic notAMask[] = {runtime::Dynamic(7)};
+    EXPECT_FALSE(reflect::callMethod(a, "collideHitbox", runtime::Args(notAMask, 1)).toBool());
+    EXPECT_FALSE(reflect::callMethod(a, "collideMasklist", runtime::Args(other, 1)).toBool());
+
+    runtime::Dynamic three[] = {runtime::Dynamic(3)};
+    reflect::callMethod(b, "set_x", runtime::Args(three, 1));
+    EXPECT_EQ(reflect::callMethod(b, "get_x", {}).toInt(), 3);
+    EXPECT_EQ(static_cast<Hitbox&>(*b).get_x(), 3);
+
+    auto info = make<CollisionInfo>();
+    runtime::Dynamic axis[] = {runtime::Dynamic(1.0), runtime::Dynamic(0.0), runtime::Dynamic(info)};
+    reflect::callMethod(a, "projectMask", runtime::Args(axis, 3));
+    CollisionInfo direct;
+    static_cast<Mask&>(*a).projectMask(1, 0, direct);
+    EXPECT_EQ(info->min, direct.min);
+    EXPECT_EQ(info->max, direct.max);
+}
+
 }  // namespace
