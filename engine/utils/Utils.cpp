@@ -10,6 +10,7 @@
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
+#include "platform/media/SoundTransform.h"
 #include "platform/storage/StorageRecord.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
@@ -329,9 +330,38 @@ std::int32_t Utils::getBlue(std::int32_t color) { return color & 0xFF; }
 
 double Utils::get_volume() { return _volume; }
 
+namespace {
+
+// Statics the utilities declare and never assign: readable and writable by name.
+struct Unassigned {
+    std::int32_t _seed = 0, width = 0, height = 0, _getSeed = 0;
+    double elapsed = 0, time = 0, _updateTime = 0, _renderTime = 0, _gameTime = 0, _flashTime = 0;
+    Dynamic bounds, stage;
+};
+
+Unassigned& unassigned() {
+    static Unassigned u;
+    return u;
+}
+
+// Kept in step with the volume and the pan; no sound plays through it.
+const Ref<platform::SoundTransform>& utilsSoundTransform() {
+    static const Ref<platform::SoundTransform> t = make<platform::SoundTransform>(1, 0);
+    return t;
+}
+
+// A collision record of its own, made by name on first use (no engine code reads it).
+Dynamic utilsCollision() {
+    static const Ref<runtime::Object> c = runtime::ClassRegistry::create("com.quarvel.models.actor.Collision", {});
+    return Dynamic(c);
+}
+
+}  // namespace
+
 double Utils::set_volume(double volume) {
     if (volume < 0) volume = 0;
     if (volume != _volume) _volume = volume;
+    utilsSoundTransform()->volume = _volume;
     return volume;
 }
 
@@ -340,6 +370,7 @@ double Utils::get_pan() { return _pan; }
 double Utils::set_pan(double pan) {
     pan = std::clamp(pan, -1.0, 1.0);
     if (pan != _pan) _pan = pan;
+    utilsSoundTransform()->pan = _pan;
     return pan;
 }
 
@@ -375,7 +406,21 @@ const runtime::ClassInfo& Utils::staticClass() {
             .staticValue("rect", [] { return Dynamic(rect); })
             .staticValue("matrix", [] { return Dynamic(matrix); })
             .staticValue("sprite", [] { return Dynamic(sprite); })
+            .staticValue("collision", &utilsCollision)
             .staticValue("_bitmap", [] { return Dynamic(_bitmap); })
+            .staticValue("_soundTransform", [] { return Dynamic(utilsSoundTransform()); })
+            .staticVar("_seed", &unassigned()._seed)
+            .staticVar("width", &unassigned().width)
+            .staticVar("height", &unassigned().height)
+            .staticVar("_getSeed", &unassigned()._getSeed)
+            .staticVar("elapsed", &unassigned().elapsed)
+            .staticVar("time", &unassigned().time)
+            .staticVar("_updateTime", &unassigned()._updateTime)
+            .staticVar("_renderTime", &unassigned()._renderTime)
+            .staticVar("_gameTime", &unassigned()._gameTime)
+            .staticVar("_flashTime", &unassigned()._flashTime)
+            .staticVar("bounds", &unassigned().bounds)
+            .staticVar("stage", &unassigned().stage)
             .staticFunction("toBoolean", &Utils::toBoolean)
             .staticFunction("clear", &Utils::clear)
             .staticFunction("removeValueFromArray", &Utils::removeValueFromArray)

@@ -153,6 +153,10 @@ std::vector<Entry> contract() {
     add("box2D.dynamics.B2ContactListener", Kind::Method, {"preSolve", "postSolve"});
     add("box2D.dynamics.B2ContactFilter", Kind::Static, {"b2_defaultFilter"});
     add("com.quarvel.models.Actor", Kind::Field, {"body"});
+    add("com.quarvel.utils.Utils", Kind::Static,
+        {"INTEGER_MAX", "NUMBER_MAX_VALUE", "rate", "camera", "point", "point2", "zero", "rect", "matrix", "sprite",
+         "collision", "_bitmap", "_volume", "_pan", "_soundTransform", "_seed", "_time", "width", "height",
+         "_getSeed", "elapsed", "time", "_updateTime", "_renderTime", "_gameTime", "_flashTime", "bounds", "stage"});
 
     const char* mask = "com.quarvel.models.collision.Mask";
     add(mask, Kind::Field, {"parent", "groupID", "list", "lastBounds", "lastCheckedMask", "lastColID", "solid"});

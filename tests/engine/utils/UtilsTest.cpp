@@ -8,6 +8,7 @@
 #include "engine/utils/Utils.h"
 #include "platform/display/Sprite.h"
 #include "platform/geom/Point.h"
+#include "platform/media/SoundTransform.h"
 #include "platform/storage/StorageRecord.h"
 #include "runtime/ClassBuilder.h"
 #include "tests/support/TempDir.h"
@@ -167,6 +168,27 @@ TEST(Utils, ByNameAccessHidesTheConstants) {
     EXPECT_TRUE(runtime::reflect::getStatic(cls, "DEG").isNull());
     EXPECT_THROW(runtime::reflect::setStatic(cls, "INTEGER_MAX", Dynamic(1)), runtime::ScriptError);
     EXPECT_EQ(Utils::NUMBER_MAX_VALUE, 1.79769313486231e+308);
+}
+
+TEST(Utils, TheSoundTransformFollowsVolumeAndPanAndTheUnusedStaticsAnswerByName) {
+    const runtime::ClassInfo& cls = Utils::staticClass();
+    Utils::set_volume(0.25);
+    Utils::set_pan(-0.5);
+    auto transform = runtime::reflect::getStatic(cls, "_soundTransform").as<platform::SoundTransform>();
+    ASSERT_TRUE(transform);
+    EXPECT_EQ(transform->volume, 0.25);
+    EXPECT_EQ(transform->pan, -0.5);
+    Utils::set_volume(1);
+    Utils::set_pan(0);
+    EXPECT_EQ(transform->volume, 1);  // the same object, kept in step
+
+    // Declared and never assigned: 0 and null until a script writes them.
+    EXPECT_EQ(runtime::reflect::getStatic(cls, "_seed"), Dynamic(0));
+    EXPECT_EQ(runtime::reflect::getStatic(cls, "_updateTime"), Dynamic(0.0));
+    EXPECT_TRUE(runtime::reflect::getStatic(cls, "bounds").isNull());
+    runtime::reflect::setStatic(cls, "_seed", Dynamic(9));
+    EXPECT_EQ(runtime::reflect::getStatic(cls, "_seed"), Dynamic(9));
+    runtime::reflect::setStatic(cls, "_seed", Dynamic(0));
 }
 
 namespace {
