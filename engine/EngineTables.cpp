@@ -5,7 +5,6 @@
 // loads too; `get` gives a key's first entry.
 #include <box2d/box2d.h>
 
-#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "engine/physics/PhysicsVector.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Convert.h"
+#include "runtime/LiveTable.h"
 
 namespace quarvel {
 
@@ -24,42 +24,6 @@ using runtime::make;
 using runtime::Ref;
 
 namespace {
-
-class EngineTable : public runtime::Object {
-    RUNTIME_CLASS()
-public:
-    std::function<Dynamic(std::int32_t)> get;
-    std::function<void(std::int32_t, const Dynamic&)> set;
-    std::function<bool(std::int32_t)> remove;
-    std::function<std::vector<std::int32_t>()> keys;
-};
-
-const runtime::ClassInfo& EngineTable::staticClass() {
-    using B = runtime::ClassBuilder<EngineTable>;
-    static const runtime::ClassInfo& info =
-        runtime::define<EngineTable>("com.quarvel.EngineTable", &Object::staticClass(), [](B& b) {
-            b.method("get", 1, [](EngineTable& t, Args a) { return t.get(runtime::arg(a, 0).toInt()); })
-                .method("set", 2,
-                        [](EngineTable& t, Args a) {
-                            t.set(runtime::arg(a, 0).toInt(), runtime::arg(a, 1));
-                            return Dynamic();
-                        })
-                .method("exists", 1,
-                        [](EngineTable& t, Args a) {
-                            const std::int32_t key = runtime::arg(a, 0).toInt();
-                            for (std::int32_t k : t.keys())
-                                if (k == key) return Dynamic(true);
-                            return Dynamic(false);
-                        })
-                .method("remove", 1, [](EngineTable& t, Args a) { return Dynamic(t.remove(runtime::arg(a, 0).toInt())); })
-                .method("keys", 0, [](EngineTable& t, Args) {
-                    auto out = make<runtime::Array>();
-                    for (std::int32_t k : t.keys()) out->push(Dynamic(k));
-                    return Dynamic(out);
-                });
-        });
-    return info;
-}
 
 // An entry as a value, and back: objects as they are, a collision pair's id
 // list as a list of integers.
@@ -91,51 +55,37 @@ Engine* running() { return Engine::engine.get(); }
 
 template <class V>
 Dynamic viewOf(IdTable<V> SceneState::*member) {
-    auto t = make<EngineTable>();
-    t->get = [member](std::int32_t key) {
+    auto t = make<runtime::LiveTable>();
+    t->get = [member](const Dynamic& key) {
         Engine* e = running();
-        const V* v = e ? (e->*member).get(key) : nullptr;
+        const V* v = e ? (e->*member).get(key.toInt()) : nullptr;
         return v ? entryValue(*v) : Dynamic();
     };
-    t->set = [member](std::int32_t key, const Dynamic& value) {
+    t->set = [member](const Dynamic& key, const Dynamic& value) {
         if (Engine* e = running()) {
-            if (V* v = (e->*member).get(key)) *v = entryFrom<V>(value);
-            else (e->*member).set(key, entryFrom<V>(value));
+            if (V* v = (e->*member).get(key.toInt())) *v = entryFrom<V>(value);
+            else (e->*member).set(key.toInt(), entryFrom<V>(value));
         }
     };
-    t->remove = [member](std::int32_t key) {
+    t->remove = [member](const Dynamic& key) {
         Engine* e = running();
-        return e && (e->*member).remove(key);
+        return e && (e->*member).remove(key.toInt());
     };
     t->keys = [member] {
-        Engine* e = running();
-        return e ? (e->*member).keys() : std::vector<std::int32_t>{};
+        std::vector<Dynamic> out;
+        if (Engine* e = running())
+            for (std::int32_t k : (e->*member).keys()) out.emplace_back(k);
+        return out;
     };
     return Dynamic(t);
 }
 
 Dynamic groupsView() {
-    auto t = make<EngineTable>();
-    t->get = [](std::int32_t key) {
-        Engine* e = running();
-        if (!e) return Dynamic();
-        auto it = e->groups.find(key);
-        return it == e->groups.end() ? Dynamic() : Dynamic(it->second);
-    };
-    t->set = [](std::int32_t key, const Dynamic& value) {
-        if (Engine* e = running()) e->groups[key] = value.isObject() ? value.objectValue() : Ref<runtime::Object>();
-    };
-    t->remove = [](std::int32_t key) {
-        Engine* e = running();
-        return e && e->groups.erase(key) > 0;
-    };
-    t->keys = [] {
-        std::vector<std::int32_t> out;
-        if (Engine* e = running())
-            for (const auto& [k, g] : e->groups) out.push_back(k);
-        return out;
-    };
-    return Dynamic(t);
+    using Groups = decltype(SceneState::groups);
+    return Dynamic(runtime::liveTable<Groups>(
+        [] { return running() ? &running()->groups : nullptr; }, [](const Dynamic& k) { return k.toInt(); },
+        [](const Ref<runtime::Object>& g) { return Dynamic(g); },
+        [](const Dynamic& v) { return v.isObject() ? v.objectValue() : Ref<runtime::Object>(); }));
 }
 
 // Divides or multiplies the vector in place, as the engine does a Box2D one.
@@ -151,7 +101,6 @@ Dynamic convertInPlace(const Dynamic& value, b2Vec2& (*convert)(b2Vec2&)) {
 }  // namespace
 
 void Engine::describeTableMembers(runtime::ClassBuilder<Engine>& b) {
-    EngineTable::staticClass();
     b.computedField("regions", [](Engine&) { return viewOf(&SceneState::regions); })
         .computedField("groups", [](Engine&) { return groupsView(); })
         .computedField("allActors", [](Engine&) { return viewOf(&SceneState::allActors); })

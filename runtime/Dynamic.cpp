@@ -6,6 +6,7 @@
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
+#include "runtime/LiveTable.h"
 #include "runtime/Number.h"
 
 namespace runtime {
@@ -257,6 +258,7 @@ void registerRuntimeClasses() {
     Array::staticClass();
     Map::staticClass();
     IntMap::staticClass();
+    LiveTable::staticClass();
 }
 
 }  // namespace runtime

@@ -153,6 +153,11 @@ std::vector<Entry> contract() {
     add("box2D.dynamics.B2ContactListener", Kind::Method, {"preSolve", "postSolve"});
     add("box2D.dynamics.B2ContactFilter", Kind::Static, {"b2_defaultFilter"});
     add("com.quarvel.models.Actor", Kind::Field, {"body"});
+    add("com.quarvel.models.scene.TileLayer", Kind::Field, {"layerID", "zOrder", "rows", "autotileData", "grid"});
+    add("com.quarvel.models.scene.TileLayer", Kind::Static,
+        {"TILESET_CACHE_MULTIPLIER", "cacheSource", "autotileFlagPointMap"});
+    add("com.quarvel.models.scene.Tile", Kind::Method, {"createAutotileAnimations", "loadAnimationPixels"});
+    add("com.quarvel.graphics.fonts.BitmapFont", Kind::Static, {"_storedFonts"});
     add("com.quarvel.utils.Utils", Kind::Static,
         {"INTEGER_MAX", "NUMBER_MAX_VALUE", "rate", "camera", "point", "point2", "zero", "rect", "matrix", "sprite",
          "collision", "_bitmap", "_volume", "_pan", "_soundTransform", "_seed", "_time", "width", "height",

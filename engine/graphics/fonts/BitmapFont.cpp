@@ -10,6 +10,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/display/Graphics.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/LiveTable.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 
@@ -406,6 +407,14 @@ const runtime::ClassInfo& BitmapFont::staticClass() {
                 .method("containsCharacter", &BitmapFont::containsCharacter)
                 .staticValue("_flags", [] { return Dynamic(BitmapFont::_flags); })
                 .staticVar("skipFlags", &BitmapFont::skipFlags)
+                .staticValue("_storedFonts",
+                             [] {
+                                 return Dynamic(runtime::liveTable<decltype(BitmapFont::_storedFonts)>(
+                                     [] { return &BitmapFont::_storedFonts; },
+                                     [](const Dynamic& k) { return k.isNull() ? std::string() : k.toString(); },
+                                     [](const Ref<BitmapFont>& f) { return Dynamic(f); },
+                                     [](const Dynamic& v) { return v.as<BitmapFont>(); }));
+                             })
                 .staticValue("ZERO_POINT", [] { return Dynamic(BitmapFont::ZERO_POINT); })
                 .staticFunction("store", 2,
                                 [](Args a) {

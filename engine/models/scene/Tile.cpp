@@ -195,6 +195,15 @@ const runtime::ClassInfo& Tile::staticClass() {
                 .method("loadGraphics", &Tile::loadGraphics)
                 .method("unloadGraphics", &Tile::unloadGraphics)
                 .method("loadAnimationPixels", &Tile::loadAnimationPixels)
+                .method("createAutotileAnimations", 2,
+                        [](Tile& t, runtime::Args args) {
+                            Ref<platform::BitmapData> img = runtime::arg(args, 0).as<platform::BitmapData>();
+                            Ref<AutotileFormat> format = runtime::arg(args, 1).as<AutotileFormat>();
+                            if (!img || !format) return Dynamic();
+                            auto out = make<runtime::Array>();
+                            for (const auto& piece : t.createAutotileAnimations(img, *format)) out->push(Dynamic(piece));
+                            return Dynamic(out);
+                        })
                 .method("sourceRect", 2,
                         [](Tile& t, runtime::Args args) {
                             Ref<platform::Point> p = runtime::arg(args, 0).as<platform::Point>();

@@ -152,3 +152,37 @@ TEST_F(TileLayerTest, DrawCoversTheScreenFromTheScrollOffset) {
     quarvel::Engine::screenWidth = sw;
     quarvel::Engine::screenHeight = sh;
 }
+
+TEST_F(TileLayerTest, RowsAndAutotileDataByNameAreTheLiveGrids) {
+    namespace reflect = runtime::reflect;
+    using runtime::Dynamic;
+    auto l = make<TileLayer>(1, 0, scene.get(), 4, 3);
+    l->setTileAt(2, 3, plain);
+    Ref<runtime::Object> layer(l);
+    auto at = [](const Dynamic& table, Dynamic key) {
+        Dynamic args[] = {std::move(key)};
+        return reflect::callMethod(table.objectValue(), "get", runtime::Args(args, 1));
+    };
+    Dynamic rows = reflect::getField(layer, "rows");
+    ASSERT_TRUE(rows.isObject());
+    EXPECT_EQ(at(at(rows, Dynamic(2)), Dynamic(3)), Dynamic(plain));
+    EXPECT_TRUE(at(rows, Dynamic(3)).isNull());  // past the last row
+    EXPECT_EQ(reflect::callMethod(rows.objectValue(), "keys", {}).asArray()->length(), 3);
+
+    // A cell written through the view is the layer's cell.
+    Dynamic row1 = at(rows, Dynamic(1));
+    Dynamic write[] = {Dynamic(0), Dynamic(autotile)};
+    reflect::callMethod(row1.objectValue(), "set", runtime::Args(write, 2));
+    EXPECT_EQ(l->rows[1][0], autotile);
+
+    l->autotileData[2][1] = 42;
+    EXPECT_EQ(at(at(reflect::getField(layer, "autotileData"), Dynamic(2)), Dynamic(1)), Dynamic(42));
+
+    const runtime::ClassInfo& cls = TileLayer::staticClass();
+    Dynamic left = at(reflect::getStatic(cls, "autotileFlagPointMap"), Dynamic(Autotile::SIDE_L));
+    ASSERT_TRUE(left.isObject());
+    EXPECT_EQ(left.as<platform::Point>()->x, -1);
+    TileLayer::cacheSource[5] = make<platform::Rectangle>(1, 2, 3, 4);
+    EXPECT_EQ(at(reflect::getStatic(cls, "cacheSource"), Dynamic(5)), Dynamic(TileLayer::cacheSource[5]));
+    TileLayer::cacheSource.erase(5);
+}
