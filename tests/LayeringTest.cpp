@@ -235,8 +235,8 @@ TEST_F(FakeTree, AnIncludeOfAHigherLayerIsCaughtWithItsLine) {
     file("runtime/Value.h", {"runtime/Other.h"});
     file("platform/Window.h", {"runtime/Value.h"});
     file("engine/Engine.h", {"platform/Window.h", "runtime/Value.h"});
-    file("game/Level.h", {"engine/Engine.h"});
-    file("app/Main.cpp", {"game/Level.h", "engine/Engine.h"});
+    file("game/level/Level.h", {"engine/Engine.h"});
+    file("app/Main.cpp", {"game/level/Level.h", "engine/Engine.h"});
     EXPECT_EQ(upwardIncludes(includes()), std::vector<std::string>{});
 
     // A test-only include slipped into the engine, and the platform reaching up.

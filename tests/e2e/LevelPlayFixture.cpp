@@ -7,7 +7,7 @@
 #include "engine/models/SoundChannel.h"
 #include "engine/models/scene/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/flow/GameServices.h"
+#include "game/GameClasses.h"
 
 namespace e2e {
 
