@@ -113,6 +113,39 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
     return level;
 }
 
+bool setSceneAttribute(const DataSet& set, std::vector<Snippet>& snippets, const std::string& behavior,
+                       const std::string& attribute, const std::string& value, std::string& error) {
+    const BehaviorDef* b = nullptr;
+    for (const BehaviorDef& d : set.behaviors)
+        if (d.name == behavior && d.type == "scene") b = &d;
+    if (!b) {
+        error = "no scene behaviour named " + behavior;
+        return false;
+    }
+    const AttributeDef* def = nullptr;
+    for (const AttributeDef& d : b->attributes)
+        if (d.fullName == attribute || d.name == attribute) def = &d;
+    if (!def) {
+        error = behavior + " has no attribute " + attribute;
+        return false;
+    }
+    Snippet* sn = nullptr;
+    for (Snippet& x : snippets)
+        if (x.id == std::to_string(b->id)) sn = &x;
+    if (!sn) {
+        snippets.push_back({std::to_string(b->id), true, {}});
+        sn = &snippets.back();
+    }
+    for (Value& x : sn->values) {
+        if (x.id == std::to_string(def->id)) {
+            x.val = value;
+            return true;
+        }
+    }
+    sn->values.push_back({std::to_string(def->id), value});
+    return true;
+}
+
 ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& name, std::string& error) {
     const std::string where = "scene " + std::to_string(level.header.scene);
     ScenePlan s;
@@ -215,39 +248,17 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
 
     // Every level carries its referee and its gravity, the start direction
     // from the header.
-    for (int id : {GRAVITY_CONTROL, LEVEL}) {
-        Snippet sn = snippetWithDefaults(set, id);
-        if (id == GRAVITY_CONTROL) sn.values.front().val = std::to_string(level.header.gravity);
-        s.snippets.push_back(std::move(sn));
+    for (int id : {GRAVITY_CONTROL, LEVEL}) s.snippets.push_back(snippetWithDefaults(set, id));
+    if (!setSceneAttribute(set, s.snippets, "GravityControl", "gravityDirection", std::to_string(level.header.gravity),
+                           error)) {
+        error = where + ": " + error;
+        return {};
     }
-
     for (const LevelHeader::Attribute& at : level.header.attributes) {
-        const BehaviorDef* b = nullptr;
-        for (const BehaviorDef& d : set.behaviors)
-            if (d.name == at.behavior && d.type == "scene") b = &d;
-        if (!b) {
-            error = where + ": no scene behaviour named " + at.behavior;
+        if (!setSceneAttribute(set, s.snippets, at.behavior, at.name, at.value, error)) {
+            error = where + ": " + error;
             return {};
         }
-        const AttributeDef* def = nullptr;
-        for (const AttributeDef& d : b->attributes)
-            if (d.fullName == at.name || d.name == at.name) def = &d;
-        if (!def) {
-            error = where + ": " + at.behavior + " has no attribute " + at.name;
-            return {};
-        }
-        Snippet* sn = nullptr;
-        for (Snippet& x : s.snippets)
-            if (x.id == std::to_string(b->id)) sn = &x;
-        if (!sn) {
-            s.snippets.push_back({std::to_string(b->id), true, {}});
-            sn = &s.snippets.back();
-        }
-        Value* v = nullptr;
-        for (Value& x : sn->values)
-            if (x.id == std::to_string(def->id)) v = &x;
-        if (v) v->val = at.value;
-        else sn->values.push_back({std::to_string(def->id), at.value});
     }
     s.atlasMembers = "0,";
     return s;

@@ -41,6 +41,13 @@ struct LegendEntry {
 // takes a behaviour's values from its snippet only).
 Snippet snippetWithDefaults(const DataSet& set, int behaviorID);
 
+// Writes one attribute of a scene behaviour, both named as the data names
+// them (the attribute by its display or field name), into the snippets,
+// adding the behaviour's snippet when there is none; false with `error` when
+// the data set has no such behaviour or attribute.
+bool setSceneAttribute(const DataSet& set, std::vector<Snippet>& snippets, const std::string& behavior,
+                       const std::string& attribute, const std::string& value, std::string& error);
+
 // The game's map characters; '.' is an empty cell.
 const std::map<char, LegendEntry>& levelLegend();
 
