@@ -1,17 +1,88 @@
 #include "game/GameClasses.h"
 
 #include "game/MyAssets.h"
-#include "game/behaviors/LevelClasses.h"
 #include "game/events/EventScripts.h"
-#include "game/flow/GameServices.h"
+#include "game/flow/LevelFactory.h"
+#include "game/flow/LevelParams.h"
+#include "game/flow/OnStartGame.h"
+#include "game/level/GravityControl.h"
+#include "game/level/Level.h"
+#include "game/level/Unbreakable.h"
+#include "game/player/AnimationPlayer.h"
+#include "game/player/DiePlayer.h"
+#include "game/player/OnGround.h"
+#include "game/player/PlayerCollide.h"
+#include "game/player/Walking.h"
+#include "game/presentation/CameraFollow.h"
+#include "game/services/Achieve.h"
+#include "game/services/Analytics.h"
+#include "game/services/BackMusic.h"
+#include "game/services/Gamepad.h"
+#include "game/services/Steam.h"
+#include "platform/store/StoreService.h"
 
 namespace scripts {
 
+namespace {
+
+template <class T>
+void define() {
+    T::staticClass();
+}
+
+struct GameClass {
+    void (*define)();
+    // Forgets the class's object of the run; null for classes without one.
+    void (*reset)() = nullptr;
+};
+
+// Every class of the game, in the order of registration.
+constexpr GameClass kGameClasses[] = {
+    // settings and asset registration
+    {&define<MyAssets>},
+    // the generated event scripts, one class per scene and per actor type
+    {&registerEventScripts},
+    // the store's score record
+    {&platform::registerStoreClasses},
+    // the level table, progress and start-up
+    {&define<LevelParams>},
+    {[] {
+         LevelFactory::staticClass();
+         LevelFactory::linkProgress();
+     },
+     &LevelFactory::resetForTesting},
+    // the services
+    {&define<Achieve>, &Achieve::resetForTesting},
+    {&define<Steam>, &Steam::resetForTesting},
+    {&define<Analytics>, &Analytics::resetForTesting},
+    {&define<Scoreboards>},
+    {&define<OnStartGame>},
+    {&define<MyScripts>},
+    {&define<Gamepad>, &Gamepad::resetForTesting},
+    {&define<BackMusic>, &BackMusic::resetForTesting},
+    // the level's scene behaviours and its objects
+    {&define<Design_48_48_Level>},
+    {&define<Design_19_19_GravityControl>},
+    // the player
+    {&define<Design_47_47_Walking>},
+    {&define<Design_45_45_OnGround>},
+    {&define<Design_27_27_AnimationPlayer>},
+    {&define<Design_43_43_CameraFollow>},
+    {&define<Design_47_47_DiePlayer>},
+    {&define<Design_50_50_PlayerCollide>},
+    {&define<Design_51_51_Unbreakable>},
+};
+
+}  // namespace
+
 void registerGameClasses() {
-    MyAssets::staticClass();
-    registerEventScripts();
-    registerServiceClasses();
-    registerLevelClasses();
+    for (const GameClass& c : kGameClasses) c.define();
+}
+
+void resetGameServicesForTesting() {
+    for (const GameClass& c : kGameClasses)
+        if (c.reset) c.reset();
+    platform::StoreService::install(nullptr);
 }
 
 }  // namespace scripts

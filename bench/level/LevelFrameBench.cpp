@@ -16,7 +16,7 @@
 
 #include "bench/HeadlessMain.h"
 #include "engine/Engine.h"
-#include "game/flow/GameServices.h"
+#include "game/GameClasses.h"
 #include "platform/app/Application.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"

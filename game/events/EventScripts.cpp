@@ -50,14 +50,15 @@ void eventScriptMembers(runtime::ClassBuilder<C>& b) {
     b.method("init", &C::init).method("forwardMessage", &C::forwardMessage);
 }
 
+template <class C>
 void defineSceneEvents(std::int32_t id) {
     runtime::defineClass("scripts.SceneEvents_" + std::to_string(id), &quarvel::SceneScript::staticClass(),
                          [](runtime::ClassInfo& info) {
-                             runtime::ClassBuilder<SceneEvents> b(info);
+                             runtime::ClassBuilder<C> b(info);
                              const runtime::ClassInfo* cls = &info;
                              // Arguments (placeholder, engine): both ignored.
                              b.factory([cls](runtime::Args) -> Ref<runtime::Object> {
-                                 return runtime::make<SceneEvents>(*cls);
+                                 return runtime::make<C>(*cls);
                              });
                              eventScriptMembers(b);
                          });
@@ -77,15 +78,35 @@ void defineActorEvents(std::int32_t id) {
                          });
 }
 
+// The event scripts that do something of their own, by id; every other id
+// gets the empty script of its kind.
+struct EventScriptClass {
+    std::int32_t id;
+    void (*define)(std::int32_t id);
+};
+constexpr EventScriptClass kSceneEventClasses[] = {
+    {-1, nullptr},  // none yet
+};
+constexpr EventScriptClass kActorEventClasses[] = {
+    {337, &defineActorEvents<ActorEvents337>},
+};
+
+template <std::size_t N>
+void defineEach(const std::vector<std::int32_t>& ids, const EventScriptClass (&own)[N], void (*empty)(std::int32_t)) {
+    for (std::int32_t id : ids) {
+        void (*define)(std::int32_t) = empty;
+        for (const EventScriptClass& c : own)
+            if (c.id == id && c.define) define = c.define;
+        define(id);
+    }
+}
+
 }  // namespace
 
 void registerEventScripts() {
     static const bool done = [] {
-        for (std::int32_t id : sceneEventIds()) defineSceneEvents(id);
-        for (std::int32_t id : actorEventIds()) {
-            if (id == 337) defineActorEvents<ActorEvents337>(id);
-            else defineActorEvents<ActorEvents>(id);
-        }
+        defineEach(sceneEventIds(), kSceneEventClasses, &defineSceneEvents<SceneEvents>);
+        defineEach(actorEventIds(), kActorEventClasses, &defineActorEvents<ActorEvents>);
         return true;
     }();
     (void)done;

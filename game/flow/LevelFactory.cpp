@@ -15,7 +15,6 @@ using runtime::Dynamic;
 using runtime::Map;
 using runtime::Ref;
 
-Ref<LevelFactory> LevelFactory::factory;
 
 namespace {
 
@@ -50,25 +49,25 @@ const char* LevelFactory::levelName(std::int32_t id) {
 LevelFactory::LevelFactory() = default;
 LevelFactory::~LevelFactory() = default;
 
-Ref<LevelFactory> LevelFactory::getFactory() {
-    if (!factory) {
-        factory = runtime::make<LevelFactory>();
-        factory->init();
-    }
-    return factory;
-}
-
 Ref<LevelFactory> LevelFactory::getFactoryPrefix(const std::string& prefix) {
     QTRACE("prefix user = " + prefix);
-    if (!factory) {
-        factory = runtime::make<LevelFactory>();
-        factory->userPrefix = prefix;
-        factory->init();
+    if (!instance) {
+        instance = runtime::make<LevelFactory>();
+        instance->userPrefix = prefix;
+        instance->init();
     }
-    return factory;
+    return instance;
 }
 
-void LevelFactory::resetForTesting() { factory = nullptr; }
+void LevelFactory::linkProgress() {
+    Progress& p = Progress::link();
+    p.open = [] { getFactory(); };
+    p.openAs = [](const std::string& prefix) { getFactoryPrefix(prefix); };
+    p.starsOf = [](std::int32_t id) { return getFactory()->getStarsByID(id); };
+    p.completedOf = [](std::int32_t id) { return getFactory()->getCompletedByID(id); };
+    p.handsOf = [](std::int32_t id) { return getFactory()->getHandsByID(id); };
+    p.saveParams = [] { getFactory()->saveParams(); };
+}
 
 void LevelFactory::setUserPrefix(const std::string& prefix) { userPrefix = prefix; }
 
@@ -191,7 +190,7 @@ const runtime::ClassInfo& LevelFactory::staticClass() {
                 .method("startLevel", &F::startLevel)
                 .method("endLevel", &F::endLevel)
                 .method("clearLevelData", &F::clearLevelData)
-                .staticValue("factory", [] { return Dynamic(factory); })
+                .staticValue("factory", [] { return Dynamic(instance); })
                 .staticFunction("getFactory", &F::getFactory)
                 .staticFunction("getFactoryPrefix", &F::getFactoryPrefix);
         });

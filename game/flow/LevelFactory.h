@@ -12,6 +12,8 @@
 #include <string>
 
 #include "game/flow/LevelParams.h"
+#include "game/services/Progress.h"
+#include "game/support/RunSingleton.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 
@@ -21,11 +23,11 @@ class Actor;
 
 namespace scripts {
 
-class LevelFactory : public runtime::Object {
+class LevelFactory : public runtime::Object, public RunSingleton<LevelFactory> {
     RUNTIME_CLASS()
 public:
     static constexpr std::int32_t kLevelCount = 50;
-    static constexpr const char* kDefaultPrefix = "user";
+    static constexpr const char* kDefaultPrefix = Progress::kDefaultPrefix;
     static constexpr const char* kHubScene = "MainIos";
 
     LevelFactory();
@@ -51,12 +53,13 @@ public:
     std::string userPrefix = kDefaultPrefix;
     runtime::Ref<quarvel::Actor> playerActor;
 
-    static runtime::Ref<LevelFactory> factory;
-    static runtime::Ref<LevelFactory> getFactory();
+    // The table of the run ("factory" by name), made on first use.
+    static runtime::Ref<LevelFactory> getFactory() { return getInstance(); }
     // Creates the table with this prefix unless it exists already.
     static runtime::Ref<LevelFactory> getFactoryPrefix(const std::string& prefix);
-    // Forgets the table (tests: the next accessor starts a new run's table).
-    static void resetForTesting();
+
+    // Links the table to the services' view of the progress (Progress).
+    static void linkProgress();
 
     // The scene names of the table, by id.
     static const char* levelName(std::int32_t id);

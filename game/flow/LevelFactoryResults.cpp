@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "game/behaviors/BackMusic.h"
+#include "game/services/BackMusic.h"
 #include "game/flow/LevelFactory.h"
 #include "game/services/Achieve.h"
 #include "runtime/Number.h"

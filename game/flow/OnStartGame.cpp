@@ -2,7 +2,7 @@
 
 #include "engine/models/actor/Actor.h"
 #include "game/MyAssets.h"
-#include "game/behaviors/Gamepad.h"
+#include "game/services/Gamepad.h"
 #include "game/services/Achieve.h"
 #include "game/services/Analytics.h"
 #include "game/services/Steam.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/flow/LevelFactory.h"
+#include "game/services/Progress.h"
 #include "game/services/Steam.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
@@ -15,7 +15,6 @@ using runtime::Dynamic;
 using runtime::Map;
 using runtime::Ref;
 
-Ref<Achieve> Achieve::instance;
 
 namespace {
 
@@ -38,16 +37,6 @@ std::string achieveNum(std::int32_t v) { return runtime::numberToString(v); }
 
 Achieve::Achieve() : NormalList(achieveIdRange(0, 30)), HardcoreList(achieveIdRange(31, 49)) {}
 Achieve::~Achieve() = default;
-
-Ref<Achieve> Achieve::getInstance() {
-    if (!instance) {
-        instance = runtime::make<Achieve>();
-        instance->InitLists();
-    }
-    return instance;
-}
-
-void Achieve::resetForTesting() { instance = nullptr; }
 
 void Achieve::InitLists() {
     HardCoreZonesMap = runtime::make<Map>();
@@ -92,9 +81,18 @@ std::string Achieve::getHardcoreZone(std::int32_t levelId) {
     return {};
 }
 
-std::int32_t Achieve::getStars(std::int32_t id) { return LevelFactory::getFactory()->getStarsByID(id); }
-bool Achieve::getCompleted(std::int32_t id) { return LevelFactory::getFactory()->getCompletedByID(id); }
-bool Achieve::getHands(std::int32_t id) { return LevelFactory::getFactory()->getHandsByID(id); }
+std::int32_t Achieve::getStars(std::int32_t id) {
+    const Progress& p = Progress::link();
+    return p.starsOf ? p.starsOf(id) : 0;
+}
+bool Achieve::getCompleted(std::int32_t id) {
+    const Progress& p = Progress::link();
+    return p.completedOf && p.completedOf(id);
+}
+bool Achieve::getHands(std::int32_t id) {
+    const Progress& p = Progress::link();
+    return p.handsOf && p.handsOf(id);
+}
 
 namespace {
 
@@ -225,11 +223,13 @@ bool Achieve::isHardcoreHands() {
 
 void Achieve::SetAchieve(const std::string& name) { Steam::getInstance()->Achieve(name); }
 
-void Achieve::saveCounters() { LevelFactory::getFactory()->saveParams(); }
+void Achieve::saveCounters() {
+    if (const Progress& p = Progress::link(); p.saveParams) p.saveParams();
+}
 
 void Achieve::AddRavenCount() {
     // The table first: its creation reads the stored counters.
-    LevelFactory::getFactory();
+    if (const Progress& p = Progress::link(); p.open) p.open();
     ++ravensCount;
     if (ravensCount == 1) {
         QTRACE("1 raven acchive");
@@ -243,7 +243,7 @@ void Achieve::AddRavenCount() {
 }
 
 void Achieve::AddDeathCount() {
-    LevelFactory::getFactory();
+    if (const Progress& p = Progress::link(); p.open) p.open();
     ++deathCount;
     if (deathCount == 1) SetAchieve("ACH_FIRST_BLOOD");
     if (deathCount == 10) SetAchieve("ACH_DEATH_10");

@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <string>
 
+#include "game/support/RunSingleton.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 
 namespace scripts {
 
-class Achieve : public runtime::Object {
+class Achieve : public runtime::Object, public RunSingleton<Achieve> {
     RUNTIME_CLASS()
 public:
     Achieve();
@@ -25,9 +26,6 @@ public:
     runtime::Ref<runtime::Array> NormalList;
     runtime::Ref<runtime::Array> HardcoreList;
 
-    static runtime::Ref<Achieve> instance;
-    static runtime::Ref<Achieve> getInstance();
-    static void resetForTesting();
 
     void OnCompleteLevelAchieve(std::int32_t levelId, std::int32_t ignored, std::int32_t stars, std::int32_t prevStars,
                                 bool wasCompleted, bool withoutHands);
@@ -61,6 +59,8 @@ public:
     bool isHardcoreHands();
     void SetAchieve(const std::string& name);
     void InitLists();
+    // The lists are made when the run first asks for the achievements.
+    void init() { InitLists(); }
     void AddRavenCount();
     void AddDeathCount();
     bool OnStarsIncreased(std::int32_t prevStars, std::int32_t stars);

@@ -8,7 +8,6 @@ namespace scripts {
 using runtime::Dynamic;
 using runtime::Ref;
 
-Ref<Analytics> Analytics::instance;
 
 namespace {
 
@@ -21,17 +20,7 @@ constexpr const char* kAnalyticsDataApiKey = "";
 
 Analytics::Analytics() : gameKey(kAnalyticsGameKey), secretKey(kAnalyticsSecretKey), dataAPIKey(kAnalyticsDataApiKey) {}
 
-Ref<Analytics> Analytics::getInstance() {
-    if (!instance) {
-        instance = runtime::make<Analytics>();
-        instance->init();
-    }
-    return instance;
-}
-
 Dynamic Analytics::getGA() { return getInstance()->ga; }
-
-void Analytics::resetForTesting() { instance = nullptr; }
 
 void Analytics::init() {}
 void Analytics::finish() {}

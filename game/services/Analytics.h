@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "game/support/RunSingleton.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 
 namespace scripts {
 
-class Analytics : public runtime::Object {
+class Analytics : public runtime::Object, public RunSingleton<Analytics> {
     RUNTIME_CLASS()
 public:
     Analytics();
@@ -19,10 +20,7 @@ public:
     std::string secretKey;
     std::string dataAPIKey;
 
-    static runtime::Ref<Analytics> instance;
-    static runtime::Ref<Analytics> getInstance();
     static runtime::Dynamic getGA();
-    static void resetForTesting();
 
     void init();
     void finish();

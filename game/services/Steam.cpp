@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/StoreSettings.h"
-#include "game/flow/LevelFactory.h"
+#include "game/services/Progress.h"
 #include "platform/storage/StorageRecord.h"
 #include "platform/store/StoreService.h"
 #include "runtime/ClassBuilder.h"
@@ -17,7 +17,6 @@ using runtime::Array;
 using runtime::Dynamic;
 using runtime::Ref;
 
-Ref<Steam> Steam::instance;
 
 namespace {
 
@@ -35,19 +34,6 @@ Steam::Steam()
 
 Steam::~Steam() { stopPump(); }
 
-Ref<Steam> Steam::getInstance() {
-    if (!instance) {
-        instance = runtime::make<Steam>();
-        instance->init();
-    }
-    return instance;
-}
-
-void Steam::resetForTesting() {
-    if (instance) instance->stopPump();
-    instance = nullptr;
-}
-
 std::string Steam::recordPrefix(bool running) {
     StoreService& store = StoreService::current();
     Ref<platform::StorageRecord> last = platform::StorageRecord::open(kLastAccountRecord);
@@ -63,7 +49,7 @@ std::string Steam::recordPrefix(bool running) {
     }
     Dynamic stored = last->data()->get("accountId");
     if (stored.isString() && isAccountText(stored.stringValue())) return stored.stringValue();
-    return LevelFactory::kDefaultPrefix;
+    return Progress::kDefaultPrefix;
 }
 
 void Steam::init() {
@@ -72,7 +58,7 @@ void Steam::init() {
     store.init(kStoreAppId);
     bool running = store.isSteamRunning();
     QTRACE(running ? "steam is running now" : "steam is off");
-    LevelFactory::getFactoryPrefix(recordPrefix(running));
+    if (const Progress& p = Progress::link(); p.openAs) p.openAs(recordPrefix(running));
     store.whenAchievementStored = &Steam::steamWrap_onAchievementStored;
     store.whenLeaderboardScoreDownloaded = &Steam::steamWrap_onLeaderboardScoreDownloaded;
     store.whenLeaderboardScoreUploaded = &Steam::steamWrap_LeaderboardScoreUploaded;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/support/RunSingleton.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 
@@ -21,7 +22,7 @@ class LeaderboardScore;
 
 namespace scripts {
 
-class Steam : public runtime::Object {
+class Steam : public runtime::Object, public RunSingleton<Steam> {
     RUNTIME_CLASS()
 public:
     static constexpr double kPumpInterval = 1000;  // ms
@@ -32,11 +33,10 @@ public:
 
     runtime::Ref<runtime::Array> leaderboardIds;
 
-    static runtime::Ref<Steam> instance;
-    static runtime::Ref<Steam> getInstance();
-    static void resetForTesting();
 
     void init();
+    // A reset stops the callback pump first.
+    void onReset() { stopPump(); }
     void Achieve(const std::string& id);
     void Shutdown();
     void test();

@@ -7,7 +7,7 @@
 #include "engine/models/SoundChannel.h"
 #include "engine/models/scene/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/flow/GameServices.h"
+#include "game/GameClasses.h"
 
 namespace e2e {
 
@@ -18,7 +18,7 @@ using runtime::Ref;
 void LevelPlay::SetUp() {
     scripts::resetGameServicesForTesting();
     trace = std::make_unique<testsupport::TraceCapture>();
-    if (!start(kLevel)) GTEST_SKIP();
+    if (!start(scene_, false, data_.empty() ? testsupport::EngineHarness::gameData() : data_)) GTEST_SKIP();
 }
 
 void LevelPlay::TearDown() {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/models/actor/Actor.h"
-#include "game/flow/GameServices.h"
+#include "game/GameClasses.h"
 #include "game/flow/LevelFactory.h"
 #include "game/services/Achieve.h"
 #include "tests/e2e/LevelPlayFixture.h"

@@ -9,7 +9,7 @@
 
 #include "engine/models/Data.h"
 #include "engine/models/Resource.h"
-#include "game/behaviors/CameraFollow.h"
+#include "game/presentation/CameraFollow.h"
 #include "tests/e2e/LevelPlayFixture.h"
 
 using namespace e2e;

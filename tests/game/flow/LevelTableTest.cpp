@@ -9,7 +9,7 @@
 #include "game/flow/LevelFactory.h"
 #include "runtime/IntMap.h"
 #include "runtime/ClassInfo.h"
-#include "tests/game/flow/ServicesFixture.h"
+#include "tests/game/support/ServicesFixture.h"
 
 using runtime::Dynamic;
 using runtime::Ref;

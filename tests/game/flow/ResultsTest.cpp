@@ -6,7 +6,7 @@
 
 #include "engine/Engine.h"
 #include "game/flow/LevelFactory.h"
-#include "tests/game/flow/ServicesFixture.h"
+#include "tests/game/support/ServicesFixture.h"
 
 using runtime::Dynamic;
 using runtime::Ref;

@@ -12,7 +12,7 @@
 #include "game/ChecksumSecret.h"
 #include "game/flow/LevelFactory.h"
 #include "game/services/Achieve.h"
-#include "tests/game/flow/ServicesFixture.h"
+#include "tests/game/support/ServicesFixture.h"
 
 using nlohmann::ordered_json;
 using platform::LocalStorage;

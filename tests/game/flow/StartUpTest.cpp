@@ -6,16 +6,16 @@
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/scene/Scene.h"
-#include "game/behaviors/Gamepad.h"
+#include "game/services/Gamepad.h"
 #include "game/flow/LevelFactory.h"
 #include "game/flow/OnStartGame.h"
-#include "game/flow/GameServices.h"
+#include "game/GameClasses.h"
 #include "game/services/Achieve.h"
 #include "game/services/Analytics.h"
 #include "game/services/Steam.h"
 #include "platform/store/StoreService.h"
 #include "runtime/Trace.h"
-#include "tests/game/flow/ServicesFixture.h"
+#include "tests/game/support/ServicesFixture.h"
 #include "tests/support/GameBoot.h"
 
 using runtime::Dynamic;
@@ -29,7 +29,7 @@ public:
     int* pumps = nullptr;
     void init(std::int32_t) override {
         QTRACE(std::string("at store start:") + (scripts::Achieve::instance ? " achievements" : "") +
-               (scripts::LevelFactory::factory ? " table" : "") + (scripts::Analytics::instance ? " analytics" : "") +
+               (scripts::LevelFactory::instance ? " table" : "") + (scripts::Analytics::instance ? " analytics" : "") +
                (scripts::Gamepad::instance ? " gamepad" : ""));
     }
     bool isSteamRunning() override { return false; }

@@ -1,0 +1,143 @@
+#include "game/level/Level.h"
+
+#include "engine/Engine.h"
+#include "engine/behavior/TimedTask.h"
+#include "engine/graphics/transitions/Transition.h"
+#include "engine/models/Sound.h"
+#include "engine/graphics/G.h"
+#include "engine/graphics/fonts/BitmapFont.h"
+#include "engine/models/Font.h"
+#include "engine/models/GameModel.h"
+#include "engine/models/scene/Scene.h"
+#include "game/support/BehaviorClass.h"
+#include "game/support/BehaviorSupport.h"
+#include "game/support/Names.h"
+#include "game/flow/LevelFactory.h"
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
+
+namespace scripts {
+
+using quarvel::Script;
+using runtime::Dynamic;
+using runtime::Ref;
+
+namespace {
+
+void switchWithLevelFades(std::int32_t sceneID) {
+    Script::switchScene(sceneID, Script::createFadeOut(0.1), Script::createFadeIn(0.01));
+}
+
+}  // namespace
+
+const auto& Design_48_48_Level::attributes() {
+    static constexpr auto rows = scripts::attributes(
+        attr("nextScene", "_nextScene", &Self::_nextScene),
+        attr("levelNumber", "_levelNumber", &Self::_levelNumber),
+        attr("stars", "_stars", &Self::_stars),
+        attr("goOnMainMenu", "_goOnMainMenu", &Self::_goOnMainMenu),
+        attr("hasDead", "_hasDead", &Self::_hasDead),
+        attr("isDied", "_isDied", &Self::_isDied),
+        attr("isBulk", "_isBulk", &Self::_isBulk),
+        attr("parentScene", "_parentScene", &Self::_parentScene),
+        attr("showKeyHelp", "_showKeyHelp", &Self::_showKeyHelp),
+        attr("timer", "_timer", &Self::_timer),
+        attr("isLevelComplete", "_isLevelComplete", &Self::_isLevelComplete),
+        attr("parentSceneName", "_parentSceneName", &Self::_parentSceneName),
+        attr("withoutHands", "_withoutHands", &Self::_withoutHands));
+    return rows;
+}
+
+void Design_48_48_Level::enterSceneNamed(const std::string& name) {
+    quarvel::GameModel* model = quarvel::GameModel::instance.get();
+    Ref<quarvel::Scene> scene;
+    if (model && !name.empty()) {
+        scene = model->scene(Script::getIDForScene(name));
+        if (scene && scene->name != name) scene = nullptr;
+    }
+    if (!scene) {
+        QTRACE("Level: no scene named \"" + name + "\"; staying");
+        return;
+    }
+    switchWithLevelFades(scene->ID);
+}
+
+void Design_48_48_Level::init() {
+    Ref<LevelFactory> table = LevelFactory::getFactory();
+    const std::string name = Script::getCurrentSceneName();
+    table->startLevel(name);
+    Script::hideCursor();
+    set(&Self::_levelNumber, table->getID(name));
+    Dynamic back = table->getBackScene(name);
+    set(&Self::_parentSceneName, back.isNull() ? std::string() : back.toString());
+    set(&Self::_stars, 0);
+    set(&Self::_timer, 0);
+    set(&Self::_isLevelComplete, false);
+    set(&Self::_withoutHands, true);
+    Design_48_48_Level* self = this;
+    addKeyStateListener("Restart", listener([self](runtime::Args a) {
+                            if (!self->enabled() || !runtime::arg(a, 0).toBool()) return;
+                            Script::reloadCurrentScene(Script::createFadeOut(0.1), Script::createFadeIn(0.01));
+                        }));
+    addKeyStateListener("Exit", listener([self](runtime::Args a) {
+                            if (!self->enabled() || !runtime::arg(a, 0).toBool()) return;
+                            enterSceneNamed(self->_parentSceneName);
+                        }));
+    addWhenDrawingListener(nullptr, listener([self](runtime::Args a) { self->draw(runtime::arg(a, 0)); }));
+    Script::runPeriodically(1000, listener([self](runtime::Args) {
+                                if (self->enabled() && !self->_isLevelComplete)
+                                    self->set(&Self::_timer, self->_timer + 1);
+                            }));
+}
+
+void Design_48_48_Level::draw(const Dynamic& pen) {
+    Ref<quarvel::G> g = pen.as<quarvel::G>();
+    if (!g || !enabled()) return;
+    const double scale = quarvel::Engine::SCALE > 0 ? quarvel::Engine::SCALE : 1;
+    if (_showKeyHelp) {
+        g->setFont(Script::getFont(kHelpFont));
+        const double h = g->font ? g->font->getHeight() / scale : 0;
+        const double bottom = Script::getScreenHeight() - h;
+        g->drawString("R - restart level", 4, bottom);
+        const std::string esc = "ESCAPE - back to main level ";
+        const double w = g->font && g->font->font ? g->font->font->getTextWidth(esc) / scale : 0;
+        g->drawString(esc, Script::getScreenWidth() - w, bottom);
+    }
+    g->setFont(Script::getFont(kTimeFont));
+    g->drawString("TIME:" + runtime::numberToString(_timer), 4, 2);
+}
+
+void Design_48_48_Level::_customBlock_collectStar() {
+    set(&Self::_stars, _stars + 1);
+    QTRACE(runtime::numberToString(_stars));
+}
+
+void Design_48_48_Level::_customBlock_CompleteLevel() {
+    // Only the first completion of a scene counts: the exit is reported again
+    // while the player stands in the door.
+    if (_isLevelComplete) return;
+    set(&Self::_isLevelComplete, true);
+    Ref<LevelFactory> table = LevelFactory::getFactory();
+    const std::string name = Script::getCurrentSceneName();
+    table->levelComplete(name, _timer, _stars, _withoutHands);
+    table->endLevel(name);
+    Design_48_48_Level* self = this;
+    if (_goOnMainMenu || !_nextScene) {
+        Script::runLater(1000, listener([self](runtime::Args) { enterSceneNamed(self->_parentSceneName); }));
+    } else {
+        Script::runLater(1000, listener([self](runtime::Args) {
+                             if (self->_nextScene) switchWithLevelFades(self->_nextScene->ID);
+                             else enterSceneNamed(self->_parentSceneName);
+                         }));
+    }
+}
+
+const runtime::ClassInfo& Design_48_48_Level::staticClass() {
+    return defineBehavior<Self>("scripts.Design_48_48_Level", [](auto& b) {
+        b.method("init", &Self::init)
+            .method(names::kCollectStar, &Self::_customBlock_collectStar)
+            .method(names::kCompleteLevel, &Self::_customBlock_CompleteLevel);
+    });
+}
+
+}  // namespace scripts

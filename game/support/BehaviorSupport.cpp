@@ -1,0 +1,53 @@
+#include "game/support/BehaviorSupport.h"
+
+#include <cstdio>
+
+#include "engine/models/Sound.h"
+#include "engine/models/actor/Actor.h"
+#include "engine/models/actor/ActorType.h"
+#include "engine/models/collision/Collision.h"
+#include "runtime/Error.h"
+
+namespace scripts {
+
+using runtime::Dynamic;
+using runtime::Ref;
+
+Dynamic listener(std::function<void(runtime::Args)> body) {
+    return Dynamic(runtime::fn([body = std::move(body)](runtime::Args a) {
+        body(a);
+        return Dynamic();
+    }));
+}
+
+Ref<runtime::Array> argList(std::initializer_list<Dynamic> items) { return runtime::make<runtime::Array>(items); }
+
+bool boolAnswer(const Dynamic& answer) {
+    if (!answer.isBool()) throw runtime::ScriptError("Invalid Cast");
+    return answer.boolValue();
+}
+
+double numberAnswer(const Dynamic& answer) {
+    if (!answer.isNumber()) throw runtime::ScriptError("Invalid Cast");
+    return answer.toFloat();
+}
+
+Ref<quarvel::Actor> otherActorOf(const Ref<quarvel::Collision>& collision) {
+    if (!collision) return {};
+    return Ref<quarvel::Actor>(dynamic_cast<quarvel::Actor*>(collision->otherActor));
+}
+
+bool actorInGroup(const Ref<quarvel::Actor>& actor, std::int32_t groupID) {
+    if (!actor) return false;
+    Ref<runtime::Object> group = quarvel::Script::getActorGroup(groupID);
+    if (!group) return false;
+    return quarvel::Script::sameAsAny(Dynamic(group), Dynamic(actor->getType()), Dynamic(actor->getGroup()));
+}
+
+std::string numberText(double value) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    return buf;
+}
+
+}  // namespace scripts

@@ -1,0 +1,41 @@
+#pragma once
+// Small helpers shared by the player and level-object behaviours: listener
+// closures, argument lists, strict reads of answers given by name, and the
+// group test of a collision's other actor.
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "engine/behavior/Behavior.h"
+#include "engine/behavior/Script.h"
+#include "runtime/Dynamic.h"
+
+namespace quarvel {
+class Actor;
+class Collision;
+}
+
+namespace scripts {
+
+// A closure for a listener list; its arguments are those the list passes.
+runtime::Dynamic listener(std::function<void(runtime::Args)> body);
+// An argument list for say/sayToScene.
+runtime::Ref<runtime::Array> argList(std::initializer_list<runtime::Dynamic> items);
+
+// An answer read as a Bool or as a number: anything else (null included)
+// raises the cast error "Invalid Cast".
+bool boolAnswer(const runtime::Dynamic& answer);
+double numberAnswer(const runtime::Dynamic& answer);
+
+// The collision's other actor, or null.
+runtime::Ref<quarvel::Actor> otherActorOf(const runtime::Ref<quarvel::Collision>& collision);
+// The engine's same-as-any test: the group object of `groupID` against the
+// actor's type and group.
+bool actorInGroup(const runtime::Ref<quarvel::Actor>& actor, std::int32_t groupID);
+
+// "%.15g" of a number, the text form the behaviours build names with.
+std::string numberText(double value);
+
+}  // namespace scripts

@@ -1,0 +1,59 @@
+#pragma once
+// The names by which the game's behaviours reach one another: display names
+// of behaviours, and the messages and attributes that more than one of them
+// uses. A behaviour that only answers to its own name keeps it in its source.
+
+namespace scripts::names {
+
+// Display names of behaviours, as the data gives them.
+inline constexpr const char* kLevel = "Level";
+inline constexpr const char* kGravityControl = "GravityControl";
+inline constexpr const char* kWalking = "Walking";
+inline constexpr const char* kOnGround = "OnGround";
+inline constexpr const char* kDiePlayer = "DiePlayer";
+inline constexpr const char* kPlayerCollide = "PlayerCollide";
+inline constexpr const char* kAnimationPlayer = "AnimationPlayer";
+inline constexpr const char* kCameraFollow = "Camera Follow";
+inline constexpr const char* kUnbreakable = "Unbreakable";
+inline constexpr const char* kLabelBehavior = "LabelBehavior";
+
+// "GravityControl"
+inline constexpr const char* kGetGravityDirection = "_customBlock_getGravityDirection";
+inline constexpr const char* kGravityChanged = "_customBlock_GravityChanged";
+inline constexpr const char* kIsHorizontal = "_customBlock_IsHorizontal";
+inline constexpr const char* kGravityDown = "_customBlock_GravityDown";
+// Shouted to the scene's behaviours and said to the player's animation when
+// gravity turns.
+inline constexpr const char* kUpdateGravity = "_customEvent_UpdateGravity";
+
+// "AnimationPlayer": the state to show, and the event that shows it.
+inline constexpr const char* kNewAnimation = "_newAnimation";
+inline constexpr const char* kChangeAnimationEvent = "_customEvent_ChangeAnimationEvent";
+
+// "Level"
+inline constexpr const char* kCollectStar = "_customBlock_collectStar";
+inline constexpr const char* kCompleteLevel = "_customBlock_CompleteLevel";
+inline constexpr const char* kWithoutHands = "_withoutHands";
+
+// "DiePlayer"
+inline constexpr const char* kKillPlayer = "_customBlock_KillPlayer";
+// Set on "Walking" and "Camera Follow" when the player dies.
+inline constexpr const char* kIsDied = "_isDied";
+
+// "Walking"
+inline constexpr const char* kOnExit = "_onExit";
+
+// "OnGround": what "Walking" reads of it, and the actor value naming the
+// platform the player stands on.
+inline constexpr const char* kOnGroundField = "_onGround";
+inline constexpr const char* kPlatformDeltaX = "_platformDeltaX";
+inline constexpr const char* kPlatformDeltaY = "_platformDeltaY";
+inline constexpr const char* kPlatformActor = "PlatformActor";
+
+// "Unbreakable"
+inline constexpr const char* kStepOnBrick = "_customEvent_stepOnBrick";
+
+// "LabelBehavior"
+inline constexpr const char* kFlyLabel = "_customEvent_FlyLabel";
+
+}  // namespace scripts::names
