@@ -35,7 +35,11 @@ Ref<quarvel::Actor> followedActor(std::int32_t id, const char* who) {
 
 void SceneEvents63::init() {
     Ref<quarvel::Actor> logo = followedActor(kLogo, "SceneEvents_63");
-    if (logo) logo->fadeTo(1, kFade / 1000, platform::Linear::easeNone());
+    if (logo) {
+        // The scene data cannot give an actor's alpha: the logo starts hidden here.
+        logo->setAlpha(0);
+        logo->fadeTo(1, kFade / 1000, platform::Linear::easeNone());
+    }
     Script::runLater(kShow, listener([logo](runtime::Args) {
                          if (logo) logo->fadeTo(0, kFade / 1000, platform::Linear::easeNone());
                          Script::runLater(kFade, listener([](runtime::Args) {
