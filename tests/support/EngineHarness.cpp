@@ -166,7 +166,7 @@ void EngineHarness::injectMouseButton(int x, int y, std::int64_t at, std::int64_
 
 void EngineHarness::injectClick(int x, int y, std::int64_t at, std::int64_t held) {
     injectMouseMove(x, y, at);
-    injectMouseButton(x, y, at + 1, at + 1 + std::max<std::int64_t>(held, 1));
+    injectMouseButton(x, y, at + 2, at + 2 + std::max<std::int64_t>(held, 1));
 }
 
 void EngineHarness::injectMouseMoveNow(int x, int y) {

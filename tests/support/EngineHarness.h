@@ -13,7 +13,7 @@
 //   h.boot();
 //   h.pressKey(quarvel::Key::RIGHT, 5, 20);   // held from step 5 for 20 steps
 //   h.injectKey(SDLK_w, 30, 40);              // W down at step 30, up at step 40
-//   h.injectClick(320, 200, 50);              // the pointer at (320, 200), pressed at step 51
+//   h.injectClick(320, 200, 50);              // the pointer at (320, 200), pressed at step 52
 //   h.step(100);
 
 #include <cstdint>
@@ -113,7 +113,8 @@ public:
     // step `releaseAt` (no release when releaseAt is not after at).
     void injectMouseButton(int x, int y, std::int64_t at, std::int64_t releaseAt);
     // A click as a pointer gives it: it arrives at (x, y) before step `at`,
-    // presses one step later and lets go `held` steps after the press.
+    // presses two steps (a frame at least) later and lets go `held` steps
+    // after the press. An actor sees a press only once the pointer is over it.
     void injectClick(int x, int y, std::int64_t at, std::int64_t held = 5);
     void injectMouseMoveNow(int x, int y);
     void injectMouseDownNow(int x, int y);

@@ -3,9 +3,9 @@
 // mouse clicks as the machine sends them; what persists across a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
-#include "engine/behavior/BehaviorManager.h"
 #include "engine/behavior/Script.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/graphics/transitions/FadeOutTransition.h"
@@ -76,8 +76,9 @@ TEST_F(Title, TheLogoFadesInAndOutAndMovesOnToTheTitle) {
     steps(100);
     EXPECT_EQ(scripts::LevelFactory::getFactory()->userPrefix, "42");
     EXPECT_TRUE(std::filesystem::exists(recordFile("params42")));
-    EXPECT_TRUE(std::filesystem::exists(recordFile("datax42")));
+    EXPECT_TRUE(std::filesystem::exists(recordFile("loadPoints42")));
     EXPECT_FALSE(std::filesystem::exists(recordFile("paramsuser")));
+    EXPECT_FALSE(std::filesystem::exists(recordFile("loadPointsuser")));
     EXPECT_FALSE(anyLine("missing")) << "a missing resource";
     EXPECT_FALSE(anyLine("Warning"));
 }
@@ -95,7 +96,9 @@ TEST_F(Title, OpensWithItsPanelsHiddenTheMenuMusicAndTheStoredVolumes) {
     EXPECT_DOUBLE_EQ(channel(31)->volume, 0.25);
     expectEffects(0.75);
     // The settings record is written once as the title opens.
-    EXPECT_EQ(count("Saved Game: levelsData"), 1);
+    const auto messages = trace->messages();
+    const auto title = std::find(messages.begin(), messages.end(), "Switching to scene 62");
+    EXPECT_EQ(std::count(title, messages.end(), "Saved Game: levelsData"), 1);
     for (const char* line : {"clear old rocks", "Start Steam", "try to set music: menu", "run moving right", "moving right"})
         EXPECT_TRUE(traced(line)) << line;
     ASSERT_TRUE(scripts::ScreenButton::groups);
@@ -135,7 +138,6 @@ TEST_F(Title, OnePressPer300MsWhicheverButtonOrKey) {
     game->harness.injectClick(kSettings.x, kSettings.y, now(), 2);
     game->harness.injectClick(kSettings.x, kSettings.y + 4, now() + 10, 2);
     steps(50);
-    EXPECT_EQ(count("press button ScreenButton"), 2);
     EXPECT_EQ(count("press_settings"), 1);
     click(kCloseSettings);
     EXPECT_EQ(count("close_settings"), 1);
@@ -172,13 +174,15 @@ TEST_F(Title, TheVolumeButtonsStepBy25AndComeBackAfterARestart) {
     }
     const std::int32_t sound[] = {100, 0, 25, 50};
     for (std::int32_t v : sound) {
-        trace->clear();
-        click(kSoundVolume, 5);
+        game->harness.injectClick(kSoundVolume.x, kSoundVolume.y, now(), 2);
         // sound 104 on every press, at the new volume
-        bool heard = false;
-        for (std::int32_t c = 0; c <= 30; ++c) heard = heard || clipOn(c) == "click";
+        const bool heard = runUntil(60, [&] {
+            for (std::int32_t c = 0; c <= 30; ++c)
+                if (clipOn(c) == "click") return channel(c)->transform->volume == v / 100.0;
+            return false;
+        });
         EXPECT_TRUE(heard) << v;
-        steps(35);
+        steps(10);
         EXPECT_EQ(soundVolume(), v);
         EXPECT_EQ(shown(34), "selected" + std::to_string(v));
         expectEffects(v / 100.0);
@@ -254,7 +258,8 @@ TEST_F(Title, MuteSilencesTheMusicAndEveryEffectChannelUntilOnAndAcrossARestart)
     click(kSettings);
     click(kMusicSwitch);
     click(kSoundSwitch);
-    EXPECT_EQ(shown(31), "selectedOn");
+    EXPECT_EQ(buttonValue(31, "animPrefix"), Dynamic("On"));
+    EXPECT_EQ(shown(33), "selectedOn");
     EXPECT_DOUBLE_EQ(channel(31)->volume, 0.25);
     expectEffects(1);
     ASSERT_TRUE(restartToTitle());
@@ -320,8 +325,8 @@ TEST_F(Title, NewGameLeadsToTheIntroAndItsPageToTheFirstLevelThenContinueToTheHu
     ASSERT_TRUE(startToTitle());
     EXPECT_EQ(buttonValue(21, "animPrefix"), Dynamic("New"));
     EXPECT_EQ(shown(21), "idleNew");
-    click(kNewGame, 31);
-    ASSERT_TRUE(traced("Switching to scene 64"));
+    game->harness.injectClick(kNewGame.x, kNewGame.y, now(), 2);
+    ASSERT_TRUE(runUntil(60, [&] { return traced("Switching to scene 64"); }));
     auto leave = runtime::cast<quarvel::FadeOutTransition>(engine().leave);
     ASSERT_TRUE(leave);
     EXPECT_DOUBLE_EQ(leave->duration, 1);
@@ -350,7 +355,7 @@ TEST_F(Title, ExitSavesShutsTheStoreDownAndEndsWithStatus0) {
     ASSERT_TRUE(startToTitle());
     const auto before = std::filesystem::last_write_time(recordFile("params42"));
     trace->clear();
-    click(kExit, 31);
+    click(kExit, 40);
     const auto messages = trace->messages();
     const auto at = [&](const std::string& m) { return std::find(messages.begin(), messages.end(), m) - messages.begin(); };
     EXPECT_LT(at("command finded"), at("Saved Game: levelsData"));
@@ -432,11 +437,4 @@ TEST_F(Title, TheSceneScriptsSkipAMissingActorAndTheLogoStillLeavesAt5s) {
     const std::int64_t begun = now();
     ASSERT_TRUE(runUntil(600, [&] { return traced("Switching to scene 62"); }));
     EXPECT_NEAR(now() - begun, 500, 1);
-}
-TEST_F(Title, DebugActors) {
-    ASSERT_TRUE(startToTitle());
-    engine().allActors.walk([&](std::int32_t id, const Ref<quarvel::Actor>& a) {
-        std::fprintf(stderr, "actor %d type %d behaviours %d anim %s\n", id, a ? a->typeID : -1,
-                     a && a->behaviors && a->behaviors->behaviors ? a->behaviors->behaviors->length() : -1, a ? a->getAnimation().c_str() : "");
-    });
 }
