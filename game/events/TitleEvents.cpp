@@ -21,7 +21,7 @@ namespace {
 
 // The scene's actor of that id with the camera on it; null (traced) when the
 // scene has none.
-Ref<quarvel::Actor> followedActor(std::int32_t id, const char* who) {
+Ref<quarvel::Actor> titleEventsFollow(std::int32_t id, const char* who) {
     Ref<quarvel::Actor> a = Script::getActor(id);
     if (!a) {
         QTRACE(std::string(who) + ": no actor " + std::to_string(id) + "; the camera stays");
@@ -34,7 +34,7 @@ Ref<quarvel::Actor> followedActor(std::int32_t id, const char* who) {
 }  // namespace
 
 void SceneEvents63::init() {
-    Ref<quarvel::Actor> logo = followedActor(kLogo, "SceneEvents_63");
+    Ref<quarvel::Actor> logo = titleEventsFollow(kLogo, "SceneEvents_63");
     if (logo) {
         // The scene data cannot give an actor's alpha: the logo starts hidden here.
         logo->setAlpha(0);
@@ -50,7 +50,7 @@ void SceneEvents63::init() {
 }
 
 void SceneEvents62::init() {
-    followedActor(kCameraTarget, "SceneEvents_62");
+    titleEventsFollow(kCameraTarget, "SceneEvents_62");
     Script::hideTileLayer(1, "about");
     Script::hideTileLayer(1, "settings");
     pressOnEnter(*this, kEnterButton, "SceneEvents_62");

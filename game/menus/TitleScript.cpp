@@ -26,7 +26,7 @@ using runtime::Ref;
 
 namespace {
 
-constexpr std::int32_t kByName = 1;
+constexpr std::int32_t kTitleByName = 1;
 
 // The volume a percentage gives, or silence.
 double titleChannelVolume(bool off, std::int32_t percent) { return off ? 0 : percent / 100.0; }
@@ -38,8 +38,8 @@ std::int32_t titleNextVolume(std::int32_t v) {
 }
 
 void titleLayers(std::initializer_list<const char*> show, std::initializer_list<const char*> hide) {
-    for (const char* l : show) Script::showTileLayer(kByName, l);
-    for (const char* l : hide) Script::hideTileLayer(kByName, l);
+    for (const char* l : show) Script::showTileLayer(kTitleByName, l);
+    for (const char* l : hide) Script::hideTileLayer(kTitleByName, l);
 }
 
 void titleGroups(bool mainMenu, bool about, bool settings) {
@@ -48,13 +48,13 @@ void titleGroups(bool mainMenu, bool about, bool settings) {
     ScreenButton::enableButtons("settings", settings);
 }
 
-bool firstLevelCompleted() {
+bool titleFirstLevelDone() {
     Ref<LevelParams> p = LevelFactory::getFactory()->getParams(TitleScript::kFirstLevel);
     return p && p->completed;
 }
 
 // Sets the caption of the current button, when there is one.
-void caption(const std::string& prefix) {
+void titleCaption(const std::string& prefix) {
     if (ScreenButton::lastButton) ScreenButton::lastButton->setCaption(prefix);
 }
 
@@ -93,15 +93,15 @@ void TitleScript::onUpdate() {
     set(&Self::firstInit, true);
 }
 
-void TitleScript::load_newgame() { caption(firstLevelCompleted() ? "" : "New"); }
+void TitleScript::load_newgame() { titleCaption(titleFirstLevelDone() ? "" : "New"); }
 
 void TitleScript::press_newgame() {
-    enterSceneNamed(firstLevelCompleted() ? LevelFactory::kHubScene : kComic, Script::createFadeOut(1, Dynamic(0)),
+    enterSceneNamed(titleFirstLevelDone() ? LevelFactory::kHubScene : kComic, Script::createFadeOut(1, Dynamic(0)),
                     Script::createFadeIn(2, Dynamic(0)), names::kTitleScript);
 }
 
 void TitleScript::load_music() {
-    if (ScreenButton::lastButton) caption(LevelFactory::getFactory()->musicOff ? "Off" : "On");
+    if (ScreenButton::lastButton) titleCaption(LevelFactory::getFactory()->musicOff ? "Off" : "On");
 }
 
 void TitleScript::press_music() {
@@ -114,7 +114,7 @@ void TitleScript::press_music() {
 }
 
 void TitleScript::load_sound() {
-    if (ScreenButton::lastButton) caption(LevelFactory::getFactory()->soundOff ? "Off" : "On");
+    if (ScreenButton::lastButton) titleCaption(LevelFactory::getFactory()->soundOff ? "Off" : "On");
 }
 
 void TitleScript::press_sound() {
@@ -127,7 +127,7 @@ void TitleScript::press_sound() {
 }
 
 void TitleScript::load_music_scale() {
-    if (ScreenButton::lastButton) caption(std::to_string(LevelFactory::getFactory()->musicVolume));
+    if (ScreenButton::lastButton) titleCaption(std::to_string(LevelFactory::getFactory()->musicVolume));
 }
 
 void TitleScript::press_music_scale() {
@@ -140,7 +140,7 @@ void TitleScript::press_music_scale() {
 }
 
 void TitleScript::load_sound_scale() {
-    if (ScreenButton::lastButton) caption(std::to_string(LevelFactory::getFactory()->soundVolume));
+    if (ScreenButton::lastButton) titleCaption(std::to_string(LevelFactory::getFactory()->soundVolume));
 }
 
 void TitleScript::press_sound_scale() {
