@@ -5,7 +5,10 @@
 // folders whose code calls the engine's operations back: the actor
 // (engine/models/actor) and the scripts (engine/behavior). The data model's
 // folders still need one another; that tangle is named below and may not
-// take in any other folder.
+// take in any other folder. The game's folders (flow, services, player,
+// level, menus, hub, presentation, events, support) have no cycle at all; the
+// one table that registers every game class (game/GameClasses.cpp) may
+// include them all.
 //
 // The rules are checked once on a small tree written by the test, so that a
 // rule that stopped catching anything would show, and then on the project.
@@ -87,12 +90,24 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// Folder dependencies that may close a cycle: the actor's and the scripts'
-// calls of the engine's operations.
-const std::set<std::pair<std::string, std::string>> kAllowedBackEdges = {
-    {"engine/models/actor", "engine"},
-    {"engine/behavior", "engine"},
+// What closes no cycle among a layer's folders: folder dependencies that
+// may point back, and files that may include any folder of their layer.
+struct FolderRules {
+    std::string layer;
+    std::set<std::pair<std::string, std::string>> allowedBackEdges;
+    std::set<std::string> composingFiles;
 };
+
+// The engine: the actor's and the scripts' calls of the engine's operations.
+const FolderRules kEngineRules = {"engine",
+                                  {
+                                      {"engine/models/actor", "engine"},
+                                      {"engine/behavior", "engine"},
+                                  },
+                                  {}};
+
+// The game: only the registration table sees every folder.
+const FolderRules kGameRules = {"game", {}, {"game/GameClasses.cpp"}};
 
 // The folders of the data model and the scripts that still include one
 // another: the actor holds its behaviours and the scripts work on actors, the
@@ -105,17 +120,17 @@ const std::set<std::string> kModelTangle = {
     "engine/models/scene",      "engine/models/scene/layers",
 };
 
-// The cycles among the engine's folders once the allowed back edges are
-// left out: each as its folders in order, with one include line per step.
-// A cycle whose folders all lie in `tolerated` is not reported.
-std::vector<std::string> engineCycles(const std::vector<Include>& includes,
+// The cycles among a layer's folders once what its rules allow is left
+// out: each as its folders in order, with one include line per step. A cycle
+// whose folders all lie in `tolerated` is not reported.
+std::vector<std::string> folderCycles(const std::vector<Include>& includes, const FolderRules& rules,
                                       const std::set<std::string>& tolerated = {}) {
     // folder -> folder it includes -> the first include line that does it
     std::map<std::string, std::map<std::string, Include>> edges;
     for (const Include& i : includes) {
         const std::string from = folderOf(i.from), to = folderOf(i.to);
-        if (topFolder(i.from) != "engine" || topFolder(i.to) != "engine" || from == to) continue;
-        if (kAllowedBackEdges.count({from, to})) continue;
+        if (topFolder(i.from) != rules.layer || topFolder(i.to) != rules.layer || from == to) continue;
+        if (rules.allowedBackEdges.count({from, to}) || rules.composingFiles.count(i.from)) continue;
         edges[from].emplace(to, i);
     }
 
@@ -207,6 +222,11 @@ std::vector<std::string> engineCycles(const std::vector<Include>& includes,
     return out;
 }
 
+std::vector<std::string> engineCycles(const std::vector<Include>& includes,
+                                      const std::set<std::string>& tolerated = {}) {
+    return folderCycles(includes, kEngineRules, tolerated);
+}
+
 std::string lines(const std::vector<std::string>& list) {
     std::string out;
     for (const std::string& l : list) out += "  " + l + "\n";
@@ -284,6 +304,33 @@ TEST_F(FakeTree, ACycleOfEngineFoldersIsCaughtButNotTheEnginesCallsBack) {
     EXPECT_NE(spread[0].find("engine/io"), std::string::npos) << spread[0];
 }
 
+TEST_F(FakeTree, ACycleOfGameFoldersIsCaughtButNotTheRegistrationTable) {
+    file("game/support/GameScript.h", {"engine/behavior/Script.h"});
+    file("game/services/Achieve.cpp", {"game/services/Progress.h", "game/support/RunSingleton.h"});
+    file("game/flow/LevelFactory.cpp", {"game/services/Achieve.h", "game/services/Progress.h"});
+    file("game/player/Walking.cpp", {"game/support/GameScript.h", "game/flow/LevelFactory.h"});
+    file("game/GameClasses.cpp", {"game/flow/LevelFactory.h", "game/player/Walking.h", "game/services/Achieve.h"});
+    file("game/MyAssets.cpp", {"engine/models/Data.h"});
+    file("game/flow/OnStartGame.cpp", {"game/MyAssets.h", "game/services/Achieve.h"});
+    EXPECT_EQ(folderCycles(includes(), kGameRules), std::vector<std::string>{});
+
+    // The achievements reading the level table again closes the old circle.
+    file("game/services/Achieve.cpp", {"game/services/Progress.h", "game/flow/LevelFactory.h"});
+    const std::vector<std::string> found = folderCycles(includes(), kGameRules);
+    ASSERT_EQ(found.size(), 1u) << lines(found);
+    EXPECT_EQ(found[0],
+              "cycle of folders {game/flow, game/services}:\n"
+              "    game/flow -> game/services: game/flow/LevelFactory.cpp:3 includes game/services/Achieve.h\n"
+              "    game/services -> game/flow: game/services/Achieve.cpp:4 includes game/flow/LevelFactory.h");
+
+    // Any other root file that includes a folder counts as the root folder.
+    file("game/services/Achieve.cpp", {"game/services/Progress.h"});
+    file("game/MyAssets.cpp", {"game/flow/LevelFactory.h"});
+    const std::vector<std::string> root = folderCycles(includes(), kGameRules);
+    ASSERT_EQ(root.size(), 1u) << lines(root);
+    EXPECT_NE(root[0].find("game -> game/flow: game/MyAssets.cpp:3"), std::string::npos) << root[0];
+}
+
 class ProjectLayers : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -301,6 +348,11 @@ TEST_F(ProjectLayers, NoLayerIncludesOneAboveIt) {
 
 TEST_F(ProjectLayers, TheEnginesFoldersHaveNoCycleButTheCallsBackOfActorsAndScripts) {
     const std::vector<std::string> cycles = engineCycles(found, kModelTangle);
+    EXPECT_TRUE(cycles.empty()) << lines(cycles);
+}
+
+TEST_F(ProjectLayers, TheGamesFoldersHaveNoCycle) {
+    const std::vector<std::string> cycles = folderCycles(found, kGameRules);
     EXPECT_TRUE(cycles.empty()) << lines(cycles);
 }
 

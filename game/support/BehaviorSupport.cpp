@@ -32,8 +32,6 @@ double numberAnswer(const Dynamic& answer) {
     return answer.toFloat();
 }
 
-bool behaviorEnabled(const quarvel::Script& script) { return script.wrapper && script.wrapper->enabled; }
-
 Ref<quarvel::Actor> otherActorOf(const Ref<quarvel::Collision>& collision) {
     if (!collision) return {};
     return Ref<quarvel::Actor>(dynamic_cast<quarvel::Actor*>(collision->otherActor));

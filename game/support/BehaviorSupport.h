@@ -29,9 +29,6 @@ runtime::Ref<runtime::Array> argList(std::initializer_list<runtime::Dynamic> ite
 bool boolAnswer(const runtime::Dynamic& answer);
 double numberAnswer(const runtime::Dynamic& answer);
 
-// True while the script's wrapper is enabled.
-bool behaviorEnabled(const quarvel::Script& script);
-
 // The collision's other actor, or null.
 runtime::Ref<quarvel::Actor> otherActorOf(const runtime::Ref<quarvel::Collision>& collision);
 // The engine's same-as-any test: the group object of `groupID` against the

@@ -18,7 +18,7 @@ using runtime::Ref;
 void LevelPlay::SetUp() {
     scripts::resetGameServicesForTesting();
     trace = std::make_unique<testsupport::TraceCapture>();
-    if (!start(kLevel)) GTEST_SKIP();
+    if (!start(scene_, false, data_.empty() ? testsupport::EngineHarness::gameData() : data_)) GTEST_SKIP();
 }
 
 void LevelPlay::TearDown() {

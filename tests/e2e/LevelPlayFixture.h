@@ -1,11 +1,13 @@
 #pragma once
-// The first tutorial level played headless with keys as the machine sends
-// them: the game's services start afresh for each test, the player and the
-// level's behaviours are read by name.
+// A level played headless with keys as the machine sends them: the first
+// tutorial unless a fixture names another scene (or another data folder,
+// such as a TestLevel's). The game's services start afresh for each test,
+// the player and the level's behaviours are read by name.
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ protected:
     static constexpr const char* kLevelName = "first tutorial";
     // A key held this many 10 ms steps spans at least one frame (65 a second).
     static constexpr std::int64_t kTapSteps = 3;
+
+    explicit LevelPlay(std::int32_t scene = kLevel, std::filesystem::path data = {})
+        : scene_(scene), data_(std::move(data)) {}
 
     void SetUp() override;
     void TearDown() override;
@@ -69,6 +74,10 @@ protected:
     }
 
     std::unique_ptr<testsupport::TraceCapture> trace;
+
+private:
+    std::int32_t scene_;
+    std::filesystem::path data_;
 };
 
 }  // namespace e2e

@@ -2,6 +2,8 @@
 // registration from the game's generated data and the scene table.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -132,22 +134,6 @@ TEST_F(MyAssetsObject, ConstructorDefinesTheEighteenControlsInOrder) {
     }
 }
 
-TEST_F(MyAssetsObject, SceneTableHasSixtySevenEntries) {
-    MyAssets assets;
-    auto map = runtime::make<runtime::IntMap>();
-    assets.loadScenes(map);
-    std::int32_t count = 0;
-    for (std::int32_t id = 0; id <= 80; ++id) count += map->exists(id) ? 1 : 0;
-    EXPECT_EQ(count, 67);
-    for (std::int32_t absent : {0, 1, 2, 3, 5, 60, 73}) EXPECT_FALSE(map->exists(absent)) << absent;
-    const std::vector<std::pair<std::int32_t, const char*>> named = {
-        {4, "MainScene"},  {28, "MainIos"}, {33, "test"},   {62, "TitleScene"},         {63, "LogoScene"},
-        {64, "comix0"},    {65, "emty_scene"}, {66, "comix1"}, {71, "GamepadCalibration"},
-        {72, "crocodiles jaws hardcore"},
-    };
-    for (const auto& [id, name] : named) EXPECT_EQ(map->get(id), Dynamic(name)) << id;
-}
-
 // Without a map the loaders neither fail nor read or trace anything; with maps,
 // on the same empty asset folder, they fill them and say which images are
 // missing, so the quiet first half is not for want of work.
@@ -185,6 +171,34 @@ bool haveSampleData() {
     auto root = sampleRoot();
     return !root.empty() && std::filesystem::exists(root / "assets" / "graphics" / "1x" / "sprite-3-0.png");
 }
+
+// The scene names the game registers are the game data's scene table.
+TEST_F(MyAssetsObject, SceneTableIsTheGameDatasSceneTable) {
+    MyAssets assets;
+    auto map = runtime::make<runtime::IntMap>();
+    assets.loadScenes(map);
+    std::int32_t count = 0;
+    for (std::int32_t id = 0; id <= 80; ++id) count += map->exists(id) ? 1 : 0;
+    EXPECT_EQ(count, 67);
+    const std::vector<std::pair<std::int32_t, const char*>> named = {
+        {4, "MainScene"},  {28, "MainIos"}, {33, "test"},   {62, "TitleScene"},         {63, "LogoScene"},
+        {64, "comix0"},    {65, "emty_scene"}, {66, "comix1"}, {71, "GamepadCalibration"},
+        {72, "crocodiles jaws hardcore"},
+    };
+    for (const auto& [id, name] : named) EXPECT_EQ(map->get(id), Dynamic(name)) << id;
+
+    if (!haveSampleData()) GTEST_SKIP() << "no generated game data under QUARVEL_BINARY_DIR";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((sampleRoot() / "assets/data/scenes.xml").c_str()));
+    std::int32_t inData = 0;
+    for (pugi::xml_node scene : doc.child("scenes").children("scene")) {
+        ++inData;
+        EXPECT_EQ(map->get(scene.attribute("id").as_int()), Dynamic(scene.attribute("name").value()))
+            << "scene " << scene.attribute("id").value();
+    }
+    EXPECT_EQ(inData, count);
+}
+
 
 // The resource id of a registered key: "3-0.png", "44.png", "133.fnt".
 std::int32_t keyResource(const std::string& key) { return std::stoi(key.substr(0, key.find_first_of("-."))); }

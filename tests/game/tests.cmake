@@ -1,4 +1,4 @@
-quarvel_test_dir(test_game ${CMAKE_CURRENT_LIST_DIR} LIBS quarvel_game quarvel_test_engine)
+quarvel_test_dir(test_game ${CMAKE_CURRENT_LIST_DIR} LIBS quarvel_game quarvel_test_engine quarvel_test_game_services)
 
 # The registration tests read the generated sample data.
 function(test_game_depend_on_assets)

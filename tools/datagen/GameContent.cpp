@@ -130,12 +130,9 @@ std::vector<BehaviorDef> gameBehaviors() {
 
 // A behaviour's values: its definition's defaults.
 Snippet defaultSnippet(int behaviorID) {
-    Snippet sn{num(behaviorID), true, {}};
     for (const BehaviorDef& b : gameBehaviors())
-        if (b.id == behaviorID)
-            for (const AttributeDef& a : b.attributes)
-                if (a.hasDefault) sn.values.push_back({num(a.id), a.defaultValue});
-    return sn;
+        if (b.id == behaviorID) return snippetWithDefaults(b);
+    return {num(behaviorID), true, {}};
 }
 
 // The player's behaviours, in the order they start.

@@ -27,15 +27,115 @@ bool wholeNumber(const std::string& s, int& out) {
     return true;
 }
 
+std::vector<std::string> split(const std::string& s, char at) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (;;) {
+        const auto to = s.find(at, from);
+        out.push_back(s.substr(from, to == std::string::npos ? std::string::npos : to - from));
+        if (to == std::string::npos) return out;
+        from = to + 1;
+    }
+}
+
+// "<char> = <legend char>; <Behaviour>.<attribute> = <value>; ..."; false
+// with `why` set when the line does not read.
+bool parseObject(const std::string& text, LevelObject& object, std::string& why) {
+    const std::vector<std::string> parts = split(text, ';');
+    const std::string head = parts.front();
+    const auto eq = head.find('=');
+    const std::string ch = eq == std::string::npos ? "" : trimmed(head.substr(0, eq));
+    const std::string base = eq == std::string::npos ? "" : trimmed(head.substr(eq + 1));
+    if (ch.size() != 1 || base.size() != 1) {
+        why = "expected \"object: <char> = <legend char>; <Behaviour>.<attribute> = <value>; ...\"";
+        return false;
+    }
+    object.ch = ch[0];
+    object.base = base[0];
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const std::string t = trimmed(parts[i]);
+        if (t.empty()) continue;
+        const auto dot = t.find('.'), is = t.find('=');
+        if (dot == std::string::npos || is == std::string::npos || dot > is) {
+            why = "expected \"<Behaviour>.<attribute> = <value>\", not \"" + t + "\"";
+            return false;
+        }
+        object.settings.push_back(
+            {trimmed(t.substr(0, dot)), trimmed(t.substr(dot + 1, is - dot - 1)), trimmed(t.substr(is + 1))});
+    }
+    return true;
+}
+
+const BehaviorDef* behaviorNamed(const DataSet& set, const std::string& name, const char* type) {
+    for (const BehaviorDef& d : set.behaviors)
+        if (d.name == name && d.type == type) return &d;
+    return nullptr;
+}
+
+const AttributeDef* attributeNamed(const BehaviorDef& b, const std::string& name) {
+    for (const AttributeDef& d : b.attributes)
+        if (d.fullName == name || d.name == name) return &d;
+    return nullptr;
+}
+
+// Puts the value into the snippet, in place of one with its id.
+void setValue(Snippet& sn, Value v) {
+    for (Value& x : sn.values)
+        if (x.id == v.id) {
+            x = std::move(v);
+            return;
+        }
+    sn.values.push_back(std::move(v));
+}
+
+// The snippets of one placement of an object: its type's, changed as the
+// object line says.
+bool objectSnippets(const DataSet& set, const ActorTypeDef& type, const LevelObject& object,
+                    std::vector<Snippet>& out, std::string& why) {
+    out = type.snippets;
+    if (type.eventScript) out.push_back({std::to_string(actorEventBehavior(type.id)), true, {}});
+    for (const LevelObject::Setting& st : object.settings) {
+        const BehaviorDef* b = behaviorNamed(set, st.behavior, "actor");
+        if (!b) {
+            why = "no actor behaviour named " + st.behavior;
+            return false;
+        }
+        const AttributeDef* def = attributeNamed(*b, st.attribute);
+        if (!def) {
+            why = st.behavior + " has no attribute " + st.attribute;
+            return false;
+        }
+        auto sn = std::find_if(out.begin(), out.end(), [&](const Snippet& x) { return x.id == std::to_string(b->id); });
+        if (sn == out.end()) sn = out.insert(out.end(), snippetWithDefaults(*b));
+        setValue(*sn, attributeValue(*def, st.value));
+    }
+    return true;
+}
+
 }  // namespace
 
-Snippet snippetWithDefaults(const DataSet& set, int behaviorID) {
-    Snippet sn{std::to_string(behaviorID), true, {}};
-    for (const BehaviorDef& b : set.behaviors)
-        if (b.id == behaviorID)
-            for (const AttributeDef& a : b.attributes)
-                if (a.hasDefault) sn.values.push_back({std::to_string(a.id), a.defaultValue});
+Value attributeValue(const AttributeDef& attribute, const std::string& text) {
+    Value v{std::to_string(attribute.id), text};
+    if (attribute.type != "list") return v;
+    v.val.clear();
+    v.list = 1;
+    if (trimmed(text).empty()) return v;
+    int order = 0;
+    for (const std::string& item : split(text, '|')) v.items.push_back({"text", order++, "", trimmed(item), {}});
+    return v;
+}
+
+Snippet snippetWithDefaults(const BehaviorDef& behavior) {
+    Snippet sn{std::to_string(behavior.id), true, {}};
+    for (const AttributeDef& a : behavior.attributes)
+        if (a.hasDefault) sn.values.push_back(attributeValue(a, a.defaultValue));
     return sn;
+}
+
+Snippet snippetWithDefaults(const DataSet& set, int behaviorID) {
+    for (const BehaviorDef& b : set.behaviors)
+        if (b.id == behaviorID) return snippetWithDefaults(b);
+    return {std::to_string(behaviorID), true, {}};
 }
 
 const std::map<char, LegendEntry>& levelLegend() {
@@ -57,6 +157,7 @@ const std::map<char, LegendEntry>& levelLegend() {
 
 Level parseLevel(const std::string& text, const std::string& source, std::string& error) {
     Level level;
+    level.source = source;
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -73,7 +174,8 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
             if (!level.rows.empty() && line.size() != level.rows.front().size())
                 return fail(std::to_string(line.size()) + " cells, not " + std::to_string(level.rows.front().size()));
             for (char c : line)
-                if (c != '.' && !levelLegend().count(c)) return fail(std::string("no legend entry for '") + c + "'");
+                if (c != '.' && !levelLegend().count(c) && !level.object(c))
+                    return fail(std::string("no legend entry for '") + c + "'");
             level.rows.push_back(line);
             continue;
         }
@@ -104,6 +206,17 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
                 return fail("expected \"attribute: Behaviour.name = value\"");
             level.header.attributes.push_back(
                 {trimmed(value.substr(0, dot)), trimmed(value.substr(dot + 1, eq - dot - 1)), trimmed(value.substr(eq + 1))});
+        } else if (key == "object") {
+            LevelObject o;
+            std::string why;
+            if (!parseObject(value, o, why)) return fail(why);
+            o.line = number;
+            const auto base = levelLegend().find(o.base);
+            if (base == levelLegend().end() || base->second.kind != LegendEntry::Kind::Actor)
+                return fail(std::string("'") + o.base + "' is no actor of the legend");
+            if (o.ch == '.' || levelLegend().count(o.ch)) return fail(std::string("'") + o.ch + "' is a legend character");
+            if (level.object(o.ch)) return fail(std::string("'") + o.ch + "' is defined twice");
+            level.header.objects.push_back(std::move(o));
         } else {
             return fail("unknown key " + key);
         }
@@ -111,6 +224,24 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
     if (!haveScene) return fail("no scene id");
     if (level.rows.empty()) return fail("no map");
     return level;
+}
+
+bool setSceneAttribute(const DataSet& set, std::vector<Snippet>& snippets, const std::string& behavior,
+                       const std::string& attribute, const std::string& value, std::string& error) {
+    const BehaviorDef* b = behaviorNamed(set, behavior, "scene");
+    if (!b) {
+        error = "no scene behaviour named " + behavior;
+        return false;
+    }
+    const AttributeDef* def = attributeNamed(*b, attribute);
+    if (!def) {
+        error = behavior + " has no attribute " + attribute;
+        return false;
+    }
+    auto sn = std::find_if(snippets.begin(), snippets.end(), [&](const Snippet& x) { return x.id == std::to_string(b->id); });
+    if (sn == snippets.end()) sn = snippets.insert(snippets.end(), {std::to_string(b->id), true, {}});
+    setValue(*sn, attributeValue(*def, value));
+    return true;
 }
 
 ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& name, std::string& error) {
@@ -139,7 +270,8 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
         for (int c = 0; c < cols; ++c) {
             const char ch = level.rows[r][c];
             if (ch == '.') continue;
-            const LegendEntry& e = levelLegend().at(ch);
+            const LevelObject* object = level.object(ch);
+            const LegendEntry& e = levelLegend().at(object ? object->base : ch);
             if (e.kind == LegendEntry::Kind::Tile) {
                 int tile = e.tile;
                 // Ground under ground is dirt.
@@ -164,6 +296,14 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
             havePlayer = havePlayer || e.actorType == 2;
             ActorPlacement a{aid++, type->id, c * s.tileWidth + (s.tileWidth - first.frameWidth) / 2,
                              (r + 1) * s.tileHeight - first.frameHeight, tiles.id};
+            if (object) {
+                std::string why;
+                if (!objectSnippets(set, *type, *object, a.snippets, why)) {
+                    error = level.source + " line " + std::to_string(object->line) + ": " + why;
+                    return {};
+                }
+                a.customised = true;
+            }
             s.actors.push_back(a);
         }
         tiles.rows.push_back(out);
@@ -174,7 +314,7 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const char ch = level.rows[r][c];
-            if (ch == '.') continue;
+            if (ch == '.' || level.object(ch)) continue;
             const LegendEntry& e = levelLegend().at(ch);
             if (e.kind != LegendEntry::Kind::Tile) continue;
             const TilesetDef* ts = set.findTileset(e.tileset);
@@ -215,39 +355,17 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
 
     // Every level carries its referee and its gravity, the start direction
     // from the header.
-    for (int id : {GRAVITY_CONTROL, LEVEL}) {
-        Snippet sn = snippetWithDefaults(set, id);
-        if (id == GRAVITY_CONTROL) sn.values.front().val = std::to_string(level.header.gravity);
-        s.snippets.push_back(std::move(sn));
+    for (int id : {GRAVITY_CONTROL, LEVEL}) s.snippets.push_back(snippetWithDefaults(set, id));
+    if (!setSceneAttribute(set, s.snippets, "GravityControl", "gravityDirection", std::to_string(level.header.gravity),
+                           error)) {
+        error = where + ": " + error;
+        return {};
     }
-
     for (const LevelHeader::Attribute& at : level.header.attributes) {
-        const BehaviorDef* b = nullptr;
-        for (const BehaviorDef& d : set.behaviors)
-            if (d.name == at.behavior && d.type == "scene") b = &d;
-        if (!b) {
-            error = where + ": no scene behaviour named " + at.behavior;
+        if (!setSceneAttribute(set, s.snippets, at.behavior, at.name, at.value, error)) {
+            error = where + ": " + error;
             return {};
         }
-        const AttributeDef* def = nullptr;
-        for (const AttributeDef& d : b->attributes)
-            if (d.fullName == at.name || d.name == at.name) def = &d;
-        if (!def) {
-            error = where + ": " + at.behavior + " has no attribute " + at.name;
-            return {};
-        }
-        Snippet* sn = nullptr;
-        for (Snippet& x : s.snippets)
-            if (x.id == std::to_string(b->id)) sn = &x;
-        if (!sn) {
-            s.snippets.push_back({std::to_string(b->id), true, {}});
-            sn = &s.snippets.back();
-        }
-        Value* v = nullptr;
-        for (Value& x : sn->values)
-            if (x.id == std::to_string(def->id)) v = &x;
-        if (v) v->val = at.value;
-        else sn->values.push_back({std::to_string(def->id), at.value});
     }
     s.atlasMembers = "0,";
     return s;

@@ -7,6 +7,8 @@
 //   gravity: down              start gravity: down, up, left or right
 //   music: normal              normal, hardcore, menu, comix or none
 //   attribute: Name.attr = v   a scene behaviour's attribute (repeatable)
+//   object: 1 = k; buttonEvent.buttonId = 1
+//   object: 2 = -; Platform.CoordinatesTiles = 2,0 | 0,-3; Platform.Loop = false
 //   map:
 //   ####################
 //   #P....*....^....E..#
@@ -14,6 +16,16 @@
 // Map characters name tiles or placed actors (levelLegend()); every row has
 // the same length; the map gives the scene's size. Placed actors stand on the
 // bottom of their cell and are centred across it.
+//
+// An "object:" line makes a map character of the level's own: the actor of an
+// actor legend character whose behaviours take other values. Each
+// "<Behaviour>.<attribute> = <value>" names a behaviour by its display name
+// and an attribute by its display or field name; a behaviour the actor type
+// does not carry is added with its defaults. A list attribute's value is its
+// items split at '|' ("" is the empty list). The placement carries its own
+// values: the type's behaviours with these changes (and its event script).
+// The character must be new (not '.', not in the legend, not defined twice).
+// Every error names the file and the line.
 
 #include <map>
 #include <string>
@@ -37,12 +49,35 @@ struct LegendEntry {
     std::string what;           // for readers of the legend
 };
 
+// An attribute's value in a snippet from its text: a list attribute's items
+// are the text split at '|', each trimmed.
+Value attributeValue(const AttributeDef& attribute, const std::string& text);
+
 // A behaviour's values as its definition's defaults give them (the engine
 // takes a behaviour's values from its snippet only).
+Snippet snippetWithDefaults(const BehaviorDef& behavior);
 Snippet snippetWithDefaults(const DataSet& set, int behaviorID);
+
+// Writes one attribute of a scene behaviour, both named as the data names
+// them (the attribute by its display or field name), into the snippets,
+// adding the behaviour's snippet when there is none; false with `error` when
+// the data set has no such behaviour or attribute.
+bool setSceneAttribute(const DataSet& set, std::vector<Snippet>& snippets, const std::string& behavior,
+                       const std::string& attribute, const std::string& value, std::string& error);
 
 // The game's map characters; '.' is an empty cell.
 const std::map<char, LegendEntry>& levelLegend();
+
+// One "object:" line.
+struct LevelObject {
+    char ch = 0;    // the map character it defines
+    char base = 0;  // the legend character of its actor
+    int line = 0;   // where it was written
+    struct Setting {
+        std::string behavior, attribute, value;
+    };
+    std::vector<Setting> settings;
+};
 
 struct LevelHeader {
     int scene = 0;
@@ -52,11 +87,20 @@ struct LevelHeader {
         std::string behavior, name, value;
     };
     std::vector<Attribute> attributes;
+    std::vector<LevelObject> objects;
 };
 
 struct Level {
+    std::string source;  // the name errors give
     LevelHeader header;
     std::vector<std::string> rows;
+
+    // The object a map character defines, or null.
+    const LevelObject* object(char ch) const {
+        for (const LevelObject& o : header.objects)
+            if (o.ch == ch) return &o;
+        return nullptr;
+    }
 };
 
 // Parses a level text; on failure `error` says where ("<source> line N: ...").

@@ -2,13 +2,17 @@
 // and that an empty one does nothing a plain scene or actor script would not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/behavior/Script.h"
 #include "game/GameClasses.h"
 #include "game/events/EventScripts.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
+#include "tests/support/EngineHarness.h"
 
 using runtime::Dynamic;
 
@@ -21,11 +25,31 @@ const runtime::ClassInfo* eventClass(const std::string& family, int id) {
 
 }  // namespace
 
-TEST(EventScripts, TheTwoIdListsHave67And183Entries) {
-    EXPECT_EQ(scripts::sceneEventIds().size(), 67u);
+// The scene list is the game data's scene table; every actor type of the data
+// that has an event script is on the actor list, which is the longer list of
+// every actor type the game's editor made (183, from 2 to 508).
+TEST(EventScripts, TheIdListsAreThoseOfTheGameData) {
     EXPECT_EQ(scripts::actorEventIds().size(), 183u);
     EXPECT_EQ(scripts::actorEventIds().front(), 2);
     EXPECT_EQ(scripts::actorEventIds().back(), 508);
+    const auto data = testsupport::EngineHarness::gameData();
+    if (data.empty()) GTEST_SKIP() << "no generated game data under QUARVEL_BINARY_DIR";
+    pugi::xml_document scenes, resources;
+    ASSERT_TRUE(scenes.load_file((data / "assets/data/scenes.xml").c_str()));
+    ASSERT_TRUE(resources.load_file((data / "assets/data/resources.xml").c_str()));
+    std::vector<std::int32_t> sceneIds;
+    for (pugi::xml_node s : scenes.child("scenes").children("scene")) sceneIds.push_back(s.attribute("id").as_int());
+    std::sort(sceneIds.begin(), sceneIds.end());
+    EXPECT_EQ(sceneIds, scripts::sceneEventIds());
+    int typesWithScripts = 0;
+    for (pugi::xml_node a : resources.child("data").children("actor")) {
+        if (std::string(a.attribute("eventsnippetid").value()).empty()) continue;
+        ++typesWithScripts;
+        const std::int32_t id = a.attribute("id").as_int();
+        const auto& ids = scripts::actorEventIds();
+        EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), id)) << "actor type " << id;
+    }
+    EXPECT_GT(typesWithScripts, 0);
 }
 
 TEST(EventScripts, EveryListedNameResolvesToItsOwnClass) {

@@ -137,6 +137,103 @@ TEST(LevelFormat, BrokenLevelsSayWhereAndWhy) {
     }
 }
 
+TEST(LevelFormat, ObjectLinesGiveTheirPlacementsTheirOwnValues) {
+    std::string error;
+    const Level level = parseLevel("scene: 34\n"
+                                   "object: 1 = B; Unbreakable.timeout = 2.5\n"
+                                   "object: 2 = B;Camera Follow.Scroll Speed=2 ;Unbreakable.timeout = 3\n"
+                                   "map:\n"
+                                   "P1B2\n",
+                                   "o.level", error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(level.header.objects.size(), 2u);
+    EXPECT_EQ(level.header.objects[1].line, 3);
+    const ScenePlan s = levelScene(gameSet(), level, "test1", error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(s.actors.size(), 4u);
+    // Every object is a brick; a plain 'B' keeps the type's values.
+    for (int i : {0, 1, 2}) EXPECT_EQ(s.actors[i].type, 36);
+    EXPECT_FALSE(s.actors[1].customised);
+    EXPECT_TRUE(s.actors[1].snippets.empty());
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    const auto valuesOf = [&](const ActorPlacement& a, int behavior = UNBREAKABLE) {
+        Values out;
+        for (const Snippet& sn : a.snippets)
+            if (sn.id == std::to_string(behavior))
+                for (const Value& v : sn.values) out.push_back({v.id, v.val});
+        return out;
+    };
+    EXPECT_TRUE(s.actors[0].customised);
+    EXPECT_EQ(s.actors[0].x, 32);
+    EXPECT_EQ(valuesOf(s.actors[0]), (Values{{"0", "2.5"}}));
+    EXPECT_EQ(valuesOf(s.actors[2]), (Values{{"0", "3"}}));
+    // A behaviour the type does not carry comes with its defaults, changed.
+    EXPECT_EQ(valuesOf(s.actors[2], CAMERA_FOLLOW), (Values{{"0", "2"}}));
+    EXPECT_TRUE(valuesOf(s.actors[0], CAMERA_FOLLOW).empty());
+    // The type's event script stays with the placement.
+    const auto& sn = s.actors[0].snippets;
+    EXPECT_TRUE(std::any_of(sn.begin(), sn.end(),
+                            [](const Snippet& x) { return x.id == std::to_string(actorEventBehavior(36)); }));
+}
+
+TEST(LevelFormat, ListValuesAreTheirItemsSplitAtBars) {
+    const AttributeDef list{"list", 7, "_CoordinatesTiles", "CoordinatesTiles", false, true, ""};
+    const Value v = attributeValue(list, " 2,0 | 0,-3|1,1,20,0.5 ");
+    EXPECT_EQ(v.id, "7");
+    EXPECT_EQ(v.val, "");
+    EXPECT_EQ(v.list, 1);
+    ASSERT_EQ(v.items.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(v.items[i].kind, "text");
+        EXPECT_EQ(v.items[i].order, i);
+    }
+    EXPECT_EQ(v.items[0].value, "2,0");
+    EXPECT_EQ(v.items[1].value, "0,-3");
+    EXPECT_EQ(v.items[2].value, "1,1,20,0.5");
+    EXPECT_TRUE(attributeValue(list, " ").items.empty());
+    // Other attributes keep the text whole, bars and all.
+    const Value text = attributeValue({"text", 3, "behavior", "behavior", false, true, ""}, "a | b");
+    EXPECT_EQ(text.val, "a | b");
+    EXPECT_TRUE(text.items.empty());
+}
+
+TEST(LevelFormat, BrokenObjectLinesSayWhereAndWhy) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"scene: 34\nobject: 1\nmap:\nP\n",
+         "x.level line 2: expected \"object: <char> = <legend char>; <Behaviour>.<attribute> = <value>; ...\""},
+        {"scene: 34\nobject: 12 = B\nmap:\nP\n",
+         "x.level line 2: expected \"object: <char> = <legend char>; <Behaviour>.<attribute> = <value>; ...\""},
+        {"scene: 34\nobject: 1 = B; timeout 2\nmap:\nP\n",
+         "x.level line 2: expected \"<Behaviour>.<attribute> = <value>\", not \"timeout 2\""},
+        {"scene: 34\nobject: 1 = #\nmap:\nP\n", "x.level line 2: '#' is no actor of the legend"},
+        {"scene: 34\nobject: 1 = z\nmap:\nP\n", "x.level line 2: 'z' is no actor of the legend"},
+        {"scene: 34\nobject: B = B\nmap:\nP\n", "x.level line 2: 'B' is a legend character"},
+        {"scene: 34\nobject: . = B\nmap:\nP\n", "x.level line 2: '.' is a legend character"},
+        {"scene: 34\nobject: 1 = B\n\nobject: 1 = *\nmap:\nP\n", "x.level line 4: '1' is defined twice"},
+        {"scene: 34\nmap:\nP2\n", "x.level line 3: no legend entry for '2'"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        parseLevel(c.text, "x.level", error);
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    // Names checked against the data set, still by file and line.
+    for (const auto& [text, why] :
+         {std::pair{"scene: 34\n# a comment\nobject: 1 = B; Nobody.timeout = 1\nmap:\nP1\n",
+                    "x.level line 3: no actor behaviour named Nobody"},
+          {"scene: 34\nobject: 1 = B; Unbreakable.time = 1\nmap:\nP1\n", "x.level line 2: Unbreakable has no attribute time"},
+          {"scene: 34\nobject: 1 = B; Level.stars = 1\nmap:\nP1\n", "x.level line 2: no actor behaviour named Level"}}) {
+        std::string error;
+        const Level level = parseLevel(text, "x.level", error);
+        ASSERT_EQ(error, "") << text;
+        levelScene(gameSet(), level, "test1", error);
+        EXPECT_EQ(error, why);
+    }
+}
+
 TEST(LevelFormat, TheBuiltInLevelsReadAndMakeTheirScenes) {
     ASSERT_FALSE(builtInLevels().empty());
     EXPECT_TRUE(gameSet().errors.empty()) << gameSet().errors.front();

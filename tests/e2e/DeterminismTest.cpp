@@ -1,0 +1,87 @@
+// The step's results pinned: the first tutorial played headless with a fixed
+// list of key presses, every actor's position and velocity and the world's
+// gravity hashed at fixed steps, against a value kept here. Any change of what
+// a step computes (physics, behaviours, the order things run in) changes the
+// hash.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "tests/e2e/LevelPlayFixture.h"
+
+namespace e2e {
+
+using quarvel::Actor;
+using runtime::Ref;
+
+namespace {
+
+// The value of the run below. When a change is meant to change the step's
+// results, run this test, check that the game still plays as it should, and
+// put the value the failure prints here.
+constexpr std::uint64_t kGolden = 16469073882171920037ull;
+
+struct Hash {
+    std::uint64_t value = 1469598103934665603ull;  // FNV-1a
+    void add(double d) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        for (int i = 0; i < 8; ++i) {
+            value ^= (bits >> (8 * i)) & 0xFF;
+            value *= 1099511628211ull;
+        }
+    }
+};
+
+}  // namespace
+
+class Determinism : public LevelPlay {
+protected:
+    // Every live actor by id, then the gravity.
+    void addState(Hash& h) {
+        std::vector<Ref<Actor>> actors;
+        engine().allActors.walk([&](std::int32_t, const Ref<Actor>& a) {
+            if (a && !a->dead && !a->recycled) actors.push_back(a);
+        });
+        std::sort(actors.begin(), actors.end(), [](const Ref<Actor>& a, const Ref<Actor>& b) { return a->ID < b->ID; });
+        h.add(static_cast<double>(actors.size()));
+        for (const Ref<Actor>& a : actors) {
+            h.add(a->ID);
+            h.add(a->getX(true));
+            h.add(a->getY(true));
+            h.add(a->getXVelocity());
+            h.add(a->getYVelocity());
+        }
+        const b2Vec2 g = gravity();
+        h.add(g.x);
+        h.add(g.y);
+    }
+};
+
+TEST_F(Determinism, ARecordedRunOfTheFirstTutorialGivesItsPinnedHash) {
+    // Walk right, turn gravity up, walk left along the ceiling, turn it left,
+    // down again and walk right: bricks, landings, turns and the camera.
+    struct Press {
+        std::int64_t at, steps;
+        SDL_Keycode key;
+    };
+    const Press presses[] = {
+        {100, 220, SDLK_RIGHT}, {360, 3, SDLK_w}, {520, 160, SDLK_LEFT}, {720, 3, SDLK_a},
+        {900, 3, SDLK_s},       {1060, 140, SDLK_RIGHT}, {1250, 3, SDLK_d},
+    };
+    const std::int64_t start = game.harness.steps();
+    for (const Press& p : presses) game.harness.injectKey(p.key, start + p.at, start + p.at + p.steps);
+    Hash h;
+    for (int sample = 0; sample < 60; ++sample) {
+        runSteps(25);
+        addState(h);
+    }
+    EXPECT_EQ(h.value, kGolden) << "the recorded run's hash is now " << h.value
+                                << "; if the change of the step's results is meant, set kGolden in "
+                                << __FILE__ << " to it";
+}
+
+}  // namespace e2e
