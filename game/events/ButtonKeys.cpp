@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/behavior/Behavior.h"
 #include "engine/models/actor/Actor.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/Names.h"
@@ -18,7 +19,8 @@ void pressOnEnter(Script& script, std::int32_t buttonID, const char* who) {
     }
     Script* self = &script;
     script.addKeyStateListener("enter", listener([self, buttonID](runtime::Args a) {
-                                   if (!behaviorEnabled(*self) || !runtime::arg(a, 0).toBool()) return;
+                                   const bool enabled = self->wrapper && self->wrapper->enabled;
+                                   if (!enabled || !runtime::arg(a, 0).toBool()) return;
                                    if (runtime::Ref<quarvel::Actor> button = Script::getActor(buttonID))
                                        button->say(names::kScreenButton, names::kPress, nullptr);
                                }));
