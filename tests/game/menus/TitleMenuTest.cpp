@@ -295,6 +295,11 @@ TEST_F(Title, ThePanelsOpenAndCloseWithTheirLayersAndGroups) {
         EXPECT_EQ(buttonValue(41, "IsEnabled"), Dynamic(e.aboutGroup));
         EXPECT_EQ(buttonValue(31, "IsEnabled"), Dynamic(e.settingsGroup));
     }
+    // A locked button (EXIT, under the open about panel) does not light up under the pointer.
+    game->harness.injectMouseMove(kExit.x, 404, now());
+    steps(5);
+    EXPECT_EQ(actor(24)->mouseState, 2);
+    EXPECT_EQ(shown(24), "idle");
     // Every opening of the about panel sets the achievement, kept by the local store.
     EXPECT_EQ(count("STEAM Achieve: ACH_ABOUT"), 2);
     steps(110);
