@@ -8,6 +8,10 @@
 #include "game/level/GravityControl.h"
 #include "game/level/Level.h"
 #include "game/level/Unbreakable.h"
+#include "game/menus/ScreenButton.h"
+#include "game/menus/TestScene.h"
+#include "game/menus/TitleRock.h"
+#include "game/menus/TitleScript.h"
 #include "game/player/AnimationPlayer.h"
 #include "game/player/DiePlayer.h"
 #include "game/player/OnGround.h"
@@ -71,6 +75,11 @@ constexpr GameClass kGameClasses[] = {
     {&define<Design_47_47_DiePlayer>},
     {&define<Design_50_50_PlayerCollide>},
     {&define<Design_51_51_Unbreakable>},
+    // the title menu and the menu buttons
+    {&define<ScreenButton>, &ScreenButton::resetForTesting},
+    {&define<TitleScript>},
+    {&define<TitleRock>, &TitleRock::resetForTesting},
+    {&define<TestScene>},
 };
 
 }  // namespace

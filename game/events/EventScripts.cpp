@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/models/actor/Actor.h"
+#include "game/events/ComicEvents.h"
+#include "game/events/TitleEvents.h"
 #include "runtime/ClassBuilder.h"
 
 namespace scripts {
@@ -85,7 +87,9 @@ struct EventScriptClass {
     void (*define)(std::int32_t id);
 };
 constexpr EventScriptClass kSceneEventClasses[] = {
-    {-1, nullptr},  // none yet
+    {62, &defineSceneEvents<SceneEvents62>},
+    {63, &defineSceneEvents<SceneEvents63>},
+    {64, &defineSceneEvents<SceneEvents64>},
 };
 constexpr EventScriptClass kActorEventClasses[] = {
     {337, &defineActorEvents<ActorEvents337>},

@@ -7,11 +7,11 @@
 #include "engine/graphics/G.h"
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/models/Font.h"
-#include "engine/models/GameModel.h"
 #include "engine/models/scene/Scene.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/Names.h"
+#include "game/support/SceneSwitch.h"
 #include "game/flow/LevelFactory.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
@@ -49,17 +49,7 @@ const auto& Design_48_48_Level::attributes() {
 }
 
 void Design_48_48_Level::enterSceneNamed(const std::string& name) {
-    quarvel::GameModel* model = quarvel::GameModel::instance.get();
-    Ref<quarvel::Scene> scene;
-    if (model && !name.empty()) {
-        scene = model->scene(Script::getIDForScene(name));
-        if (scene && scene->name != name) scene = nullptr;
-    }
-    if (!scene) {
-        QTRACE("Level: no scene named \"" + name + "\"; staying");
-        return;
-    }
-    switchWithLevelFades(scene->ID);
+    scripts::enterSceneNamed(name, Script::createFadeOut(0.1), Script::createFadeIn(0.01), "Level");
 }
 
 void Design_48_48_Level::init() {

@@ -16,6 +16,8 @@ inline constexpr const char* kAnimationPlayer = "AnimationPlayer";
 inline constexpr const char* kCameraFollow = "Camera Follow";
 inline constexpr const char* kUnbreakable = "Unbreakable";
 inline constexpr const char* kLabelBehavior = "LabelBehavior";
+inline constexpr const char* kScreenButton = "ScreenButton";
+inline constexpr const char* kTitleScript = "TitleScript";
 
 // "GravityControl"
 inline constexpr const char* kGetGravityDirection = "_customBlock_getGravityDirection";
@@ -55,5 +57,8 @@ inline constexpr const char* kStepOnBrick = "_customEvent_stepOnBrick";
 
 // "LabelBehavior"
 inline constexpr const char* kFlyLabel = "_customEvent_FlyLabel";
+
+// "ScreenButton": a press, as a click gives it.
+inline constexpr const char* kPress = "_customEvent_press";
 
 }  // namespace scripts::names

@@ -61,12 +61,16 @@ struct Shot {
 
 class FirstFrames : public ::testing::Test {
 protected:
+    static constexpr std::int32_t kEmptyScene = 65;
+
     void SetUp() override {
         data_ = testsupport::EngineHarness::gameData();
         if (data_.empty()) GTEST_SKIP() << "no generated game data under QUARVEL_BINARY_DIR";
         if (const char* d = std::getenv("SDL_VIDEODRIVER")) driver_ = d;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         MyAssets::resetSettings();
+        // An empty room of one colour (the logo is black at first): the fade reads plainly.
+        MyAssets::initSceneID = kEmptyScene;
         Capabilities::overrideScreen(Capabilities::Screen{1920, 1080, 96});
         ApplicationMain::registerClasses();
     }

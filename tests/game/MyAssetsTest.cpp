@@ -16,6 +16,7 @@
 #include "engine/behavior/Behavior.h"
 #include "engine/io/AbstractReader.h"
 #include "engine/models/Data.h"
+#include "game/MyAssetsFiles.h"
 #include "game/GameClasses.h"
 #include "game/MyAssets.h"
 #include "platform/assets/Assets.h"
@@ -285,9 +286,13 @@ TEST_F(MyAssetsObject, ReportsProgressPerResourceAndPerScene) {
     quarvel::Data::instance = data;
     MyAssets assets;
     assets.loadResources(runtime::make<runtime::Map>());
-    // One report per resource (18 in the game data): 15 + floor(50 / 452 * k).
-    std::vector<std::int32_t> expected(10, 15);
-    expected.resize(18, 16);
+    // One report per graphic resource of the game data: 15 + floor(50 / 452 * k).
+    std::vector<std::int32_t> expected;
+    for (std::size_t k = 0; k < scripts::registeredFiles().size(); ++k)
+        expected.push_back(15 + static_cast<std::int32_t>(50.0 / 452 * static_cast<double>(k)));
+    ASSERT_GT(expected.size(), 10u);
+    EXPECT_EQ(expected[9], 15);
+    EXPECT_EQ(expected[10], 16);
     EXPECT_EQ(data->reported, expected);
 
     data->reported.clear();

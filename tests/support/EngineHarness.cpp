@@ -94,7 +94,9 @@ void EngineHarness::run(double ms) { application().advance(ms); }
 void EngineHarness::dispatchKeysDue() {
     for (const KeyEvent& k : keys_) {
         if (k.step != steps_) continue;
-        if (k.injected) k.down ? injectKeyDown(k.code) : injectKeyUp(k.code);
+        if (k.mouse == KeyEvent::Mouse::Move) injectMouseMoveNow(k.x, k.y);
+        else if (k.mouse == KeyEvent::Mouse::Button) k.down ? injectMouseDownNow(k.x, k.y) : injectMouseUpNow(k.x, k.y);
+        else if (k.injected) k.down ? injectKeyDown(k.code) : injectKeyUp(k.code);
         else k.down ? keyDown(k.code) : keyUp(k.code);
     }
 }
@@ -142,6 +144,67 @@ SDL_Event harnessKeyEvent(SDL_Keycode key, bool down) {
 
 }  // namespace
 
+void EngineHarness::injectMouseMove(int x, int y, std::int64_t at) {
+    KeyEvent e{at, 0, false, true};
+    e.mouse = KeyEvent::Mouse::Move;
+    e.x = x;
+    e.y = y;
+    keys_.push_back(e);
+}
+
+void EngineHarness::injectMouseButton(int x, int y, std::int64_t at, std::int64_t releaseAt) {
+    KeyEvent e{at, 0, true, true};
+    e.mouse = KeyEvent::Mouse::Button;
+    e.x = x;
+    e.y = y;
+    keys_.push_back(e);
+    if (releaseAt <= at) return;
+    e.step = releaseAt;
+    e.down = false;
+    keys_.push_back(e);
+}
+
+void EngineHarness::injectClick(int x, int y, std::int64_t at, std::int64_t held) {
+    injectMouseMove(x, y, at);
+    injectMouseButton(x, y, at + 2, at + 2 + std::max<std::int64_t>(held, 1));
+}
+
+void EngineHarness::injectMouseMoveNow(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.type = e.type;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = mouseButtonDown_ ? SDL_BUTTON_LMASK : 0;
+    application().inject(e);
+}
+
+void EngineHarness::injectMouseDownNow(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.type = e.type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    mouseButtonDown_ = true;
+    application().inject(e);
+}
+
+void EngineHarness::injectMouseUpNow(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.type = e.type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    mouseButtonDown_ = false;
+    application().inject(e);
+}
+
 void EngineHarness::injectKeyDown(SDL_Keycode key) { application().inject(harnessKeyEvent(key, true)); }
 
 void EngineHarness::injectKeyUp(SDL_Keycode key) { application().inject(harnessKeyEvent(key, false)); }
@@ -188,6 +251,7 @@ void EngineHarness::shutdown() {
     engine_ = nullptr;
     keys_.clear();
     steps_ = 0;
+    mouseButtonDown_ = false;
     // The renderer goes before the application, the traces after it.
     frames_.reset();
     app_.reset();

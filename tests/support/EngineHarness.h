@@ -13,6 +13,7 @@
 //   h.boot();
 //   h.pressKey(quarvel::Key::RIGHT, 5, 20);   // held from step 5 for 20 steps
 //   h.injectKey(SDLK_w, 30, 40);              // W down at step 30, up at step 40
+//   h.injectClick(320, 200, 50);              // the pointer at (320, 200), pressed at step 52
 //   h.step(100);
 
 #include <cstdint>
@@ -104,6 +105,21 @@ public:
     void injectKeyDown(SDL_Keycode key);
     void injectKeyUp(SDL_Keycode key);
 
+    // ---- the mouse as the machine sends it (SDL events handed to inject()),
+    // at window points, scheduled like the keys
+    // The pointer moves to (x, y) before step `at` runs.
+    void injectMouseMove(int x, int y, std::int64_t at);
+    // The left button goes down at (x, y) before step `at` runs, up before
+    // step `releaseAt` (no release when releaseAt is not after at).
+    void injectMouseButton(int x, int y, std::int64_t at, std::int64_t releaseAt);
+    // A click as a pointer gives it: it arrives at (x, y) before step `at`,
+    // presses two steps (a frame at least) later and lets go `held` steps
+    // after the press. An actor sees a press only once the pointer is over it.
+    void injectClick(int x, int y, std::int64_t at, std::int64_t held = 5);
+    void injectMouseMoveNow(int x, int y);
+    void injectMouseDownNow(int x, int y);
+    void injectMouseUpNow(int x, int y);
+
     // ---- traces: captured from the first call on, until shutdown().
     TraceCapture& trace();
 
@@ -125,6 +141,9 @@ private:
         std::int32_t code;  // the engine's key code, or an SDL key code when injected
         bool down;
         bool injected = false;
+        // A mouse event instead: a move, or the left button (down as above).
+        enum class Mouse { None, Move, Button } mouse = Mouse::None;
+        int x = 0, y = 0;
     };
 
     void dispatchKeysDue();
@@ -137,6 +156,7 @@ private:
     std::unique_ptr<TraceCapture> trace_;
     std::vector<KeyEvent> keys_;
     std::int64_t steps_ = 0;
+    bool mouseButtonDown_ = false;
 };
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 #include "tools/datagen/Art.h"
 #include "tools/datagen/GameArt.h"
 #include "tools/datagen/Levels.h"
+#include "tools/datagen/TitleArt.h"
 
 // The game's own data: the ids, names and animations its behaviours name, one
 // palette of art, and the levels of levels/*.level. Scenes without a level
@@ -227,6 +228,319 @@ ScenePlan emptyRoom(const SceneEntry& e) {
 
 }  // namespace game_tables
 
+// The logo (scene 63), the title menu (scene 62) and the intro page (scene 64):
+// their behaviours, button sprites, panels and scenes, added to the set by
+// addTitleMenu().
+namespace title_tables {
+
+using game_tables::still;
+
+constexpr int SCREEN_BUTTON = 700, TITLE_SCRIPT = 701, TITLE_ROCK = 702, ON_START_GAME = 704;
+constexpr int INTRO_SCENE = 64;
+
+std::vector<BehaviorDef> titleBehaviors() {
+    const auto text = [](int id, const char* name, const char* value = "") {
+        return AttributeDef{"text", id, name, name, false, true, value};
+    };
+    const auto boolean = [](int id, const char* name, bool value) {
+        return AttributeDef{"boolean", id, name, name, false, true, value ? "true" : "false"};
+    };
+    return {
+        {SCREEN_BUTTON, "ScreenButton", "scripts.ScreenButton", "actor", false,
+         {text(0, "SceneName"), text(1, "LayerName"), text(2, "Command"), text(3, "HideLayers"),
+          text(4, "GrayLayers"), boolean(5, "IsEnabled", true), text(6, "ButtonName"), text(7, "Group", "none"),
+          text(8, "behavior"), text(9, "initEventName"), text(10, "loadEventName"), text(11, "changeEventName"),
+          boolean(12, "IsSwitcher", false), text(13, "animPrefix"), boolean(14, "boolValue", false)}},
+        {TITLE_SCRIPT, "TitleScript", "scripts.TitleScript", "scene", false,
+         {{"number", 0, "dtime", "dtime", false, true, "0"},
+          {"number", 1, "unit", "unit", false, true, "0"},
+          boolean(2, "firstInit", false)}},
+        {TITLE_ROCK, "TitleRock", "scripts.TitleRock", "actor", false,
+         {{"int", 0, "deep", "deep", false, true, "0"}}},
+        {ON_START_GAME, "OnStartGame", "scripts.OnStartGame", "scene", false, {}},
+    };
+}
+
+// A behaviour's snippet: every default, then the values given by attribute name.
+Snippet titleSnippet(int behaviorID, std::initializer_list<std::pair<const char*, std::string>> values) {
+    Snippet sn{num(behaviorID), true, {}};
+    for (const BehaviorDef& b : titleBehaviors()) {
+        if (b.id != behaviorID) continue;
+        for (const AttributeDef& a : b.attributes) {
+            std::string v = a.defaultValue;
+            for (const auto& [name, given] : values)
+                if (a.name == name) v = given;
+            sn.values.push_back({num(a.id), v});
+        }
+    }
+    return sn;
+}
+
+// A menu button: its sprite and actor type, its size, and the text each
+// caption suffix (animPrefix) shows.
+struct TitleButton {
+    int sprite, type;
+    const char* name;
+    int width, height;
+    std::vector<std::pair<std::string, std::string>> captions;  // suffix -> text
+};
+
+const std::vector<TitleButton>& titleButtons() {
+    static const std::vector<TitleButton> t = {
+        {603, 623, "New Game Button", 192, 44, {{"New", "NEW GAME"}, {"", "CONTINUE"}}},
+        {604, 624, "Settings Button", 192, 44, {{"", "SETTINGS"}}},
+        {605, 625, "About Button", 192, 44, {{"", "ABOUT"}}},
+        {606, 626, "Exit Button", 192, 44, {{"", "EXIT"}}},
+        {607, 627, "Switch Button", 96, 40, {{"On", "ON"}, {"Off", "OFF"}}},
+        {608, 628, "Volume Button", 112, 40,
+         {{"0", "VOL 0"}, {"25", "VOL 25"}, {"50", "VOL 50"}, {"75", "VOL 75"}, {"100", "VOL 100"}}},
+        {609, 629, "Close Button", 128, 40, {{"", "CLOSE"}}},
+        {610, 630, "Next Button", 128, 40, {{"", "NEXT"}}},
+    };
+    return t;
+}
+
+const TitleButton* titleButton(int sprite) {
+    for (const TitleButton& b : titleButtons())
+        if (b.sprite == sprite) return &b;
+    return nullptr;
+}
+
+constexpr const char* BUTTON_STATES[] = {"idle", "selected", "pressed"};
+
+constexpr int LOGO_SPRITE = 600, CAMERA_TARGET_SPRITE = 601, ROCK_SPRITE = 602;
+constexpr int LOGO_TYPE = 620, CAMERA_TARGET_TYPE = 621, ROCK_TYPE = 622;
+constexpr int LOGO_W = 320, LOGO_H = 160, ROCK_W = 64, ROCK_H = 48;
+
+// The panels: each a picture cut into a tileset of its own, placed at a cell.
+struct TitlePanel {
+    int tileset;
+    const char* name;
+    int col, row, across, down;
+};
+constexpr TitlePanel ABOUT_PANEL{640, "About Panel", 3, 2, 14, 11};
+constexpr TitlePanel SETTINGS_PANEL{641, "Settings Panel", 4, 3, 12, 9};
+constexpr TitlePanel SETTINGS_BACK{642, "Settings Back", 4, 3, 12, 9};
+constexpr TitlePanel DIM{643, "Dim", 0, 0, 1, 1};
+constexpr TitlePanel TITLE_PANELS[] = {ABOUT_PANEL, SETTINGS_PANEL, SETTINGS_BACK, DIM};
+constexpr int TITLE_BACKDROP = 650, INTRO_PAGE = 651;
+
+Canvas titlePanelPicture(int tileset) {
+    const int aw = ABOUT_PANEL.across * TILE, ah = ABOUT_PANEL.down * TILE;
+    const int sw = SETTINGS_PANEL.across * TILE, sh = SETTINGS_PANEL.down * TILE;
+    switch (tileset) {
+        case 640:
+            return panelPicture(aw, ah, "ABOUT",
+                                {{"ARROWS", "WALK"},
+                                 {"W A S D", "TURN GRAVITY"},
+                                 {"E", "ENTER A DOOR"},
+                                 {"R", "RESTART THE LEVEL"},
+                                 {"ESCAPE", "BACK, CLOSE A PANEL"},
+                                 {"ENTER", "NEW GAME, CONTINUE"},
+                                 {"", ""},
+                                 {"VEXTORRA RUNS ON QUARVEL", ""}},
+                                150, 70, 26, true);
+        case 641: return panelPicture(sw, sh, "SETTINGS", {{"MUSIC", ""}, {"SOUND", ""}}, 0, 84, 70, false);
+        case 642: return panelPicture(sw, sh, "", {}, 0, 0, 0, true);
+        default: return Canvas(TILE, TILE, 0xA0000000u);
+    }
+}
+
+std::vector<SpriteDef> titleSprites() {
+    std::vector<SpriteDef> t;
+    t.push_back({LOGO_SPRITE, "Logo", 0, 0, {still(0, "idle", LOGO_W, LOGO_H)}});
+    t.push_back({CAMERA_TARGET_SPRITE, "Camera Target", 0, 0, {still(0, "idle", 2, 2)}});
+    t.push_back({ROCK_SPRITE, "Title Rock", 0, 0, {still(0, "idle", ROCK_W, ROCK_H)}});
+    for (const TitleButton& b : titleButtons()) {
+        SpriteDef sp{b.sprite, b.name, 0, 0, {}};
+        int id = 0;
+        for (const auto& [suffix, text] : b.captions)
+            for (const char* state : BUTTON_STATES)
+                sp.animations.push_back(still(id++, (state + suffix).c_str(), b.width, b.height));
+        t.push_back(sp);
+    }
+    return t;
+}
+
+Canvas titleSpriteFrame(const SpriteDef& sp, const AnimationDef& a) {
+    if (sp.id == LOGO_SPRITE) return logoPicture(a.frameWidth, a.frameHeight);
+    if (sp.id == ROCK_SPRITE) return titleRock(0, a.frameWidth, a.frameHeight);
+    if (const TitleButton* b = titleButton(sp.id)) {
+        for (const auto& [suffix, text] : b->captions)
+            for (int state = 0; state < 3; ++state)
+                if (a.name == BUTTON_STATES[state] + suffix) return menuButton(text, state, a.frameWidth, a.frameHeight);
+    }
+    return Canvas(a.frameWidth, a.frameHeight);
+}
+
+std::vector<ActorTypeDef> titleActorTypes() {
+    std::vector<ActorTypeDef> t;
+    // Simple physics: an actor without physics runs no behaviours.
+    const auto fixed = [](int id, const char* name, int sprite) {
+        ActorTypeDef d{id, name, 0, sprite, 3, "0", true};
+        d.ignoreGravity = true;
+        d.physicsMode = 1;
+        d.eventScript = false;
+        return d;
+    };
+    t.push_back(fixed(LOGO_TYPE, "Logo", LOGO_SPRITE));
+    t.push_back(fixed(CAMERA_TARGET_TYPE, "Camera Target", CAMERA_TARGET_SPRITE));
+    ActorTypeDef rock = fixed(ROCK_TYPE, "Title Rock", ROCK_SPRITE);
+    rock.snippets = {titleSnippet(TITLE_ROCK, {})};
+    t.push_back(rock);
+    for (const TitleButton& b : titleButtons()) {
+        ActorTypeDef button = fixed(b.type, b.name, b.sprite);
+        button.snippets = {titleSnippet(SCREEN_BUTTON, {})};
+        t.push_back(button);
+    }
+    return t;
+}
+
+ActorPlacement titleActor(int aid, int type, int x, int y, int layer, std::vector<Snippet> snippets = {}) {
+    ActorPlacement a{aid, type, x, y, layer};
+    a.customised = !snippets.empty();
+    a.snippets = std::move(snippets);
+    return a;
+}
+
+// A button of the title menu: calls TitleScript's handlers. The panels'
+// buttons start locked, as their panels start hidden.
+ActorPlacement menuButtonAt(int aid, int type, int x, int y, int layer, const char* group, const char* load,
+                            const char* press, bool switcher = false, const char* command = "") {
+    const bool mainMenu = std::string(group) == "mainMenu";
+    return titleActor(aid, type, x, y, layer,
+                      {titleSnippet(SCREEN_BUTTON, {{"Group", group},
+                                                    {"IsEnabled", mainMenu ? "true" : "false"},
+                                                    {"behavior", "TitleScript"},
+                                                    {"loadEventName", load},
+                                                    {"initEventName", press},
+                                                    {"IsSwitcher", switcher ? "true" : "false"},
+                                                    {"Command", command}})});
+}
+
+TileLayerPlan pictureLayer(int id, const char* name, int order, const TitlePanel& p, bool fill = false) {
+    TileLayerPlan l{id, name, order};
+    l.pictures = {{p.tileset, p.col, p.row, p.across, p.down, -1}};
+    if (fill) l.pictures = {{p.tileset, 0, 0, 20, 15, 0}};
+    return l;
+}
+
+ScenePlan logoScene(const SceneEntry& e) {
+    ScenePlan s;
+    s.id = e.id;
+    s.name = e.name;
+    s.color = std::array<int, 3>{0, 0, 0};
+    s.tileLayers = {TileLayerPlan{0, "logo", 0}};
+    s.actors = {titleActor(1, LOGO_TYPE, (640 - LOGO_W) / 2, (480 - LOGO_H) / 2, 0)};
+    s.snippets = {titleSnippet(ON_START_GAME, {})};
+    s.atlasMembers = "0,";
+    return s;
+}
+
+ScenePlan titleScene(const SceneEntry& e) {
+    enum { SETTINGS, ABOUT, BACK, BLACK, MENU, ROCKS, BACKDROP };
+    ScenePlan s;
+    s.id = e.id;
+    s.name = e.name;
+    s.color = std::array<int, 3>{0, 0, 0};
+    s.tileLayers = {pictureLayer(SETTINGS, "settings", 0, SETTINGS_PANEL),
+                    pictureLayer(ABOUT, "about", 1, ABOUT_PANEL),
+                    pictureLayer(BACK, "settings_back", 2, SETTINGS_BACK),
+                    pictureLayer(BLACK, "black_back", 3, DIM, true),
+                    TileLayerPlan{MENU, "menu", 4},
+                    TileLayerPlan{ROCKS, "rocks", 5}};
+    s.backgroundLayers = {{BACKDROP, "backdrop", 6, 1, 1, 100, "normal", TITLE_BACKDROP}};
+    s.snippets = {titleSnippet(TITLE_SCRIPT, {})};
+    s.actors.push_back(titleActor(1, CAMERA_TARGET_TYPE, 319, 239, MENU));
+    // the main menu, actor 21 first: Enter presses it
+    const char* none = "";
+    s.actors.push_back(menuButtonAt(21, 623, 224, 196, MENU, "mainMenu", "load_newgame", "press_newgame"));
+    s.actors.push_back(menuButtonAt(22, 624, 224, 252, MENU, "mainMenu", none, "press_settings"));
+    s.actors.push_back(menuButtonAt(23, 625, 224, 308, MENU, "mainMenu", none, "press_about"));
+    s.actors.push_back(menuButtonAt(24, 626, 224, 364, MENU, "mainMenu", none, none, false, "exit"));
+    // the settings panel: the rows MUSIC and SOUND, then CLOSE
+    const int px = SETTINGS_PANEL.col * TILE, py = SETTINGS_PANEL.row * TILE;
+    s.actors.push_back(menuButtonAt(31, 627, px + 120, py + 70, SETTINGS, "settings", "load_music", "press_music", true));
+    s.actors.push_back(menuButtonAt(32, 628, px + 240, py + 70, SETTINGS, "settings", "load_music_scale", "press_music_scale"));
+    s.actors.push_back(menuButtonAt(33, 627, px + 120, py + 140, SETTINGS, "settings", "load_sound", "press_sound", true));
+    s.actors.push_back(menuButtonAt(34, 628, px + 240, py + 140, SETTINGS, "settings", "load_sound_scale", "press_sound_scale"));
+    s.actors.push_back(menuButtonAt(35, 629, px + 128, py + 220, SETTINGS, "settings", none, "close_settings"));
+    // the about panel's CLOSE
+    const int ax = ABOUT_PANEL.col * TILE, ay = ABOUT_PANEL.row * TILE;
+    s.actors.push_back(menuButtonAt(41, 629, ax + 160, ay + 292, ABOUT, "about", none, "close_about"));
+    // the floating rocks, both phases
+    const struct {
+        int x, y, deep;
+    } rocks[] = {{28, 150, -2}, {92, 330, 1}, {536, 170, 2}, {560, 336, -1}, {430, 270, 0}};
+    int aid = 51;
+    for (const auto& r : rocks)
+        s.actors.push_back(titleActor(aid++, ROCK_TYPE, r.x, r.y, ROCKS,
+                                      {titleSnippet(TITLE_ROCK, {{"deep", std::to_string(r.deep)}})}));
+    s.atlasMembers = "0,";
+    return s;
+}
+
+// The intro page until the comic is drawn: Enter or NEXT go to the first level.
+ScenePlan introScene(const SceneEntry& e) {
+    ScenePlan s;
+    s.id = e.id;
+    s.name = e.name;
+    s.color = std::array<int, 3>{0, 0, 0};
+    s.tileLayers = {TileLayerPlan{0, "page", 0}};
+    s.backgroundLayers = {{1, "picture", 1, 1, 1, 100, "normal", INTRO_PAGE}};
+    s.actors = {titleActor(6, 630, 256, 330, 0,
+                           {titleSnippet(SCREEN_BUTTON, {{"Group", "next"}, {"SceneName", "first tutorial"}})})};
+    s.atlasMembers = "0,";
+    return s;
+}
+
+// Adds the title's tables to the set and its three scenes, pictures and
+// panels over the set's own.
+void addTitleMenu(DataSet& s) {
+    for (BehaviorDef& b : titleBehaviors()) s.behaviors.push_back(std::move(b));
+    for (SpriteDef& x : titleSprites()) s.sprites.push_back(std::move(x));
+    for (ActorTypeDef& x : titleActorTypes()) s.actorTypes.push_back(std::move(x));
+    for (const TitlePanel& p : TITLE_PANELS) {
+        TilesetDef ts{p.tileset, p.name, 0, p.across, p.down, {}};
+        for (int i = 0; i < p.across * p.down; ++i) ts.tiles.push_back({i, -1, "", i});
+        s.tilesets.push_back(std::move(ts));
+    }
+    s.backgrounds.push_back({TITLE_BACKDROP, "Title Back", 0, 0, 0, 0, 0, {0}, false});
+    s.backgrounds.push_back({INTRO_PAGE, "Intro Page", 0, 0, 0, 0, 0, {0}, false});
+    std::sort(s.actorTypes.begin(), s.actorTypes.end(), [](const ActorTypeDef& a, const ActorTypeDef& b) { return a.id < b.id; });
+
+    std::vector<int>& members = s.atlases.front().members;
+    for (const SpriteDef& x : titleSprites()) members.push_back(x.id);
+    for (const ActorTypeDef& x : titleActorTypes()) members.push_back(x.id);
+    for (const TitlePanel& p : TITLE_PANELS) members.push_back(p.tileset);
+    members.push_back(TITLE_BACKDROP);
+    members.push_back(INTRO_PAGE);
+    std::sort(members.begin(), members.end());
+
+    s.spriteArt = [art = s.spriteArt](const SpriteDef& sp, const AnimationDef& a, int f) {
+        if (sp.id >= LOGO_SPRITE && sp.id <= 610) return titleSpriteFrame(sp, a);
+        return art(sp, a, f);
+    };
+    s.tileArt = [art = s.tileArt](const TilesetDef& ts, int f) {
+        for (const TitlePanel& p : TITLE_PANELS)
+            if (p.tileset == ts.id) return p.tileset == DIM.tileset ? titlePanelPicture(ts.id) : pictureTile(titlePanelPicture(ts.id), f);
+        return art(ts, f);
+    };
+    s.backgroundArt = [art = s.backgroundArt](const BackgroundDef& b, int f) {
+        if (b.id == TITLE_BACKDROP) return titleBackdrop(640, 480);
+        if (b.id == INTRO_PAGE) return introPage(640, 480);
+        return art(b, f);
+    };
+    s.scene = [scene = s.scene](const SceneEntry& e) {
+        if (e.id == LOGO_SCENE) return logoScene(e);
+        if (e.id == TITLE_SCENE) return titleScene(e);
+        if (e.id == INTRO_SCENE) return introScene(e);
+        return scene(e);
+    };
+}
+
+}  // namespace title_tables
+
 const DataSet& gameSet() {
     using namespace game_tables;
     static const DataSet set = [] {
@@ -301,6 +615,7 @@ const DataSet& gameSet() {
             }
             return plan;
         };
+        title_tables::addTitleMenu(s);
         return s;
     }();
     return set;

@@ -60,8 +60,17 @@ std::vector<CellRecord> layerCells(const DataSet& set, const ScenePlan& scene, c
         error = where + ": more rows than the scene holds";
         return {};
     }
+    // The pictures may reach below the rows of the map.
+    std::size_t usedRowCount = layer.rows.size();
+    for (const TilePicture& p : layer.pictures) {
+        if (p.col < 0 || p.row < 0 || p.col + p.across > cols || p.row + p.down > rows) {
+            error = where + ": a picture of tileset " + std::to_string(p.tileset) + " leaves the scene";
+            return {};
+        }
+        usedRowCount = std::max(usedRowCount, static_cast<std::size_t>(p.row + p.down));
+    }
     // Resolve every character first; the autotile masks need the neighbours.
-    std::vector<CellRecord> cells(static_cast<std::size_t>(cols) * layer.rows.size());
+    std::vector<CellRecord> cells(static_cast<std::size_t>(cols) * usedRowCount);
     for (std::size_t r = 0; r < layer.rows.size(); ++r) {
         if (static_cast<int>(layer.rows[r].size()) != cols) {
             error = where + " row " + std::to_string(r) + ": " + std::to_string(layer.rows[r].size()) +
@@ -81,7 +90,14 @@ std::vector<CellRecord> layerCells(const DataSet& set, const ScenePlan& scene, c
             cell.tile = static_cast<std::int16_t>(it->second.tile);
         }
     }
-    const int usedRows = static_cast<int>(layer.rows.size());
+    for (const TilePicture& p : layer.pictures)
+        for (int r = 0; r < p.down; ++r)
+            for (int c = 0; c < p.across; ++c) {
+                CellRecord& cell = cells[static_cast<std::size_t>(p.row + r) * cols + (p.col + c)];
+                cell.tileset = static_cast<std::int16_t>(p.tileset);
+                cell.tile = static_cast<std::int16_t>(p.fillTile >= 0 ? p.fillTile : r * p.across + c);
+            }
+    const int usedRows = static_cast<int>(usedRowCount);
     for (int r = 0; r < usedRows; ++r) {
         for (int c = 0; c < cols; ++c) {
             CellRecord& cell = cells[static_cast<std::size_t>(r) * cols + c];

@@ -38,6 +38,15 @@ struct CellDef {
     int tile;
 };
 
+// A rectangle of a layer filled from one tileset: its tiles in order, row by
+// row (a picture cut into tiles), or one tile in every cell.
+struct TilePicture {
+    int tileset = 0;
+    int col = 0, row = 0;       // top-left cell
+    int across = 1, down = 1;   // cells
+    int fillTile = -1;          // >= 0: this tile in every cell
+};
+
 struct TileLayerPlan {
     int id = 0;
     std::string name;
@@ -48,6 +57,7 @@ struct TileLayerPlan {
     std::vector<std::string> rows;  // one character per cell, in the data set's tile legend
     bool inTileFile = true;         // false: the layer has no block in the tile file
     bool negativeAutotile = false;  // autotile values written in the negative form
+    std::vector<TilePicture> pictures;  // over the rows' cells
 };
 
 struct BackgroundLayerPlan {

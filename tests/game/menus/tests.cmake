@@ -1,0 +1,6 @@
+# The logo, the title menu and its buttons, played on the game's data as the
+# game starts.
+quarvel_test_dir(test_game_menus ${CMAKE_CURRENT_LIST_DIR} LIBS quarvel_test_game quarvel_test_game_services)
+if(TARGET test_game_menus AND TARGET sample_assets)
+  add_dependencies(test_game_menus sample_assets)
+endif()
