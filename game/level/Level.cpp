@@ -9,6 +9,7 @@
 #include "engine/models/Font.h"
 #include "engine/models/GameModel.h"
 #include "engine/models/scene/Scene.h"
+#include "game/level/Reciever.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/Names.h"
@@ -66,6 +67,7 @@ void Design_48_48_Level::init() {
     Ref<LevelFactory> table = LevelFactory::getFactory();
     const std::string name = Script::getCurrentSceneName();
     table->startLevel(name);
+    Reciever::initRecievers();
     Script::hideCursor();
     set(&Self::_levelNumber, table->getID(name));
     Dynamic back = table->getBackScene(name);

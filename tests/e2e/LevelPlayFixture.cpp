@@ -18,7 +18,7 @@ using runtime::Ref;
 void LevelPlay::SetUp() {
     scripts::resetGameServicesForTesting();
     trace = std::make_unique<testsupport::TraceCapture>();
-    if (!start(kLevel)) GTEST_SKIP();
+    if (!start(scene_)) GTEST_SKIP();
 }
 
 void LevelPlay::TearDown() {
@@ -97,6 +97,20 @@ bool LevelPlay::soundPlaying(std::int32_t soundID) {
         if (c && c->currentClip && c->currentClip->ID == soundID) return true;
     }
     return false;
+}
+
+std::vector<Ref<Actor>> LevelPlay::actorsOfType(std::int32_t type) {
+    std::vector<Ref<Actor>> out;
+    engine().allActors.walk([&](std::int32_t, const Ref<Actor>& a) {
+        if (a && a->typeID == type && !a->dead && !a->recycled) out.push_back(a);
+    });
+    std::sort(out.begin(), out.end(), [](const Ref<Actor>& a, const Ref<Actor>& b) { return a->ID < b->ID; });
+    return out;
+}
+
+std::int64_t LevelPlay::traced(const std::string& text) {
+    const auto& lines = trace->lines();
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 }  // namespace e2e

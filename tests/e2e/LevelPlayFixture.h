@@ -1,7 +1,8 @@
 #pragma once
-// The first tutorial level played headless with keys as the machine sends
-// them: the game's services start afresh for each test, the player and the
-// level's behaviours are read by name.
+// A level played headless with keys as the machine sends them (the first
+// tutorial unless a test's fixture names another scene): the game's services
+// start afresh for each test, the player and the level's behaviours are read
+// by name.
 
 #include <SDL.h>
 
@@ -22,6 +23,7 @@ namespace e2e {
 class LevelPlay : public GameFixture {
 protected:
     static constexpr std::int32_t kLevel = 29, kNextLevel = 30, kPlayerType = 2;
+    explicit LevelPlay(std::int32_t scene = kLevel) : scene_(scene) {}
     static constexpr const char* kLevelName = "first tutorial";
     // A key held this many 10 ms steps spans at least one frame (65 a second).
     static constexpr std::int64_t kTapSteps = 3;
@@ -68,7 +70,15 @@ protected:
         return done();
     }
 
+    // The live actors of a type, in the order of their ids.
+    std::vector<runtime::Ref<quarvel::Actor>> actorsOfType(std::int32_t type);
+    // Trace lines that contain `text`.
+    std::int64_t traced(const std::string& text);
+
     std::unique_ptr<testsupport::TraceCapture> trace;
+
+private:
+    std::int32_t scene_;
 };
 
 }  // namespace e2e
