@@ -110,8 +110,10 @@ std::vector<SpriteDef> objectSprites() {
     };
     std::vector<SpriteDef> t;
     for (auto [id, name, w] : {std::tuple{sp::PLATFORM, "Moving Platform", 64}, {sp::FOLLOWER, "Path Follower", 32}}) {
+        // The deck is the top half of the cell it is placed in: level with the
+        // ground beside it.
         const std::vector<ShapeDef> deck = {box(0, 0, w, 16)};
-        t.push_back({id, name, 0, 0, {still(0, "idle", w, 16, deck), strip(1, "running", w, 16, 3, 120, true, deck)}});
+        t.push_back({id, name, 0, 0, {still(0, "idle", w, 32, deck), strip(1, "running", w, 32, 3, 120, true, deck)}});
     }
     for (auto [id, name] : {std::pair{sp::BUTTON, "Button"}, {sp::KEY, "Key"}}) {
         const std::vector<ShapeDef> touch = {box(6, 14, 26, 32, -1000, true)};

@@ -45,12 +45,12 @@ Canvas objectSpriteFrame(int id, const std::string& anim, int frame, int frames,
     Canvas c(fw, fh);
     const bool running = anim == "running";
     switch (id) {
-        case sp::PLATFORM:
-            platformFace(c, fw, fh, running, frame);
+        case sp::PLATFORM:  // the deck fills the frame's top half
+            platformFace(c, fw, fh / 2, running, frame);
             break;
         case sp::FOLLOWER:
-            platformFace(c, fw, fh, running, frame);
-            c.fillRect(fw / 2 - 2, 3, 4, fh - 9, pal::EXIT_DARK);
+            platformFace(c, fw, fh / 2, running, frame);
+            c.fillRect(fw / 2 - 2, 3, 4, fh / 2 - 9, pal::EXIT_DARK);
             break;
         case sp::BUTTON: {  // a round push button on a base, pressed flat
             const bool down = anim == "down";
