@@ -41,18 +41,7 @@ protected:
     PathRoom() : LevelPlay(kPathRoom) {}
     void SetUp() override {
         LevelPlay::SetUp();
-        // The first frame only fills the step accumulator: from here on a
-        // frame is one engine step.
-        game.harness.step(1);
-    }
-
-    // Engine steps.
-    void step(std::int64_t n = 1) { game.harness.step(n); }
-    // Steps until `done` holds, at most `limit`; false when it never did.
-    template <class F>
-    bool stepUntil(std::int64_t limit, F&& done) {
-        for (std::int64_t i = 0; i < limit && !done(); ++i) step();
-        return done();
+        primeSteps();
     }
 
     // The follower whose path begins with `first`.
