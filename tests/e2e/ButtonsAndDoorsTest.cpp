@@ -19,12 +19,12 @@ using runtime::Ref;
 
 namespace {
 
-constexpr std::int32_t kRoom = 35, kButtonType = 347, kKeyType = 349, kDoorType = 351, kLaserDoorType = 353;
+constexpr std::int32_t kDoorsRoom = 35, kPressButtonType = 347, kKeyType = 349, kDoorType = 351, kLaserDoorType = 353;
 constexpr std::int32_t kButtonSound = 100, kKeySound = 99, kDoorSound = 101;
 
 class ButtonsAndDoors : public LevelPlay {
 protected:
-    ButtonsAndDoors() : LevelPlay(kRoom) {}
+    ButtonsAndDoors() : LevelPlay(kDoorsRoom) {}
     void SetUp() override {
         LevelPlay::SetUp();
         primeSteps();
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(ButtonsAndDoors, AButtonOpensTheDoorsOfItsIdAndThePlayerWalksThrough) {
-    Ref<Actor> button = actorsOfType(kButtonType).at(0);
+    Ref<Actor> button = actorsOfType(kPressButtonType).at(0);
     Ref<Actor> door8 = door(kDoorType, 1), door4 = door(kLaserDoorType, 1), other = door(kDoorType, 2);
     ASSERT_TRUE(door8 && door4 && other);
     ASSERT_EQ(door8->getGroupID(), 8);
@@ -84,7 +84,7 @@ TEST_F(ButtonsAndDoors, AKeyPlaysItsSoundAndADoorThatStaysKeepsShowingItsOpening
     Ref<Actor> key = actorsOfType(kKeyType).at(0), kept = door(kDoorType, 3);
     ASSERT_TRUE(kept);
     // Through the first doors, once they are gone, to the key.
-    ASSERT_TRUE(walkUntil(SDLK_RIGHT, 200, [&] { return actorsOfType(kButtonType).at(0)->getAnimation() == "down"; }));
+    ASSERT_TRUE(walkUntil(SDLK_RIGHT, 200, [&] { return actorsOfType(kPressButtonType).at(0)->getAnimation() == "down"; }));
     step(160);
     ASSERT_TRUE(walkUntil(SDLK_RIGHT, 600, [&] { return key->getAnimation() == "down"; }));
     EXPECT_EQ(channelsHolding(kKeySound), 1);
@@ -96,7 +96,7 @@ TEST_F(ButtonsAndDoors, AKeyPlaysItsSoundAndADoorThatStaysKeepsShowingItsOpening
 }
 
 TEST_F(ButtonsAndDoors, ContactsWithoutAPlayerAndAMissingDoorGroupChangeNothing) {
-    Ref<Actor> button = actorsOfType(kButtonType).at(0);
+    Ref<Actor> button = actorsOfType(kPressButtonType).at(0);
     auto* press = scriptOf<scripts::Design_12_12_buttonEvent>(button, "buttonEvent");
     ASSERT_TRUE(press);
     auto record = runtime::make<quarvel::Collision>();
