@@ -5,8 +5,15 @@
 #include "game/flow/LevelFactory.h"
 #include "game/flow/LevelParams.h"
 #include "game/flow/OnStartGame.h"
+#include "game/level/BreakingPlatform.h"
+#include "game/level/ButtonEvent.h"
+#include "game/level/DoorEvent.h"
+#include "game/level/FollowPath.h"
 #include "game/level/GravityControl.h"
 #include "game/level/Level.h"
+#include "game/level/Platform.h"
+#include "game/level/Reciever.h"
+#include "game/level/Trigger.h"
 #include "game/level/Unbreakable.h"
 #include "game/menus/ScreenButton.h"
 #include "game/menus/TestScene.h"
@@ -80,6 +87,15 @@ constexpr GameClass kGameClasses[] = {
     {&define<TitleScript>},
     {&define<TitleRock>, &TitleRock::resetForTesting},
     {&define<TestScene>},
+    // the level's moving platforms, buttons, doors and receivers
+    {&define<Design_54_54_FollowPath>},
+    {&define<Design_103_103_Platform>},
+    {&define<Design_101_101_MovingPlatform>},
+    {&define<Design_12_12_buttonEvent>},
+    {&define<Design_16_16_doorEvent>},
+    {&define<Trigger>},
+    {&define<Reciever>, &Reciever::initRecievers},
+    {&define<BreakingPlatform>},
 };
 
 }  // namespace

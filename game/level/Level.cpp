@@ -8,6 +8,7 @@
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/models/Font.h"
 #include "engine/models/scene/Scene.h"
+#include "game/level/Reciever.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/Names.h"
@@ -56,6 +57,7 @@ void Design_48_48_Level::init() {
     Ref<LevelFactory> table = LevelFactory::getFactory();
     const std::string name = Script::getCurrentSceneName();
     table->startLevel(name);
+    Reciever::initRecievers();
     Script::hideCursor();
     set(&Self::_levelNumber, table->getID(name));
     Dynamic back = table->getBackScene(name);

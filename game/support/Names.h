@@ -18,6 +18,9 @@ inline constexpr const char* kUnbreakable = "Unbreakable";
 inline constexpr const char* kLabelBehavior = "LabelBehavior";
 inline constexpr const char* kScreenButton = "ScreenButton";
 inline constexpr const char* kTitleScript = "TitleScript";
+inline constexpr const char* kButtonEvent = "buttonEvent";
+inline constexpr const char* kDoorEvent = "doorEvent";
+inline constexpr const char* kBreakingPlatform = "BreakingPlatform";
 
 // "GravityControl"
 inline constexpr const char* kGetGravityDirection = "_customBlock_getGravityDirection";
@@ -54,6 +57,13 @@ inline constexpr const char* kPlatformActor = "PlatformActor";
 
 // "Unbreakable"
 inline constexpr const char* kStepOnBrick = "_customEvent_stepOnBrick";
+
+// "doorEvent": the open request buttons send, and the id they compare.
+inline constexpr const char* kOpenDoor = "_customEvent_OpenDoor";
+inline constexpr const char* kDoorButtonId = "_buttonId";
+
+// "BreakingPlatform"
+inline constexpr const char* kBreakNow = "breakNow";
 
 // "LabelBehavior"
 inline constexpr const char* kFlyLabel = "_customEvent_FlyLabel";

@@ -59,6 +59,22 @@ TEST_F(GameFixture, TheGameBootsOnItsFirstSceneWithNothingMissing) {
     EXPECT_EQ(missingLines(trace), std::vector<std::string>{});
 }
 
+// The rooms of the level objects and the level with all of them.
+class ObjectLevel : public GameFixture, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(ObjectLevel, LoadsWithNothingMissing) {
+    testsupport::TraceCapture trace;
+    if (!start(GetParam())) return;
+    auto scene = runtime::cast<quarvel::Scene>(engine().scene);
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->ID, GetParam());
+    EXPECT_EQ(actorsOfType(engine(), kPlayerType).size(), 1u);
+    run(2000);
+    EXPECT_EQ(missingLines(trace), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, ObjectLevel, ::testing::Values(34, 35, 12, 27));
+
 class TestLevel : public GameFixture {
 protected:
     void SetUp() override {

@@ -90,13 +90,30 @@ std::vector<std::string> LevelPlay::animationsWhile(std::int64_t n) {
     return seen;
 }
 
-bool LevelPlay::soundPlaying(std::int32_t soundID) {
+bool LevelPlay::soundPlaying(std::int32_t soundID) { return channelsHolding(soundID) > 0; }
+
+std::int32_t LevelPlay::channelsHolding(std::int32_t soundID) {
     Ref<runtime::Array> channels = engine().channels;
+    std::int32_t n = 0;
     for (std::int32_t i = 0; channels && i < channels->length(); ++i) {
         Ref<quarvel::SoundChannel> c = channels->get(i).as<quarvel::SoundChannel>();
-        if (c && c->currentClip && c->currentClip->ID == soundID) return true;
+        if (c && c->currentClip && c->currentClip->ID == soundID) ++n;
     }
-    return false;
+    return n;
+}
+
+std::vector<Ref<Actor>> LevelPlay::actorsOfType(std::int32_t type) {
+    std::vector<Ref<Actor>> out;
+    engine().allActors.walk([&](std::int32_t, const Ref<Actor>& a) {
+        if (a && a->typeID == type && !a->dead && !a->recycled) out.push_back(a);
+    });
+    std::sort(out.begin(), out.end(), [](const Ref<Actor>& a, const Ref<Actor>& b) { return a->ID < b->ID; });
+    return out;
+}
+
+std::int64_t LevelPlay::traced(const std::string& text) {
+    const auto& lines = trace->lines();
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 }  // namespace e2e

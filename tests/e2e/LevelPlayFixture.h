@@ -14,6 +14,8 @@
 #include <box2d/box2d.h>
 
 #include "engine/Engine.h"
+#include "engine/behavior/Behavior.h"
+#include "engine/behavior/BehaviorManager.h"
 #include "engine/behavior/Script.h"
 #include "engine/models/actor/Actor.h"
 #include "tests/e2e/GameFixture.h"
@@ -63,6 +65,8 @@ protected:
     std::vector<std::string> animationsWhile(std::int64_t n);
     // Whether a sound channel holds the sound now.
     bool soundPlaying(std::int32_t soundID);
+    // How many sound channels hold the sound (each play takes one).
+    std::int32_t channelsHolding(std::int32_t soundID);
     // Steps until `done` holds, at most `limit`; false when it never did.
     template <class F>
     bool runUntil(std::int64_t limit, F&& done) {
@@ -72,6 +76,38 @@ protected:
         }
         return done();
     }
+
+    // ---- engine steps, one a frame, for tests that count them
+    // The first frame after the start only fills the step accumulator; from
+    // then on step() runs one engine step a call.
+    void primeSteps() { game.harness.step(1); }
+    void step(std::int64_t n = 1) { game.harness.step(n); }
+    // Steps until `done` holds, at most `limit`; false when it never did.
+    template <class F>
+    bool stepUntil(std::int64_t limit, F&& done) {
+        for (std::int64_t i = 0; i < limit && !done(); ++i) step();
+        return done();
+    }
+    // Holds a key (as the machine sends it) while stepping until `done`.
+    template <class F>
+    bool walkUntil(SDL_Keycode key, std::int64_t limit, F&& done) {
+        game.harness.injectKeyDown(key);
+        const bool ok = stepUntil(limit, done);
+        game.harness.injectKeyUp(key);
+        return ok;
+    }
+    // The script of an actor's behaviour, or null.
+    template <class T>
+    T* scriptOf(const runtime::Ref<quarvel::Actor>& actor, const char* behavior) {
+        if (!actor || !actor->behaviors || !actor->behaviors->cache) return nullptr;
+        auto b = actor->behaviors->cache->get(behavior).as<quarvel::Behavior>();
+        return b ? dynamic_cast<T*>(b->script.get()) : nullptr;
+    }
+
+    // The live actors of a type, in the order of their ids.
+    std::vector<runtime::Ref<quarvel::Actor>> actorsOfType(std::int32_t type);
+    // Trace lines that contain `text`.
+    std::int64_t traced(const std::string& text);
 
     std::unique_ptr<testsupport::TraceCapture> trace;
 

@@ -19,6 +19,7 @@
 #include "game/MyAssetsFiles.h"
 #include "game/GameClasses.h"
 #include "game/MyAssets.h"
+#include "game/MyAssetsFiles.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/BitmapData.h"
 #include "runtime/ClassInfo.h"

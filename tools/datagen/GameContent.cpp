@@ -4,6 +4,7 @@
 #include "tools/datagen/GameArt.h"
 #include "tools/datagen/Levels.h"
 #include "tools/datagen/TitleArt.h"
+#include "tools/datagen/ObjectArt.h"
 
 // The game's own data: the ids, names and animations its behaviours name, one
 // palette of art, and the levels of levels/*.level. Scenes without a level
@@ -94,6 +95,207 @@ std::vector<SpriteDef> gameSprites() {
     t.push_back({273, "Fly Label", 0, 0, {still(0, "idle", 8, 8)}});
     t.push_back({338, "Wheel", 0, 0, {still(0, "idle", 32, 32, {{"circle", 0, -1000, true, "14,2,2", 0, 0.1, 0}})}});
     return t;
+}
+
+// --- the level objects: moving platforms, buttons and doors, floor buttons
+// and receivers, breaking platforms ---
+
+std::vector<SpriteDef> objectSprites() {
+    namespace sp = object_sprites;
+    const auto box = [](int x0, int y0, int x1, int y1, int gid = -1000, bool sensor = false) {
+        return ShapeDef{"poly", 0, gid, sensor, gameBox(x0, y0, x1, y1)};
+    };
+    const auto ids = [](std::vector<ShapeDef> shapes) {
+        for (std::size_t i = 0; i < shapes.size(); ++i) shapes[i].id = static_cast<int>(i);
+        return shapes;
+    };
+    std::vector<SpriteDef> t;
+    for (auto [id, name, w] : {std::tuple{sp::PLATFORM, "Moving Platform", 64}, {sp::FOLLOWER, "Path Follower", 32}}) {
+        // The deck is the top half of the cell it is placed in: level with the
+        // ground beside it.
+        const std::vector<ShapeDef> deck = {box(0, 0, w, 16)};
+        t.push_back({id, name, 0, 0, {still(0, "idle", w, 32, deck), strip(1, "running", w, 32, 3, 120, true, deck)}});
+    }
+    for (auto [id, name] : {std::pair{sp::BUTTON, "Button"}, {sp::KEY, "Key"}}) {
+        const std::vector<ShapeDef> touch = {box(6, 14, 26, 32, -1000, true)};
+        t.push_back({id, name, 0, 0, {still(0, "idle", 32, 32, touch), still(1, "down", 32, 32, touch)}});
+    }
+    for (auto [id, name] : {std::pair{sp::DOOR, "Door"}, {sp::LASER_DOOR, "Laser Door"}}) {
+        const std::vector<ShapeDef> leaf = {box(6, 0, 26, 64)};
+        t.push_back({id, name, 0, 0, {still(0, "closed", 32, 64, leaf), strip(1, "opening", 32, 64, 4, 120, false, leaf)}});
+    }
+    // The pressing zone ("Button", 7) and the holding zone ("Button_Off", 14)
+    // lie on the floor the player stands on.
+    const std::vector<ShapeDef> zones = ids({box(6, 24, 26, 32, 7, true), box(0, 14, 32, 32, 14, true)});
+    t.push_back({sp::FLOOR_BUTTON, "Floor Button", 0, 0,
+                 {still(0, "off", 32, 32, zones), strip(1, "switch_on", 32, 32, 3, 50, false, zones),
+                  still(2, "on", 32, 32, zones), strip(3, "switch_off", 32, 32, 3, 50, false, zones)}});
+    // A gate: solid (group 8) when "on", open when "off"; its holding zone
+    // keeps it open while anything stands in it.
+    const std::vector<ShapeDef> open = {box(0, 0, 32, 64, 14, true)};
+    const std::vector<ShapeDef> closed = ids({box(0, 0, 32, 64, 14, true), box(6, 0, 26, 64, 8)});
+    t.push_back({sp::GATE, "Gate", 0, 0,
+                 {still(0, "on", 32, 64, closed), strip(1, "switch_on", 32, 64, 3, 100, false, closed),
+                  still(2, "off", 32, 64, open), strip(3, "switch_off", 32, 64, 3, 100, false, open)}});
+    t.push_back({sp::LAMP, "Signal Lamp", 0, 0,
+                 {still(0, "off", 32, 32), strip(1, "switch_on", 32, 32, 3, 100, false), still(2, "on", 32, 32),
+                  strip(3, "switch_off", 32, 32, 3, 100, false)}});
+    const std::vector<ShapeDef> plank = {box(0, 0, 32, 12)};
+    t.push_back({sp::BREAKING, "Breaking Platform", 0, 0,
+                 {still(0, "idle", 32, 32, plank), strip(1, "stay", 32, 32, 2, 80, true, plank),
+                  strip(2, "break", 32, 32, 5, 80, false)}});
+    return t;
+}
+
+// Attribute rows as the data shows them: type, field, display name, default.
+using AttributeRow = std::tuple<const char*, const char*, const char*, const char*>;
+
+std::vector<AttributeDef> objectAttributes(const std::vector<AttributeRow>& rows) {
+    std::vector<AttributeDef> out;
+    int id = 0;
+    for (auto [type, field, display, value] : rows) out.push_back({type, id++, field, display, false, true, value});
+    return out;
+}
+
+// The path attributes "Follow Path" and "Platform" share, in their order.
+std::vector<AttributeRow> pathAttributes() {
+    return {{"list", "_Coordinates", "Coordinates", ""},
+            {"number", "_X", "X", "0"},
+            {"number", "_Y", "Y", "0"},
+            {"list", "_XY", "XY", ""},
+            {"number", "_PreviousX", "Previous X", "0"},
+            {"number", "_PreviousY", "Previous Y", "0"},
+            {"boolean", "_First", "First", "false"},
+            {"boolean", "_Loop", "Loop", "true"},
+            {"number", "_FirstX", "First X", "0"},
+            {"number", "_FirstY", "First Y", "0"},
+            {"number", "_DistanceX", "Distance X", "0"},
+            {"number", "_DistanceY", "Distance Y", "0"},
+            {"number", "_Distance", "Distance", "0"},
+            {"number", "_Direction", "Direction", "0"},
+            {"number", "_DefaultSpeed", "Default Speed", "10"},
+            {"number", "_CurrentNode", "Current Node", "0"},
+            {"number", "_CurrentSpeed", "Current Speed", "0"},
+            {"boolean", "_JumptoStart", "Jump to Start", "true"},
+            {"number", "_CurrentPause", "CurrentPause", "0"},
+            {"number", "_CurrentAngle", "CurrentAngle", "0"},
+            {"boolean", "_isPaused", "isPaused", "false"},
+            {"boolean", "_loopFromFirstPoint", "loopFromFirstPoint", "true"},
+            {"number", "_StartPause", "StartPause", "0"}};
+}
+
+std::vector<BehaviorDef> objectBehaviors() {
+    std::vector<BehaviorDef> t;
+    t.push_back({FOLLOW_PATH, "Follow Path", "scripts.Design_54_54_FollowPath", "actor", false,
+                 objectAttributes(pathAttributes())});
+    std::vector<AttributeRow> platform = pathAttributes();
+    for (const AttributeRow& row : std::vector<AttributeRow>{{"list", "_CoordinatesTiles", "CoordinatesTiles", "5,0"},
+                                                             {"text", "_listValue", "listValue", ""},
+                                                             {"number", "_tempX", "tempX", "0"},
+                                                             {"number", "_tempY", "tempY", "0"},
+                                                             {"number", "_DefaultPause", "DefaultPause", "0"},
+                                                             {"number", "_tileWidth", "tileWidth", "32"},
+                                                             {"number", "_tileHeight", "tileHeight", "32"},
+                                                             {"text", "_xlist", "xlist", ""},
+                                                             {"text", "_ylist", "ylist", ""},
+                                                             {"text", "_speedlist", "speedlist", ""},
+                                                             {"text", "_pauselist", "pauselist", ""}})
+        platform.push_back(row);
+    t.push_back({PLATFORM, "Platform", "scripts.Design_103_103_Platform", "actor", false, objectAttributes(platform)});
+    t.push_back({MOVING_PLATFORM, "MovingPlatform", "scripts.Design_101_101_MovingPlatform", "actor", false, {}});
+    t.push_back({BUTTON_EVENT, "buttonEvent", "scripts.Design_12_12_buttonEvent", "actor", false,
+                 objectAttributes({{"number", "_buttonId", "buttonId", "0"},
+                                   {"boolean", "_isButton", "isButton", "false"},
+                                   {"boolean", "_isKey", "isKey", "false"},
+                                   {"boolean", "_isTouched", "isTouched", "false"}})});
+    t.push_back({DOOR_EVENT, "doorEvent", "scripts.Design_16_16_doorEvent", "actor", false,
+                 objectAttributes({{"number", "_buttonId", "buttonId", "0"},
+                                   {"number", "_TimeOut", "TimeOut", "0.5"},
+                                   {"boolean", "_killYourself", "killYourself", "true"},
+                                   {"number", "_killAfter", "killAfter", "1"}})});
+    // The hand-written ones are named by their fields.
+    t.push_back({TRIGGER, "Trigger", "scripts.Trigger", "actor", false,
+                 objectAttributes({{"int", "buttonID", "buttonID", "0"},
+                                   {"boolean", "isOneOff", "isOneOff", "false"},
+                                   {"number", "offTimer", "offTimer", "0"},
+                                   {"boolean", "isOffSignal", "isOffSignal", "false"},
+                                   {"boolean", "isInitSignal", "isInitSignal", "false"}})});
+    t.push_back({RECIEVER, "Reciever", "scripts.Reciever", "actor", false,
+                 objectAttributes({{"int", "buttonID", "buttonID", "0"},
+                                   {"number", "onDelay", "onDelay", "0"},
+                                   {"number", "offDelay", "offDelay", "0"},
+                                   {"text", "behavior", "behavior", ""},
+                                   {"text", "onEventName", "onEventName", ""},
+                                   {"text", "offEventName", "offEventName", ""},
+                                   {"boolean", "autoOff", "autoOff", "false"},
+                                   {"number", "autoOffTime", "autoOffTime", "0"},
+                                   {"boolean", "byOrder", "byOrder", "true"},
+                                   {"text", "initEventName", "initEventName", ""},
+                                   {"boolean", "inversed", "inversed", "false"},
+                                   {"boolean", "collisionControl", "collisionControl", "false"}})});
+    t.push_back({BREAKING_PLATFORM, "BreakingPlatform", "scripts.BreakingPlatform", "actor", false,
+                 objectAttributes({{"number", "breakingTime", "breakingTime", "0"}})});
+    return t;
+}
+
+// A behaviour's defaults with some values changed, by display name.
+Snippet objectSnippet(int behaviorID, std::initializer_list<std::pair<const char*, const char*>> values = {}) {
+    for (const BehaviorDef& b : objectBehaviors()) {
+        if (b.id != behaviorID) continue;
+        Snippet sn = snippetWithDefaults(b);
+        for (auto [name, value] : values)
+            for (const AttributeDef& a : b.attributes)
+                if (a.fullName == name)
+                    for (Value& v : sn.values)
+                        if (v.id == num(a.id)) v = attributeValue(a, value);
+        return sn;
+    }
+    return {num(behaviorID), true, {}};
+}
+
+std::vector<ActorTypeDef> objectActorTypes() {
+    namespace ty = object_types;
+    namespace sp = object_sprites;
+    std::vector<ActorTypeDef> t;
+    ActorTypeDef platform{ty::PLATFORM, "Moving Platform", 0, sp::PLATFORM, 13, "1", true};
+    platform.snippets = {objectSnippet(PLATFORM), objectSnippet(MOVING_PLATFORM)};
+    t.push_back(platform);
+    ActorTypeDef follower{ty::FOLLOWER, "Path Follower", 0, sp::FOLLOWER, 13, "1", true};
+    follower.snippets = {objectSnippet(FOLLOW_PATH), objectSnippet(MOVING_PLATFORM)};
+    t.push_back(follower);
+    ActorTypeDef button{ty::BUTTON, "Button", 0, sp::BUTTON, 7, "0", true};
+    button.snippets = {objectSnippet(BUTTON_EVENT, {{"isButton", "true"}})};
+    t.push_back(button);
+    ActorTypeDef key{ty::KEY, "Key", 0, sp::KEY, 7, "0", true};
+    key.snippets = {objectSnippet(BUTTON_EVENT, {{"isKey", "true"}})};
+    t.push_back(key);
+    for (auto [id, name, sprite, group] :
+         {std::tuple{ty::DOOR, "Door", sp::DOOR, 8}, {ty::LASER_DOOR, "Laser Door", sp::LASER_DOOR, 4}}) {
+        ActorTypeDef door{id, name, 0, sprite, group, "0", true};
+        door.snippets = {objectSnippet(DOOR_EVENT)};
+        t.push_back(door);
+    }
+    ActorTypeDef floorButton{ty::FLOOR_BUTTON, "Floor Button", 0, sp::FLOOR_BUTTON, 7, "0", true};
+    floorButton.snippets = {objectSnippet(TRIGGER, {{"offTimer", "2"}})};
+    t.push_back(floorButton);
+    ActorTypeDef gate{ty::GATE, "Gate", 0, sp::GATE, 8, "0", true};
+    gate.snippets = {objectSnippet(RECIEVER, {{"behavior", "Reciever"},
+                                              {"onEventName", "twoSideOn"},
+                                              {"offEventName", "twoSideOff"},
+                                              {"initEventName", "twoInit"}})};
+    t.push_back(gate);
+    ActorTypeDef lamp{ty::LAMP, "Signal Lamp", 0, sp::LAMP, 3, "0", true};
+    lamp.snippets = {objectSnippet(RECIEVER, {{"behavior", "Reciever"}, {"onEventName", "testOn"}, {"offEventName", "testOff"}})};
+    t.push_back(lamp);
+    ActorTypeDef breaking{ty::BREAKING, "Breaking Platform", 0, sp::BREAKING, 8, "0", true};
+    breaking.snippets = {objectSnippet(BREAKING_PLATFORM, {{"breakingTime", "1.5"}})};
+    t.push_back(breaking);
+    return t;
+}
+
+template <class T>
+void append(std::vector<T>& to, std::vector<T> more) {
+    to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
 // The behaviours of a level, by the ids of the game data (the class names
@@ -550,6 +752,9 @@ const DataSet& gameSet() {
         s.sprites = gameSprites();
         s.actorTypes = gameActorTypes();
         s.behaviors = gameBehaviors();
+        append(s.sprites, objectSprites());
+        append(s.actorTypes, objectActorTypes());
+        append(s.behaviors, objectBehaviors());
         s.tilesets = {{44, "Ground", 0, 4, 1, {{0, 0, "", 0}, {1, 0, "", 1}, {2, 0, "", 2}, {3, -1, "decor", 3}}}};
         s.backgrounds = {{129, "Sky", 0, 0, 0, 0, 0, {0}, false}};
         s.fonts = {
@@ -579,6 +784,7 @@ const DataSet& gameSet() {
         s.scenes = sceneTable();
         s.gameAttributes = gameAttributes;
         s.spriteArt = [](const SpriteDef& sp, const AnimationDef& a, int f) {
+            if (isObjectSprite(sp.id)) return objectSpriteFrame(sp.id, a.name, f, a.frames, a.frameWidth, a.frameHeight);
             if (sp.id != 3) return gameSpriteFrame(sp.id, a.name, f, a.frames, a.frameWidth, a.frameHeight);
             // "<state>_<direction>", or a state without a direction
             std::string state = a.name;

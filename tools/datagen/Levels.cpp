@@ -151,6 +151,16 @@ const std::map<char, LegendEntry>& levelLegend() {
         {'B', {K::Actor, 0, 0, 36, "brick"}},
         {'O', {K::Actor, 0, 0, 337, "spinning wheel"}},
         {'X', {K::Actor, 0, 0, 38, "crusher (the \"bulk\" death)"}},
+        {'-', {K::Actor, 0, 0, object_types::PLATFORM, "moving platform (\"Platform\", five tiles right)"}},
+        {'~', {K::Actor, 0, 0, object_types::FOLLOWER, "path follower (\"Follow Path\", no path)"}},
+        {'b', {K::Actor, 0, 0, object_types::BUTTON, "button (\"buttonEvent\")"}},
+        {'k', {K::Actor, 0, 0, object_types::KEY, "key (\"buttonEvent\")"}},
+        {'D', {K::Actor, 0, 0, object_types::DOOR, "door of group 8 (\"doorEvent\", two cells high)"}},
+        {'L', {K::Actor, 0, 0, object_types::LASER_DOOR, "deadly laser door of group 4 (\"doorEvent\")"}},
+        {'T', {K::Actor, 0, 0, object_types::FLOOR_BUTTON, "floor button (\"Trigger\")"}},
+        {'G', {K::Actor, 0, 0, object_types::GATE, "gate receiver (\"Reciever\", two cells high)"}},
+        {'R', {K::Actor, 0, 0, object_types::LAMP, "signal lamp receiver (\"Reciever\": testOn, testOff)"}},
+        {'=', {K::Actor, 0, 0, object_types::BREAKING, "breaking platform (\"BreakingPlatform\")"}},
     };
     return table;
 }

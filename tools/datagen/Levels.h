@@ -40,6 +40,14 @@ struct DataSet;
 // The game data's ids of the behaviours a level's scene and actors carry.
 constexpr int GRAVITY_CONTROL = 19, ANIMATION_PLAYER = 27, CAMERA_FOLLOW = 43, ON_GROUND = 45, DIE_PLAYER = 46,
               WALKING = 47, LEVEL = 48, PLAYER_COLLIDE = 50, UNBREAKABLE = 51;
+// The level objects' behaviours.
+constexpr int BUTTON_EVENT = 12, DOOR_EVENT = 16, FOLLOW_PATH = 54, MOVING_PLATFORM = 101, PLATFORM = 103,
+              TRIGGER = 150, RECIEVER = 151, BREAKING_PLATFORM = 152;
+// The level objects' actor types.
+namespace object_types {
+constexpr int PLATFORM = 343, FOLLOWER = 345, BUTTON = 347, KEY = 349, DOOR = 351, LASER_DOOR = 353,
+              FLOOR_BUTTON = 355, GATE = 357, LAMP = 359, BREAKING = 361;
+}
 
 // What a map character places.
 struct LegendEntry {

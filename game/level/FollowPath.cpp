@@ -1,0 +1,102 @@
+#include "game/level/FollowPath.h"
+
+#include "engine/graphics/G.h"
+#include "game/level/PathMotion.h"
+#include "game/support/BehaviorClass.h"
+#include "game/support/BehaviorSupport.h"
+
+namespace scripts {
+
+using quarvel::Script;
+using runtime::Dynamic;
+
+namespace {
+
+constexpr const char* kGameDebugger = "Game Debugger";
+
+}  // namespace
+
+const auto& Design_54_54_FollowPath::attributes() {
+    static constexpr auto rows = scripts::attributes(
+        attr("Coordinates", "_Coordinates", &Self::_Coordinates), attr("X", "_X", &Self::_X),
+        attr("Y", "_Y", &Self::_Y), attr("XY", "_XY", &Self::_XY),
+        attr("Previous X", "_PreviousX", &Self::_PreviousX), attr("Previous Y", "_PreviousY", &Self::_PreviousY),
+        attr("First", "_First", &Self::_First), attr("Loop", "_Loop", &Self::_Loop),
+        attr("First X", "_FirstX", &Self::_FirstX), attr("First Y", "_FirstY", &Self::_FirstY),
+        attr("Distance X", "_DistanceX", &Self::_DistanceX), attr("Distance Y", "_DistanceY", &Self::_DistanceY),
+        attr("Distance", "_Distance", &Self::_Distance), attr("Direction", "_Direction", &Self::_Direction),
+        attr("Default Speed", "_DefaultSpeed", &Self::_DefaultSpeed),
+        attr("Current Node", "_CurrentNode", &Self::_CurrentNode),
+        attr("Current Speed", "_CurrentSpeed", &Self::_CurrentSpeed),
+        attr("Jump to Start", "_JumptoStart", &Self::_JumptoStart),
+        attr("CurrentPause", "_CurrentPause", &Self::_CurrentPause),
+        attr("CurrentAngle", "_CurrentAngle", &Self::_CurrentAngle), attr("isPaused", "_isPaused", &Self::_isPaused),
+        attr("loopFromFirstPoint", "_loopFromFirstPoint", &Self::_loopFromFirstPoint),
+        attr("StartPause", "_StartPause", &Self::_StartPause));
+    return rows;
+}
+
+void Design_54_54_FollowPath::place(double x, double y) {
+    actor->setX(x, true, true);
+    actor->setY(y, true, true);
+}
+
+void Design_54_54_FollowPath::init() {
+    actor->makeAlwaysSimulate(true);
+    set(&Self::_CurrentNode, 0.0);
+    if (_JumptoStart && _Coordinates && _Coordinates->length() > 0) {
+        set(&Self::_XY, path::itemsOf(_Coordinates->get(0)));
+        if (path::isPoint(_XY)) place(path::itemNumber(_XY, 0), path::itemNumber(_XY, 1));
+    }
+    path::startPause(*this);
+    everyStep(&Self::step);
+    Design_54_54_FollowPath* self = this;
+    addWhenDrawingListener(nullptr, listener([self](runtime::Args a) { self->draw(runtime::arg(a, 0)); }));
+}
+
+void Design_54_54_FollowPath::_customBlock_UpdateCurrentNode() { path::loadNode(*this, 0); }
+
+void Design_54_54_FollowPath::step() {
+    if (enabled()) path::step(*this);
+}
+
+void Design_54_54_FollowPath::draw(const Dynamic& pen) {
+    runtime::Ref<quarvel::G> g = pen.as<quarvel::G>();
+    if (!g || !enabled() || !Script::sceneHasBehavior(kGameDebugger)) return;
+    const Dynamic on = Script::getValueForScene(kGameDebugger, "_Enabled");
+    if (!(on == Dynamic(true) || on == Dynamic("true"))) return;
+    g->strokeColor = runtime::truncate(Script::getValueForScene(kGameDebugger, "_CustomColor").toFloat());
+    const double thickness = Script::getValueForScene(kGameDebugger, "_StrokeThickness").toFloat();
+    g->strokeSize = runtime::truncate(thickness);
+    g->translateToScreen();
+    const double sx = Script::getScreenX(), sy = Script::getScreenY();
+    set(&Self::_First, true);
+    const std::int32_t n = _Coordinates ? _Coordinates->length() : 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        set(&Self::_XY, path::itemsOf(_Coordinates->get(i)));
+        const double x = path::itemNumber(_XY, 0), y = path::itemNumber(_XY, 1);
+        if (_First) {
+            set(&Self::_First, false);
+            set(&Self::_FirstX, x);
+            set(&Self::_FirstY, y);
+            set(&Self::_PreviousX, x);
+            set(&Self::_PreviousY, y);
+        } else {
+            set(&Self::_X, x);
+            set(&Self::_Y, y);
+            g->drawLine(_PreviousX - sx, _PreviousY - sy, _X - sx, _Y - sy);
+            set(&Self::_PreviousX, _X);
+            set(&Self::_PreviousY, _Y);
+        }
+        g->fillCircle(_PreviousX - sx, _PreviousY - sy, thickness);
+    }
+    if (_Loop && n > 0) g->drawLine(_PreviousX - sx, _PreviousY - sy, _FirstX - sx, _FirstY - sy);
+}
+
+const runtime::ClassInfo& Design_54_54_FollowPath::staticClass() {
+    return defineBehavior<Self>("scripts.Design_54_54_FollowPath", [](auto& b) {
+        b.method(path::kUpdateCurrentNode, &Self::_customBlock_UpdateCurrentNode).method("init", &Self::init);
+    });
+}
+
+}  // namespace scripts

@@ -1,0 +1,104 @@
+#pragma once
+// What "Follow Path" and "Platform" share: reading a path entry (a text of
+// comma-separated numbers: x, y, speed, pause, angle) and the step that steers
+// an actor along the entries. The two behaviours have the same attributes
+// under the same names; the step takes either.
+//
+// A point off the pixel grid is reached when the actor's rounded position
+// equals the point rounded to whole pixels; the actor is then placed on the
+// point as given. An item that is no number gives its default (speed, pause,
+// angle); an entry whose x or y is no number is no usable point.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/behavior/Script.h"
+#include "engine/models/actor/Actor.h"
+#include "game/support/BehaviorSupport.h"
+#include "runtime/Dynamic.h"
+#include "runtime/Number.h"
+
+namespace scripts::path {
+
+inline constexpr const char* kUpdateCurrentNode = "_customBlock_UpdateCurrentNode";
+
+// The entry's text split at every comma; null gives no items.
+runtime::Ref<runtime::Array> itemsOf(const runtime::Dynamic& entry);
+// Item `i` as a decimal number: NaN when it is missing or is no number.
+double itemNumber(const runtime::Ref<runtime::Array>& items, std::int32_t i);
+// At least two items, the first two numbers.
+bool isPoint(const runtime::Ref<runtime::Array>& items);
+// A position rounded to a whole pixel as the actor reports its own.
+inline double wholePixel(double v) { return std::floor(v + 0.5); }
+inline double orDefault(double v, double fallback) { return std::isnan(v) ? fallback : v; }
+
+// Loads the entry at the whole part of `_CurrentNode` into the working
+// attributes; a pause that is no number is `badPause`, a missing one 0.
+template <class B>
+void loadNode(B& b, double badPause) {
+    const runtime::Dynamic entry =
+        b._Coordinates ? b._Coordinates->get(runtime::truncate(b._CurrentNode)) : runtime::Dynamic();
+    b.set(&B::_XY, itemsOf(entry));
+    if (!isPoint(b._XY)) return;
+    b.set(&B::_X, itemNumber(b._XY, 0));
+    b.set(&B::_Y, itemNumber(b._XY, 1));
+    b.set(&B::_CurrentSpeed, orDefault(itemNumber(b._XY, 2), b._DefaultSpeed));
+    b.set(&B::_CurrentPause, b._XY->length() > 3 ? orDefault(itemNumber(b._XY, 3), badPause) : 0.0);
+    b.set(&B::_CurrentAngle, orDefault(itemNumber(b._XY, 4), 0));
+}
+
+// One step along the path. `b` gives its name (for the node message),
+// place(x, y), travelling() and arrived().
+template <class B>
+void step(B& b) {
+    quarvel::Actor& actor = *b.actor;
+    const auto count = [&] { return b._Coordinates ? b._Coordinates->length() : 0; };
+    if (count() == 0 || b._isPaused) {
+        actor.setVelocity(0, 0);
+        return;
+    }
+    const auto load = [&] { actor.say(B::kName, kUpdateCurrentNode, nullptr); };
+    if (b._Loop && b._CurrentNode >= count()) {
+        b.set(&B::_CurrentNode, 0.0);
+        if (b._loopFromFirstPoint) {
+            load();
+            b.place(b._X, b._Y);
+            b.set(&B::_CurrentNode, 1.0);
+        }
+    }
+    if (!(b._CurrentNode < count())) return;
+    load();
+    if (!isPoint(b._XY)) return;
+    b.set(&B::_DistanceX, wholePixel(b._X) - actor.getX());
+    b.set(&B::_DistanceY, wholePixel(b._Y) - actor.getY());
+    b.set(&B::_Distance, std::sqrt(b._DistanceX * b._DistanceX + b._DistanceY * b._DistanceY));
+    b.set(&B::_Direction, std::atan2(b._DistanceY, b._DistanceX) * 57.29577951308402);
+    if (b._Distance > 0) {
+        actor.setVelocity(b._Direction, std::min(b._CurrentSpeed, b._Distance));
+        b.travelling();
+        return;
+    }
+    actor.setVelocity(0, 0);
+    b.place(itemNumber(b._XY, 0), itemNumber(b._XY, 1));
+    b.set(&B::_CurrentNode, b._CurrentNode + 1);
+    b.set(&B::_isPaused, true);
+    b.arrived();
+    B* self = &b;
+    runtime::Ref<quarvel::Actor> own = b.actor;
+    quarvel::Script::runLater(
+        b._CurrentPause * 0.5 * 1000,
+        listener([self, own](runtime::Args) { own->rotate(self->_CurrentAngle * 0.01745329251994278); }), own);
+    quarvel::Script::runLater(b._CurrentPause * 1000,
+                              listener([self](runtime::Args) { self->set(&B::_isPaused, false); }), own);
+}
+
+// The start pause: paused now, moving after `_StartPause` seconds.
+template <class B>
+void startPause(B& b) {
+    b.set(&B::_isPaused, true);
+    B* self = &b;
+    quarvel::Script::runLater(b._StartPause * 1000,
+                              listener([self](runtime::Args) { self->set(&B::_isPaused, false); }), b.actor);
+}
+
+}  // namespace scripts::path
