@@ -56,4 +56,10 @@ inline constexpr const char* kStepOnBrick = "_customEvent_stepOnBrick";
 // "LabelBehavior"
 inline constexpr const char* kFlyLabel = "_customEvent_FlyLabel";
 
+// Decoration and signs, by their display names.
+inline constexpr const char* kBird = "Bird";
+inline constexpr const char* kMouseFly = "MouseFly";
+inline constexpr const char* kShowHint = "ShowHint";
+inline constexpr const char* kShowLabelOnTop = "showLabelOnTop";
+
 }  // namespace scripts::names

@@ -18,6 +18,7 @@
 #include "engine/models/Data.h"
 #include "game/GameClasses.h"
 #include "game/MyAssets.h"
+#include "game/MyAssetsFiles.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/BitmapData.h"
 #include "runtime/ClassInfo.h"
@@ -285,9 +286,11 @@ TEST_F(MyAssetsObject, ReportsProgressPerResourceAndPerScene) {
     quarvel::Data::instance = data;
     MyAssets assets;
     assets.loadResources(runtime::make<runtime::Map>());
-    // One report per resource (18 in the game data): 15 + floor(50 / 452 * k).
-    std::vector<std::int32_t> expected(10, 15);
-    expected.resize(18, 16);
+    // One report per registered resource: 15 + floor(50 / 452 * k).
+    const std::size_t resources = scripts::registeredFiles().size();
+    ASSERT_GE(resources, 18u);
+    std::vector<std::int32_t> expected;
+    for (std::size_t k = 0; k < resources; ++k) expected.push_back(15 + static_cast<std::int32_t>(50 * k / 452));
     EXPECT_EQ(data->reported, expected);
 
     data->reported.clear();
