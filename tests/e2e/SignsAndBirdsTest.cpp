@@ -23,6 +23,7 @@
 #include "engine/utils/Random.h"
 #include "game/GameClasses.h"
 #include "game/flow/LevelFactory.h"
+#include "game/level/Flight.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/Names.h"
 #include "platform/storage/StorageRecord.h"
@@ -393,6 +394,18 @@ TEST_F(CreatureRoom, AFirstLegWithoutAnOffsetGoesRight) {
         runSteps(1);
         ASSERT_TRUE(std::isfinite(c->getX(true)) && std::isfinite(c->getY(true)));
     }
+}
+
+TEST_F(CreatureRoom, AnActorWithoutFramesKeepsItsFrameAndDrawsNoNumber) {
+    // The terrain's actor shows no animation: no frame is drawn at random.
+    Ref<Actor> ground = terrainActor(engine());
+    ASSERT_TRUE(ground);
+    ASSERT_EQ(ground->getNumFrames(), 0);
+    quarvel::Random::seed(5);
+    const double first = quarvel::Random::nextFloat();
+    quarvel::Random::seed(5);
+    scripts::flight::randomStartFrame(*ground);
+    EXPECT_EQ(quarvel::Random::nextFloat(), first);
 }
 
 // ---- hints ----
