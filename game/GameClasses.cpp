@@ -10,6 +10,8 @@
 #include "game/level/DoorEvent.h"
 #include "game/level/FollowPath.h"
 #include "game/level/GravityControl.h"
+#include "game/level/Bird.h"
+#include "game/level/MouseFly.h"
 #include "game/level/Level.h"
 #include "game/level/Platform.h"
 #include "game/level/Reciever.h"
@@ -25,6 +27,10 @@
 #include "game/player/PlayerCollide.h"
 #include "game/player/Walking.h"
 #include "game/presentation/CameraFollow.h"
+#include "game/presentation/Arrow.h"
+#include "game/presentation/Plate.h"
+#include "game/presentation/ShowHint.h"
+#include "game/presentation/ShowLabelOnTop.h"
 #include "game/services/Achieve.h"
 #include "game/services/Analytics.h"
 #include "game/services/BackMusic.h"
@@ -74,6 +80,13 @@ constexpr GameClass kGameClasses[] = {
     // the level's scene behaviours and its objects
     {&define<Design_48_48_Level>},
     {&define<Design_19_19_GravityControl>},
+    // ravens and fluttering creatures, hints, signs, plates and labels
+    {&define<Bird>},
+    {&define<MouseFly>},
+    {&define<ShowHint>},
+    {&define<Design_98_98_showLabelOnTop>},
+    {&define<Design_80_80_arrow>},
+    {&define<Design_75_75_Plate>},
     // the player
     {&define<Design_47_47_Walking>},
     {&define<Design_45_45_OnGround>},

@@ -71,4 +71,10 @@ inline constexpr const char* kFlyLabel = "_customEvent_FlyLabel";
 // "ScreenButton": a press, as a click gives it.
 inline constexpr const char* kPress = "_customEvent_press";
 
+// Decoration and signs, by their display names.
+inline constexpr const char* kBird = "Bird";
+inline constexpr const char* kMouseFly = "MouseFly";
+inline constexpr const char* kShowHint = "ShowHint";
+inline constexpr const char* kShowLabelOnTop = "showLabelOnTop";
+
 }  // namespace scripts::names

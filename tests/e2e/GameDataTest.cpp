@@ -73,9 +73,9 @@ TEST_P(ObjectLevel, LoadsWithNothingMissing) {
     EXPECT_EQ(missingLines(trace), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, ObjectLevel, ::testing::Values(34, 35, 12, 27));
+INSTANTIATE_TEST_SUITE_P(Rooms, ObjectLevel, ::testing::Values(34, 35, 12, 27, 41));
 
-class TestLevel : public GameFixture {
+class TheTestLevel : public GameFixture {
 protected:
     void SetUp() override {
         trace = std::make_unique<testsupport::TraceCapture>();
@@ -84,7 +84,7 @@ protected:
     std::unique_ptr<testsupport::TraceCapture> trace;
 };
 
-TEST_F(TestLevel, LoadsWithItsPlayerStarsAndExit) {
+TEST_F(TheTestLevel, LoadsWithItsPlayerStarsAndExit) {
     auto scene = runtime::cast<quarvel::Scene>(engine().scene);
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->ID, kTestLevel);
@@ -112,7 +112,7 @@ TEST_F(TestLevel, LoadsWithItsPlayerStarsAndExit) {
     EXPECT_EQ(missingLines(*trace), std::vector<std::string>{});
 }
 
-TEST_F(TestLevel, ActorsOfType337TurnThreeDegreesASecond) {
+TEST_F(TheTestLevel, ActorsOfType337TurnThreeDegreesASecond) {
     const auto wheels = actorsOfType(engine(), kWheelType);
     ASSERT_EQ(wheels.size(), 1u);
     // Box2D keeps the body's speed as a float.
@@ -121,7 +121,7 @@ TEST_F(TestLevel, ActorsOfType337TurnThreeDegreesASecond) {
     for (const auto& p : actorsOfType(engine(), kPlayerType)) EXPECT_EQ(p->getAngularVelocity(), 0);
 }
 
-TEST_F(TestLevel, InjectedKeysPressAndReleaseControlsAtTheirSteps) {
+TEST_F(TheTestLevel, InjectedKeysPressAndReleaseControlsAtTheirSteps) {
     auto& h = game.harness;
     const std::int64_t at = h.steps();
     h.injectKey(SDLK_w, at + 5, at + 15);

@@ -1,6 +1,7 @@
 #include "tools/datagen/DataSet.h"
 
 #include "tools/datagen/Art.h"
+#include "tools/datagen/DecorContent.h"
 #include "tools/datagen/GameArt.h"
 #include "tools/datagen/Levels.h"
 #include "tools/datagen/TitleArt.h"
@@ -770,6 +771,7 @@ const DataSet& gameSet() {
                     {14, "Button_Off"}};
         s.collidingGroups = {{0, 1}, {0, 4}, {0, 5}, {0, 6}, {0, 7},  {0, 8},  {0, 9},
                              {0, 10}, {0, 11}, {0, 13}, {0, 14}, {2, 1}, {3, 1}};
+        addDecor(s);
         std::vector<int> members;
         for (const auto& x : s.sprites) members.push_back(x.id);
         for (const auto& x : s.actorTypes) members.push_back(x.id);
@@ -798,6 +800,7 @@ const DataSet& gameSet() {
         };
         s.tileArt = [](const TilesetDef&, int f) { return gameTile(f); };
         s.backgroundArt = [](const BackgroundDef&, int f) { return gameSky(f); };
+        addDecorArt(s);
 
         // The levels, by scene id.
         std::map<int, Level> levels;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tools/datagen/DataSet.h"
+#include "tools/datagen/DecorContent.h"
 
 namespace quarvel::datagen {
 
@@ -66,6 +67,20 @@ bool parseObject(const std::string& text, LevelObject& object, std::string& why)
     return true;
 }
 
+// "<name> = <column>,<row>,<columns>x<rows>".
+bool parseRegion(const std::string& text, LevelRegion& region) {
+    const auto eq = text.find('=');
+    if (eq == std::string::npos) return false;
+    region.name = trimmed(text.substr(0, eq));
+    const std::vector<std::string> at = split(trimmed(text.substr(eq + 1)), ',');
+    if (region.name.empty() || at.size() != 3) return false;
+    const auto x = at[2].find('x');
+    if (x == std::string::npos) return false;
+    return wholeNumber(trimmed(at[0]), region.column) && wholeNumber(trimmed(at[1]), region.row) &&
+           wholeNumber(trimmed(at[2].substr(0, x)), region.columns) &&
+           wholeNumber(trimmed(at[2].substr(x + 1)), region.rows) && region.columns > 0 && region.rows > 0;
+}
+
 const BehaviorDef* behaviorNamed(const DataSet& set, const std::string& name, const char* type) {
     for (const BehaviorDef& d : set.behaviors)
         if (d.name == name && d.type == type) return &d;
@@ -90,7 +105,7 @@ void setValue(Snippet& sn, Value v) {
 
 // The snippets of one placement of an object: its type's, changed as the
 // object line says.
-bool objectSnippets(const DataSet& set, const ActorTypeDef& type, const LevelObject& object,
+bool objectSnippets(const DataSet& set, const Level& level, const ActorTypeDef& type, const LevelObject& object,
                     std::vector<Snippet>& out, std::string& why) {
     out = type.snippets;
     if (type.eventScript) out.push_back({std::to_string(actorEventBehavior(type.id)), true, {}});
@@ -105,9 +120,19 @@ bool objectSnippets(const DataSet& set, const ActorTypeDef& type, const LevelObj
             why = st.behavior + " has no attribute " + st.attribute;
             return false;
         }
+        std::string value = st.value;
+        if (def->type == "region") {
+            const auto r = std::find_if(level.header.regions.begin(), level.header.regions.end(),
+                                        [&](const LevelRegion& x) { return x.name == st.value; });
+            if (r == level.header.regions.end()) {
+                why = "no region named " + st.value;
+                return false;
+            }
+            value = std::to_string(r - level.header.regions.begin());
+        }
         auto sn = std::find_if(out.begin(), out.end(), [&](const Snippet& x) { return x.id == std::to_string(b->id); });
         if (sn == out.end()) sn = out.insert(out.end(), snippetWithDefaults(*b));
-        setValue(*sn, attributeValue(*def, st.value));
+        setValue(*sn, attributeValue(*def, value));
     }
     return true;
 }
@@ -145,6 +170,12 @@ const std::map<char, LegendEntry>& levelLegend() {
         {'S', {K::Tile, GROUND_TILESET, 2, 0, "stone block"}},
         {'\'', {K::Tile, GROUND_TILESET, 3, 0, "grass tuft (no collision)"}},
         {'P', {K::Actor, 0, 0, 2, "the player's start"}},
+        {'V', {K::Actor, 0, 0, decor_types::RAVEN, "raven (\"Bird\")"}},
+        {'M', {K::Actor, 0, 0, decor_types::CREATURE, "fluttering creature under a ceiling (\"MouseFly\")"}},
+        {'H', {K::Actor, 0, 0, decor_types::HINT, "hint sign (\"ShowHint\", needs a LabelRegion)"}},
+        {'A', {K::Actor, 0, 0, decor_types::ARROW, "arrow sign (\"arrow\": anim l, r, u or d)"}},
+        {'N', {K::Actor, 0, 0, decor_types::PLATE, "plate (\"Plate\": text)"}},
+        {'I', {K::Actor, 0, 0, decor_types::LABEL_SIGN, "labelled sign (\"showLabelOnTop\": Label, font)"}},
         {'*', {K::Actor, 0, 0, 14, "star"}},
         {'^', {K::Actor, 0, 0, 8, "spikes"}},
         {'E', {K::Actor, 0, 0, 26, "exit door"}},
@@ -216,6 +247,12 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
                 return fail("expected \"attribute: Behaviour.name = value\"");
             level.header.attributes.push_back(
                 {trimmed(value.substr(0, dot)), trimmed(value.substr(dot + 1, eq - dot - 1)), trimmed(value.substr(eq + 1))});
+        } else if (key == "region") {
+            LevelRegion r;
+            if (!parseRegion(value, r)) return fail("expected \"region: <name> = <column>,<row>,<columns>x<rows>\"");
+            for (const LevelRegion& other : level.header.regions)
+                if (other.name == r.name) return fail("region " + r.name + " is defined twice");
+            level.header.regions.push_back(std::move(r));
         } else if (key == "object") {
             LevelObject o;
             std::string why;
@@ -267,6 +304,12 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
     s.gravityY = gravity[level.header.gravity][1];
     s.color = std::array<int, 3>{41, 54, 111};
     s.backgroundLayers = {{0, "Sky", 1, 0.3, 0.3, 100, "normal", 129, false}};
+    // A region's position is its centre.
+    for (const LevelRegion& r : level.header.regions) {
+        const int id = static_cast<int>(s.regions.size());
+        const double w = r.columns * s.tileWidth, h = r.rows * s.tileHeight;
+        s.regions.push_back({"box", id, r.name, r.column * s.tileWidth + w / 2, r.row * s.tileHeight + h / 2, w, h});
+    }
 
     // Tiles go to the layer's map in the data set's tile characters; actors
     // are placed on the same layer.
@@ -308,7 +351,7 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
                              (r + 1) * s.tileHeight - first.frameHeight, tiles.id};
             if (object) {
                 std::string why;
-                if (!objectSnippets(set, *type, *object, a.snippets, why)) {
+                if (!objectSnippets(set, level, *type, *object, a.snippets, why)) {
                     error = level.source + " line " + std::to_string(object->line) + ": " + why;
                     return {};
                 }

@@ -26,6 +26,14 @@
 // values: the type's behaviours with these changes (and its event script).
 // The character must be new (not '.', not in the legend, not defined twice).
 // Every error names the file and the line.
+//
+// A "region:" line makes a box region of the scene, in cells:
+//
+//   region: r1 = 3,2,4x2       name = column,row,columns x rows
+//   object: h = H; ShowHint.LabelRegion = r1
+//
+// An attribute of the type "region" names one of them; regions get the ids
+// 0, 1, ... in the order of their lines.
 
 #include <map>
 #include <string>
@@ -87,6 +95,12 @@ struct LevelObject {
     std::vector<Setting> settings;
 };
 
+// One "region:" line, in cells.
+struct LevelRegion {
+    std::string name;
+    int column = 0, row = 0, columns = 1, rows = 1;
+};
+
 struct LevelHeader {
     int scene = 0;
     int gravity = 0;  // 0 down, 1 up, 2 left, 3 right
@@ -96,6 +110,7 @@ struct LevelHeader {
     };
     std::vector<Attribute> attributes;
     std::vector<LevelObject> objects;
+    std::vector<LevelRegion> regions;
 };
 
 struct Level {
