@@ -1,6 +1,8 @@
 #include "tools/datagen/Levels.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "tools/datagen/DataSet.h"
@@ -25,6 +27,23 @@ bool wholeNumber(const std::string& s, int& out) {
         if (c < '0' || c > '9') return false;
     out = std::stoi(s);
     return true;
+}
+
+// Why a header's attribute value does not fit the attribute's kind; empty when it does.
+std::string valueFault(const DataSet& set, const AttributeDef& def, const std::string& value) {
+    if (def.type == "number" || def.type == "int") {
+        char* end = nullptr;
+        const double v = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end || !std::isfinite(v)) return "is a number, not \"" + value + "\"";
+    } else if (def.type == "boolean") {
+        if (value != "true" && value != "false") return "is true or false, not \"" + value + "\"";
+    } else if (def.type == "scene") {
+        int id = 0;
+        if (!wholeNumber(value, id)) return "is a scene id, not \"" + value + "\"";
+        const bool known = std::any_of(set.scenes.begin(), set.scenes.end(), [&](const SceneEntry& e) { return e.id == id; });
+        if (!known) return "names scene " + value + ", which is not in the scene table";
+    }
+    return {};
 }
 
 }  // namespace
@@ -57,10 +76,12 @@ const std::map<char, LegendEntry>& levelLegend() {
 
 Level parseLevel(const std::string& text, const std::string& source, std::string& error) {
     Level level;
+    level.source = source;
     std::istringstream in(text);
     std::string line;
     int number = 0;
     bool inMap = false, haveScene = false;
+    int mapLine = 0;
     auto fail = [&](const std::string& why) {
         error = source + " line " + std::to_string(number) + ": " + why;
         return Level{};
@@ -84,9 +105,11 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
         const std::string key = trimmed(t.substr(0, colon)), value = trimmed(t.substr(colon + 1));
         if (key == "map") {
             inMap = true;
+            mapLine = number;
         } else if (key == "scene") {
             if (!wholeNumber(value, level.header.scene)) return fail("scene is not a whole number: " + value);
             haveScene = true;
+            level.header.sceneLine = number;
         } else if (key == "gravity") {
             static const char* names[] = {"down", "up", "left", "right"};
             int found = -1;
@@ -103,14 +126,28 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
             if (dot == std::string::npos || eq == std::string::npos || dot > eq)
                 return fail("expected \"attribute: Behaviour.name = value\"");
             level.header.attributes.push_back(
-                {trimmed(value.substr(0, dot)), trimmed(value.substr(dot + 1, eq - dot - 1)), trimmed(value.substr(eq + 1))});
+                {trimmed(value.substr(0, dot)), trimmed(value.substr(dot + 1, eq - dot - 1)), trimmed(value.substr(eq + 1)),
+                 number});
         } else {
             return fail("unknown key " + key);
         }
     }
     if (!haveScene) return fail("no scene id");
     if (level.rows.empty()) return fail("no map");
+    const auto cols = static_cast<long long>(level.rows.front().size()), rows = static_cast<long long>(level.rows.size());
+    if (mapCost(cols, rows) > MAX_SCENE_CELLS) {
+        number = mapLine;
+        return fail("a map of " + std::to_string(cols) + " x " + std::to_string(rows) +
+                    " cells is more than a scene of the game can hold");
+    }
     return level;
+}
+
+std::string sceneTableFault(const Level& level, const std::vector<SceneEntry>& table) {
+    for (const SceneEntry& e : table)
+        if (e.id == level.header.scene) return {};
+    return level.source + " line " + std::to_string(level.header.sceneLine) + ": scene " +
+           std::to_string(level.header.scene) + " is not in the scene table";
 }
 
 ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& name, std::string& error) {
@@ -234,6 +271,10 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
             if (d.fullName == at.name || d.name == at.name) def = &d;
         if (!def) {
             error = where + ": " + at.behavior + " has no attribute " + at.name;
+            return {};
+        }
+        if (std::string why = valueFault(set, *def, at.value); !why.empty()) {
+            error = level.source + " line " + std::to_string(at.line) + ": " + at.behavior + "." + at.name + " " + why;
             return {};
         }
         Snippet* sn = nullptr;
