@@ -56,24 +56,30 @@ std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
-// The rate and length a WAV file's header claims, for the cap before decoding.
-bool wavHeader(const std::vector<std::uint8_t>& b, std::uint32_t& rate, double& ms) {
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return false;
+bool isWav(const std::vector<std::uint8_t>& b) {
+    return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WAVE", 4) == 0;
+}
+
+// The rate and length a WAV file's header claims, for the cap before decoding;
+// empty, or why the chunks do not add up (the decoder would allocate what a
+// data chunk claims, however short the file).
+std::string wavHeader(const std::vector<std::uint8_t>& b, std::uint32_t& rate, double& ms) {
     std::uint32_t byteRate = 0;
     rate = 0;
     for (std::size_t at = 12; at + 8 <= b.size();) {
         const std::uint32_t size = le32(b, at + 4);
-        if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16 && at + 16 <= b.size() - 8) {
+        if (size > b.size() - at - 8) return "a WAV chunk running past the end of the file";
+        if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16) {
             rate = le32(b, at + 12);
             byteRate = le32(b, at + 16);
         } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
-            const double available = static_cast<double>(std::min<std::size_t>(size, b.size() - at - 8));
-            ms = byteRate ? available / byteRate * 1000 : 0;
-            return rate > 0 && byteRate > 0;
+            if (!byteRate) return "a WAV file without a usable format chunk";
+            ms = static_cast<double>(size) / byteRate * 1000;
+            return {};
         }
         at += 8 + std::size_t{size} + (size & 1);
     }
-    return false;
+    return "a WAV file without its format and data chunks";
 }
 
 }  // namespace
@@ -81,8 +87,10 @@ bool wavHeader(const std::vector<std::uint8_t>& b, std::uint32_t& rate, double& 
 std::string Sound::decodeFault(const std::vector<std::uint8_t>& bytes) {
     std::uint32_t rate = 0;
     double ms = 0;
-    bool known = wavHeader(bytes, rate, ms);
-    if (!known && bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
+    bool known = isWav(bytes);
+    if (known) {
+        if (std::string why = wavHeader(bytes, rate, ms); !why.empty()) return why;
+    } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
         for (std::size_t i = 0; i + 16 <= bytes.size() && i < 512; ++i)
             if (bytes[i] == 1 && std::memcmp(&bytes[i + 1], "vorbis", 6) == 0) {
                 rate = le32(bytes, i + 12);

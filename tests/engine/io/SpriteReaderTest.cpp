@@ -383,8 +383,11 @@ TEST_F(SpriteReaderTest, FrameCountsAndGridsAreKeptToWhatTheSheetHolds) {
         EXPECT_EQ(a->frameCount, c.frames);
         EXPECT_EQ(a->framesAcross, c.across);
         EXPECT_EQ(a->framesDown, c.down);
-        if (c.trace) EXPECT_TRUE(trace.contains(c.trace)) << (trace.messages().empty() ? "" : trace.messages()[0]);
-        else EXPECT_TRUE(trace.messages().empty());
+        if (c.trace) {
+            EXPECT_TRUE(trace.contains(c.trace)) << (trace.messages().empty() ? "" : trace.messages()[0]);
+        } else {
+            EXPECT_TRUE(trace.messages().empty());
+        }
     }
 }
 

@@ -405,9 +405,15 @@ TEST_F(SceneTest, ValuesOutOfRangeAreTracedWithTheirElementBeforeBox2DSeesThem) 
         auto s = loadScene(7, xml, &noTiles);
         ASSERT_EQ(trace.messages().size(), 1u) << ::testing::PrintToString(trace.messages());
         EXPECT_NE(trace.messages()[0].find(c.trace), std::string::npos) << trace.messages()[0];
-        if (!c.joints.empty() && std::string(c.name).find("itself") != std::string::npos) EXPECT_TRUE(s->joints.empty());
-        if (!c.regions.empty()) EXPECT_TRUE(s->regions.empty());
-        if (!c.terrainRegions.empty()) EXPECT_TRUE(s->terrainRegions.empty());
+        if (!c.joints.empty() && std::string(c.name).find("itself") != std::string::npos) {
+            EXPECT_TRUE(s->joints.empty());
+        }
+        if (!c.regions.empty()) {
+            EXPECT_TRUE(s->regions.empty());
+        }
+        if (!c.terrainRegions.empty()) {
+            EXPECT_TRUE(s->terrainRegions.empty());
+        }
         for (const auto& [id, a] : s->actors) {
             EXPECT_DOUBLE_EQ(a->scaleX, 1);
             EXPECT_DOUBLE_EQ(a->scaleY, 1);
