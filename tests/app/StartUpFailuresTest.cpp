@@ -144,7 +144,7 @@ TEST(StartUpFailures, BrokenDataEndsTheRunWithAMessageAndAStatus) {
         {"a BMP in place of a PNG", true,
          [](const fs::path& a) {
              std::ofstream(a / "graphics/1x/sprite-3-0.png", std::ios::binary)
-                 << std::string("BM\x36\x10\x0e\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x30\x75\0\0\x30\x75\0\0", 30);
+                 << std::string("BM\x36\x10\x0e\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x30\x75\0\0\x30\x75\0\0", 26);
          },
          "--headless --frames 30", 0, "not an image (only PNG is decoded): assets/graphics/1x/sprite-3-0.png"},
         {"an empty scene number", true, [](const fs::path&) {}, "--headless --frames 30 --scene ''", 2, "usage: vextorra"},

@@ -628,7 +628,7 @@ TEST(SoundFuzz, WavAndOggHeadersOfAnyRateAndLength) {
         le(channels, 2);
         le(rate, 4);
         le(static_cast<std::uint64_t>(rate) * channels * bits / 8, 4);
-        le(channels * bits / 8, 2);
+        le(std::uint64_t{channels} * bits / 8, 2);
         le(bits, 2);
         b.insert(b.end(), {'d', 'a', 't', 'a'});
         le(dataBytes, 4);
