@@ -13,6 +13,7 @@
 #include "game/MyAssets.h"
 #include "platform/app/Application.h"
 #include "platform/app/FatalError.h"
+#include "platform/storage/StorageRecord.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Stage.h"
 #include "runtime/ClassInfo.h"
@@ -63,6 +64,8 @@ void ApplicationMain::main() {
         return;
     }
     app->setPackage(COMPANY, FILE, PACKAGE, VERSION);
+    // One game per per-user folder: a second copy would save over the first's records.
+    if (std::string why; !platform::LocalStorage::lockFolder(&why)) throw platform::FatalError(why);
     app->create(&ApplicationMain::onWindowReady, windowConfig());
 }
 

@@ -1,6 +1,7 @@
 #include "app/ScreenFit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "runtime/Number.h"
@@ -86,6 +87,17 @@ ScaleChoice chooseScale(Size screen, const Settings& s, bool fitsExchanged) {
     return out;
 }
 
+namespace {
+
+// The fewest stage pixels that, at `scale`, reach across `pixels` screen pixels.
+std::int32_t coverWith(std::int32_t pixels, double scale) {
+    const double exact = pixels / scale;
+    const double whole = std::round(exact);
+    return truncate(std::abs(exact - whole) < 1e-9 ? whole : std::ceil(exact));
+}
+
+}  // namespace
+
 Fit fit(Size screen, double resolutionX, double resolutionY, const Settings& s, const ScaleChoice& choice) {
     Fit out;
     out.stage = s.stage;
@@ -157,7 +169,9 @@ Fit fit(Size screen, double resolutionX, double resolutionY, const Settings& s, 
             }
             out.trace.push_back("Algorithm: Scale to Fit (Full Screen)");
             out.clip = screen;
-            out.stage = {truncate(screen.width / (sy * choice.scale)), truncate(screen.height / (sx * choice.scale))};
+            // Rounded up: the scaled stage covers every pixel of the screen
+            // (its rightmost column included); the clip cuts the rest.
+            out.stage = {coverWith(screen.width, sy * choice.scale), coverWith(screen.height, sx * choice.scale)};
         } else if (s.maxScale < 4) {
             // Whole factors only; a screen smaller than the stage still gets 1, not 0.
             if (s.landscape) {

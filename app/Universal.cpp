@@ -188,7 +188,12 @@ void Universal::initScreen(bool isFullScreen) {
         return;
     }
 
-    const screenfit::Settings settings = screenSettings();
+    if (designWidth_ < 0) {
+        designWidth_ = MyAssets::stageWidth;
+        designHeight_ = MyAssets::stageHeight;
+    }
+    screenfit::Settings settings = screenSettings();
+    settings.stage = {designWidth_, designHeight_};
     const screenfit::ScaleChoice choice = screenfit::chooseScale(screen, settings, fitExchanged_);
     MyAssets::scaleToFit1 = choice.scaleToFit1;
     MyAssets::scaleToFit2 = choice.scaleToFit2;

@@ -52,4 +52,8 @@ private:
     // The stage size the last full-screen fit was made for.
     std::int32_t fittedWidth_ = -1;
     std::int32_t fittedHeight_ = -1;
+    // The game's own stage size, taken before the first fit widens it: every
+    // later fit starts from it again.
+    std::int32_t designWidth_ = -1;
+    std::int32_t designHeight_ = -1;
 };

@@ -4,6 +4,7 @@
 //   --headless   no window (also taken when SDL_VIDEODRIVER is "dummy"); without
 //                it a run that cannot open a window ends with an error
 //   --scene N    start on scene N instead of the game's first scene
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,21 +31,29 @@ struct Options {
     bool ok = true;
 };
 
+// A whole decimal count of 0 to `most`: no sign, no spaces, nothing after it.
+std::optional<long> count(const char* text, long most) {
+    const std::size_t n = std::strlen(text);
+    long v = 0;
+    const auto [end, ec] = std::from_chars(text, text + n, v);
+    if (n == 0 || ec != std::errc() || end != text + n || v < 0 || v > most) return std::nullopt;
+    return v;
+}
+
 Options parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) {
-            char* end = nullptr;
-            o.frames = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || o.frames < 0) o.ok = false;
+            const auto n = count(argv[++i], std::numeric_limits<long>::max());
+            if (n) o.frames = *n;
+            else o.ok = false;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--scene" && i + 1 < argc) {
-            char* end = nullptr;
-            const long id = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || id < 0 || id > std::numeric_limits<std::int32_t>::max()) o.ok = false;
-            else o.scene = static_cast<std::int32_t>(id);
+            const auto id = count(argv[++i], std::numeric_limits<std::int32_t>::max());
+            if (id) o.scene = static_cast<std::int32_t>(*id);
+            else o.ok = false;
         } else {
             o.ok = false;
         }

@@ -31,6 +31,7 @@
 #include "platform/display/Stage.h"
 #include "platform/system/System.h"
 #include "platform/tween/Actuate.h"
+#include "platform/app/FatalError.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
 #include "runtime/Number.h"
@@ -214,14 +215,18 @@ void Engine::begin(std::int32_t initSceneID) {
     try {
         Data::get();
     } catch (const std::exception& e) {
-        QTRACE(std::string("Could not load the game data: ") + e.what());
+        const std::string why = std::string("Could not load the game data: ") + e.what();
+        QTRACE(why);
+        startFailure = std::make_exception_ptr(platform::FatalError(why));
     }
     GameModel* model = nullptr;
     try {
         model = GameModel::get();
         if (model) model->loadScenes();
     } catch (const std::exception& e) {
-        QTRACE(std::string("Could not read the game model: ") + e.what());
+        const std::string why = std::string("Could not read the game model: ") + e.what();
+        QTRACE(why);
+        if (!startFailure) startFailure = std::make_exception_ptr(platform::FatalError(why));
     }
     if (model) {
         for (const auto& [id, atlas] : model->atlases) {

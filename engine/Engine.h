@@ -73,8 +73,9 @@ public:
     explicit Engine(const runtime::Ref<platform::Sprite>& root);
     ~Engine() override;
 
-    // What ended begin() when the first scene could not be loaded (the engine
-    // itself is whole); the start-up that made the engine rethrows it.
+    // What ended begin() when the first scene could not be loaded, or what
+    // kept the game data or model from loading (the engine goes on without
+    // them); the start-up that made the engine rethrows it.
     std::exception_ptr startFailure;
 
     // ---- run state (the scene's own state is the SceneState base) ----

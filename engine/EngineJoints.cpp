@@ -122,6 +122,10 @@ namespace {
 // the given one (replacing what was there).
 template <class J, class D>
 J* build(Engine& engine, const D& def, std::int32_t jointID) {
+    if (!def.bodyA || def.bodyA == def.bodyB) {
+        QTRACE("A joint needs two different bodies: the joint is not made");
+        return nullptr;
+    }
     b2Joint* joint = engine.world->createJoint(def);
     if (!joint) {
         QTRACE("The physics world is stepping: the joint is not made");

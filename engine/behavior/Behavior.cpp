@@ -63,6 +63,15 @@ void Behavior::initScript(bool skipInit) {
         script = make<SceneScript>();
         return;
     }
+    // Only a script of the behaviour's own kind is made: any other registered
+    // class (the engine itself, a model) is skipped.
+    const runtime::ClassInfo& kind = type == "actor" ? ActorScript::staticClass() : SceneScript::staticClass();
+    if (!cls->isSubclassOf(kind)) {
+        if (missingClassesReported().insert(classname).second)
+            QTRACE("Could not init Behavior: " + name + " with " + classname + ": not " +
+                   (type == "actor" ? "an actor" : "a scene") + " behaviour class");
+        return;
+    }
     std::vector<Dynamic> args;
     if (type == "actor") args = {Dynamic(0), parent, Dynamic()};
     else args = {Dynamic(0), Dynamic()};

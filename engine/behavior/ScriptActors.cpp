@@ -10,6 +10,7 @@
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/scene/Region.h"
 #include "engine/models/scene/layers/RegularLayer.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsVector.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "runtime/ClassBuilder.h"
@@ -151,6 +152,9 @@ Ref<runtime::Object> Script::getActorGroup(std::int32_t groupID) {
 // ---- gravity and units ----
 
 void Script::setGravity(double x, double y) {
+    if (!limits::within("setGravity x", x, limits::MAX_GRAVITY) ||
+        !limits::within("setGravity y", y, limits::MAX_GRAVITY))
+        return;
     Ref<Engine> e = scriptsupport::engine();
     if (!e) return;
     if (e->world) {

@@ -26,6 +26,7 @@
 #include "engine/models/scene/Scene.h"
 #include "engine/models/scene/Tile.h"
 #include "engine/models/scene/TileLayer.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/models/scene/Tileset.h"
 #include "engine/utils/Utils.h"
 #include "runtime/ClassBuilder.h"
@@ -97,8 +98,7 @@ std::vector<b2PolygonShape> scaledTileShape(std::int32_t collisionID) {
         b2Vec2 v[b2_maxPolygonVertices];
         for (int32 i = 0; i < piece.m_count; ++i) v[i].Set(piece.m_vertices[i].x * sx, piece.m_vertices[i].y * sy);
         b2PolygonShape scaled;
-        scaled.Set(v, piece.m_count);
-        out.push_back(scaled);
+        if (limits::setPolygon(scaled, v, piece.m_count)) out.push_back(scaled);
     }
     return out;
 }

@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "engine/io/ReaderUtils.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
@@ -26,9 +28,9 @@ std::string lower(std::string_view s) {
 // more: anything else reads as 0.
 float damping(xml::Node xml, std::string_view attribute) {
     const float v = readers::toFloat(xml::number(xml, attribute));
-    if (std::isfinite(v) && v >= 0) return v;
+    if (std::isfinite(v) && v >= 0 && v <= limits::MAX_FRICTION) return v;
     QTRACE(std::string(xml.name()) + ": " + std::string(attribute) + " " + runtime::numberToString(v) +
-           (std::isfinite(v) ? " is negative" : " is not a number") + ", read as 0");
+           (!std::isfinite(v) ? " is not a number" : v < 0 ? " is negative" : " is too large") + ", read as 0");
     return 0.0f;
 }
 
@@ -79,10 +81,14 @@ Ref<Resource> ActorTypeReader::read(std::int32_t ID, std::int32_t atlasID, std::
     def.type = bodytype == "0" ? b2_staticBody : bodytype == "1" ? b2_kinematicBody : b2_dynamicBody;
     def.linearDamping = damping(xml, "ldamp");
     def.angularDamping = damping(xml, "adamp");
+    const std::string owner = "actor type " + std::to_string(ID) + " (" + name + ")";
+    // The largest double stands for "the shapes' own" friction.
     def.friction = xml::number(xml, "fric");
-    def.bounciness = xml::number(xml, "rest");
-    def.mass = xml::number(xml, "mass");
-    def.aMass = xml::number(xml, "inertia");
+    if (def.friction != std::numeric_limits<double>::max())
+        def.friction = readers::bounded(xml, "fric", 0, limits::MAX_FRICTION, std::numeric_limits<double>::max(), owner);
+    def.bounciness = readers::bounded(xml, "rest", 0, limits::MAX_FRICTION, 0, owner);
+    def.mass = readers::massLike(xml, "mass", owner);
+    def.aMass = readers::massLike(xml, "inertia", owner);
     def.allowSleep = false;
     def.awake = true;
     def.bullet = false;

@@ -1,8 +1,10 @@
 #include "engine/io/ReaderUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "engine/physics/PhysicsLimits.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 
@@ -33,6 +35,37 @@ std::int32_t divisor(xml::Node node, std::string_view attribute, std::string_vie
     if (v >= 1) return v;
     QTRACE(std::string(owner) + ": " + std::string(attribute) + " " + std::to_string(v) + " read as 1");
     return 1;
+}
+
+double bounded(xml::Node node, std::string_view attribute, double lo, double hi, double fallback,
+               std::string_view owner) {
+    const double v = xml::number(node, attribute);
+    if (std::isfinite(v) && v >= lo && v <= hi) return v;
+    QTRACE(std::string(owner) + ": " + std::string(attribute) + " " + runtime::numberToString(v) +
+           " is not a finite value from " + runtime::numberToString(lo) + " to " + runtime::numberToString(hi) +
+           ", read as " + runtime::numberToString(fallback));
+    return fallback;
+}
+
+double massLike(xml::Node node, std::string_view attribute, std::string_view owner) {
+    const double v = xml::number(node, attribute);
+    if (v == 0 || (std::isfinite(v) && v >= limits::MIN_MASS && v <= limits::MAX_MASS)) return v;
+    QTRACE(std::string(owner) + ": " + std::string(attribute) + " " + runtime::numberToString(v) + " is neither 0 nor from " +
+           runtime::numberToString(limits::MIN_MASS) + " to " + runtime::numberToString(limits::MAX_MASS) +
+           ", read as 0");
+    return 0;
+}
+
+void fitFrameGrid(std::int32_t width, std::int32_t height, std::int32_t& frames, std::int32_t& across,
+                  std::int32_t& down, std::string_view owner) {
+    auto cut = [&](std::int32_t& value, std::int32_t most, const char* what) {
+        if (value <= most) return;
+        QTRACE(std::string(owner) + ": " + what + " " + std::to_string(value) + " read as " + std::to_string(most));
+        value = most;
+    };
+    cut(across, std::max(width, 1), "columns");
+    cut(down, std::max(height, 1), "rows");
+    cut(frames, static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{across} * down, MAX_FRAMES)), "frames");
 }
 
 float toFloat(double v) {

@@ -6,6 +6,8 @@
 #include "engine/run/RunValues.h"
 #include "engine/io/ReaderUtils.h"
 #include "engine/models/GameModel.h"
+#include "engine/physics/PhysicsLimits.h"
+#include "runtime/Number.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Trace.h"
 
@@ -43,14 +45,6 @@ bool finite(const b2Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); 
 
 double cross(const b2Vec2& a, const b2Vec2& b) { return static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x; }
 
-// Non-finite values would poison the world; they become 0.
-float finiteOrZero(double v, std::string_view what) {
-    const float f = readers::toFloat(v);
-    if (std::isfinite(f)) return f;
-    QTRACE("shape " + std::string(what) + " is not a number: read as 0");
-    return 0.0f;
-}
-
 }  // namespace
 
 Ref<Resource> SpriteReader::read(std::int32_t ID, std::int32_t atlasID, std::string, std::string name, xml::Node xml) {
@@ -74,10 +68,11 @@ Ref<Animation> SpriteReader::readAnimation(xml::Node xml, Sprite& parent) {
     const std::int32_t height = readers::size(xml, "height", owner);
     const double originX = xml::number(xml, "originx");
     const double originY = xml::number(xml, "originy");
-    const std::int32_t frames = readers::size(xml, "numframes", owner);
+    std::int32_t frames = readers::size(xml, "numframes", owner);
     // A zero grid would divide by zero below and in every actor that shows it.
-    const std::int32_t across = readers::divisor(xml, "across", owner);
-    const std::int32_t down = readers::divisor(xml, "down", owner);
+    std::int32_t across = readers::divisor(xml, "across", owner);
+    std::int32_t down = readers::divisor(xml, "down", owner);
+    readers::fitFrameGrid(width, height, frames, across, down, owner);
     const double frameWidth = static_cast<double>(width) / across;
     const double frameHeight = static_cast<double>(height) / down;
     auto simple = readSimpleShapes(xml, frameWidth, frameHeight);
@@ -124,9 +119,10 @@ std::map<std::int32_t, Ref<AnimationShape>> SpriteReader::readShapes(xml::Node x
         ShapeData data = createShape(kind, params, 0, 0, frameWidth, frameHeight);
         if (!data.isBox2DShape()) data = ShapeData{};
         FixtureDef def;
-        def.density = finiteOrZero(xml::number(shape, "density"), "density");
-        def.friction = finiteOrZero(xml::number(shape, "fric"), "friction");
-        def.restitution = finiteOrZero(xml::number(shape, "rest"), "restitution");
+        const std::string owner = std::string(xml.name()) + " " + xml::text(xml, "id", "") + " shape " + std::to_string(id);
+        def.density = static_cast<float>(readers::massLike(shape, "density", owner));
+        def.friction = static_cast<float>(readers::bounded(shape, "fric", 0, limits::MAX_FRICTION, 0, owner));
+        def.restitution = static_cast<float>(readers::bounded(shape, "rest", 0, limits::MAX_FRICTION, 0, owner));
         def.isSensor = sensor;
         def.groupID = xml::integer(shape, "gid");
         out[id] = make<AnimationShape>(def, std::move(data));
@@ -141,7 +137,8 @@ ShapeData SpriteReader::createShape(std::string_view kind, const std::vector<std
         const double r = numberAt(params, 0), cx = numberAt(params, 1), cy = numberAt(params, 2);
         b2Vec2 centre(readers::toFloat(physics(cx - (imgWidth - 2 * r) * 0.5)),
                       readers::toFloat(physics(cy - (imgHeight - 2 * r) * 0.5)));
-        if (!(r > 0) || !std::isfinite(readers::toFloat(physics(r))) || !finite(centre)) {
+        if (!(r > 0) || !(r <= limits::MAX_POSITION) || !finite(centre) ||
+            !(std::abs(cx) <= limits::MAX_POSITION && std::abs(cy) <= limits::MAX_POSITION)) {
             QTRACE("circle shape with radius " + (params.empty() ? std::string("(none)") : params[0]) +
                    " and centre not usable: skipped");
             return out;
@@ -160,6 +157,12 @@ ShapeData SpriteReader::createShape(std::string_view kind, const std::vector<std
         std::vector<std::pair<double, double>> px;
         for (std::size_t k = 1; k <= n; ++k) {
             const double vx = numberAt(params, 2 * k - 1), vy = numberAt(params, 2 * k);
+            if (!(std::abs(vx) <= limits::MAX_POSITION && std::abs(vy) <= limits::MAX_POSITION)) {
+                QTRACE(std::string(kind) + " shape point " + std::to_string(k) + " (" + runtime::numberToString(vx) +
+                       ", " + runtime::numberToString(vy) + ") is not a finite position within " +
+                       runtime::numberToString(limits::MAX_POSITION) + ": skipped");
+                return out;
+            }
             vertices.emplace_back(readers::toFloat(physics(vx)), readers::toFloat(physics(vy)));
             px.emplace_back(vx, vy);
             minX = std::min(minX, vx);

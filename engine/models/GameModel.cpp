@@ -8,6 +8,7 @@
 #include "engine/models/Data.h"
 #include "engine/models/collision/CollisionGroups.h"
 #include "engine/models/scene/Scene.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/utils/PolyDecompBayazit.h"
 #include "platform/assets/Assets.h"
 #include "runtime/Number.h"
@@ -40,29 +41,6 @@ std::int32_t size(xml::Node node, std::string_view attribute) {
     return v;
 }
 
-double signedArea(const std::vector<b2Vec2>& v) {
-    double a = 0;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const b2Vec2& p = v[i];
-        const b2Vec2& q = v[(i + 1) % v.size()];
-        a += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
-    }
-    return a * 0.5;
-}
-
-// Whether Box2D keeps the piece as it is: 3 to 8 finite points that stay apart
-// after its welding and enclose some area (otherwise it would become a box).
-bool acceptable(const std::vector<b2Vec2>& v) {
-    if (v.size() < 3 || v.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) return false;
-    const float weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return false;
-        for (std::size_t j = 0; j < i; ++j)
-            if (b2DistanceSquared(v[i], v[j]) < weld) return false;
-    }
-    return std::abs(signedArea(v)) > static_cast<double>(b2_linearSlop) * b2_linearSlop;
-}
-
 }  // namespace
 
 std::vector<b2PolygonShape> GameModel::makePolygonPieces(const std::vector<b2Vec2>& outline) {
@@ -73,10 +51,8 @@ std::vector<b2PolygonShape> GameModel::makePolygonPieces(const std::vector<b2Vec
     pts.reserve(outline.size());
     for (const b2Vec2& p : outline) pts.push_back({p.x, p.y});
     auto add = [&](const std::vector<b2Vec2>& piece) {
-        if (!acceptable(piece)) return;
         b2PolygonShape shape;
-        shape.Set(piece.data(), static_cast<int32>(piece.size()));
-        out.push_back(shape);
+        if (limits::setPolygon(shape, piece.data(), static_cast<int32>(piece.size()))) out.push_back(shape);
     };
     PolyDecompBayazit poly(std::move(pts));
     if (poly.points.size() < 3) return out;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/physics/Body.h"
 #include "engine/physics/ContactFilter.h"
 #include "engine/physics/ContactListener.h"
+#include "engine/physics/PhysicsLimits.h"
+#include "runtime/Trace.h"
 
 namespace quarvel {
 
@@ -31,8 +34,62 @@ PhysicsWorld::~PhysicsWorld() {
     world_.SetContactListener(nullptr);
 }
 
+namespace {
+
+bool usablePoint(const b2Vec2& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) <= limits::MAX_COORDINATE &&
+           std::abs(p.y) <= limits::MAX_COORDINATE;
+}
+
+// What Box2D would assert on in a body definition: positions, angle, speeds
+// and damping that are not finite or not of a usable size.
+bool usableBody(const b2BodyDef& d) {
+    return limits::inRange("body position x", d.position.x, -limits::MAX_COORDINATE, limits::MAX_COORDINATE) &&
+           limits::inRange("body position y", d.position.y, -limits::MAX_COORDINATE, limits::MAX_COORDINATE) &&
+           limits::within("body angle", d.angle, limits::MAX_ANGLE) &&
+           limits::within("body speed x", d.linearVelocity.x, limits::MAX_SPEED) &&
+           limits::within("body speed y", d.linearVelocity.y, limits::MAX_SPEED) &&
+           limits::within("body turning speed", d.angularVelocity, limits::MAX_SPEED) &&
+           limits::inRange("body linear damping", d.linearDamping, 0, limits::MAX_FRICTION) &&
+           limits::inRange("body angular damping", d.angularDamping, 0, limits::MAX_FRICTION) &&
+           limits::inRange("body gravity scale", d.gravityScale, -limits::MAX_SCALE, limits::MAX_SCALE);
+}
+
+// A shape of finite points of a usable size; a polygon that takes part in the
+// mass (density above 0) also needs the area Box2D's mass computation asserts on.
+bool usableShape(const b2Shape& s, float density) {
+    switch (s.GetType()) {
+        case b2Shape::e_circle: {
+            const auto& c = static_cast<const b2CircleShape&>(s);
+            return std::isfinite(c.m_radius) && c.m_radius > 0 && c.m_radius <= limits::MAX_COORDINATE &&
+                   usablePoint(c.m_p);
+        }
+        case b2Shape::e_polygon: {
+            const auto& p = static_cast<const b2PolygonShape&>(s);
+            if (density > 0) return limits::usablePolygon(p.m_vertices, p.m_count);
+            for (std::int32_t i = 0; i < p.m_count; ++i)
+                if (!usablePoint(p.m_vertices[i])) return false;
+            return p.m_count >= 3 && p.m_count <= b2_maxPolygonVertices;
+        }
+        case b2Shape::e_edge: {
+            const auto& e = static_cast<const b2EdgeShape&>(s);
+            return usablePoint(e.m_vertex1) && usablePoint(e.m_vertex2) && usablePoint(e.m_vertex0) &&
+                   usablePoint(e.m_vertex3);
+        }
+        case b2Shape::e_chain: {
+            const auto& c = static_cast<const b2ChainShape&>(s);
+            for (std::int32_t i = 0; i < c.m_count; ++i)
+                if (!usablePoint(c.m_vertices[i])) return false;
+            return c.m_count >= 2;
+        }
+        default: return false;
+    }
+}
+
+}  // namespace
+
 b2Body* PhysicsWorld::createBody(const BodyDef& def) {
-    if (world_.IsLocked()) return nullptr;
+    if (world_.IsLocked() || !usableBody(def)) return nullptr;
     b2BodyDef plain = def;
     auto* data = new BodyData;
     data->groupID = def.groupID;
@@ -45,6 +102,14 @@ b2Body* PhysicsWorld::createBody(const BodyDef& def) {
 
 b2Fixture* PhysicsWorld::createFixture(b2Body& body, const FixtureDef& def) {
     if (world_.IsLocked()) return nullptr;
+    if (!def.shape || !usableShape(*def.shape, def.density)) {
+        QTRACE("a shape Box2D cannot use was left out");
+        return nullptr;
+    }
+    if (!limits::massLike("fixture density", def.density) ||
+        !limits::inRange("fixture friction", def.friction, 0, limits::MAX_FRICTION) ||
+        !limits::inRange("fixture restitution", def.restitution, 0, limits::MAX_FRICTION))
+        return nullptr;
     b2FixtureDef plain = def;
     auto* data = new FixtureData{def.groupID, def.owner};
     plain.userData.pointer = reinterpret_cast<std::uintptr_t>(data);
@@ -54,6 +119,10 @@ b2Fixture* PhysicsWorld::createFixture(b2Body& body, const FixtureDef& def) {
 
 b2Joint* PhysicsWorld::createJoint(const b2JointDef& def, const JointData& extras) {
     if (world_.IsLocked()) return nullptr;
+    if (!def.bodyA || !def.bodyB || def.bodyA == def.bodyB) {
+        QTRACE("a joint needs two different bodies: left out");
+        return nullptr;
+    }
     b2Joint* j = world_.CreateJoint(&def);
     j->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(new JointData(extras));
     return j;

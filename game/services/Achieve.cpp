@@ -1,5 +1,6 @@
 #include "game/services/Achieve.h"
 
+#include <limits>
 #include <vector>
 
 #include "game/services/Progress.h"
@@ -17,6 +18,11 @@ using runtime::Ref;
 
 
 namespace {
+
+// A stored counter stops at its maximum instead of wrapping.
+void countUp(std::int32_t& counter) {
+    if (counter < std::numeric_limits<std::int32_t>::max()) ++counter;
+}
 
 Ref<Array> achieveIdRange(std::int32_t from, std::int32_t to) {
     auto list = runtime::make<Array>();
@@ -230,7 +236,7 @@ void Achieve::saveCounters() {
 void Achieve::AddRavenCount() {
     // The table first: its creation reads the stored counters.
     if (const Progress& p = Progress::link(); p.open) p.open();
-    ++ravensCount;
+    countUp(ravensCount);
     if (ravensCount == 1) {
         QTRACE("1 raven acchive");
         SetAchieve("ACH_RAVEN_1");
@@ -244,7 +250,7 @@ void Achieve::AddRavenCount() {
 
 void Achieve::AddDeathCount() {
     if (const Progress& p = Progress::link(); p.open) p.open();
-    ++deathCount;
+    countUp(deathCount);
     if (deathCount == 1) SetAchieve("ACH_FIRST_BLOOD");
     if (deathCount == 10) SetAchieve("ACH_DEATH_10");
     if (deathCount == 100) SetAchieve("ACH_DEATH_100");

@@ -8,6 +8,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/debug/StatsOverlay.h"
 #include "platform/gesture/SwipeDetector.h"
+#include "platform/gl/GLContextX11.h"
 #include "platform/input/InputEvents.h"
 #include "platform/storage/StorageRecord.h"
 #include "platform/system/Capabilities.h"
@@ -90,6 +91,7 @@ bool Application::openGL(bool visible) {
     o.resizable = (config_.flags & windowflag::RESIZABLE) != 0;
     gl_ = GLContext::create(o);
     if (!gl_) return false;
+    if (visible) x11::watchForLostWindow(gl_->window());
     if (config_.flags & windowflag::BORDERLESS) SDL_SetWindowBordered(gl_->window(), SDL_FALSE);
     renderer_ = std::make_unique<Renderer>(*gl_);
     if (!renderer_->ok()) QTRACE("The renderer could not start: frames are not drawn");
@@ -275,6 +277,11 @@ void Application::pumpEvents() {
     if (!sdlSystems_) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) dispatchSdl(e);
+    // A window destroyed from outside is a close request.
+    if (!exiting_ && x11::windowLost()) {
+        QTRACE("The window was closed from outside: the game ends");
+        exit(0);
+    }
 }
 
 void Application::frame() {

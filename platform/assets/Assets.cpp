@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/assets/PngDecoder.h"
 #include "runtime/Trace.h"
 
 namespace platform {
@@ -126,54 +127,13 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> pngHeaderSize(const std::
 }
 
 std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, std::string* why) {
-    auto refuse = [why](std::string reason) -> std::optional<Image> {
-        if (why) *why = std::move(reason);
+    // The game's pictures are PNG: any other format is refused before a byte
+    // of it is decoded.
+    if (!isPng(bytes)) {
+        if (why) *why = bytes.empty() ? "not an image" : "not an image (only PNG is decoded)";
         return std::nullopt;
-    };
-    if (bytes.empty()) return refuse("not an image");
-    if (auto size = pngHeaderSize(bytes)) {
-        const auto [w, h] = *size;
-        if (w > static_cast<std::uint32_t>(MAX_IMAGE_SIDE) || h > static_cast<std::uint32_t>(MAX_IMAGE_SIDE) ||
-            std::uint64_t{w} * h > static_cast<std::uint64_t>(MAX_IMAGE_PIXELS))
-            return refuse("an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is over the " +
-                          std::to_string(MAX_IMAGE_PIXELS) + "-pixel limit; not decoded");
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return refuse("not an image");
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) return refuse("not an image");
-    Image image;
-    image.width = loaded->w;
-    image.height = loaded->h;
-    image.pixels.resize(static_cast<std::size_t>(loaded->w) * static_cast<std::size_t>(loaded->h));
-    // Converted straight into the image's pixels: no second surface, no second
-    // copy. A palette or a colour key needs the surface conversion, which maps them.
-    int converted = -1;
-    if (image.pixels.empty()) {
-        converted = 0;
-    } else if (!SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) && !SDL_HasColorKey(loaded) &&
-               SDL_LockSurface(loaded) == 0) {
-        converted = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
-                                      SDL_PIXELFORMAT_ARGB8888, image.pixels.data(), loaded->w * 4);
-        SDL_UnlockSurface(loaded);
-    }
-    if (converted != 0 && !image.pixels.empty()) {
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (!argb) {
-            SDL_FreeSurface(loaded);
-            return refuse("not an image");
-        }
-        SDL_LockSurface(argb);
-        for (int y = 0; y < argb->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
-                                                                     static_cast<std::ptrdiff_t>(y) * argb->pitch);
-            std::copy(row, row + argb->w, image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * argb->w);
-        }
-        SDL_UnlockSurface(argb);
-        SDL_FreeSurface(argb);
-    }
-    SDL_FreeSurface(loaded);
-    return image;
+    return decodePng(bytes, why);
 }
 
 std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 #if defined(QUARVEL_HAVE_X11)
 #include <SDL_syswm.h>
 #endif
@@ -56,10 +58,54 @@ bool hasWindowManager(SDL_Window* window, bool& present) {
     return true;
 }
 
+namespace {
+
+std::atomic<unsigned long> watchedWindow{0};
+std::atomic<bool> lost{false};
+XErrorHandler previousHandler = nullptr;
+
+int onXError(Display* display, XErrorEvent* e) {
+    const unsigned long watched = watchedWindow.load();
+    if (watched && (e->resourceid == watched || e->error_code == BadWindow || e->error_code == BadDrawable)) {
+        // Anything on our window, or on a window that no longer exists,
+        // once ours is gone from the server.
+        XWindowAttributes attributes;
+        XErrorHandler self = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const bool gone = e->resourceid == watched || !XGetWindowAttributes(display, watched, &attributes);
+        XSetErrorHandler(self);
+        if (gone) {
+            lost = true;
+            return 0;
+        }
+    }
+    return previousHandler ? previousHandler(display, e) : 0;
+}
+
+}  // namespace
+
+void watchForLostWindow(SDL_Window* window) {
+    lost = false;
+    SDL_SysWMinfo info;
+    if (!windowInfo(window, info)) return;
+    watchedWindow = info.info.x11.window;
+    XErrorHandler before = XSetErrorHandler(onXError);
+    if (before != onXError) previousHandler = before;
+}
+
+bool windowLost() { return lost.load(); }
+void markWindowLost() { lost = true; }
+
 #else
 
 bool windowSize(SDL_Window*, int&, int&) { return false; }
 bool hasWindowManager(SDL_Window*, bool&) { return false; }
+namespace {
+std::atomic<bool> lost{false};
+}  // namespace
+
+void watchForLostWindow(SDL_Window*) { lost = false; }
+bool windowLost() { return lost.load(); }
+void markWindowLost() { lost = true; }
 
 #endif
 

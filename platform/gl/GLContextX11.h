@@ -15,4 +15,13 @@ bool windowSize(SDL_Window* window, int& width, int& height);
 // window's screen; false also where the window is not on X11.
 bool hasWindowManager(SDL_Window* window, bool& present);
 
+// Watches the X server's errors for the window going away under the game (a
+// window destroyed from outside): such errors are kept from Xlib's default
+// handler, which ends the process, and windowLost() answers true from then on.
+// Other errors go to the handler that was installed before.
+void watchForLostWindow(SDL_Window* window);
+bool windowLost();
+// What the handler does on such an error (also without X11, for tests).
+void markWindowLost();
+
 }  // namespace platform::x11

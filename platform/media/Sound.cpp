@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/assets/Assets.h"
 #include "platform/media/AudioDevice.h"
@@ -50,7 +52,63 @@ double oggLength(const std::vector<std::uint8_t>& b, bool& ok) {
     return 0;
 }
 
+std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+bool isWav(const std::vector<std::uint8_t>& b) {
+    return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WAVE", 4) == 0;
+}
+
+// The rate and length a WAV file's header claims, for the cap before decoding;
+// empty, or why the chunks do not add up (the decoder would allocate what a
+// data chunk claims, however short the file).
+std::string wavHeader(const std::vector<std::uint8_t>& b, std::uint32_t& rate, double& ms) {
+    std::uint32_t byteRate = 0;
+    rate = 0;
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::uint32_t size = le32(b, at + 4);
+        if (size > b.size() - at - 8) return "a WAV chunk running past the end of the file";
+        if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16) {
+            rate = le32(b, at + 12);
+            byteRate = le32(b, at + 16);
+        } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
+            if (!byteRate) return "a WAV file without a usable format chunk";
+            ms = static_cast<double>(size) / byteRate * 1000;
+            return {};
+        }
+        at += 8 + std::size_t{size} + (size & 1);
+    }
+    return "a WAV file without its format and data chunks";
+}
+
 }  // namespace
+
+std::string Sound::decodeFault(const std::vector<std::uint8_t>& bytes) {
+    std::uint32_t rate = 0;
+    double ms = 0;
+    bool known = isWav(bytes);
+    if (known) {
+        if (std::string why = wavHeader(bytes, rate, ms); !why.empty()) return why;
+    } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
+        for (std::size_t i = 0; i + 16 <= bytes.size() && i < 512; ++i)
+            if (bytes[i] == 1 && std::memcmp(&bytes[i + 1], "vorbis", 6) == 0) {
+                rate = le32(bytes, i + 12);
+                break;
+            }
+        bool ok = false;
+        ms = oggLength(bytes, ok);
+        known = true;
+    }
+    if (!known) return {};  // the decoder says what it is not
+    if (rate < MIN_SOUND_RATE || rate > MAX_SOUND_RATE)
+        return "a sample rate of " + std::to_string(rate) + " Hz is outside " + std::to_string(MIN_SOUND_RATE) + " to " +
+               std::to_string(MAX_SOUND_RATE) + " Hz";
+    if (!(ms <= MAX_SOUND_MS))
+        return "a length of " + std::to_string(static_cast<long long>(ms / 1000)) + " s is over the " +
+               std::to_string(MAX_SOUND_MS / 1000) + " s a sound may last";
+    return {};
+}
 
 runtime::Ref<Sound> Sound::load(std::string_view assetPath) {
     const bool streaming = assetPath.substr(0, kMusicFolder.size()) == kMusicFolder;
@@ -90,6 +148,14 @@ runtime::Ref<Sound> Sound::create(std::vector<std::uint8_t> bytes, bool streamin
 }
 
 bool Sound::decode(bool deviceOpen) {
+    // Sounds held decoded in memory are refused from their header when they
+    // would be too long or resampled from an absurd rate; streams stay streams.
+    if (!streaming_) {
+        if (std::string why = decodeFault(bytes_); !why.empty()) {
+            QTRACE("Sound: not decoded, " + why + ": " + label_);
+            return false;
+        }
+    }
     if (!deviceOpen) {
         bool ok = false;
         length_ = wavLength(bytes_, ok);

@@ -26,6 +26,15 @@ public:
 
     ~Sound() override;
 
+    // A sound decoded whole lasts at most this long and is recorded at a rate
+    // in this range (it is resampled to the device's rate when decoded).
+    static constexpr double MAX_SOUND_MS = 300000;
+    static constexpr std::uint32_t MIN_SOUND_RATE = 4000;
+    static constexpr std::uint32_t MAX_SOUND_RATE = 192000;
+    // Why a WAV or Ogg file is refused before decoding, from its header;
+    // empty when it is inside the caps (or not a format it knows).
+    static std::string decodeFault(const std::vector<std::uint8_t>& bytes);
+
     // Length in milliseconds (0 when unknown: an OGG without a device).
     double length() const { return length_; }
     bool streaming() const { return streaming_; }

@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -33,6 +37,10 @@ struct StorageState {
     std::string company = "Quarvel";
     std::string file = "Vextorra";
     fs::path folderOverride;
+    fs::path fallback;  // the private folder of this run, when the per-user one cannot be made
+    int lockFd = -1;
+    fs::path lockedFolder;
+    unsigned long long temporaries = 0;  // temporary files written by this process
     std::map<std::string, Ref<StorageRecord>, std::less<>> open;
     std::set<std::string, std::less<>> storable;
     LocalStorage::Fault fault = LocalStorage::Fault::None;
@@ -202,6 +210,23 @@ std::string writeFileSynced(const fs::path& p, const std::string& bytes) {
     return {};
 }
 
+// The temporary files of `record` that no running writer holds: the one
+// name of earlier versions (".tmp") and ".tmp-<pid>-<n>" of processes that
+// have ended.
+void removeStaleTemporaries(const fs::path& record) {
+    std::error_code ec;
+    fs::remove(fs::path(record.string() + ".tmp"), ec);
+    const std::string prefix = record.filename().string() + ".tmp-";
+    for (const auto& e : fs::directory_iterator(record.parent_path(), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        // This process writes one file at a time: its own leftovers are stale too.
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
+        fs::remove(e.path(), ec);
+    }
+}
+
 void syncFolder(const fs::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -252,7 +277,17 @@ std::uint64_t fnv1a(std::string_view s) {
 
 }  // namespace
 
-std::string encodeRecordData(const Map& data) { return encodeMap(data.entries, 0).dump(1, '\t'); }
+std::string encodeRecordData(const Map& data) {
+    const Json j = encodeMap(data.entries, 0);
+    try {
+        return j.dump(1, '\t');
+    } catch (const Json::type_error&) {
+        // A text that is not UTF-8 (a game attribute read from a file, say):
+        // stored with U+FFFD for its invalid bytes.
+        QTRACE("Local storage: a text that is not UTF-8 is stored with its invalid bytes replaced");
+        return j.dump(1, '\t', false, Json::error_handler_t::replace);
+    }
+}
 
 Ref<Map> decodeRecordData(std::string_view text) {
     Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
@@ -275,11 +310,62 @@ void LocalStorage::setFolder(fs::path folder) { state().folderOverride = std::mo
 fs::path LocalStorage::folder() {
     if (!state().folderOverride.empty()) return state().folderOverride;
     char* pref = SDL_GetPrefPath(state().company.c_str(), state().file.c_str());
-    if (!pref) return fs::temp_directory_path() / (state().company + "-" + state().file);
-    fs::path p(pref);
-    SDL_free(pref);
-    return p;
+    if (pref) {
+        fs::path p(pref);
+        SDL_free(pref);
+        return p;
+    }
+    // A folder of this run's own, made new (mode 0700, never a link planted
+    // beforehand) in the temporary directory, said once.
+    StorageState& s = state();
+    if (s.fallback.empty()) {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / (s.company + "-" + s.file + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data())) {
+            s.fallback = pattern;
+            std::fprintf(stderr, "Local storage: the per-user folder cannot be made; this run keeps its records in %s\n",
+                         pattern.c_str());
+        } else {
+            std::fprintf(stderr, "Local storage: neither the per-user folder nor a private one can be made: %s\n",
+                         std::strerror(errno));
+            return fs::path("/nonexistent") / (s.company + "-" + s.file);
+        }
+    }
+    return s.fallback;
 }
+
+bool LocalStorage::lockFolder(std::string* why) {
+    StorageState& s = state();
+    const fs::path dir = folder();
+    if (s.lockFd >= 0 && s.lockedFolder == dir) return true;
+    releaseFolder();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path file = dir / "game.lock";
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // Records cannot be written there either; nothing to guard.
+        QTRACE("Local storage: cannot open " + file.string() + ": " + std::strerror(errno));
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        if (why) *why = "The game is already running: another copy uses " + dir.string();
+        return false;
+    }
+    s.lockFd = fd;
+    s.lockedFolder = dir;
+    return true;
+}
+
+void LocalStorage::releaseFolder() {
+    StorageState& s = state();
+    if (s.lockFd >= 0) ::close(s.lockFd);
+    s.lockFd = -1;
+    s.lockedFolder.clear();
+}
+
+void LocalStorage::forgetFallbackFolder() { state().fallback.clear(); }
 
 std::string LocalStorage::fileNameFor(std::string_view name) {
     // Letters, digits, "_" and "-" stand for themselves; every other byte is "%XX".
@@ -333,9 +419,9 @@ fs::path StorageRecord::filePath() const { return LocalStorage::folder() / Local
 
 void StorageRecord::load() {
     fs::path p = filePath();
-    std::error_code ec;
     // A temporary file left by an interrupted flush is never the record.
-    fs::remove(fs::path(p.string() + ".tmp"), ec);
+    removeStaleTemporaries(p);
+    std::error_code ec;
     // Whatever is at the name, a link included, without following it.
     if (!fs::exists(fs::symlink_status(p, ec))) {
         state_ = OpenState::Missing;
@@ -398,7 +484,8 @@ FlushResult StorageRecord::flush() {
     std::error_code ec;
     fs::create_directories(folder, ec);
     fs::path p = filePath();
-    fs::path tmp(p.string() + ".tmp");
+    // One name per writer: two writers of one record never share a file.
+    fs::path tmp(p.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++state().temporaries));
     fs::path bak(p.string() + ".bak");
 
     if (state().fault == LocalStorage::Fault::FailWrite) {

@@ -77,7 +77,16 @@ public:
     static void setIdentity(std::string company, std::string file);
     // Overrides the folder (tests); empty restores the per-user folder.
     static void setFolder(std::filesystem::path folder);
+    // The per-user folder; when it cannot be made, a private folder made for
+    // this run (said once on standard error).
     static std::filesystem::path folder();
+    // Holds the lock of the folder for the rest of the run (or until
+    // releaseFolder): one game per per-user folder. False, with the reason,
+    // when another process holds it.
+    static bool lockFolder(std::string* why);
+    static void releaseFolder();
+    // Tests: the next fallback is made new.
+    static void forgetFallbackFolder();
     // The file name (without folder) that stores the record of this name.
     static std::string fileNameFor(std::string_view recordName);
     // Forgets the records opened so far, so that the next open reads the disk again

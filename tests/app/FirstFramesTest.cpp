@@ -156,11 +156,13 @@ TEST_F(FirstFrames, TheFirstIsDrawnAtTheScreensSizeAndTheFadeStartsFromIt) {
     ASSERT_GT(scene.brightness(), 5);
     EXPECT_NEAR(half.brightness() / scene.brightness(), 0.5, 0.1);
 
-    // The scene covers the screen: its corners, edges and centre are lit alike
-    // (the last column is the quarter pixel past the stage's 853 scaled by 2.25).
+    // The scene covers every pixel of the screen: its corners, edges and centre
+    // are lit alike, the rightmost column (x = 1919) and the bottom row included.
     const std::uint32_t colour = scene.at(960, 540);
-    for (auto [x, y] : {std::pair{0, 0}, {1918, 0}, {0, 1079}, {1918, 1079}, {960, 0}, {960, 1079}, {1500, 900}})
+    for (auto [x, y] : {std::pair{0, 0}, {1919, 0}, {0, 1079}, {1919, 1079}, {960, 0}, {960, 1079}, {1500, 900},
+                        {1919, 540}, {1918, 540}})
         EXPECT_EQ(scene.at(x, y), colour) << x << ", " << y;
+    for (int y = 0; y < 1080; y += 7) EXPECT_EQ(scene.at(1919, y), scene.at(1917, y)) << "row " << y;
 }
 
 }  // namespace

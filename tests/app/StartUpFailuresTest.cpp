@@ -3,8 +3,11 @@
 // what it did instead.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +75,8 @@ public:
         fs::create_directories(dir_.path() / "home");
     }
     fs::path assets() const { return dir_.path() / "assets"; }
+    // The game's per-user folder under this folder's home.
+    fs::path records() const { return dir_.path() / "home/Quarvel/Vextorra"; }
 
     // Runs the game with only the given environment (and a bounded time).
     GameRun run(const std::string& env, const std::string& args) const {
@@ -126,6 +131,26 @@ TEST(StartUpFailures, BrokenDataEndsTheRunWithAMessageAndAStatus) {
          "--headless --frames 30 --scene 12", 1, "runs past the end of the file"},
         {"a scene that does not exist", true, [](const fs::path&) {}, "--headless --frames 30 --scene 9999", 0,
          "Scene 9999 does not exist; started on scene 63"},
+        {"the game description cut in half", true,
+         [](const fs::path& a) { fs::resize_file(a / "data/game.xml", fs::file_size(a / "data/game.xml") / 2); },
+         "--headless --frames 30", 1, "Error: Could not load the game data: Data - assets/data/game.xml is not a valid"},
+        {"the engine as the class of a scene behaviour", true,
+         [](const fs::path& a) {
+             replaceIn(a / "data/behaviors.xml", "class=\"scripts.Design_4_4_BackgroundMusic\"",
+                       "class=\"com.quarvel.Engine\"");
+         },
+         "--headless --frames 30 --scene 33", 0,
+         "Could not init Behavior: Background Music with com.quarvel.Engine: not a scene behaviour class"},
+        {"a BMP in place of a PNG", true,
+         [](const fs::path& a) {
+             std::ofstream(a / "graphics/1x/sprite-3-0.png", std::ios::binary)
+                 << std::string("BM\x36\x10\x0e\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x30\x75\0\0\x30\x75\0\0", 26);
+         },
+         "--headless --frames 30", 0, "not an image (only PNG is decoded): assets/graphics/1x/sprite-3-0.png"},
+        {"an empty scene number", true, [](const fs::path&) {}, "--headless --frames 30 --scene ''", 2, "usage: vextorra"},
+        {"a frame count past any integer", true, [](const fs::path&) {}, "--headless --frames 99999999999999999999", 2,
+         "usage: vextorra"},
+        {"a signed scene number", true, [](const fs::path&) {}, "--headless --scene +29", 2, "usage: vextorra"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,13 +159,36 @@ TEST(StartUpFailures, BrokenDataEndsTheRunWithAMessageAndAStatus) {
         const GameRun r = game.run(kHeadless, c.args);
         EXPECT_EQ(r.status, c.status) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
-        if (c.status != 0) {
+        // Without a game model the engine still tries its first scene before the game ends.
+        if (c.status != 0 && std::string(c.what) != "the game description cut in half") {
             EXPECT_EQ(r.output.find("Could not load scene: "), std::string::npos) << r.output;
             EXPECT_EQ(r.output.find("likely a bad MP3"), std::string::npos) << r.output;
         }
         EXPECT_EQ(r.output.find("ERROR: AddressSanitizer"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("runtime error:"), std::string::npos) << r.output;
     }
+}
+
+// One game per per-user folder: while another process holds its lock, a
+// second copy says so and ends before it reads or writes a record.
+TEST(StartUpFailures, ASecondCopyOnTheSameRecordsSaysSoAndEnds) {
+    const fs::path data = testsupport::EngineHarness::sampleData();
+    if (data.empty()) GTEST_SKIP() << "no generated sample data";
+    GameFolder game(data, true);
+    fs::create_directories(game.records());
+    const std::string record = "{\"best\": 17}";
+    std::ofstream(game.records() / "r-progress.json") << record;
+    const int fd = ::open((game.records() / "game.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const GameRun second = game.run(kHeadless, "--headless --frames 30 --scene 29");
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_NE(second.output.find("Error: The game is already running"), std::string::npos) << second.output;
+    EXPECT_EQ(slurp(game.records() / "r-progress.json"), record);
+    ::close(fd);
+    // The lock gone, the game runs.
+    const GameRun alone = game.run(kHeadless, "--headless --frames 30 --scene 29");
+    EXPECT_EQ(alone.status, 0) << alone.output;
 }
 
 TEST(StartUpFailures, WithoutADisplayTheRunEndsAndSaysWhatToSet) {

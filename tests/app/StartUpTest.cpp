@@ -54,7 +54,7 @@ TEST(StartUp, FromTheEntryToTheEngine) {
         ASSERT_TRUE(root);
         EXPECT_FALSE(runtime::cast<DocumentClass>(root));
         EXPECT_EQ(root->scaleX(), 2.25);
-        EXPECT_EQ(MyAssets::stageWidth, 853);
+        EXPECT_EQ(MyAssets::stageWidth, 854);
         EXPECT_EQ(MyAssets::stageHeight, 480);
         EXPECT_EQ(Engine::IMG_BASE, "1x");
         EXPECT_TRUE(trace.contains("Algorithm: Scale to Fit (Full Screen)"));
@@ -62,7 +62,7 @@ TEST(StartUp, FromTheEntryToTheEngine) {
         ASSERT_TRUE(Engine::engine);
         EXPECT_EQ(Engine::root.get(), root.get());
         EXPECT_EQ(Engine::stage.get(), app.stage().get());
-        EXPECT_EQ(Engine::screenWidth, 853);
+        EXPECT_EQ(Engine::screenWidth, 854);
         EXPECT_EQ(Engine::screenHeight, 480);
         EXPECT_GT(app.advance(200), 0);
 

@@ -165,16 +165,17 @@ TEST_P(ScreenTable, ChoosesScaleFolderTransformAndStage) {
 
 // clang-format off
 const ScreenCase kScreens[] = {
-    // Scale to fit 3: 1080 / 480; the logical stage widens to 1920 / 2.25 = 853.
-    {"FullScreen1920x1080", 1920, 1080, gameSettings, {0, 0, 2.25, 2.25, 1920, 1080, 853, 480, 1, "1x", false, false}},
+    // Scale to fit 3: 1080 / 480; the logical stage widens to 1920 / 2.25, rounded up to 854
+    // so that the picture reaches the screen's last column.
+    {"FullScreen1920x1080", 1920, 1080, gameSettings, {0, 0, 2.25, 2.25, 1920, 1080, 854, 480, 1, "1x", false, false}},
     // No measurement: the game's own scale and folder, the root untouched.
     {"Windowed", 0, 0, gameSettings, {0, 0, 1, 1, 1280, 960, 640, 480, 2, "2x", false, false}},
     // 4:3 on a 4:3 stage is not wide; the stage keeps its size.
     {"EqualAspectIsNotWide", 1280, 960, gameSettings, {0, 0, 2, 2, 1280, 960, 640, 480, 1, "1x", false, false}},
     // maxScale caps the engine scale, not the theoretical scale.
-    {"MaxScaleLetsTwo", 1920, 1080, maxScale4, {0, 0, 1.125, 1.125, 1920, 1080, 853, 480, 2, "2x", false, false}},
+    {"MaxScaleLetsTwo", 1920, 1080, maxScale4, {0, 0, 1.125, 1.125, 1920, 1080, 854, 480, 2, "2x", false, false}},
     {"MaxScaleCapsAtOneAndAHalf", 1920, 1080, maxScale1_5,
-     {0, 0, 1.5, 1.5, 1920, 1080, 853, 480, 1.5, "1.5x", false, false}},
+     {0, 0, 1.5, 1.5, 1920, 1080, 854, 480, 1.5, "1.5x", false, false}},
     {"MaxScaleLetsFour", 2560, 1920, maxScale4, {0, 0, 1, 1, 2560, 1920, 640, 480, 4, "4x", false, false}},
     // A stage of -1 takes the screen: reference 480 x 320, theoretical 3.
     {"StageOfMinusOne", 1920, 1080, stageOfMinusOne, {0, 0, 3, 3, 640, 360, 640, 360, 1, "1x", false, false}},
@@ -328,9 +329,9 @@ TEST_F(ScreenSetup, AFullScreenWindowSmallerThanTheScreenIsFittedAsTheScreen) {
         // The window left at its own size: 4:3 is not wide, one to one.
         {640, 480, {0, 0, 1, 1, 640, 480, 640, 480, 1, "1x", false, false}},
         // A 16:9 window of 1280 x 720 widens the stage as such a screen would.
-        {1280, 720, {0, 0, 1.5, 1.5, 1280, 720, 853, 480, 1, "1x", false, false}},
+        {1280, 720, {0, 0, 1.5, 1.5, 1280, 720, 854, 480, 1, "1x", false, false}},
         // The screen's size: the screen's fit.
-        {1920, 1080, {0, 0, 2.25, 2.25, 1920, 1080, 853, 480, 1, "1x", false, false}},
+        {1920, 1080, {0, 0, 2.25, 2.25, 1920, 1080, 854, 480, 1, "1x", false, false}},
     };
     for (const Case& c : cases) {
         MyAssets::resetSettings();
@@ -430,7 +431,7 @@ const char* kFull = "Algorithm: Scale to Fit (Full Screen)";
 const FitCase kFits[] = {
     // Desktops, landscape game of 640 x 480.
     {"Desktop1920x1080ScaleToFit3", {1920, 1080}, landscapeGame(), false, 0, 0,
-     true, H::None, 2, 1, "1x", false, false, 2.25, 2.25, {1920, 1080}, {853, 480}, 0, 0,
+     true, H::None, 2, 1, "1x", false, false, 2.25, 2.25, {1920, 1080}, {854, 480}, 0, 0,
      {"Screen Resolution X: 1920", "Screen Resolution Y: 1080", "Device Landscape: true", kFull}},
     {"Desktop1280x720Integer", {1280, 720}, landscapeGame(false), false, 0, 0,
      true, H::None, 1.5, 1, "1x", false, false, 2, 2, {640, 480}, {640, 480}, 0, -120,
@@ -442,7 +443,7 @@ const FitCase kFits[] = {
      false, H::None, 2, 1, "1x", false, false, 2, 2, {640, 480}, {640, 480}, 0, 32,
      {"Screen Resolution X: 1280", "Screen Resolution Y: 1024", "Device Landscape: true", kInteger}},
     {"Desktop2560x1440MaxScale4", {2560, 1440}, landscapeGame(true, 4), false, 0, 0,
-     true, H::None, 3, 3, "3x", false, false, 1, 1, {2560, 1440}, {853, 480}, 0, 0,
+     true, H::None, 3, 3, "3x", false, false, 1, 1, {2560, 1440}, {854, 480}, 0, 0,
      {"Screen Resolution X: 2560", "Screen Resolution Y: 1440", "Device Landscape: true", kFull}},
     // maxScale 4 and no fit: the scaled stage as it is, centred.
     {"Desktop1920x1080MaxScale4Unscaled", {1920, 1080}, landscapeGame(false, 4), false, 0, 0,

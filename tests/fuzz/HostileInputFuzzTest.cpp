@@ -1,14 +1,20 @@
 // Structure-aware fuzzing of the readers of outside input: tile files, scene
-// sizes, terrain polygons, image headers, font descriptions and stored records.
-// Every case uses a fixed seed; each format gets at least 1,000 cases. A case
-// may be refused with the reader's error, but never crashes, hangs or asks for
-// more than 256 MB in one allocation.
+// sizes, terrain polygons, pictures of every format, font descriptions, stored
+// records (a full disk, two writers), values reaching Box2D, behaviour class
+// names, sounds, generator maps and the command line. Every case uses a fixed
+// seed. A case may be refused with the reader's error, but never crashes,
+// aborts, hangs or asks for more than 256 MB in one allocation, whether by
+// operator new or by malloc (SDL's surfaces, libpng's rows).
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -23,9 +29,16 @@
 #include "engine/Engine.h"
 #include "engine/EngineClasses.h"
 #include "engine/graphics/fonts/BitmapFont.h"
+#include "engine/behavior/Behavior.h"
+#include "engine/behavior/Script.h"
+#include "engine/physics/PhysicsLimits.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/utils/PolyDecompBayazit.h"
 #include "platform/assets/Assets.h"
+#include "platform/media/Sound.h"
 #include "platform/storage/StorageRecord.h"
+#include "tools/datagen/DataSet.h"
+#include "tools/datagen/Levels.h"
 #include "runtime/ClassInfo.h"
 #include "tests/engine/models/scene/SceneFixture.h"
 #include "tests/support/TempDir.h"
@@ -49,6 +62,44 @@ void* allocate(std::size_t n) {
     throw std::bad_alloc();
 }
 }  // namespace fuzzguard
+
+// malloc too, outside the sanitizers (which own it): C libraries allocate
+// there, SDL's surfaces among them.
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" void* __libc_malloc(std::size_t);
+extern "C" void* __libc_calloc(std::size_t, std::size_t);
+extern "C" void* __libc_realloc(void*, std::size_t);
+namespace fuzzguard {
+bool admit(std::size_t n) {
+    std::size_t seen = largest.load(std::memory_order_relaxed);
+    while (n > seen && !largest.compare_exchange_weak(seen, n, std::memory_order_relaxed)) {
+    }
+    return n <= kLimit;
+}
+}  // namespace fuzzguard
+extern "C" void* malloc(std::size_t n) {
+    if (!fuzzguard::admit(n)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+    if (size && count > std::numeric_limits<std::size_t>::max() / size) return nullptr;
+    if (!fuzzguard::admit(count * size)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* p, std::size_t n) {
+    if (!fuzzguard::admit(n)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_realloc(p, n);
+}
+#endif
 
 void* operator new(std::size_t n) { return fuzzguard::allocate(n); }
 void* operator new[](std::size_t n) { return fuzzguard::allocate(n); }
@@ -408,6 +459,309 @@ TEST(RecordFuzz, DamagedHostileAndOddFiles) {
     platform::LocalStorage::forgetOpenRecords();
     platform::LocalStorage::setFolder({});
     quarvel::Engine::resetStatics();
+}
+
+}  // namespace
+
+namespace {
+
+// A value from the edges of what Box2D takes: non-finite, tiny, huge, or plain.
+double hostileValue(std::mt19937& rng) {
+    const double v[] = {std::nan(""), INFINITY, -INFINITY, 1e-45, 1e-30, 1e30, 1e308, -1e308, 0, 1, -1, 0.5, 1e5, 1e6};
+    return rng() % 3 ? v[rng() % std::size(v)] : std::uniform_real_distribution<double>(-100, 100)(rng);
+}
+
+// ---- pictures of every format the loader could meet ---------------------------
+
+TEST(ImageFuzz, EveryFormatTheLoaderCouldMeet) {
+    Bounded bound;
+    testsupport::TraceCapture quiet;
+    std::mt19937 rng(41);
+    auto le32 = [](std::string& out, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    for (int c = 0; c < kCases; ++c) {
+        const auto w = static_cast<std::uint32_t>(edge(rng)), h = static_cast<std::uint32_t>(edge(rng));
+        std::string text;
+        switch (rng() % 9) {
+            case 0: text = "BM" + std::string(16, '\0'), le32(text, w), le32(text, h), text += std::string(28, '\0'); break;
+            case 1: text = "GIF89a", text += static_cast<char>(w), text += static_cast<char>(w >> 8), text += static_cast<char>(h),
+                    text += static_cast<char>(h >> 8), text += std::string(40, '\x80'); break;
+            case 2: text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+                           std::to_string(h) + "\"><rect width=\"100%\" height=\"100%\"/></svg>"; break;
+            case 3: text = std::string("II*\0\x08\0\0\0", 8), text += std::string(40, '\x01'); break;
+            case 4: text = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" + std::string(64, 'x'); break;
+            case 5: text = "qoif", text += std::string(reinterpret_cast<const char*>(&w), 4), text += std::string(reinterpret_cast<const char*>(&h), 4), text += "\x04\x00"; break;
+            case 6: text = "/* XPM */\nstatic char *x[] = {\"" + std::to_string(w) + " " + std::to_string(h) + " 1 1\", \"a c #000000\"};"; break;
+            case 7: text = std::string("\x0A\x05\x01\x08", 4) + std::string(8, '\xFF') + std::string(116, '\x01'); break;
+            default: text = std::string("\xFF\xD8\xFF\xC0\x00\x11\x08", 7), text += static_cast<char>(h >> 8), text += static_cast<char>(h),
+                     text += static_cast<char>(w >> 8), text += static_cast<char>(w), text += std::string(32, '\x01'); break;
+        }
+        if (rng() % 4 == 0 && !text.empty()) text[rng() % text.size()] = static_cast<char>(rng());
+        std::string why;
+        EXPECT_FALSE(platform::decodeImage(std::vector<std::uint8_t>(text.begin(), text.end()), &why));
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+// Chunk lists with lengths past the end, bad CRCs and huge ancillary chunks,
+// on a real PNG: refused or decoded, never a hang.
+TEST(ImageFuzz, PngChunkLists) {
+    Bounded bound;
+    testsupport::TraceCapture quiet;
+    platform::Image img;
+    img.width = 16;
+    img.height = 8;
+    img.pixels.assign(128, 0x80336699);
+    const std::vector<std::uint8_t> base = *platform::encodePng(img);
+    std::mt19937 rng(4141);
+    const char* types[] = {"bKGD", "gAMA", "pHYs", "tEXt", "tIME", "zTXt", "iCCP", "tRNS", "PLTE", "IDAT", "IEND"};
+    for (int c = 0; c < 2 * kCases; ++c) {
+        std::vector<std::uint8_t> bytes(base.begin(), base.begin() + 33);
+        const std::uint32_t claimed = rng() % 3 ? static_cast<std::uint32_t>(edge(rng)) : static_cast<std::uint32_t>(rng() % 64);
+        putBE(bytes, claimed, 4);
+        const char* t = types[rng() % std::size(types)];
+        bytes.insert(bytes.end(), t, t + 4);
+        const std::size_t body = std::min<std::size_t>(claimed, rng() % 2 ? 64 : 0);
+        for (std::size_t i = 0; i < body; ++i) bytes.push_back(static_cast<std::uint8_t>(rng()));
+        putBE(bytes, rng(), 4);  // a CRC, right only by chance
+        if (rng() % 2) bytes.insert(bytes.end(), base.begin() + 33, base.end());
+        if (rng() % 5 == 0) bytes.resize(rng() % bytes.size());
+        std::string why;
+        auto decoded = platform::decodeImage(bytes, &why);
+        if (!decoded) {
+            EXPECT_FALSE(why.empty());
+        }
+    }
+}
+
+// ---- values reaching Box2D -------------------------------------------------------
+
+TEST(PhysicsFuzz, HostileShapesBodiesAndJointsNeverReachBox2DsAssertions) {
+    Bounded bound;
+    testsupport::TraceCapture quiet;
+    std::mt19937 rng(4242);
+    quarvel::PhysicsWorld world(b2Vec2(0, 10));
+    std::vector<b2Body*> bodies;
+    for (int c = 0; c < kCases; ++c) {
+        quarvel::BodyDef def;
+        def.type = rng() % 4 ? b2_dynamicBody : b2_staticBody;
+        def.position.Set(static_cast<float>(hostileValue(rng)), static_cast<float>(hostileValue(rng)));
+        def.angle = static_cast<float>(rng() % 3 ? 0 : hostileValue(rng));
+        b2Body* body = world.createBody(def);
+        if (!body) continue;
+        bodies.push_back(body);
+        const int n = 1 + static_cast<int>(rng() % 10);
+        std::vector<b2Vec2> v;
+        for (int i = 0; i < n; ++i)
+            v.emplace_back(static_cast<float>(rng() % 2 ? hostileValue(rng) : i), static_cast<float>(rng() % 2 ? hostileValue(rng) : i * i % 7));
+        b2PolygonShape poly;
+        quarvel::FixtureDef fd;
+        fd.density = static_cast<float>(rng() % 2 ? 1 : hostileValue(rng));
+        fd.friction = static_cast<float>(rng() % 2 ? 0.2 : hostileValue(rng));
+        if (quarvel::limits::setPolygon(poly, v.data(), static_cast<std::int32_t>(v.size()))) {
+            fd.shape = &poly;
+            world.createFixture(*body, fd);
+        }
+        b2CircleShape circle;
+        circle.m_radius = static_cast<float>(hostileValue(rng));
+        circle.m_p.Set(static_cast<float>(hostileValue(rng)), 0);
+        fd.shape = &circle;
+        world.createFixture(*body, fd);
+        if (bodies.size() >= 2 && rng() % 3 == 0) {
+            b2RevoluteJointDef j;
+            j.bodyA = bodies[rng() % bodies.size()];
+            j.bodyB = rng() % 4 ? bodies[rng() % bodies.size()] : j.bodyA;  // one body twice, now and then
+            world.createJoint(j);
+        }
+        if (c % 50 == 0) world.step(0.01f, 3, 3);
+    }
+    world.step(0.01f, 3, 3);
+}
+
+// ---- behaviour class names -------------------------------------------------------
+
+TEST(BehaviourFuzz, EveryRegisteredClassAsABehavioursClassMakesNoEngine) {
+    Bounded bound;
+    testsupport::TraceCapture quiet;
+    quarvel::registerEngineClasses();
+    auto engine = runtime::make<quarvel::Engine>();
+    std::vector<std::string> names = runtime::ClassRegistry::names();
+    names.push_back("");
+    names.push_back("no.Such.Class");
+    for (const std::string& name : names) {
+        for (const char* type : {"actor", "scene"}) {
+            quarvel::Behavior::forgetReportedClasses();
+            quarvel::Engine* before = quarvel::Engine::engine.get();
+            auto b = runtime::make<quarvel::Behavior>(runtime::Dynamic(), engine, 1, "Level", name, true, true,
+                                                      runtime::make<runtime::Map>(), type, false);
+            b->initScript(true);
+            EXPECT_EQ(quarvel::Engine::engine.get(), before) << name << " as " << type << " made an engine";
+            if (b->script) {
+                EXPECT_TRUE(runtime::cast<quarvel::Script>(b->script)) << name;
+            }
+        }
+    }
+    quarvel::Engine::resetStatics();
+}
+
+// ---- sounds ------------------------------------------------------------------------
+
+TEST(SoundFuzz, WavAndOggHeadersOfAnyRateAndLength) {
+    Bounded bound;
+    testsupport::TraceCapture quiet;
+    std::mt19937 rng(4343);
+    for (int c = 0; c < kCases; ++c) {
+        std::vector<std::uint8_t> b;
+        auto le = [&](std::uint64_t v, int n) {
+            for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        };
+        const std::uint32_t rate = static_cast<std::uint32_t>(edge(rng));
+        const std::uint32_t dataBytes = rng() % 4 ? static_cast<std::uint32_t>(rng() % 4096) : static_cast<std::uint32_t>(edge(rng));
+        const std::uint16_t channels = static_cast<std::uint16_t>(rng() % 4 ? 1 + rng() % 2 : edge(rng));
+        const std::uint16_t bits = static_cast<std::uint16_t>(rng() % 3 ? 16 : edge(rng));
+        b.insert(b.end(), {'R', 'I', 'F', 'F'});
+        le(36 + dataBytes, 4);
+        b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+        le(16, 4);
+        le(1, 2);
+        le(channels, 2);
+        le(rate, 4);
+        le(static_cast<std::uint64_t>(rate) * channels * bits / 8, 4);
+        le(std::uint64_t{channels} * bits / 8, 2);
+        le(bits, 2);
+        b.insert(b.end(), {'d', 'a', 't', 'a'});
+        le(dataBytes, 4);
+        b.resize(b.size() + std::min<std::uint32_t>(dataBytes, 4096), 0);
+        if (rng() % 5 == 0) b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
+        auto sound = platform::Sound::fromBytes(b);
+        if (sound) {
+            EXPECT_LE(sound->length(), platform::Sound::MAX_SOUND_MS + 1);
+        }
+    }
+}
+
+// ---- record writes under a full disk and with two writers ---------------------------
+
+TEST(RecordFuzz, WritesOnAFullDiskLeaveTheLastWholeRecord) {
+    Bounded bound;
+    testsupport::TraceCapture quiet;
+    testsupport::TempDir dir;
+    platform::LocalStorage::setFolder(dir.path());
+    platform::LocalStorage::forgetOpenRecords();
+    std::mt19937 rng(4444);
+    auto r = platform::StorageRecord::open("progress");
+    r->data()->set("stars", runtime::Dynamic(1));
+    ASSERT_TRUE(r->flush().ok);
+    // A file size limit stands in for a full disk: writes past it fail.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, SIG_IGN);
+    for (int c = 0; c < kCases / 4; ++c) {
+        rlimit small = before;
+        small.rlim_cur = 16 + rng() % 200;
+        setrlimit(RLIMIT_FSIZE, &small);
+        std::string text(static_cast<std::size_t>(rng() % 600), 'x');
+        r->data()->set("note", runtime::Dynamic(text));
+        r->data()->set("stars", runtime::Dynamic(c));
+        const auto result = r->flush();
+        setrlimit(RLIMIT_FSIZE, &before);
+        platform::LocalStorage::forgetOpenRecords();
+        auto back = platform::StorageRecord::open("progress");
+        EXPECT_EQ(back->openState(), platform::StorageRecord::OpenState::Loaded);
+        if (result.ok) {
+            EXPECT_EQ(back->data()->get("stars"), runtime::Dynamic(c));
+        }
+        r = back;
+    }
+    signal(SIGXFSZ, SIG_DFL);
+    platform::LocalStorage::forgetOpenRecords();
+    platform::LocalStorage::setFolder({});
+}
+
+TEST(RecordFuzz, TwoWritersOfOneRecord) {
+    testsupport::TempDir dir;
+    platform::LocalStorage::setFolder(dir.path());
+    std::mt19937 rng(4545);
+    pid_t children[2];
+    for (int w = 0; w < 2; ++w) {
+        const unsigned seed = rng();
+        children[w] = ::fork();
+        ASSERT_GE(children[w], 0);
+        if (children[w] == 0) {
+            std::mt19937 own(seed);
+            platform::LocalStorage::forgetOpenRecords();
+            auto r = platform::StorageRecord::open("shared");
+            int failed = 0;
+            for (int i = 0; i < kCases / 4; ++i) {
+                r->data()->set("v", runtime::Dynamic(std::string(own() % 300, static_cast<char>('a' + w))));
+                if (!r->flush().ok) ++failed;
+            }
+            ::_exit(failed > 255 ? 255 : failed);
+        }
+    }
+    for (pid_t c : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(c, &status, 0), c);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    platform::LocalStorage::forgetOpenRecords();
+    EXPECT_EQ(platform::StorageRecord::open("shared")->openState(), platform::StorageRecord::OpenState::Loaded);
+    platform::LocalStorage::forgetOpenRecords();
+    platform::LocalStorage::setFolder({});
+}
+
+// ---- generator maps ------------------------------------------------------------------
+
+TEST(GeneratorFuzz, LevelTextsOfAnyShape) {
+    Bounded bound;
+    std::mt19937 rng(4646);
+    const char* keys[] = {"scene", "gravity", "music", "attribute", "map", "colour", ""};
+    const char* values[] = {"29", "abc", "", "down", "sideways", "none", "Level.nextScene = abc", "Level.nextScene = 30",
+                            "Nobody.x = 1", "99999999999", "-1"};
+    const std::string cells = ".#SP*^EBOX'x";
+    for (int c = 0; c < kCases; ++c) {
+        std::string text;
+        const int headers = static_cast<int>(rng() % 6);
+        for (int i = 0; i < headers; ++i)
+            text += std::string(keys[rng() % std::size(keys)]) + ": " + values[rng() % std::size(values)] + "\n";
+        text += "map:\n";
+        const int rows = static_cast<int>(rng() % 12), cols = 1 + static_cast<int>(rng() % 30);
+        for (int r = 0; r < rows; ++r) {
+            const int width = rng() % 8 ? cols : cols + 1;
+            for (int k = 0; k < width; ++k) text += cells[rng() % cells.size()];
+            text += "\n";
+        }
+        std::string error;
+        const quarvel::datagen::Level level = quarvel::datagen::parseLevel(text, "fuzz.level", error);
+        if (!error.empty()) {
+            EXPECT_EQ(error.rfind("fuzz.level line ", 0), 0u) << error;
+            continue;
+        }
+        error = quarvel::datagen::sceneTableFault(level, quarvel::datagen::sceneTable());
+        if (error.empty()) quarvel::datagen::levelScene(quarvel::datagen::gameSet(), level, "fuzz", error);
+    }
+}
+
+// ---- the command line ----------------------------------------------------------------
+
+TEST(CommandLineFuzz, AnyArgumentsEndWithUsageOrARun) {
+    std::mt19937 rng(4747);
+    testsupport::TempDir home;
+    const char* words[] = {"--frames", "--scene", "--headless", "''", "0", "1", "-1", "+1", "99999999999999999999",
+                           "2147483648", "2147483647", " 7", "7x", "0x10", "--bogus", "1e3"};
+    for (int c = 0; c < 24; ++c) {
+        std::string args;
+        const int n = 1 + static_cast<int>(rng() % 4);
+        for (int i = 0; i < n; ++i) args += std::string(" ") + words[rng() % std::size(words)];
+        const std::string cmd = "cd '" + std::string(QUARVEL_GAME_DIR) + "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk "
+                                "SDL_DISKAUDIOFILE=/dev/null XDG_DATA_HOME='" + home.path().string() +
+                                "' timeout -s KILL 60 ./vextorra --headless --frames 1" + args + " > /dev/null 2>&1";
+        const int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(raw != -1 && WIFEXITED(raw)) << args << ": no exit (a crash or a hang)";
+        const int status = WEXITSTATUS(raw);
+        EXPECT_TRUE(status == 0 || status == 2) << args << ": status " << status;
+    }
 }
 
 }  // namespace

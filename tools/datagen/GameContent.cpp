@@ -1,5 +1,7 @@
 #include "tools/datagen/DataSet.h"
 
+#include <algorithm>
+
 #include "tools/datagen/Art.h"
 #include "tools/datagen/DecorContent.h"
 #include "tools/datagen/GameArt.h"
@@ -807,6 +809,7 @@ const DataSet& gameSet() {
         for (const auto& [file, text] : builtInLevels()) {
             std::string error;
             Level l = parseLevel(text, file, error);
+            if (error.empty()) error = sceneTableFault(l, sceneTable());
             if (!error.empty()) s.errors.push_back(error);
             else if (levels.count(l.header.scene)) s.errors.push_back(file + ": a second level for scene " + std::to_string(l.header.scene));
             else levels[l.header.scene] = std::move(l);

@@ -1,6 +1,8 @@
 #include "tools/datagen/Levels.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "tools/datagen/DataSet.h"
@@ -137,6 +139,23 @@ bool objectSnippets(const DataSet& set, const Level& level, const ActorTypeDef& 
     return true;
 }
 
+// Why a header's attribute value does not fit the attribute's kind; empty when it does.
+std::string valueFault(const DataSet& set, const AttributeDef& def, const std::string& value) {
+    if (def.type == "number" || def.type == "int") {
+        char* end = nullptr;
+        const double v = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end || !std::isfinite(v)) return "is a number, not \"" + value + "\"";
+    } else if (def.type == "boolean") {
+        if (value != "true" && value != "false") return "is true or false, not \"" + value + "\"";
+    } else if (def.type == "scene") {
+        int id = 0;
+        if (!wholeNumber(value, id)) return "is a scene id, not \"" + value + "\"";
+        const bool known = std::any_of(set.scenes.begin(), set.scenes.end(), [&](const SceneEntry& e) { return e.id == id; });
+        if (!known) return "names scene " + value + ", which is not in the scene table";
+    }
+    return {};
+}
+
 }  // namespace
 
 Value attributeValue(const AttributeDef& attribute, const std::string& text) {
@@ -203,6 +222,7 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
     std::string line;
     int number = 0;
     bool inMap = false, haveScene = false;
+    int mapLine = 0;
     auto fail = [&](const std::string& why) {
         error = source + " line " + std::to_string(number) + ": " + why;
         return Level{};
@@ -227,9 +247,11 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
         const std::string key = trimmed(t.substr(0, colon)), value = trimmed(t.substr(colon + 1));
         if (key == "map") {
             inMap = true;
+            mapLine = number;
         } else if (key == "scene") {
             if (!wholeNumber(value, level.header.scene)) return fail("scene is not a whole number: " + value);
             haveScene = true;
+            level.header.sceneLine = number;
         } else if (key == "gravity") {
             static const char* names[] = {"down", "up", "left", "right"};
             int found = -1;
@@ -246,7 +268,8 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
             if (dot == std::string::npos || eq == std::string::npos || dot > eq)
                 return fail("expected \"attribute: Behaviour.name = value\"");
             level.header.attributes.push_back(
-                {trimmed(value.substr(0, dot)), trimmed(value.substr(dot + 1, eq - dot - 1)), trimmed(value.substr(eq + 1))});
+                {trimmed(value.substr(0, dot)), trimmed(value.substr(dot + 1, eq - dot - 1)), trimmed(value.substr(eq + 1)),
+                 number});
         } else if (key == "region") {
             LevelRegion r;
             if (!parseRegion(value, r)) return fail("expected \"region: <name> = <column>,<row>,<columns>x<rows>\"");
@@ -270,6 +293,12 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
     }
     if (!haveScene) return fail("no scene id");
     if (level.rows.empty()) return fail("no map");
+    const auto cols = static_cast<long long>(level.rows.front().size()), rows = static_cast<long long>(level.rows.size());
+    if (mapCost(cols, rows) > MAX_SCENE_CELLS) {
+        number = mapLine;
+        return fail("a map of " + std::to_string(cols) + " x " + std::to_string(rows) +
+                    " cells is more than a scene of the game can hold");
+    }
     return level;
 }
 
@@ -289,6 +318,13 @@ bool setSceneAttribute(const DataSet& set, std::vector<Snippet>& snippets, const
     if (sn == snippets.end()) sn = snippets.insert(snippets.end(), {std::to_string(b->id), true, {}});
     setValue(*sn, attributeValue(*def, value));
     return true;
+}
+
+std::string sceneTableFault(const Level& level, const std::vector<SceneEntry>& table) {
+    for (const SceneEntry& e : table)
+        if (e.id == level.header.scene) return {};
+    return level.source + " line " + std::to_string(level.header.sceneLine) + ": scene " +
+           std::to_string(level.header.scene) + " is not in the scene table";
 }
 
 ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& name, std::string& error) {
@@ -415,6 +451,13 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
         return {};
     }
     for (const LevelHeader::Attribute& at : level.header.attributes) {
+        const BehaviorDef* b = behaviorNamed(set, at.behavior, "scene");
+        if (const AttributeDef* def = b ? attributeNamed(*b, at.name) : nullptr) {
+            if (std::string why = valueFault(set, *def, at.value); !why.empty()) {
+                error = level.source + " line " + std::to_string(at.line) + ": " + at.behavior + "." + at.name + " " + why;
+                return {};
+            }
+        }
         if (!setSceneAttribute(set, s.snippets, at.behavior, at.name, at.value, error)) {
             error = where + ": " + error;
             return {};

@@ -103,10 +103,12 @@ struct LevelRegion {
 
 struct LevelHeader {
     int scene = 0;
+    int sceneLine = 0;  // the line of "scene:"
     int gravity = 0;  // 0 down, 1 up, 2 left, 3 right
     std::string music = "none";
     struct Attribute {
         std::string behavior, name, value;
+        int line = 0;
     };
     std::vector<Attribute> attributes;
     std::vector<LevelObject> objects;
@@ -126,8 +128,16 @@ struct Level {
     }
 };
 
+// The engine's cap on a scene's tiles (its layer cost, with a row costing as
+// much as eight cells): a map beyond it would be refused by the game.
+constexpr long long MAX_SCENE_CELLS = 1LL << 24;
+constexpr long long mapCost(long long cols, long long rows) { return cols * rows + 8 * rows; }
+
 // Parses a level text; on failure `error` says where ("<source> line N: ...").
 Level parseLevel(const std::string& text, const std::string& source, std::string& error);
+
+// Why the level's scene id is not one of the table's; empty when it is.
+std::string sceneTableFault(const Level& level, const std::vector<SceneEntry>& table);
 
 // The scene a level makes, with the scene table's name for its id.
 ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& name, std::string& error);

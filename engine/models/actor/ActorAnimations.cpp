@@ -12,6 +12,7 @@
 #include "engine/models/collision/Hitbox.h"
 #include "engine/models/collision/Masklist.h"
 #include "engine/physics/ContactListener.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/display/Tilesheet.h"
@@ -167,7 +168,7 @@ void Actor::switchAnimation(const std::string& name) {
                         auto* src = static_cast<const b2PolygonShape*>(fd.shape);
                         b2Vec2 v[b2_maxPolygonVertices];
                         for (std::int32_t i = 0; i < src->m_count; ++i) v[i] = src->m_vertices[i] + shift;
-                        poly.Set(v, src->m_count);
+                        if (!limits::setPolygon(poly, v, src->m_count)) continue;
                         fd.shape = &poly;
                     } else if (fd.shape->GetType() == b2Shape::e_circle) {
                         auto* src = static_cast<const b2CircleShape*>(fd.shape);

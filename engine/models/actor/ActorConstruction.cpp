@@ -10,6 +10,7 @@
 #include "engine/models/actor/Sprite.h"
 #include "engine/models/collision/CollisionGroups.h"
 #include "engine/models/collision/Hitbox.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "runtime/Number.h"
@@ -221,13 +222,13 @@ double Actor::getAngularMass() {
 }
 
 void Actor::setMass(double mass) {
-    if (!body || physicsMode != 0) return;
+    if (!limits::massLike("setMass", mass) || !body || physicsMode != 0) return;
     massData(*this).mass = static_cast<float>(mass);
     body->SetMassData(md.get());
 }
 
 void Actor::setAngularMass(double inertia) {
-    if (!body || physicsMode != 0) return;
+    if (!limits::massLike("setAngularMass", inertia) || !body || physicsMode != 0) return;
     massData(*this).I = static_cast<float>(inertia);
     body->SetMassData(md.get());
 }

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/models/actor/Actor.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "runtime/Number.h"
 
 namespace quarvel {
@@ -118,11 +119,18 @@ void placeEdge(Actor& a, bool xAxis, double value, bool resetSpeed, bool noColli
 
 }  // namespace
 
-void Actor::setX(double x, bool resetSpeed, bool noCollision) { placeEdge(*this, true, x, resetSpeed, noCollision); }
+void Actor::setX(double x, bool resetSpeed, bool noCollision) {
+    if (limits::within("setX", x, limits::MAX_POSITION)) placeEdge(*this, true, x, resetSpeed, noCollision);
+}
 
-void Actor::setY(double y, bool resetSpeed, bool noCollision) { placeEdge(*this, false, y, resetSpeed, noCollision); }
+void Actor::setY(double y, bool resetSpeed, bool noCollision) {
+    if (limits::within("setY", y, limits::MAX_POSITION)) placeEdge(*this, false, y, resetSpeed, noCollision);
+}
 
 void Actor::setLocation(double x, double y) {
+    if (!limits::within("setLocation x", x, limits::MAX_POSITION) ||
+        !limits::within("setLocation y", y, limits::MAX_POSITION))
+        return;
     realX = x;
     realY = y;
     setX(x, false, true);
@@ -205,6 +213,7 @@ double Actor::getYVelocity() {
 }
 
 void Actor::setXVelocity(double v) {
+    if (!limits::within("setXVelocity", v, limits::MAX_SPEED)) return;
     if (physicsMode > 0) {
         xSpeed = v;
     } else if (b2Body* b = modeBody()) {
@@ -214,6 +223,7 @@ void Actor::setXVelocity(double v) {
 }
 
 void Actor::setYVelocity(double v) {
+    if (!limits::within("setYVelocity", v, limits::MAX_SPEED)) return;
     if (physicsMode > 0) {
         ySpeed = v;
     } else if (b2Body* b = modeBody()) {
@@ -223,6 +233,9 @@ void Actor::setYVelocity(double v) {
 }
 
 void Actor::setVelocity(double angle, double speed) {
+    if (!limits::within("setVelocity angle", angle, limits::MAX_ANGLE) ||
+        !limits::within("setVelocity speed", speed, limits::MAX_SPEED))
+        return;
     const double r = angle * kToRadians;
     setXVelocity(std::cos(r) * speed);
     setYVelocity(std::sin(r) * speed);
@@ -232,6 +245,9 @@ void Actor::accelerateX(double amount) { setXVelocity(getXVelocity() + amount); 
 void Actor::accelerateY(double amount) { setYVelocity(getYVelocity() + amount); }
 
 void Actor::accelerate(double angle, double amount) {
+    if (!limits::within("accelerate angle", angle, limits::MAX_ANGLE) ||
+        !limits::within("accelerate amount", amount, limits::MAX_SPEED))
+        return;
     const double r = angle * kToRadians;
     setXVelocity(std::cos(r) * amount + getXVelocity());
     setYVelocity(std::sin(r) * amount + getYVelocity());
@@ -252,6 +268,7 @@ double Actor::getAngleInDegrees() {
 }
 
 void Actor::setAngle(double angle, bool inRadians) {
+    if (!limits::within("setAngle", angle, limits::MAX_ANGLE)) return;
     if (physicsMode > 0) {
         realAngle = inRadians ? angle * kToDegrees : angle;
     } else if (b2Body* b = modeBody()) {
@@ -261,6 +278,7 @@ void Actor::setAngle(double angle, bool inRadians) {
 }
 
 void Actor::rotate(double angle, bool inRadians) {
+    if (!limits::within("rotate", angle, limits::MAX_ANGLE)) return;
     if (physicsMode > 0) {
         realAngle += inRadians ? angle * kToDegrees : angle;
     } else if (b2Body* b = modeBody()) {
@@ -275,6 +293,7 @@ double Actor::getAngularVelocity() {
 }
 
 void Actor::setAngularVelocity(double v) {
+    if (!limits::within("setAngularVelocity", v, limits::MAX_SPEED)) return;
     if (physicsMode > 0) {
         rSpeed = v * kToDegrees;
     } else if (b2Body* b = modeBody()) {
@@ -284,6 +303,7 @@ void Actor::setAngularVelocity(double v) {
 }
 
 void Actor::changeAngularVelocity(double dv) {
+    if (!limits::within("changeAngularVelocity", dv, limits::MAX_SPEED)) return;
     if (physicsMode > 0) {
         rSpeed += dv * kToDegrees;
     } else if (b2Body* b = modeBody()) {
@@ -299,6 +319,11 @@ namespace {
 // A force (impulse false) or an impulse along a direction of any length. The
 // simple worlds change the speeds instead, a force by a hundredth as much.
 void drive(Actor& a, double dirX, double dirY, double magnitude, bool impulse) {
+    const char* what = impulse ? "applyImpulse" : "push";
+    if (!limits::within(std::string(what) + " x", dirX, limits::MAX_FORCE) ||
+        !limits::within(std::string(what) + " y", dirY, limits::MAX_FORCE) ||
+        !limits::within(std::string(what) + " magnitude", magnitude, limits::MAX_FORCE))
+        return;
     if (a.physicsMode == 0) {
         b2Body* b = a.modeBody();
         if (!b || (dirX == 0 && dirY == 0)) return;
@@ -323,16 +348,19 @@ void Actor::push(double dirX, double dirY, double magnitude) { drive(*this, dirX
 void Actor::applyImpulse(double dirX, double dirY, double magnitude) { drive(*this, dirX, dirY, magnitude, true); }
 
 void Actor::pushInDirection(double angle, double magnitude) {
+    if (!limits::within("pushInDirection angle", angle, limits::MAX_ANGLE)) return;
     const double r = angle * kToRadians;
     push(std::cos(r), std::sin(r), magnitude);
 }
 
 void Actor::applyImpulseInDirection(double angle, double magnitude) {
+    if (!limits::within("applyImpulseInDirection angle", angle, limits::MAX_ANGLE)) return;
     const double r = angle * kToRadians;
     applyImpulse(std::cos(r), std::sin(r), magnitude);
 }
 
 void Actor::applyTorque(double torque) {
+    if (!limits::within("applyTorque", torque, limits::MAX_FORCE)) return;
     if (physicsMode > 0) {
         if (!fixedRotation) rSpeed -= torque;
     } else if (b2Body* b = modeBody()) {

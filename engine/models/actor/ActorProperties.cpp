@@ -6,8 +6,11 @@
 #include "engine/models/actor/Actor.h"
 #include "engine/models/collision/CollisionGroups.h"
 #include "engine/physics/Body.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
 
 namespace quarvel {
 
@@ -74,10 +77,12 @@ double Actor::getBounciness() {
 }
 
 void Actor::setFriction(double value) {
+    if (!limits::inRange("setFriction", value, 0, limits::MAX_FRICTION)) return;
     if (b2Body* b = modeBody()) quarvel::setFriction(*b, static_cast<float>(value));
 }
 
 void Actor::setBounciness(double value) {
+    if (!limits::inRange("setBounciness", value, 0, limits::MAX_FRICTION)) return;
     if (b2Body* b = modeBody()) quarvel::setBounciness(*b, static_cast<float>(value));
 }
 
@@ -92,10 +97,12 @@ double Actor::getAngularDamping() {
 }
 
 void Actor::setLinearDamping(double value) {
+    if (!limits::inRange("setLinearDamping", value, 0, limits::MAX_FRICTION)) return;
     if (b2Body* b = modeBody()) b->SetLinearDamping(static_cast<float>(value));
 }
 
 void Actor::setAngularDamping(double value) {
+    if (!limits::inRange("setAngularDamping", value, 0, limits::MAX_FRICTION)) return;
     if (b2Body* b = modeBody()) b->SetAngularDamping(static_cast<float>(value));
 }
 
@@ -106,12 +113,21 @@ void Actor::addRectangularShape(double x, double y, double width, double height)
     const float h = static_cast<float>(Engine::toPhysicalUnits(height));
     const b2Vec2 v[4] = {p, b2Vec2(p.x + w, p.y), b2Vec2(p.x + w, p.y + h), b2Vec2(p.x, p.y + h)};
     b2PolygonShape shape;
-    shape.Set(v, 4);
+    if (!limits::setPolygon(shape, v, 4)) {
+        QTRACE("addRectangularShape: a rectangle of " + runtime::numberToString(width) + " x " +
+               runtime::numberToString(height) + " at (" + runtime::numberToString(x) + ", " +
+               runtime::numberToString(y) + ") is not a usable shape: ignored");
+        return;
+    }
     addFixture(*this, shape);
 }
 
 void Actor::addCircularShape(double x, double y, double radius) {
     if (!modeBody()) return;
+    if (!limits::inRange("addCircularShape radius", radius, 1e-3, limits::MAX_POSITION) ||
+        !limits::within("addCircularShape x", x, limits::MAX_POSITION) ||
+        !limits::within("addCircularShape y", y, limits::MAX_POSITION))
+        return;
     b2CircleShape shape;
     shape.m_radius = static_cast<float>(Engine::toPhysicalUnits(radius));
     shape.m_p.Set(static_cast<float>(Engine::toPhysicalUnits(x)), static_cast<float>(Engine::toPhysicalUnits(y)));
@@ -124,7 +140,10 @@ void Actor::addPolygonalShape(const std::vector<b2Vec2>& vertices) {
     // Box2D takes 3 to 8 points.
     if (!modeBody() || vertices.size() < 3 || vertices.size() > b2_maxPolygonVertices) return;
     b2PolygonShape shape;
-    shape.Set(vertices.data(), static_cast<std::int32_t>(vertices.size()));
+    if (!limits::setPolygon(shape, vertices.data(), static_cast<std::int32_t>(vertices.size()))) {
+        QTRACE("addPolygonalShape: " + std::to_string(vertices.size()) + " points are not a usable polygon: ignored");
+        return;
+    }
     addFixture(*this, shape);
 }
 

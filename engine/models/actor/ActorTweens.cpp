@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/models/actor/Actor.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "platform/tween/Actuate.h"
 
@@ -21,6 +22,7 @@ void Actor::fadeTo(double value, double duration, const platform::EaseRef& easin
 }
 
 void Actor::growTo(double scaleX, double scaleY, double duration, const platform::EaseRef& easing) {
+    if (!limits::scale("growTo x", scaleX) || !limits::scale("growTo y", scaleY)) return;
     Actuate::tween(Ref<runtime::Object>(this), duration, {{"realScaleX", scaleX}, {"realScaleY", scaleY}})
         ->ease(easing);
 }
@@ -36,6 +38,7 @@ void countTakenOver(const platform::TweenRef& before, std::int32_t& counter) {
 }  // namespace
 
 void Actor::spinTo(double angle, double duration, const platform::EaseRef& easing) {
+    if (!limits::within("spinTo", angle, limits::MAX_ANGLE)) return;
     tweenAngle->angle = realAngle;
     ++activeAngleTweens;
     Ref<Actor> self(this);
@@ -54,6 +57,8 @@ void Actor::spinBy(double angle, double duration, const platform::EaseRef& easin
 }
 
 void Actor::moveTo(double x, double y, double duration, const platform::EaseRef& easing) {
+    if (!limits::within("moveTo x", x, limits::MAX_POSITION) || !limits::within("moveTo y", y, limits::MAX_POSITION))
+        return;
     tweenLoc->x = getX(false);
     tweenLoc->y = getY(false);
     ++activePositionTweens;

@@ -8,6 +8,7 @@
 #include "engine/graphics/BlendModes.h"
 #include "engine/io/ActorTypeReader.h"
 #include "engine/io/BackgroundReader.h"
+#include "engine/io/ReaderUtils.h"
 #include "engine/io/SpriteReader.h"
 #include "engine/models/Data.h"
 #include "engine/models/GameModel.h"
@@ -18,6 +19,7 @@
 #include "engine/models/scene/Terrain.h"
 #include "engine/models/scene/Tileset.h"
 #include "engine/models/scene/layers/BackgroundLayer.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "platform/assets/Assets.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
@@ -78,8 +80,8 @@ void Scene::load() {
     sceneHeight = xml::integer(root, "height");
     tileWidth = xml::integer(root, "tilew");
     tileHeight = xml::integer(root, "tileh");
-    gravityX = xml::number(root, "gravx");
-    gravityY = xml::number(root, "gravy");
+    gravityX = readers::bounded(root, "gravx", -limits::MAX_GRAVITY, limits::MAX_GRAVITY, 0, path);
+    gravityY = readers::bounded(root, "gravy", -limits::MAX_GRAVITY, limits::MAX_GRAVITY, 0, path);
     checkSize(path, depth, xml::elements(xml::element(root, "layers")));
 
     animatedTiles.clear();
@@ -143,6 +145,18 @@ void Scene::unload() {
 
 // ---- actors
 
+std::string Scene::where(xml::Node e) const {
+    return xmlPath() + " <" + e.name() + " id=\"" + xml::text(e, "aid", xml::text(e, "id", "")) + "\">";
+}
+
+bool Scene::placeable(xml::Node e) const {
+    const double x = xml::number(e, "x"), y = xml::number(e, "y");
+    if (std::abs(x) <= limits::MAX_POSITION && std::abs(y) <= limits::MAX_POSITION) return true;
+    QTRACE(where(e) + ": position (" + runtime::numberToString(x) + ", " + runtime::numberToString(y) +
+           ") is not finite or beyond " + runtime::numberToString(limits::MAX_POSITION) + "; left out");
+    return false;
+}
+
 std::map<std::int32_t, Ref<ActorInstance>> Scene::readActors(const std::vector<xml::Node>& list) {
     std::map<std::int32_t, Ref<ActorInstance>> out;
     for (xml::Node e : list) {
@@ -169,6 +183,8 @@ Ref<ActorInstance> Scene::readActorInstance(xml::Node e) {
     Ref<runtime::Map> values;
     if (isCustomized) values = ActorTypeReader::readBehaviors(xml::element(e, "snippets"));
     if (scaleX == 0 || scaleY == 0) scaleX = scaleY = 1;
+    if (!limits::scale(where(e) + " scale x", scaleX) || !limits::scale(where(e) + " scale y", scaleY))
+        scaleX = scaleY = 1;
 
     Ref<Resource> type = database().resource(actorID);
     if (!type) return nullptr;
@@ -193,6 +209,10 @@ std::map<std::int32_t, Ref<JointDefinition>> Scene::readJoints(const std::vector
 }
 
 Ref<JointDefinition> Scene::readJoint(xml::Node e) {
+    const std::string owner = where(e);
+    auto number = [&](const char* attribute, double lo, double hi) {
+        return readers::bounded(e, attribute, lo, hi, 0, owner);
+    };
     auto j = make<JointDefinition>();
     j->ID = xml::integer(e, "id");
     j->actor1 = xml::integer(e, "a1");
@@ -201,29 +221,34 @@ Ref<JointDefinition> Scene::readJoint(xml::Node e) {
     const std::string kind = e.name();
     if (kind == "STICK_JOINT") {
         j->type = e_distanceJoint;
-        j->dampingRatio = xml::number(e, "damping");
-        j->frequencyHz = xml::number(e, "freq");
+        j->dampingRatio = number("damping", 0, limits::MAX_FRICTION);
+        j->frequencyHz = number("freq", 0, limits::MAX_JOINT_FREQUENCY);
     } else if (kind == "HINGE_JOINT") {
         j->type = e_revoluteJoint;
         j->enableLimit = xml::flag(e, "limit");
         j->enableMotor = xml::flag(e, "motor");
-        j->lowerAngle = xml::number(e, "lower");
-        j->upperAngle = xml::number(e, "upper");
-        j->maxMotorTorque = xml::number(e, "torque");
-        j->motorSpeed = xml::number(e, "speed");
+        j->lowerAngle = number("lower", -limits::MAX_ANGLE, limits::MAX_ANGLE);
+        j->upperAngle = number("upper", -limits::MAX_ANGLE, limits::MAX_ANGLE);
+        j->maxMotorTorque = number("torque", 0, limits::MAX_FORCE);
+        j->motorSpeed = number("speed", -limits::MAX_SPEED, limits::MAX_SPEED);
     } else if (kind == "SLIDING_JOINT") {
         j->type = JointDefinition::LINE_JOINT;
         j->enableLimit = xml::flag(e, "limit");
         j->enableMotor = xml::flag(e, "motor");
-        j->lowerTranslation = xml::number(e, "lower");
-        j->upperTranslation = xml::number(e, "upper");
-        j->maxMotorForce = xml::number(e, "force");
-        j->motorSpeed = xml::number(e, "speed");
-        j->localAxisAX = xml::number(e, "x");
-        j->localAxisAY = xml::number(e, "y");
+        j->lowerTranslation = number("lower", -limits::MAX_POSITION, limits::MAX_POSITION);
+        j->upperTranslation = number("upper", -limits::MAX_POSITION, limits::MAX_POSITION);
+        j->maxMotorForce = number("force", 0, limits::MAX_FORCE);
+        j->motorSpeed = number("speed", -limits::MAX_SPEED, limits::MAX_SPEED);
+        j->localAxisAX = number("x", -limits::MAX_POSITION, limits::MAX_POSITION);
+        j->localAxisAY = number("y", -limits::MAX_POSITION, limits::MAX_POSITION);
     } else {
         QTRACE("Error: unsuppported joint type: " + kind);
         return nullptr;
+    }
+    // Box2D takes limits in order.
+    if (j->lowerAngle > j->upperAngle || j->lowerTranslation > j->upperTranslation) {
+        QTRACE(owner + ": lower limit above the upper one, both read as 0");
+        j->lowerAngle = j->upperAngle = j->lowerTranslation = j->upperTranslation = 0;
     }
     return j;
 }
@@ -237,6 +262,12 @@ void Scene::checkJoints() {
         bool ok = true;
         if (!actors.count(j.actor1)) ok = false, missing = j.actor1;
         else if (!groundOk && !actors.count(j.actor2)) ok = false, missing = j.actor2;
+        if (ok && j.actor1 == j.actor2) {
+            QTRACE(xmlPath() + " joint " + std::to_string(j.ID) + " joins actor " + std::to_string(j.actor1) +
+                   " to itself; the joint is left out");
+            it = joints.erase(it);
+            continue;
+        }
         if (ok) {
             ++it;
             continue;
@@ -252,8 +283,7 @@ void Scene::checkJoints() {
 std::map<std::int32_t, Ref<RegionDef>> Scene::readRegions(const std::vector<xml::Node>& list) {
     std::map<std::int32_t, Ref<RegionDef>> out;
     for (xml::Node e : list) {
-        Ref<RegionDef> r = readRegion(e);
-        out[r->ID] = r;
+        if (Ref<RegionDef> r = readRegion(e)) out[r->ID] = r;
     }
     return out;
 }
@@ -268,7 +298,8 @@ void Scene::readShapes(xml::Node e, const std::string& type, double x, double y,
             return;
         }
         b2PolygonShape box;
-        if (std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0) {
+        if (std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0 && w <= limits::MAX_COORDINATE &&
+            h <= limits::MAX_COORDINATE) {
             box.SetAsBox(static_cast<float>(w / 2), static_cast<float>(h / 2));
             shapeList.emplace_back(box);
         } else {
@@ -346,6 +377,7 @@ Ref<RegionDef> Scene::readRegion(xml::Node e) {
     const std::string type = xml::text(e, "type");
     const std::int32_t id = xml::integer(e, "id");
     std::string regionName = xml::text(e, "name");
+    if (!placeable(e)) return nullptr;
     const double x = toPhysical(xml::number(e, "x"));
     const double y = toPhysical(xml::number(e, "y"));
     shapeList.clear();
@@ -374,8 +406,7 @@ void Scene::addPolygonTerrain(const std::vector<PolyPoint>& points) { addPolygon
 std::map<std::int32_t, Ref<TerrainDef>> Scene::readTerrainRegions(const std::vector<xml::Node>& list) {
     std::map<std::int32_t, Ref<TerrainDef>> out;
     for (xml::Node e : list) {
-        Ref<TerrainDef> t = readTerrainRegion(e);
-        out[t->ID] = t;
+        if (Ref<TerrainDef> t = readTerrainRegion(e)) out[t->ID] = t;
     }
     return out;
 }
@@ -385,6 +416,7 @@ Ref<TerrainDef> Scene::readTerrainRegion(xml::Node e) {
     const std::int32_t id = xml::integer(e, "id");
     std::string terrainName = xml::text(e, "name");
     const std::int32_t group = xml::integer(e, "group");
+    if (!placeable(e)) return nullptr;
     const double x = toPhysical(xml::number(e, "x"));
     const double y = toPhysical(xml::number(e, "y"));
     const auto r = static_cast<std::uint32_t>(xml::integer(e, "r"));
@@ -401,6 +433,7 @@ Ref<TerrainDef> Scene::readTerrainRegion(xml::Node e) {
 std::vector<Ref<Wireframe>> Scene::readWireframes(const std::vector<xml::Node>& list) {
     std::vector<Ref<Wireframe>> out;
     for (xml::Node e : list) {
+        if (!placeable(e)) continue;
         const double x = xml::number(e, "x");
         const double y = xml::number(e, "y");
         const std::vector<std::string> items = xml::list(e, "pts");

@@ -115,6 +115,10 @@ private:
     void addPolygon(const std::vector<PolyPoint>& points);
     // Drops joints naming actors the scene does not place.
     void checkJoints();
+    // The file and element, for traces.
+    std::string where(xml::Node e) const;
+    // Whether the element's x and y are finite positions of a usable size (traced when not).
+    bool placeable(xml::Node e) const;
     // Renumbers layer orders that leave gaps or repeat, keeping their sequence.
     void checkLayerOrders();
     void checkSize(const std::string& path, std::int32_t depth, const std::vector<xml::Node>& layerElements) const;

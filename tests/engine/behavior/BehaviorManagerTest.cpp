@@ -176,3 +176,34 @@ TEST_F(BehaviorManagerTest, InitBehaviorsBuildsLiveBehavioursFromTheData) {
     EXPECT_EQ(Script::shoutToScene("ping", args({3})), Dynamic("board:3"));
     EXPECT_TRUE(def->script == nullptr);  // the definition is never changed
 }
+
+// A behaviour names a registered class that is not a script of its kind: the
+// engine itself would load a scene whose behaviour is again an engine.
+TEST_F(BehaviorManagerTest, AClassThatIsNotABehaviourOfTheRightKindIsSkippedWithOneLine) {
+    struct Case {
+        const char* classname;
+        const char* type;
+    };
+    const Case cases[] = {{"com.quarvel.Engine", "scene"},
+                          {"com.quarvel.Engine", "actor"},
+                          {"com.quarvel.behavior.Behavior", "scene"},
+                          {"Array", "scene"},
+                          {"scripts.Design_1_1_Plate", "scene"},
+                          {"scripts.Design_2_2_Board", "actor"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.classname) + " as " + c.type);
+        ASSERT_NE(runtime::ClassRegistry::find(c.classname), nullptr);
+        Behavior::forgetReportedClasses();
+        testsupport::TraceCapture trace;
+        Engine* before = Engine::engine.get();
+        auto b = liveBehavior(Dynamic(engine), "Level", c.classname, c.type);
+        b->initScript();
+        auto again = liveBehavior(Dynamic(engine), "Level 2", c.classname, c.type);
+        again->initScript();
+        EXPECT_EQ(b->script, nullptr);
+        EXPECT_EQ(again->script, nullptr);
+        EXPECT_EQ(Engine::engine.get(), before) << "an engine was made";
+        ASSERT_EQ(trace.messages().size(), 1u);
+        EXPECT_EQ(trace.messages()[0].rfind(std::string("Could not init Behavior: Level with ") + c.classname, 0), 0u);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "engine/behavior/Attribute.h"
 #include "engine/io/ActorTypeReader.h"
+#include "engine/io/ReaderUtils.h"
 #include "engine/io/SpriteReader.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/actor/Sprite.h"
@@ -356,4 +357,93 @@ TEST_F(SpriteReaderTest, ListsInsertAtTheirOrderAndMapsKeyTheirItems) {
 
     EXPECT_THROW(ActorTypeReader::readList(element(R"(<v><odd value="1"/></v>)")), xml::XmlError);
     EXPECT_THROW(ActorTypeReader::readMap(element(R"(<v><odd value="1"/></v>)")), xml::XmlError);
+}
+
+// A frame count is at most the cells of its grid, a grid at most one cell per
+// pixel of the sheet, and no animation more than MAX_FRAMES frames.
+TEST_F(SpriteReaderTest, FrameCountsAndGridsAreKeptToWhatTheSheetHolds) {
+    struct Case {
+        const char* attrs;
+        std::int32_t frames, across, down;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {R"(width="64" height="32" numframes="2147483647" across="4096" down="4096")", 2048, 64, 32, "frames"},
+        {R"(width="4096" height="4096" numframes="2147483647" across="4096" down="4096")", readers::MAX_FRAMES, 4096,
+         4096, "frames 2147483647 read as 4096"},
+        {R"(width="64" height="32" numframes="9" across="2" down="2")", 4, 2, 2, "frames 9 read as 4"},
+        {R"(width="8" height="8" numframes="1" across="100" down="1")", 1, 8, 1, "columns 100 read as 8"},
+        {R"(width="64" height="32" numframes="2" across="2" down="1")", 2, 2, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attrs);
+        testsupport::TraceCapture trace;
+        Ref<Animation> a = animation("", c.attrs);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->frameCount, c.frames);
+        EXPECT_EQ(a->framesAcross, c.across);
+        EXPECT_EQ(a->framesDown, c.down);
+        if (c.trace) {
+            EXPECT_TRUE(trace.contains(c.trace)) << (trace.messages().empty() ? "" : trace.messages()[0]);
+        } else {
+            EXPECT_TRUE(trace.messages().empty());
+        }
+    }
+}
+
+// Values of shapes and bodies that Box2D would assert on, or that would send
+// a body off at once: traced with their element, then the default.
+TEST_F(SpriteReaderTest, ShapeAndBodyValuesOutsideTheirRangesTakeTheirDefaults) {
+    const std::string square = "4,4,4,28,4,28,28,4,28";
+    struct ShapeCase {
+        const char* extra;
+        float density, friction, restitution;
+    };
+    const ShapeCase shapes[] = {
+        {R"(gid="3" sensor="false" fric="0.5" density="nan" rest="0.1")", 0, 0.5f, 0.1f},
+        {R"(gid="3" sensor="false" fric="0.5" density="1e-45" rest="0.1")", 0, 0.5f, 0.1f},
+        {R"(gid="3" sensor="false" fric="0.5" density="1e308" rest="0.1")", 0, 0.5f, 0.1f},
+        {R"(gid="3" sensor="false" fric="-1" density="1" rest="0.1")", 1, 0, 0.1f},
+        {R"(gid="3" sensor="false" fric="0.5" density="1" rest="inf")", 1, 0.5f, 0},
+    };
+    for (const ShapeCase& c : shapes) {
+        SCOPED_TRACE(c.extra);
+        testsupport::TraceCapture trace;
+        Ref<Animation> a = animation(shape("poly", square, 1, c.extra), R"(width="32" height="32" numframes="1" across="1" down="1")");
+        ASSERT_TRUE(a);
+        const auto& def = a->physicsShapes.at(1)->def;
+        EXPECT_FLOAT_EQ(def.density, c.density);
+        EXPECT_FLOAT_EQ(def.friction, c.friction);
+        EXPECT_FLOAT_EQ(def.restitution, c.restitution);
+        ASSERT_EQ(trace.messages().size(), 1u) << ::testing::PrintToString(trace.messages());
+        EXPECT_NE(trace.messages()[0].find("anim 0 shape 1"), std::string::npos) << trace.messages()[0];
+    }
+    // A point far out (or not a number) leaves the shape out instead of
+    // reaching Box2D's polygon builder.
+    for (const char* data : {"4,1e30,4,28,4,28,28,4,28", "4,nan,4,28,4,28,28,4,28", "4,4,4,4,4,4,4,4,4"}) {
+        testsupport::TraceCapture trace;
+        Ref<Animation> a = animation(shape("poly", data), R"(width="32" height="32" numframes="1" across="1" down="1")");
+        ASSERT_TRUE(a) << data;
+        EXPECT_FALSE(a->physicsShapes.at(1)->def.shape) << data;
+        EXPECT_EQ(trace.messages().size(), 1u) << data;
+    }
+    struct BodyCase {
+        const char* from;
+        const char* to;
+        double mass, inertia;
+    };
+    const BodyCase bodies[] = {{R"(mass="4")", R"(mass="nan")", 0, 5},
+                               {R"(mass="4")", R"(mass="1e-45")", 0, 5},
+                               {R"(mass="4")", R"(mass="1e308")", 0, 5},
+                               {R"(inertia="5")", R"(inertia="-inf")", 4, 0}};
+    for (const BodyCase& c : bodies) {
+        std::string attrs = actorAttrs("2");
+        attrs.replace(attrs.find(c.from), std::string(c.from).size(), c.to);
+        testsupport::TraceCapture trace;
+        Ref<ActorType> t = actor(attrs);
+        ASSERT_TRUE(t) << c.to;
+        EXPECT_DOUBLE_EQ(t->bodyDef.mass, c.mass) << c.to;
+        EXPECT_DOUBLE_EQ(t->bodyDef.aMass, c.inertia) << c.to;
+        EXPECT_TRUE(trace.contains("actor type 20 (Walker)")) << c.to;
+    }
 }

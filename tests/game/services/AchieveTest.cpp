@@ -2,6 +2,8 @@
 // fires when, and that the counters are stored as they change.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/flow/LevelFactory.h"
 #include "game/services/Achieve.h"
 #include "tests/game/support/ServicesFixture.h"
@@ -69,6 +71,30 @@ TEST_F(Achievements, DeathsAndRavensCountFromTheStoredCountersAndAreStored) {
     Achieve::getInstance()->AddDeathCount();
     EXPECT_TRUE(set().empty());
     EXPECT_EQ(Achieve::getInstance()->deathCount, 11);
+}
+
+// Stored counters at or near the top of their range stop there: no wrap to a
+// negative count, and the stored value stays the maximum.
+TEST_F(Achievements, CountersStopAtTheirMaximum) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    for (const std::int32_t start : {kMax, kMax - 1}) {
+        editRecordFile("params" + std::string(LevelFactory::kDefaultPrefix), [&](nlohmann::ordered_json& j) {
+            j["test_par1"] = start;
+            j["test_par2"] = start;
+        });
+        restart();
+        Ref<Achieve> a = Achieve::getInstance();
+        a->AddDeathCount();
+        a->AddDeathCount();
+        a->AddRavenCount();
+        a->AddRavenCount();
+        EXPECT_EQ(a->deathCount, kMax) << start;
+        EXPECT_EQ(a->ravensCount, kMax) << start;
+        Ref<runtime::Map> stored = storedRecord("params" + std::string(LevelFactory::kDefaultPrefix));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->get("test_par2"), Dynamic(kMax));
+        EXPECT_EQ(stored->get("test_par1"), Dynamic(kMax));
+    }
 }
 
 TEST_F(Achievements, FirstDeathAndFirstRaven) {

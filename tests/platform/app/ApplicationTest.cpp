@@ -11,6 +11,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/gl/GLContextX11.h"
 #include "platform/display/Shape.h"
 #include "platform/input/KeyboardEvent.h"
 #include "platform/input/MouseEvent.h"
@@ -352,4 +353,20 @@ TEST(Application, HeadlessFramesRenderTheStage) {
     ASSERT_EQ(pixels.size(), 64u * 32u);
     EXPECT_EQ(pixels[0], 0xFF336699u);
     EXPECT_EQ(pixels[2 * 64 + 18], 0xFFFF0000u);
+}
+
+// A window destroyed from outside (the X server reports it gone) ends the run
+// as a close request does: status 0, the frame loop left.
+TEST(Application, AWindowLostFromOutsideIsACloseRequest) {
+    Application app(AppBackend::Headless);
+    ASSERT_TRUE(app.create(nullptr, gameWindow()));
+    int frames = 0;
+    app.stage()->addEventListener(Event::ENTER_FRAME, [&](Event&) {
+        if (++frames == 3) x11::markWindowLost();
+    });
+    testsupport::TraceCapture trace;
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(frames, 3);
+    EXPECT_TRUE(trace.contains("The window was closed from outside"));
+    x11::watchForLostWindow(nullptr);
 }

@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -165,30 +164,12 @@ std::vector<std::uint8_t> handPngBytes(const HandPng& png) {
     return out;
 }
 
-// The pixels as SDL converts the whole decoded surface to 0xAARRGGBB.
-std::vector<std::uint32_t> pixelsBySurfaceConversion(const std::vector<std::uint8_t>& bytes) {
-    std::vector<std::uint32_t> out;
-    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!loaded) return out;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) return out;
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
-                                                                 static_cast<std::ptrdiff_t>(y) * argb->pitch);
-        out.insert(out.end(), row, row + argb->w);
-    }
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
-    return out;
-}
-
 }  // namespace
 
-// Every colour type decodes to what converting SDL's surface gives: colour
-// keys and palettes with transparency become alpha 0.
-TEST(DecodeImageTest, EveryColourTypeMatchesTheSurfaceConversion) {
+// Every colour type decodes to the pixels the PNG rules give: a tRNS colour
+// key (grey or RGB) clears exactly the pixels of that value, a palette's tRNS
+// entries give their indices' alpha.
+TEST(DecodeImageTest, EveryColourTypeDecodesToThePngRulesPixels) {
     struct Case {
         const char* name;
         HandPng png;
@@ -199,35 +180,29 @@ TEST(DecodeImageTest, EveryColourTypeMatchesTheSurfaceConversion) {
     const std::vector<std::uint8_t> palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
     const Case cases[] = {
         {"RGB", {2, 3, 2, rgbRows, {}, {}}, {0xFF0A141E, 0xFFFF0000, 0xFF010203, 0xFF28323C, 0xFF0A141E, 0xFF000000}},
-        {"RGB with a colour key", {2, 3, 2, rgbRows, {}, {0, 10, 0, 20, 0, 30}}, {}},
+        {"RGB with a colour key",
+         {2, 3, 2, rgbRows, {}, {0, 10, 0, 20, 0, 30}},
+         {0x000A141E, 0xFFFF0000, 0xFF010203, 0xFF28323C, 0x000A141E, 0xFF000000}},
         {"grey", {0, 3, 1, {0, 0, 128, 255}, {}, {}}, {0xFF000000, 0xFF808080, 0xFFFFFFFF}},
-        {"grey with a colour key", {0, 3, 1, {0, 0, 128, 255}, {}, {0, 128}}, {}},
+        {"grey with a colour key", {0, 3, 1, {0, 0, 128, 255}, {}, {0, 128}}, {0xFF000000, 0x00808080, 0xFFFFFFFF}},
         {"palette", {3, 3, 2, paletteRows, palette, {}}, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF0000FF, 0xFF00FF00,
                                                           0xFFFF0000}},
-        {"palette with one clear entry", {3, 3, 2, paletteRows, palette, {255, 0}}, {}},
-        {"palette with partial alpha", {3, 3, 2, paletteRows, palette, {128, 0, 255}}, {}},
+        {"palette with one clear entry",
+         {3, 3, 2, paletteRows, palette, {255, 0}},
+         {0xFFFF0000, 0x0000FF00, 0xFF0000FF, 0xFF0000FF, 0x0000FF00, 0xFFFF0000}},
+        {"palette with partial alpha",
+         {3, 3, 2, paletteRows, palette, {128, 0, 255}},
+         {0x80FF0000, 0x0000FF00, 0xFF0000FF, 0xFF0000FF, 0x0000FF00, 0x80FF0000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> bytes = handPngBytes(c.png);
-        const std::vector<std::uint32_t> reference = pixelsBySurfaceConversion(bytes);
-        ASSERT_EQ(reference.size(), std::size_t{c.png.width} * c.png.height);
-        if (!c.expected.empty()) {
-            EXPECT_EQ(reference, c.expected);
-        }
         std::string why;
-        auto image = platform::decodeImage(bytes, &why);
+        auto image = platform::decodeImage(handPngBytes(c.png), &why);
         ASSERT_TRUE(image) << why;
         EXPECT_EQ(image->width, static_cast<std::int32_t>(c.png.width));
         EXPECT_EQ(image->height, static_cast<std::int32_t>(c.png.height));
-        EXPECT_EQ(image->pixels, reference);
+        EXPECT_EQ(image->pixels, c.expected);
     }
-    // The keyed pixels are the clear ones.
-    auto keyed = platform::decodeImage(handPngBytes({2, 3, 2, rgbRows, {}, {0, 10, 0, 20, 0, 30}}));
-    ASSERT_TRUE(keyed);
-    EXPECT_EQ(keyed->pixels[0] >> 24, 0u);
-    EXPECT_EQ(keyed->pixels[4] >> 24, 0u);
-    EXPECT_EQ(keyed->pixels[1] >> 24, 0xFFu);
 }
 
 // Text and bytes read whole, also past the first block of a large file.

@@ -197,6 +197,39 @@ TEST_F(SoundTest, MissingAndBadFilesGiveNullAndOneTraceLine) {
     EXPECT_EQ(trace.lines().size(), 1u);
 }
 
+// A sound decoded whole is refused from its header when it would last too
+// long or be resampled from an absurd rate (a 200 KB file at 1 Hz decoded to
+// almost 1 GB): one trace line, no sound.
+TEST_F(SoundTest, SoundsBeyondTheLengthAndRateCapsAreRefusedBeforeDecoding) {
+    struct Case {
+        const char* what;
+        int ms, rate;
+        const char* trace;  // null: decoded
+    };
+    const Case cases[] = {
+        {"1 Hz", 100000000, 1, "a sample rate of 1 Hz"},
+        {"300 kHz", 100, 300000, "a sample rate of 300000 Hz"},
+        {"301 s", 301000, 4000, "a length of 301 s"},
+        {"150 ms at 22050 Hz", 150, 22050, nullptr},
+        {"299 s at 4000 Hz", 299000, 4000, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto bytes = makeWav(c.ms, c.rate);
+        testsupport::TraceCapture trace;
+        auto sound = Sound::fromBytes(bytes);
+        if (c.trace) {
+            EXPECT_FALSE(sound);
+            ASSERT_EQ(trace.lines().size(), 1u);
+            EXPECT_TRUE(trace.contains(c.trace)) << trace.lines()[0];
+            EXPECT_NE(Sound::decodeFault(bytes), "");
+        } else {
+            EXPECT_TRUE(sound);
+            EXPECT_EQ(Sound::decodeFault(bytes), "");
+        }
+    }
+}
+
 TEST_F(SoundTest, MusicStreamsFromTheMusicFolder) {
     testsupport::TempDir dir;
     Assets::setRoot(dir.path());

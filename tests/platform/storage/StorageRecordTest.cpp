@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -150,7 +153,8 @@ TEST_F(StorageTest, AnInterruptedFlushLeavesTheOldRecordReadable) {
     std::string text((std::istreambuf_iterator<char>(bak)), std::istreambuf_iterator<char>());
     EXPECT_EQ(platform::decodeRecordData(text)->get("stars"), Dynamic(1));
     // The stale temporary file was discarded when the record was opened.
-    EXPECT_FALSE(fs::exists(back->filePath().string() + ".tmp"));
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(StorageTest, AFailedWriteReportsAnErrorAndChangesNothingOnDisk) {
@@ -354,4 +358,111 @@ TEST_F(StorageTest, ATemporaryFileLinkIsNeverWrittenThrough) {
     ASSERT_TRUE(r->flush().ok);
     EXPECT_EQ(readAll(target), "keep me");
     EXPECT_EQ(reopen("linked")->data()->get("a"), Dynamic(1));
+}
+
+// Two processes writing one record: each writes its own temporary file, so
+// every flush replaces the record whole and none fails.
+TEST_F(StorageTest, TwoWritersOfOneRecordNeverShareATemporaryFile) {
+    constexpr int kFlushes = 150;
+    pid_t children[2];
+    for (int w = 0; w < 2; ++w) {
+        children[w] = ::fork();
+        ASSERT_GE(children[w], 0);
+        if (children[w] == 0) {
+            LocalStorage::forgetOpenRecords();
+            auto r = StorageRecord::open("shared");
+            int failed = 0;
+            for (int i = 0; i < kFlushes; ++i) {
+                r->data()->set("writer", Dynamic(w));
+                r->data()->set("n", Dynamic(i));
+                if (!r->flush().ok) ++failed;
+            }
+            ::_exit(failed > 255 ? 255 : failed);
+        }
+    }
+    for (pid_t c : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(c, &status, 0), c);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "flushes failed";
+    }
+    auto back = reopen("shared");
+    EXPECT_EQ(back->openState(), StorageRecord::OpenState::Loaded);
+    EXPECT_EQ(back->data()->get("n"), Dynamic(kFlushes - 1));
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// Text that is not UTF-8 (a game attribute read from a file) is stored with
+// its invalid bytes replaced; the flush, which never throws, says so.
+TEST_F(StorageTest, TextThatIsNotUtf8IsStoredWithReplacementAndTraced) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\xFF\xFE" "abc", "\xEF\xBF\xBD\xEF\xBF\xBD" "abc"},
+        {"caf\xE9", "caf\xEF\xBF\xBD"},
+        {"cut \xE2\x82", "cut \xEF\xBF\xBD"},
+    };
+    for (const auto& [raw, stored] : cases) {
+        auto r = StorageRecord::open("names");
+        r->data()->set("name", Dynamic(std::string(raw)));
+        testsupport::TraceCapture trace;
+        platform::FlushResult result;
+        EXPECT_NO_THROW(result = r->flush());
+        EXPECT_TRUE(result.ok) << result.error;
+        EXPECT_TRUE(trace.contains("not UTF-8")) << raw;
+        EXPECT_EQ(reopen("names")->data()->get("name"), Dynamic(std::string(stored))) << raw;
+    }
+}
+
+// Sets or clears an environment variable for the life of the object.
+class EnvSet {
+public:
+    EnvSet(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvSet() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+// When the per-user folder cannot be made, the records of the run go to a
+// private folder made for it (mode 0700), never to a fixed name in the
+// temporary directory a link may have been planted at; said once.
+TEST_F(StorageTest, WithoutAPerUserFolderARunGetsAPrivateFolderOfItsOwn) {
+    const fs::path notAFolder = dir.path() / "home-is-a-file";
+    std::ofstream(notAFolder) << "x";
+    const fs::path tmp = dir.path() / "tmp";
+    fs::create_directories(tmp / "elsewhere");
+    fs::create_directory_symlink(tmp / "elsewhere", tmp / "Quarvel-Vextorra");
+    EnvSet xdg("XDG_DATA_HOME", notAFolder.string());
+    EnvSet home("HOME", notAFolder.string());
+    EnvSet tmpdir("TMPDIR", tmp.string());
+    LocalStorage::setFolder({});
+    LocalStorage::setIdentity("Quarvel", "Vextorra");
+    LocalStorage::forgetFallbackFolder();
+    ::testing::internal::CaptureStderr();
+    const fs::path first = LocalStorage::folder();
+    const fs::path again = LocalStorage::folder();
+    auto r = StorageRecord::open("progress");
+    r->data()->set("stars", Dynamic(3));
+    EXPECT_TRUE(r->flush().ok);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(first.parent_path(), tmp);
+    EXPECT_NE(first, tmp / "Quarvel-Vextorra");
+    struct stat st {};
+    ASSERT_EQ(::lstat(first.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(fs::exists(first / LocalStorage::fileNameFor("progress")));
+    EXPECT_TRUE(fs::is_empty(tmp / "elsewhere"));
+    EXPECT_NE(said.find("this run keeps its records in " + first.string()), std::string::npos) << said;
+    EXPECT_EQ(said.find("Local storage"), said.rfind("Local storage")) << "said more than once: " << said;
+    LocalStorage::forgetFallbackFolder();
 }

@@ -117,18 +117,31 @@ TEST(LevelFormat, BrokenLevelsSayWhereAndWhy) {
         {"scene: 34\n", "x.level line 1: no map"},
         {"scene: 34\nno colon here\n", "x.level line 2: expected \"key: value\""},
         {"scene: 34\nattribute: Level\nmap:\n.P.\n", "x.level line 2: expected \"attribute: Behaviour.name = value\""},
+        {nullptr, "x.level line 2: a map of 4200 x 4000 cells is more than a scene of the game can hold"},
     };
+    // The map the game would refuse: 4200 x 4000 cells.
+    std::string huge = "scene: 34\nmap:\n";
+    huge.reserve(huge.size() + 4001u * 4201u);
+    for (int r = 0; r < 4000; ++r) huge += (r == 0 ? "P" + std::string(4199, '.') : std::string(4200, '.')) + "\n";
     for (const auto& c : cases) {
         std::string error;
-        parseLevel(c.text, "x.level", error);
-        EXPECT_EQ(error, c.error) << c.text;
+        parseLevel(c.text ? c.text : huge, "x.level", error);
+        EXPECT_EQ(error, c.error) << (c.text ? c.text : "the huge map");
     }
+    // The largest map the game takes is taken.
+    EXPECT_LE(mapCost(4000, 4000), MAX_SCENE_CELLS);
     // Readable but not a scene: no start, or a behaviour the data has not.
     for (const auto& [text, why] : {std::pair{"scene: 34\nmap:\n.*.\n", "scene 34: the map has no player start 'P'"},
                                     {"scene: 34\nattribute: Nobody.next = 28\nmap:\n.P.\n",
                                      "scene 34: no scene behaviour named Nobody"},
                                     {"scene: 34\nattribute: Level.next = 28\nmap:\n.P.\n",
-                                     "scene 34: Level has no attribute next"}}) {
+                                     "scene 34: Level has no attribute next"},
+                                    {"scene: 34\nattribute: Level.nextScene = abc\nmap:\n.P.\n",
+                                     "x.level line 2: Level.nextScene is a scene id, not \"abc\""},
+                                    {"scene: 34\nmusic: none\nattribute: Level.nextScene = 99999\nmap:\n.P.\n",
+                                     "x.level line 3: Level.nextScene names scene 99999, which is not in the scene table"},
+                                    {"scene: 34\nattribute: Level.goOnMainMenu = maybe\nmap:\n.P.\n",
+                                     "x.level line 2: Level.goOnMainMenu is true or false, not \"maybe\""}}) {
         std::string error;
         const Level level = parseLevel(text, "x.level", error);
         ASSERT_EQ(error, "");
@@ -232,6 +245,17 @@ TEST(LevelFormat, BrokenObjectLinesSayWhereAndWhy) {
         levelScene(gameSet(), level, "test1", error);
         EXPECT_EQ(error, why);
     }
+}
+
+// A level whose scene id the scene table does not hold stops the generator
+// with its file and line instead of being dropped.
+TEST(LevelFormat, ASceneIdOutsideTheSceneTableSaysWhere) {
+    std::string error;
+    const Level level = parseLevel("# a level\nscene: 4242\nmap:\n.P.\n", "lost.level", error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(sceneTableFault(level, sceneTable()), "lost.level line 2: scene 4242 is not in the scene table");
+    const Level known = parseLevel("scene: 34\nmap:\n.P.\n", "ok.level", error);
+    EXPECT_EQ(sceneTableFault(known, sceneTable()), "");
 }
 
 TEST(LevelFormat, TheBuiltInLevelsReadAndMakeTheirScenes) {

@@ -357,3 +357,71 @@ TEST_F(SceneTest, PlacementRecordsMadeByName) {
     ASSERT_TRUE(deferred);
     EXPECT_EQ(runtime::reflect::getField(deferred, "layer").toInt(), 3);
 }
+
+// One hostile value at a time, each of which Box2D would assert on (or that
+// would throw a body off at once): traced with the file and element, then the
+// element is left out or the value takes its default.
+TEST_F(SceneTest, ValuesOutOfRangeAreTracedWithTheirElementBeforeBox2DSeesThem) {
+    const std::string two = "<a aid=\"1\" x=\"0\" y=\"0\" z=\"0\" a=\"0\" group=\"0\" id=\"4\" c=\"false\"/>"
+                            "<a aid=\"2\" x=\"0\" y=\"0\" z=\"0\" a=\"0\" group=\"0\" id=\"4\" c=\"false\"/>";
+    auto scaled = [](const std::string& sx) {
+        return "<a aid=\"1\" x=\"0\" y=\"0\" sx=\"" + sx + "\" sy=\"1\" z=\"0\" a=\"0\" group=\"0\" id=\"4\" c=\"false\"/>";
+    };
+    auto hinge = [](const std::string& lower, const std::string& speed) {
+        return "<HINGE_JOINT id=\"2\" a1=\"1\" a2=\"2\" collide=\"false\" limit=\"true\" motor=\"true\" lower=\"" +
+               lower + "\" upper=\"1\" torque=\"10\" speed=\"" + speed + "\"/>";
+    };
+    auto region = [](const std::string& x) {
+        return "<region type=\"box\" id=\"1\" name=\"Box\" x=\"" + x + "\" y=\"50\" w=\"40\" h=\"20\"/>";
+    };
+    auto terrain = [](const std::string& y) {
+        return "<terrainRegion type=\"box\" id=\"1\" name=\"T\" group=\"1\" x=\"0\" y=\"" + y +
+               "\" w=\"40\" h=\"20\" r=\"0\" g=\"0\" b=\"0\"/>";
+    };
+    struct Case {
+        const char* name;
+        std::string actors, joints, regions, terrainRegions, rootExtra;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {"a joint of one actor to itself", two, "<STICK_JOINT id=\"1\" a1=\"1\" a2=\"1\" collide=\"true\" damping=\"0\" freq=\"4\"/>",
+         "", "", "", "scene-7.xml joint 1 joins actor 1 to itself"},
+        {"scale nan", scaled("nan"), "", "", "", "", "scene-7.xml <a id=\"1\"> scale x NaN"},
+        {"scale 1e-30", scaled("1e-30"), "", "", "", "", "scale x 1e-30"},
+        {"scale 1e30", scaled("1e30"), "", "", "", "", "scale x 1e+30"},
+        {"joint limit nan", two, hinge("nan", "2"), "", "", "", "<HINGE_JOINT id=\"2\">: lower NaN"},
+        {"joint speed 1e300", two, hinge("-1", "1e300"), "", "", "", "<HINGE_JOINT id=\"2\">: speed 1e+300"},
+        {"joint limits reversed", two, hinge("5", "2"), "", "", "", "lower limit above the upper one"},
+        {"region at nan", "", "", region("nan"), "", "", "scene-7.xml <region id=\"1\">: position (NaN, 50)"},
+        {"terrain far out", "", "", "", terrain("-1e9"), "", "<terrainRegion id=\"1\">: position (0, -"},
+        {"gravity 1e308", "", "", "", "", "", "scene-7.xml: gravy 1e+308"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string xml = sceneXml(sections(c.actors, c.joints, c.regions, c.terrainRegions));
+        if (std::string(c.name) == "gravity 1e308") xml.replace(xml.find("gravy=\"8.5\""), 11, "gravy=\"1e308\"");
+        const std::vector<std::uint8_t> noTiles;
+        testsupport::TraceCapture trace;
+        auto s = loadScene(7, xml, &noTiles);
+        ASSERT_EQ(trace.messages().size(), 1u) << ::testing::PrintToString(trace.messages());
+        EXPECT_NE(trace.messages()[0].find(c.trace), std::string::npos) << trace.messages()[0];
+        if (!c.joints.empty() && std::string(c.name).find("itself") != std::string::npos) {
+            EXPECT_TRUE(s->joints.empty());
+        }
+        if (!c.regions.empty()) {
+            EXPECT_TRUE(s->regions.empty());
+        }
+        if (!c.terrainRegions.empty()) {
+            EXPECT_TRUE(s->terrainRegions.empty());
+        }
+        for (const auto& [id, a] : s->actors) {
+            EXPECT_DOUBLE_EQ(a->scaleX, 1);
+            EXPECT_DOUBLE_EQ(a->scaleY, 1);
+        }
+        for (const auto& [id, j] : s->joints) {
+            EXPECT_TRUE(std::isfinite(j->lowerAngle) && std::isfinite(j->motorSpeed));
+            EXPECT_LE(j->lowerAngle, j->upperAngle);
+        }
+        EXPECT_TRUE(std::isfinite(s->gravityY));
+    }
+}

@@ -1,0 +1,83 @@
+#include "engine/physics/PhysicsLimits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
+
+namespace quarvel::limits {
+
+bool inRange(std::string_view what, double v, double lo, double hi) {
+    if (std::isfinite(v) && v >= lo && v <= hi) return true;
+    QTRACE(std::string(what) + " " + runtime::numberToString(v) + " is not a finite value from " +
+           runtime::numberToString(lo) + " to " + runtime::numberToString(hi) + ": ignored");
+    return false;
+}
+
+bool massLike(std::string_view what, double v) {
+    if (v == 0 || (std::isfinite(v) && v >= MIN_MASS && v <= MAX_MASS)) return true;
+    QTRACE(std::string(what) + " " + runtime::numberToString(v) + " is neither 0 nor a value from " +
+           runtime::numberToString(MIN_MASS) + " to " + runtime::numberToString(MAX_MASS) + ": ignored");
+    return false;
+}
+
+bool scale(std::string_view what, double v) {
+    const double a = std::abs(v);
+    if (std::isfinite(v) && a >= MIN_SCALE && a <= MAX_SCALE) return true;
+    QTRACE(std::string(what) + " " + runtime::numberToString(v) + " is not a scale of " +
+           runtime::numberToString(MIN_SCALE) + " to " + runtime::numberToString(MAX_SCALE) + ": ignored");
+    return false;
+}
+
+bool usablePolygon(const b2Vec2* v, std::int32_t count) {
+    if (!v || count < 3 || count > b2_maxPolygonVertices) return false;
+    const float weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
+    double minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+    std::vector<std::pair<double, double>> pts;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return false;
+        if (std::abs(v[i].x) > MAX_COORDINATE || std::abs(v[i].y) > MAX_COORDINATE) return false;
+        // Points Box2D welds together count once.
+        bool apart = true;
+        for (std::int32_t j = 0; j < i && apart; ++j) apart = b2DistanceSquared(v[i], v[j]) >= weld;
+        if (!apart) continue;
+        pts.emplace_back(v[i].x, v[i].y);
+        minX = std::min<double>(minX, v[i].x), maxX = std::max<double>(maxX, v[i].x);
+        minY = std::min<double>(minY, v[i].y), maxY = std::max<double>(maxY, v[i].y);
+    }
+    if (pts.size() < 3) return false;
+    // The convex hull's area (monotone chain), against an absolute floor and
+    // one relative to the extent, so that float rounding cannot flatten it.
+    std::sort(pts.begin(), pts.end());
+    auto cross = [](const auto& o, const auto& a, const auto& b) {
+        return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+    };
+    std::vector<std::pair<double, double>> hull(2 * pts.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    for (std::size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0) --k;
+        hull[k++] = pts[i - 1];
+    }
+    if (k < 4) return false;  // fewer than three hull points (the first repeats)
+    double area = 0;
+    for (std::size_t i = 0; i + 1 < k; ++i)
+        area += hull[i].first * hull[i + 1].second - hull[i + 1].first * hull[i].second;
+    area = std::abs(area) * 0.5;
+    const double extent = std::max(maxX - minX, maxY - minY);
+    return area > static_cast<double>(b2_linearSlop) * b2_linearSlop && area > 1e-6 * extent * extent;
+}
+
+bool setPolygon(b2PolygonShape& shape, const b2Vec2* v, std::int32_t count) {
+    if (!usablePolygon(v, count)) return false;
+    shape.Set(v, count);
+    return true;
+}
+
+}  // namespace quarvel::limits
