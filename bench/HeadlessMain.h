@@ -14,6 +14,9 @@ struct Drivers {
     bool offscreenVideo = true;
     // llvmpipe on one thread (the frame budgets are measured so).
     bool oneRasterThread = false;
+    // The disk audio driver at the sound's real rate (with no delay it spins
+    // a thread of its own, which a figure of the whole process would count).
+    bool realRateAudio = false;
 };
 
 inline void setHeadlessEnvironment(const char* buildDir, Drivers d) {
@@ -22,7 +25,7 @@ inline void setHeadlessEnvironment(const char* buildDir, Drivers d) {
     if (d.offscreenVideo) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "disk", 0);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
-    setenv("SDL_DISKAUDIODELAY", "0", 0);
+    if (!d.realRateAudio) setenv("SDL_DISKAUDIODELAY", "0", 0);
 }
 
 // Runs the registered benchmarks, through `reporter` when given.

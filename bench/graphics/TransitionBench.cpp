@@ -3,7 +3,9 @@
 // run on the offscreen GL context. A scene frame is a full-screen background
 // image and 400 rotated sprites from one sheet; a transition frame is the same
 // frame with the transition's draw and its overlay, half way through its time.
-// Each benchmark reports "ratio" = transition frame / plain frame (goal <= 1.5).
+// Each benchmark reports the minimum and median over pairs (in turn, the order
+// swapped every pair) of transition frame / plain frame (goal <= 1.5), on one
+// llvmpipe thread unless LP_NUM_THREADS says otherwise.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Pairs.h"
 #include "engine/Engine.h"
 #include "engine/behavior/Script.h"
 #include "engine/graphics/transitions/BlindsTransition.h"
@@ -50,8 +53,8 @@ constexpr int kScreenW = 640, kScreenH = 480, kScale = 2;
 constexpr int kW = kScreenW * kScale, kH = kScreenH * kScale;
 constexpr int kSprites = 400;
 
-std::map<std::string, double>& ratios() {
-    static std::map<std::string, double> m;
+std::map<std::string, benchpairs::Spread>& ratios() {
+    static std::map<std::string, benchpairs::Spread> m;
     return m;
 }
 
@@ -173,8 +176,9 @@ private:
 
 using Make = std::function<Ref<Transition>(Engine&)>;
 
-// Plain and transition frames in turn; the benchmark's time is the transition
-// frame's, "ratio" the transition frames' total over the plain frames'.
+// Plain and transition frames in pairs, the order swapped every pair; the
+// benchmark's time is the transition frame's median, "ratio_min" and
+// "ratio_median" those of the pairs' transition frame / plain frame.
 void runPaired(benchmark::State& state, const std::string& name, const Make& make) {
     Stage stage;
     if (!stage.init()) {
@@ -192,25 +196,23 @@ void runPaired(benchmark::State& state, const std::string& name, const Make& mak
         stage.frame(nullptr);
         stage.frame(t.get());
     }
-    double plain = 0, with = 0;
+    auto timed = [&](Transition* with, std::vector<double>& out) {
+        const auto a = std::chrono::steady_clock::now();
+        stage.frame(with);
+        out.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
+    };
+    std::vector<double> plain, with;
     for (auto _ : state) {
-        auto a = std::chrono::steady_clock::now();
-        stage.frame(nullptr);
-        auto b = std::chrono::steady_clock::now();
-        stage.frame(t.get());
-        auto c = std::chrono::steady_clock::now();
-        double p = std::chrono::duration<double>(b - a).count(), w = std::chrono::duration<double>(c - b).count();
-        plain += p;
-        with += w;
-        state.SetIterationTime(w);
+        benchpairs::alternate(
+            benchpairs::kPairs, [&] { timed(nullptr, plain); }, [&] { timed(t.get(), with); });
+        state.SetIterationTime(benchpairs::spreadOf(with).median);
     }
     t->cleanup();
     platform::Actuate::setTimeSource(nullptr);
-    if (plain > 0) {
-        state.counters["ratio"] = with / plain;
-        state.counters["plain_ms"] = 1000 * plain / static_cast<double>(state.iterations());
-        ratios()[name] = with / plain;
-    }
+    const std::vector<double> r = benchpairs::ratios(with, plain);
+    benchpairs::report(state, "ratio", r);
+    benchpairs::report(state, "plain_ms", plain, 1000);
+    ratios()[name] = benchpairs::spreadOf(r);
 }
 
 void registerTransitionBenchmarks() {
@@ -232,7 +234,7 @@ void registerTransitionBenchmarks() {
                                      [name, make](benchmark::State& s) { runPaired(s, name, make); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(1.0);
+            ->Iterations(1);
     }
 }
 
@@ -240,6 +242,8 @@ void registerTransitionBenchmarks() {
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // llvmpipe on one thread, whatever the machine has.
+    setenv("LP_NUM_THREADS", "0", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bench_transitions: no video: %s\n", SDL_GetError());
         return 1;
@@ -248,7 +252,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     for (auto& [name, ratio] : ratios())
-        std::printf("ratio %s / plain frame at %dx%d: %.3f (goal <= 1.5)\n", name.c_str(), kW, kH, ratio);
+        std::printf("ratio %s / plain frame at %dx%d: min %.3f, median %.3f of %d pairs (goal <= 1.5)\n",
+                    name.c_str(), kW, kH, ratio.min, ratio.median, benchpairs::kPairs);
     benchmark::Shutdown();
     SDL_Quit();
     return 0;

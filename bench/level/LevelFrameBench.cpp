@@ -6,9 +6,18 @@
 // is no GPU), finished before the clock stops. The scene's fade-in has ended
 // before the first measured frame. Reports the frame against the 15.4 ms
 // budget of 65 frames a second ("budget_share", goal <= 0.25 for the whole
-// frame), and the update and the drawing on their own.
+// frame), and the update and the drawing on their own; beside the wall clock,
+// the process's CPU time a frame over all its threads ("cpu_ms",
+// "cpu_budget_share": llvmpipe's raster threads work outside the main
+// thread's clock) and the present ("present_ms", in the whole frame: the
+// frame read back as a software GL hands it to the window system).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <vector>
 
 #include <cstdlib>
 #include <memory>
@@ -29,6 +38,14 @@ namespace {
 constexpr std::int32_t kLevel = 29;
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr double kFrameMs = 1000.0 / 65.0;
+
+// User and system time of the whole process, every thread.
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
 
 // What one benchmark measures of a frame.
 enum class FramePart { Whole, Update, Draw };
@@ -53,10 +70,21 @@ void runLevelFrames(benchmark::State& state, FramePart part) {
     const double scale = static_cast<double>(kHeight) / 480;
     stage.setScaleX(scale);
     stage.setScaleY(scale);
+    std::vector<std::uint8_t> shown(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    double presentSeconds = 0;
+    std::int64_t presents = 0;
     auto draw = [&](platform::Stage& s) {
         frames->renderer().render(s, target.get(), 0xFF000000u);
         // waits for the GL work of the frame
         benchmark::DoNotOptimize(frames->renderer().readPixels(0, 0, 1, 1));
+        if (part != FramePart::Whole) return;
+        // The present: a software GL hands the window system the whole frame
+        // (the offscreen driver has no window to show it, so it is read back).
+        const auto start = std::chrono::steady_clock::now();
+        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, shown.data());
+        benchmark::DoNotOptimize(shown[0]);
+        presentSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++presents;
     };
     // The application draws each of its frames as the game's window would.
     if (part == FramePart::Whole) game.app().setRenderHook(draw);
@@ -65,6 +93,7 @@ void runLevelFrames(benchmark::State& state, FramePart part) {
     game.harness.injectKeyDown(SDLK_RIGHT);
     game.harness.run(1000);
     std::int64_t frameCount = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         if (part == FramePart::Draw) {
             draw(stage);
@@ -79,7 +108,14 @@ void runLevelFrames(benchmark::State& state, FramePart part) {
             game.harness.injectKeyDown(frameCount % 240 ? SDLK_LEFT : SDLK_RIGHT);
         }
     }
+    const double cpu = processCpuSeconds() - cpuBefore;
     state.counters["frames_per_iteration"] = static_cast<double>(frameCount) / static_cast<double>(state.iterations());
+    if (frameCount > 0) {
+        // Every thread of the process (llvmpipe's included), a frame.
+        state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(frameCount);
+        state.counters["cpu_budget_share"] = 1000 * cpu / static_cast<double>(frameCount) / kFrameMs;
+    }
+    if (presents > 0) state.counters["present_ms"] = 1000 * presentSeconds / static_cast<double>(presents);
     game.app().setRenderHook(nullptr);
     game.stop();
     scripts::resetGameServicesForTesting();
@@ -111,5 +147,5 @@ public:
 
 int main(int argc, char** argv) {
     BudgetReporter reporter;
-    return benchmain::run(argc, argv, QUARVEL_BUILD_DIR, {true, false}, &reporter);
+    return benchmain::run(argc, argv, QUARVEL_BUILD_DIR, {true, false, true}, &reporter);
 }

@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -181,6 +182,8 @@ void Application::updateStageSize() {
         h = wh = static_cast<int>(Capabilities::screenResolutionY());
     }
     input_.setViewport(ww, wh, w, h);
+    drawableWidth_ = w;
+    drawableHeight_ = h;
     if (!stage_ || (stage_->stageWidth == w && stage_->stageHeight == h)) return;
     stage_->stageWidth = w;
     stage_->stageHeight = h;
@@ -189,6 +192,7 @@ void Application::updateStageSize() {
 }
 
 void Application::applyDisplayState(const std::string& state) {
+    drawn_.invalidate();
     if (gl_) {
         bool full = state != Stage::NORMAL;
         if (!gl_->setFullscreen(full)) QTRACE("Could not change the display state to " + state);
@@ -258,7 +262,14 @@ void Application::dispatchSdl(const SDL_Event& e) {
                     return;
                 }
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    drawn_.invalidate();
                     updateStageSize();
+                    return;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    drawn_.invalidate();
                     return;
                 case SDL_WINDOWEVENT_CLOSE:
                     exit(0);
@@ -293,10 +304,15 @@ void Application::frame() {
     if (render_) {
         render_(*stage_);
     } else if (renderer_ && renderer_->ok()) {
+        const std::uint32_t clear = 0xFF000000u | (stage_->color & 0xFFFFFF);
+        // The window still shows the last frame drawn. (Its size as last
+        // asked: asking the window system every frame costs a round trip.)
+        if (!drawn_.changed(*stage_, drawableWidth_, drawableHeight_, clear)) return;
         gl_->makeCurrent();
-        renderer_->render(*stage_, nullptr, 0xFF000000u | (stage_->color & 0xFFFFFF));
+        renderer_->render(*stage_, nullptr, clear);
     }
     if (gl_) gl_->swap();
+    ++framesDrawn_;
 }
 
 int Application::advance(double ms) {
@@ -340,8 +356,10 @@ int Application::run(double maxMs) {
             }
             frame();
         } else {
-            double wait = due - now;
-            SDL_Delay(wait > 2 ? static_cast<std::uint32_t>(wait - 1) : 0);
+            // Sleep at least a millisecond: a zero delay only yields, and the
+            // loop would spin (and poll the window system) until the frame is due.
+            const double wait = due - now;
+            SDL_Delay(static_cast<std::uint32_t>(std::max(1.0, wait - 1)));
         }
     }
     return exitCode_;

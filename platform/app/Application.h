@@ -14,7 +14,9 @@
 // Each frame, on the main thread: system events are dispatched, the main-thread
 // queue is drained, "enterFrame" is dispatched on the stage, and the stage is
 // rendered (cleared to its background colour) by the Renderer, or by the render
-// hook when one is set, then presented.
+// hook when one is set, then presented. A frame in which nothing drawn changed
+// (see FrameSignature) is neither drawn nor presented; the window is drawn
+// again after it is exposed, resized or changes its display state.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +25,7 @@
 
 #include <SDL.h>
 
+#include "platform/display/FrameSignature.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/GLContext.h"
@@ -135,6 +138,10 @@ public:
     // Runs one frame now (main-thread queue, "enterFrame", render).
     void frame();
     std::int64_t frameCount() const { return frames_; }
+    // Frames drawn and presented (a frame that changed nothing is not).
+    std::int64_t framesDrawn() const { return framesDrawn_; }
+    // The next frame is drawn whatever changed.
+    void redrawNextFrame() { drawn_.invalidate(); }
 
     // Render hook in place of the Renderer: draws the stage into the current framebuffer.
     void setRenderHook(std::function<void(Stage&)> render) { render_ = std::move(render); }
@@ -190,6 +197,9 @@ private:
     int exitCode_ = 0;
     std::string failure_;
     std::int64_t frames_ = 0;
+    std::int64_t framesDrawn_ = 0;
+    FrameSignature drawn_;
+    std::int32_t drawableWidth_ = 0, drawableHeight_ = 0;
     // Frame k is due at baseTime_ + (k - baseFrame_) * interval.
     std::int64_t baseFrame_ = 0;
     double baseTime_ = 0;

@@ -64,7 +64,7 @@ public:
     const std::vector<GraphicsBatch>& batches() const;
     Rectangle bounds() const;
     bool empty() const { return batches().empty(); }
-    // Grows with every change.
+    // Grows with every change; no two drawings share a version past 0.
     std::uint64_t version() const { return version_; }
 
 private:
@@ -89,7 +89,7 @@ private:
     void shape(std::vector<Point> pts);
     GraphicsBatch& batchFor(const runtime::Ref<BitmapData>& tex, bool smooth, bool repeat) const;
     GraphicsVertex vertexAt(const Fill& f, double x, double y) const;
-    void changed() { ++version_; }
+    void changed() { version_ = ++changes_; }
 
     // Recorded state; batches are built as commands arrive.
     mutable std::vector<GraphicsBatch> batches_;
@@ -102,6 +102,7 @@ private:
     mutable Rectangle bounds_;
     mutable bool hasBounds_ = false;
     std::uint64_t version_ = 0;
+    static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace platform

@@ -13,13 +13,13 @@ namespace platform {
 
 namespace {
 
-struct State {
+struct TweenState {
     std::vector<TweenRef> tweens;  // creation order
     std::function<double()> clock;
 };
 
-State& state() {
-    static State s;
+TweenState& tweenState() {
+    static TweenState s;
     return s;
 }
 
@@ -45,7 +45,7 @@ std::function<void()> wrapClosure(const runtime::Dynamic& handler, std::vector<r
 }
 
 void dropInactive() {
-    auto& v = state().tweens;
+    auto& v = tweenState().tweens;
     v.erase(std::remove_if(v.begin(), v.end(), [](const TweenRef& t) { return !t->active(); }), v.end());
 }
 
@@ -144,7 +144,7 @@ TweenRef Actuate::tween(const runtime::Ref<runtime::Object>& target, double dura
         if (!names.empty()) stop(target, names, false, false);
     }
     t->begin();
-    state().tweens.push_back(t);
+    tweenState().tweens.push_back(t);
     return t;
 }
 
@@ -166,7 +166,7 @@ void Actuate::stop(const runtime::Ref<runtime::Object>& target, const std::vecto
                    bool complete, bool sendEvent) {
     if (!target) return;
     std::vector<TweenRef> finished;
-    for (const auto& t : std::vector<TweenRef>(state().tweens)) {
+    for (const auto& t : std::vector<TweenRef>(tweenState().tweens)) {
         if (!t->active_ || t->target_.get() != target.get()) continue;
         if (!t->begun_) t->begin();
         if (properties.empty()) {
@@ -216,14 +216,14 @@ void Actuate::stop(const runtime::Ref<runtime::Object>& target, const runtime::D
 
 void Actuate::unload(const runtime::Ref<runtime::Object>& target) {
     if (!target) return;
-    for (const auto& t : state().tweens)
+    for (const auto& t : tweenState().tweens)
         if (t->target_.get() == target.get()) t->active_ = false;
     dropInactive();
 }
 
 void Actuate::reset() {
-    auto old = std::move(state().tweens);
-    state().tweens.clear();
+    auto old = std::move(tweenState().tweens);
+    tweenState().tweens.clear();
     for (const auto& t : old) t->active_ = false;
 }
 
@@ -231,14 +231,14 @@ bool Actuate::isActive() { return activeCount() > 0; }
 
 int Actuate::activeCount() {
     int n = 0;
-    for (const auto& t : state().tweens) n += t->active_ ? 1 : 0;
+    for (const auto& t : tweenState().tweens) n += t->active_ ? 1 : 0;
     return n;
 }
 
 void Actuate::update() {
     const double time = now();
     // Tweens added by handlers wait for the next update.
-    const std::vector<TweenRef> running(state().tweens);
+    const std::vector<TweenRef> running(tweenState().tweens);
     std::vector<TweenRef> done;
     for (const auto& t : running) {
         if (!t->active_) continue;  // stopped by a handler earlier in this update
@@ -263,8 +263,8 @@ void Actuate::update() {
     for (const auto& t : done) t->callComplete();
 }
 
-void Actuate::setTimeSource(std::function<double()> clock) { state().clock = std::move(clock); }
+void Actuate::setTimeSource(std::function<double()> clock) { tweenState().clock = std::move(clock); }
 
-double Actuate::now() { return state().clock ? state().clock() : defaultClock(); }
+double Actuate::now() { return tweenState().clock ? tweenState().clock() : defaultClock(); }
 
 }  // namespace platform

@@ -7,12 +7,17 @@
 //    load opened (found with inotify on the first cold load);
 //  - warm: a reload with the images cached; the raw side the XML and the tile
 //    file only, as the reload decodes nothing.
-// Reports load / raw pair by pair (goal at most 2.0 each), minimum and median.
+// Reports load / raw pair by pair (goal at most 2.0 each), minimum and median;
+// and the warm load against a stand-alone loader of the same scene (its
+// files parsed, its tile grids filled, the same Box2D world built:
+// "warm_over_loader", goal at most 3 in instructions; the loader is dumped
+// by --dump-before='*standAloneLoad*').
 // Instruction counts, one pair: QUARVEL_BENCH_PAIRS=1 under callgrind with
 // --dump-before='quarvel::Engine::cleanup()' --dump-after='quarvel::Engine::loadScene(int)'
 // --dump-before='*rawParse*' gives the cold load in part 5, its raw work in
 // part 7, the warm load in part 8 and its raw work in part 10.
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 #include <pugixml.hpp>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -20,6 +25,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +36,7 @@
 #include "engine/Engine.h"
 #include "engine/models/Data.h"
 #include "engine/models/scene/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/run/RunValues.h"
 #include "platform/assets/Assets.h"
 #include "runtime/IntMap.h"
@@ -120,6 +128,162 @@ std::size_t rawParse(const RawFiles& files, bool decode) {
     return seen;
 }
 
+// The engine's Box2D world after a load, as definitions to build it again.
+class WorldCopy {
+public:
+    explicit WorldCopy(b2World& world) : gravity_(world.GetGravity()) {
+        std::map<const b2Body*, std::size_t> index;
+        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+            index[b] = bodies_.size();
+            Body body;
+            body.def.type = b->GetType();
+            body.def.position = b->GetPosition();
+            body.def.angle = b->GetAngle();
+            body.def.fixedRotation = b->IsFixedRotation();
+            body.def.bullet = b->IsBullet();
+            body.def.linearDamping = b->GetLinearDamping();
+            body.def.angularDamping = b->GetAngularDamping();
+            body.def.gravityScale = b->GetGravityScale();
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                Fixture fx;
+                fx.def.density = f->GetDensity();
+                fx.def.friction = f->GetFriction();
+                fx.def.restitution = f->GetRestitution();
+                fx.def.isSensor = f->IsSensor();
+                fx.def.filter = f->GetFilterData();
+                fx.shape = f->GetShape()->Clone(&allocator_);
+                body.fixtures.push_back(fx);
+            }
+            bodies_.push_back(std::move(body));
+        }
+        for (b2Joint* j = world.GetJointList(); j; j = j->GetNext()) {
+            Joint joint{j->GetType(), index[j->GetBodyA()], index[j->GetBodyB()], j->GetAnchorA(), j->GetAnchorB(),
+                        j->GetCollideConnected()};
+            joints_.push_back(joint);
+        }
+    }
+    std::size_t bodies() const { return bodies_.size(); }
+    std::size_t joints() const { return joints_.size(); }
+
+    // A new world with the same bodies, fixtures and joints.
+    std::unique_ptr<b2World> build() const {
+        auto world = std::make_unique<b2World>(gravity_);
+        std::vector<b2Body*> made;
+        made.reserve(bodies_.size());
+        for (const Body& body : bodies_) {
+            b2Body* b = world->CreateBody(&body.def);
+            for (const Fixture& fx : body.fixtures) {
+                b2FixtureDef def = fx.def;
+                def.shape = fx.shape;
+                b->CreateFixture(&def);
+            }
+            made.push_back(b);
+        }
+        for (const Joint& j : joints_) {
+            b2Body* a = made[j.a];
+            b2Body* b = made[j.b];
+            switch (j.type) {
+                case e_revoluteJoint: {
+                    b2RevoluteJointDef d;
+                    d.Initialize(a, b, j.anchorA);
+                    d.collideConnected = j.collide;
+                    world->CreateJoint(&d);
+                    break;
+                }
+                case e_prismaticJoint: {
+                    b2PrismaticJointDef d;
+                    d.Initialize(a, b, j.anchorA, b2Vec2(1, 0));
+                    d.collideConnected = j.collide;
+                    world->CreateJoint(&d);
+                    break;
+                }
+                case e_weldJoint: {
+                    b2WeldJointDef d;
+                    d.Initialize(a, b, j.anchorA);
+                    d.collideConnected = j.collide;
+                    world->CreateJoint(&d);
+                    break;
+                }
+                default: {
+                    b2DistanceJointDef d;
+                    d.Initialize(a, b, j.anchorA, j.anchorB);
+                    d.collideConnected = j.collide;
+                    world->CreateJoint(&d);
+                    break;
+                }
+            }
+        }
+        return world;
+    }
+
+private:
+    struct Fixture {
+        b2FixtureDef def;
+        b2Shape* shape = nullptr;  // held by allocator_
+    };
+    struct Body {
+        b2BodyDef def;
+        std::vector<Fixture> fixtures;
+    };
+    struct Joint {
+        b2JointType type;
+        std::size_t a, b;
+        b2Vec2 anchorA, anchorB;
+        bool collide;
+    };
+    mutable b2BlockAllocator allocator_;
+    b2Vec2 gravity_;
+    std::vector<Body> bodies_;
+    std::vector<Joint> joints_;
+};
+
+std::int32_t int32At(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
+                                     static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3]);
+}
+std::int16_t int16At(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]));
+}
+
+// The stand-alone loader, the warm load's yardstick: what any loader of the
+// scene must do. It frees the old scene, reads and parses the scene XML,
+// reads the tile file and fills each layer's grid of cells (tile and
+// autotile) from its runs, and builds the same Box2D world.
+struct StandAloneScene {
+    std::unique_ptr<pugi::xml_document> doc;
+    std::vector<std::vector<std::int32_t>> grids;
+    std::unique_ptr<b2World> world;
+};
+
+std::size_t standAloneLoad(const RawFiles& files, const WorldCopy& copy, StandAloneScene& scene) {
+    scene = StandAloneScene();
+    std::vector<std::uint8_t> text = fileBytes(files.xml);
+    scene.doc = std::make_unique<pugi::xml_document>();
+    if (!scene.doc->load_buffer(text.data(), text.size())) return 0;
+    const pugi::xml_node root = scene.doc->document_element();
+    const int depth = root.attribute("depth").as_int();
+    const int tileW = std::max(1, root.attribute("tilew").as_int()), tileH = std::max(1, root.attribute("tileh").as_int());
+    const int cols = root.attribute("width").as_int() / tileW, rows = root.attribute("height").as_int() / tileH;
+    const std::vector<std::uint8_t> tiles = fileBytes(files.tiles);
+    std::size_t at = static_cast<std::size_t>(std::max(depth, 0)) * 4;
+    for (int i = 0; i < depth && static_cast<std::size_t>(i) * 4 + 4 <= tiles.size(); ++i) {
+        const std::size_t length = static_cast<std::size_t>(int32At(tiles, static_cast<std::size_t>(i) * 4));
+        if (length < 8 || at + length > tiles.size()) break;
+        std::vector<std::int32_t>& grid = scene.grids.emplace_back(static_cast<std::size_t>(cols) * rows * 2, -1);
+        std::size_t cell = 0;
+        for (std::size_t r = at + 8; r + 8 <= at + length && cell < grid.size(); r += 8) {
+            const std::int32_t tile = int16At(tiles, r + 2) << 16 | (int16At(tiles, r + 4) & 0xFFFF);
+            for (int k = int16At(tiles, r + 6); k > 0 && cell < grid.size(); --k, cell += 2) {
+                grid[cell] = tile;
+                grid[cell + 1] = int16At(tiles, r);
+            }
+        }
+        at += length;
+    }
+    scene.world = copy.build();
+    return scene.grids.size() + static_cast<std::size_t>(scene.world->GetBodyCount());
+}
+
 void BM_SceneLoad(benchmark::State& state) {
     for (auto _ : state) {
         testsupport::GameBoot game;
@@ -136,7 +300,11 @@ void BM_SceneLoad(benchmark::State& state) {
         forgetImages(e);
         files.images = imagesOpenedBy(root / "assets" / "graphics" / quarvel::RunValues::IMG_BASE, [&] { reload(e); });
 
-        std::vector<double> cold, coldRaw, warm, warmRaw;
+        const WorldCopy worldCopy(e.physicsWorld()->world());
+        StandAloneScene standAlone;
+        standAloneLoad(files, worldCopy, standAlone);
+
+        std::vector<double> cold, coldRaw, warm, warmRaw, warmLoader;
         benchpairs::alternate(
             benchpairs::kPairs,
             [&] {
@@ -148,6 +316,13 @@ void BM_SceneLoad(benchmark::State& state) {
             benchpairs::kPairs, [&] { warm.push_back(secondsOf([&] { reload(e); })); },
             [&] { warmRaw.push_back(secondsOf([&] { benchmark::DoNotOptimize(rawParse(files, false)); })); });
 
+        benchpairs::alternate(
+            benchpairs::kPairs, [&] { warm.push_back(secondsOf([&] { reload(e); })); },
+            [&] {
+                warmLoader.push_back(
+                    secondsOf([&] { benchmark::DoNotOptimize(standAloneLoad(files, worldCopy, standAlone)); }));
+            });
+
         state.SetIterationTime(benchpairs::spreadOf(cold).median);
         benchpairs::report(state, "cold_ms", cold, 1e3);
         benchpairs::report(state, "cold_raw_ms", coldRaw, 1e3);
@@ -155,6 +330,12 @@ void BM_SceneLoad(benchmark::State& state) {
         benchpairs::report(state, "warm_ms", warm, 1e3);
         benchpairs::report(state, "warm_raw_ms", warmRaw, 1e3);
         benchpairs::report(state, "warm_ratio", benchpairs::ratios(warm, warmRaw));
+        // The warm pairs with the loader come after those with the raw parse.
+        const std::vector<double> warmAgain(warm.begin() + static_cast<std::ptrdiff_t>(warmRaw.size()), warm.end());
+        benchpairs::report(state, "warm_loader_ms", warmLoader, 1e3);
+        benchpairs::report(state, "warm_over_loader", benchpairs::ratios(warmAgain, warmLoader));
+        state.counters["bodies"] = static_cast<double>(worldCopy.bodies());
+        state.counters["joints"] = static_cast<double>(worldCopy.joints());
         state.counters["images"] = static_cast<double>(files.images.size());
     }
 }
