@@ -91,7 +91,7 @@ void setValue(Snippet& sn, Value v) {
 // The snippets of one placement of an object: its type's, changed as the
 // object line says.
 bool objectSnippets(const DataSet& set, const ActorTypeDef& type, const LevelObject& object,
-                    std::vector<Snippet>& out, std::string& why) {
+                    std::vector<Snippet>& out, ScenePlan& scene, std::string& why) {
     out = type.snippets;
     if (type.eventScript) out.push_back({std::to_string(actorEventBehavior(type.id)), true, {}});
     for (const LevelObject::Setting& st : object.settings) {
@@ -107,6 +107,28 @@ bool objectSnippets(const DataSet& set, const ActorTypeDef& type, const LevelObj
         }
         auto sn = std::find_if(out.begin(), out.end(), [&](const Snippet& x) { return x.id == std::to_string(b->id); });
         if (sn == out.end()) sn = out.insert(out.end(), snippetWithDefaults(*b));
+        if (def->type == "region") {
+            // a box of cells, made in the scene for this placement
+            std::vector<std::string> cells = split(st.value, ',');
+            int box[4] = {0, 0, 0, 0};
+            bool ok = cells.size() == 4;
+            for (std::size_t i = 0; ok && i < 4; ++i) ok = wholeNumber(trimmed(cells[i]), box[i]);
+            if (!ok || box[2] == 0 || box[3] == 0) {
+                why = st.behavior + "." + st.attribute + ": a region is \"<col>,<row>,<cols>,<rows>\", not \"" + st.value + "\"";
+                return false;
+            }
+            RegionPlan r;
+            r.type = "box";
+            r.id = static_cast<int>(scene.regions.size());
+            r.name = "Region " + std::to_string(r.id);
+            r.x = box[0] * scene.tileWidth;
+            r.y = box[1] * scene.tileHeight;
+            r.w = box[2] * scene.tileWidth;
+            r.h = box[3] * scene.tileHeight;
+            scene.regions.push_back(r);
+            setValue(*sn, {std::to_string(def->id), std::to_string(r.id)});
+            continue;
+        }
         setValue(*sn, attributeValue(*def, st.value));
     }
     return true;
@@ -161,6 +183,9 @@ const std::map<char, LegendEntry>& levelLegend() {
         {'G', {K::Actor, 0, 0, object_types::GATE, "gate receiver (\"Reciever\", two cells high)"}},
         {'R', {K::Actor, 0, 0, object_types::LAMP, "signal lamp receiver (\"Reciever\": testOn, testOff)"}},
         {'=', {K::Actor, 0, 0, object_types::BREAKING, "breaking platform (\"BreakingPlatform\")"}},
+        {'H', {K::Actor, 0, 0, hub_types::LEVEL_DOOR, "level door of the hub (\"LevelDoor\", two cells high and wide)"}},
+        {'W', {K::Actor, 0, 0, hub_types::BLOCKER, "blocker of the hub (\"BlockItem\", two cells high)"}},
+        {'M', {K::Actor, 0, 0, hub_types::BOARD, "statistics board (\"statisticBehavior\")"}},
     };
     return table;
 }
@@ -207,9 +232,13 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
             if (found < 0) return fail("gravity is down, up, left or right, not " + value);
             level.header.gravity = found;
         } else if (key == "music") {
-            if (value != "normal" && value != "hardcore" && value != "menu" && value != "comix" && value != "none")
-                return fail("music is normal, hardcore, menu, comix or none, not " + value);
+            if (value != "normal" && value != "hardcore" && value != "main" && value != "menu" && value != "comix" &&
+                value != "none")
+                return fail("music is normal, hardcore, main, menu, comix or none, not " + value);
             level.header.music = value;
+        } else if (key == "kind") {
+            if (value != "level" && value != "hub") return fail("kind is level or hub, not " + value);
+            level.header.hub = value == "hub";
         } else if (key == "attribute") {
             const auto dot = value.find('.'), eq = value.find('=');
             if (dot == std::string::npos || eq == std::string::npos || dot > eq)
@@ -308,7 +337,7 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
                              (r + 1) * s.tileHeight - first.frameHeight, tiles.id};
             if (object) {
                 std::string why;
-                if (!objectSnippets(set, *type, *object, a.snippets, why)) {
+                if (!objectSnippets(set, *type, *object, a.snippets, s, why)) {
                     error = level.source + " line " + std::to_string(object->line) + ": " + why;
                     return {};
                 }
@@ -364,8 +393,9 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
     s.tileLayers = {tiles};
 
     // Every level carries its referee and its gravity, the start direction
-    // from the header.
-    for (int id : {GRAVITY_CONTROL, LEVEL}) s.snippets.push_back(snippetWithDefaults(set, id));
+    // from the header; the hub its own scene behaviour instead of the referee.
+    for (int id : {level.header.hub ? MAIN_LEVEL : GRAVITY_CONTROL, level.header.hub ? GRAVITY_CONTROL : LEVEL})
+        s.snippets.push_back(snippetWithDefaults(set, id));
     if (!setSceneAttribute(set, s.snippets, "GravityControl", "gravityDirection", std::to_string(level.header.gravity),
                            error)) {
         error = where + ": " + error;
