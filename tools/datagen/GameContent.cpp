@@ -829,6 +829,8 @@ std::vector<ActorTypeDef> hubActorTypes() {
     blocker.snippets = {hubSnippet(BLOCK_ITEM)};
     ActorTypeDef board{ty::BOARD, "Statistics Board", 0, ty::BOARD + 1, 11, "0", true};
     board.snippets = {hubSnippet(STATISTIC_BOARD)};
+    // no event scripts of their own
+    for (ActorTypeDef* t : {&door, &blocker, &board}) t->eventScript = false;
     return {door, blocker, board};
 }
 
@@ -840,7 +842,11 @@ void addHub(DataSet& s, const std::map<int, Level>& levels) {
     append(s.actorTypes, hubActorTypes());
     std::sort(s.actorTypes.begin(), s.actorTypes.end(), [](const ActorTypeDef& a, const ActorTypeDef& b) { return a.id < b.id; });
     for (ActorTypeDef& t : s.actorTypes)
-        if (t.id == hub_types::LABEL) t.snippets = {hubSnippet(LABEL_BEHAVIOR)};
+        if (t.id == hub_types::LABEL) {
+            // simple physics: an actor without physics runs no behaviours
+            t.physicsMode = 1;
+            t.snippets = {hubSnippet(LABEL_BEHAVIOR)};
+        }
     std::vector<int>& members = s.atlases.front().members;
     for (const SpriteDef& x : hubSprites()) members.push_back(x.id);
     for (const ActorTypeDef& x : hubActorTypes()) members.push_back(x.id);

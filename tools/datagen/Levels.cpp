@@ -121,10 +121,11 @@ bool objectSnippets(const DataSet& set, const ActorTypeDef& type, const LevelObj
             r.type = "box";
             r.id = static_cast<int>(scene.regions.size());
             r.name = "Region " + std::to_string(r.id);
-            r.x = box[0] * scene.tileWidth;
-            r.y = box[1] * scene.tileHeight;
             r.w = box[2] * scene.tileWidth;
             r.h = box[3] * scene.tileHeight;
+            // a region of a physics scene is placed by its centre
+            r.x = box[0] * scene.tileWidth + r.w / 2;
+            r.y = box[1] * scene.tileHeight + r.h / 2;
             scene.regions.push_back(r);
             setValue(*sn, {std::to_string(def->id), std::to_string(r.id)});
             continue;
