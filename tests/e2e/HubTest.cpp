@@ -9,6 +9,8 @@
 #include "engine/models/actor/Actor.h"
 #include "engine/models/scene/Region.h"
 #include "game/flow/LevelFactory.h"
+#include "platform/storage/StorageRecord.h"
+#include "tests/support/TempDir.h"
 #include "runtime/Number.h"
 #include "tests/e2e/LevelPlayFixture.h"
 
@@ -30,6 +32,18 @@ class Hub : public LevelPlay {
 protected:
     Hub() : LevelPlay(kHub) {}
 
+    // Every test starts with no progress: its own storage folder.
+    void SetUp() override {
+        platform::LocalStorage::forgetOpenRecords();
+        platform::LocalStorage::setFolder(store_.path());
+        LevelPlay::SetUp();
+    }
+    void TearDown() override {
+        LevelPlay::TearDown();
+        platform::LocalStorage::forgetOpenRecords();
+        platform::LocalStorage::setFolder({});
+    }
+
     // The doors in map order (the level table's).
     std::vector<Ref<Actor>> doors() { return actorsOfType(kDoorType); }
     Dynamic door(std::size_t i, const char* field) { return doors().at(i)->getValue("LevelDoor", field); }
@@ -45,6 +59,9 @@ protected:
         return n;
     }
     std::int32_t liveOfType(std::int32_t type) { return static_cast<std::int32_t>(actorsOfType(type).size()); }
+
+private:
+    testsupport::TempDir store_;
 };
 
 TEST_F(Hub, WithNoProgressOnlyDoorZeroIsOpenAndDoorsWithoutAScene) {
