@@ -851,6 +851,17 @@ void addHub(DataSet& s, const std::map<int, Level>& levels) {
     for (const SpriteDef& x : hubSprites()) members.push_back(x.id);
     for (const ActorTypeDef& x : hubActorTypes()) members.push_back(x.id);
     std::sort(members.begin(), members.end());
+    // Their pictures borrow the exit's (a locked door is a closed exit) and the
+    // level objects' door.
+    s.spriteArt = [art = s.spriteArt](const SpriteDef& sp, const AnimationDef& a, int f) {
+        const int w = a.frameWidth, h = a.frameHeight;
+        if (sp.id == hub_types::LEVEL_DOOR + 1)
+            return gameSpriteFrame(27, a.name == "locked" ? "closing" : a.name, a.name == "locked" ? 3 : f,
+                                   a.name == "locked" ? 4 : a.frames, w, h);
+        if (sp.id == hub_types::BLOCKER + 1) return objectSpriteFrame(object_sprites::DOOR, "closed", 0, 1, w, h);
+        if (sp.id == hub_types::BOARD + 1) return gameSpriteFrame(27, "opened", 0, 2, w, h);
+        return art(sp, a, f);
+    };
     std::erase_if(s.scenes, [&](const SceneEntry& e) {
         return !levels.count(e.id) && std::find(std::begin(LEVEL_NAMES), std::end(LEVEL_NAMES), e.name) != std::end(LEVEL_NAMES);
     });
