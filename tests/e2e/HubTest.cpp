@@ -13,6 +13,7 @@
 #include "tests/support/TempDir.h"
 #include "runtime/Number.h"
 #include "tests/e2e/LevelPlayFixture.h"
+#include "tests/e2e/TestLevel.h"
 
 namespace e2e {
 
@@ -222,6 +223,51 @@ TEST_F(Hub, EscapeGoesToTheTitle) {
     runSteps(100);
     tap(SDLK_ESCAPE, 150);
     EXPECT_EQ(sceneID(), 62);
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+namespace {
+
+// A closed blocker with a hint region over the player's start and no font.
+const char* const kFontlessBlockerRoom = R"(scene: 34
+gravity: down
+music: none
+object: 1 = W; BlockItem.unlockLevel = 7; BlockItem.useRegion = true; BlockItem.region = 1,1,4,3
+map:
+SSSSSSS
+S.....S
+S.P..1S
+S#####S
+SSSSSSS
+)";
+
+}  // namespace
+
+class FontlessBlockerRoom : public LevelPlay {
+protected:
+    FontlessBlockerRoom() : LevelPlay(room().scene(), room().folder()) {}
+    static const TestLevel& room() {
+        static const TestLevel level(kFontlessBlockerRoom);
+        return level;
+    }
+};
+
+TEST_F(FontlessBlockerRoom, AHintWithNoFontIsMeasuredInTheDefaultFont) {
+    ASSERT_EQ(room().error(), "");
+    runSteps(30);
+    std::vector<Ref<Actor>> blockers = actorsOfType(kBlockerType);
+    ASSERT_EQ(blockers.size(), 1u);
+    const Ref<Actor> b = blockers[0];
+    ASSERT_EQ(b->getValue("BlockItem", "_playerHere"), Dynamic(true));
+    EXPECT_EQ(b->getValue("BlockItem", "_regionLabel"), Dynamic("pass #7 level to open"));
+    // Centred by the default font's width: left of the blocker's middle, not the -8 it starts with.
+    const double x = b->getValue("BlockItem", "_X").toFloat();
+    EXPECT_LT(x, b->getWidth() / 2 - 20);
+    EXPECT_NE(x, -8);
+    runSteps(5);  // and drawn
 }
 
 }  // namespace e2e
