@@ -5,6 +5,10 @@
 #include "game/flow/LevelFactory.h"
 #include "game/flow/LevelParams.h"
 #include "game/flow/OnStartGame.h"
+#include "game/hub/BlockItem.h"
+#include "game/hub/LevelDoor.h"
+#include "game/hub/MainLevel.h"
+#include "game/hub/StatisticBoard.h"
 #include "game/level/BreakingPlatform.h"
 #include "game/level/ButtonEvent.h"
 #include "game/level/DoorEvent.h"
@@ -27,6 +31,7 @@
 #include "game/player/PlayerCollide.h"
 #include "game/player/Walking.h"
 #include "game/presentation/CameraFollow.h"
+#include "game/presentation/LabelBehavior.h"
 #include "game/presentation/Arrow.h"
 #include "game/presentation/Plate.h"
 #include "game/presentation/ShowHint.h"
@@ -109,6 +114,12 @@ constexpr GameClass kGameClasses[] = {
     {&define<Trigger>},
     {&define<Reciever>, &Reciever::initRecievers},
     {&define<BreakingPlatform>},
+    // the hub: its doors, blockers and boards, and the flying labels
+    {&define<Design_61_61_MainLevel>},
+    {&define<Design_49_49_LevelDoor>},
+    {&define<Design_59_59_BlockItem>},
+    {&define<Design_97_97_statisticBehavior>},
+    {&define<Design_174_174_LabelBehavior>},
 };
 
 }  // namespace

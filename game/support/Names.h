@@ -21,6 +21,15 @@ inline constexpr const char* kTitleScript = "TitleScript";
 inline constexpr const char* kButtonEvent = "buttonEvent";
 inline constexpr const char* kDoorEvent = "doorEvent";
 inline constexpr const char* kBreakingPlatform = "BreakingPlatform";
+inline constexpr const char* kMainLevel = "MainLevel";
+inline constexpr const char* kLevelDoor = "LevelDoor";
+
+// The control that opens level doors and boards.
+inline constexpr const char* kDoorEnterKey = "DoorEnterKey";
+
+// "MainLevel"
+inline constexpr const char* kCalculateScore = "_customBlock_CalculateScore";
+inline constexpr const char* kShowFlyLabel = "_customBlock_showFlyLabel";
 
 // "GravityControl"
 inline constexpr const char* kGetGravityDirection = "_customBlock_getGravityDirection";

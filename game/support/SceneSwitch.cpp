@@ -8,15 +8,17 @@
 
 namespace scripts {
 
+runtime::Ref<quarvel::Scene> sceneNamed(const std::string& name) {
+    quarvel::GameModel* model = quarvel::GameModel::instance.get();
+    if (!model || name.empty()) return nullptr;
+    for (const auto& [id, scene] : model->scenes)
+        if (scene && scene->name == name) return scene;
+    return nullptr;
+}
+
 bool enterSceneNamed(const std::string& name, const runtime::Ref<quarvel::Transition>& leave,
                      const runtime::Ref<quarvel::Transition>& enter, const char* who) {
-    quarvel::GameModel* model = quarvel::GameModel::instance.get();
-    runtime::Ref<quarvel::Scene> scene;
-    if (model && !name.empty()) {
-        scene = model->scene(quarvel::Script::getIDForScene(name));
-        // getIDForScene answers 0 for an unknown name, and 0 may be a scene.
-        if (scene && scene->name != name) scene = nullptr;
-    }
+    runtime::Ref<quarvel::Scene> scene = sceneNamed(name);
     if (!scene) {
         QTRACE(std::string(who) + ": no scene named \"" + name + "\"; staying");
         return false;

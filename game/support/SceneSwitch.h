@@ -9,10 +9,14 @@
 #include "runtime/Dynamic.h"
 
 namespace quarvel {
+class Scene;
 class Transition;
 }
 
 namespace scripts {
+
+// The scene of the game model's table named `name`, or null (nothing traced).
+runtime::Ref<quarvel::Scene> sceneNamed(const std::string& name);
 
 // Switches to the scene named `name` with `leave` and `enter`; false (after
 // the trace "<who>: no scene named "<name>"; staying") when no scene has that

@@ -25,7 +25,7 @@ namespace e2e {
 
 class LevelPlay : public GameFixture {
 protected:
-    static constexpr std::int32_t kLevel = 29, kNextLevel = 30, kPlayerType = 2;
+    static constexpr std::int32_t kLevel = 29, kNextLevel = 28, kPlayerType = 2;
     static constexpr const char* kLevelName = "first tutorial";
     // A key held this many 10 ms steps spans at least one frame (65 a second).
     static constexpr std::int64_t kTapSteps = 3;

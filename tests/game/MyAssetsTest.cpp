@@ -197,7 +197,9 @@ TEST_F(MyAssetsObject, SceneTableIsTheGameDatasSceneTable) {
         EXPECT_EQ(map->get(scene.attribute("id").as_int()), Dynamic(scene.attribute("name").value()))
             << "scene " << scene.attribute("id").value();
     }
-    EXPECT_EQ(inData, count);
+    // Levels without a map have no scene in the data; the table keeps them.
+    EXPECT_LE(inData, count);
+    EXPECT_GT(inData, 0);
 }
 
 

@@ -746,6 +746,132 @@ void addTitleMenu(DataSet& s) {
 
 }  // namespace title_tables
 
+// --- the hub: level doors, blockers, statistics boards and the fly label ---
+namespace hub_tables {
+
+using game_tables::append;
+using game_tables::gameBox;
+using game_tables::still;
+using game_tables::strip;
+
+// The game's level table by id (game/flow/LevelFactory.cpp): a level without
+// a map has no scene in the data, and its door stays locked.
+constexpr const char* LEVEL_NAMES[] = {
+    "first tutorial", "second tutorial", "easy", "just level", "just go", "third tutorial", "upside down",
+    "flappy bird", "first run", "platforms", "down to depth", "labyrinth", "hard level", "fly away", "open air",
+    "tetris", "i like to fly", "follow the arrows", "run baby run", "blood much blood", "christmas tree",
+    "the hardest", "fire river", "islands", "crocodiles jaws", "hedgehogs", "fast and furious", "danger place",
+    "another run", "deep hole", "pan", "easy hardcore", "just level hardcore", "just go hardcore",
+    "upside down hardcore", "first run hardcore", "platforms hardcore", "down to depth hardcore",
+    "hard level hardcore", "fly away hardcore", "open air hardcore", "i like to fly hardcore",
+    "run baby run hardcore", "blood much blood hardcore", "christmas tree hardcore", "fire river hardcore",
+    "islands hardcore", "crocodiles jaws hardcore", "hedgehogs hardcore", "fast and furious hardcore"};
+
+AttributeDef attribute(const char* type, int id, const char* field, const char* display, const char* value) {
+    return {type, id, field, display, false, true, value};
+}
+AttributeDef noDefault(const char* type, int id, const char* field, const char* display) {
+    return {type, id, field, display, false, false, ""};
+}
+
+std::vector<BehaviorDef> hubBehaviors() {
+    return {
+        {MAIN_LEVEL, "MainLevel", "scripts.Design_61_61_MainLevel", "scene", false,
+         {attribute("number", 0, "_stars", "stars", "0"), attribute("number", 1, "_waitTime", "waitTime", "0"),
+          attribute("text", 2, "_LevelName", "LevelName", ""),
+          attribute("text", 3, "_parentSceneName", "parentSceneName", "")}},
+        {LEVEL_DOOR, "LevelDoor", "scripts.Design_49_49_LevelDoor", "actor", false,
+         {attribute("number", 0, "_LevelNumber", "LevelNumber", "0"),
+          attribute("number", 1, "_unlockLevel", "unlockLevel", "0"),
+          attribute("text", 2, "_unlockLevels", "unlockLevels", ""),
+          attribute("number", 3, "_unlockStars", "unlockStars", "0")}},
+        {BLOCK_ITEM, "BlockItem", "scripts.Design_59_59_BlockItem", "actor", false,
+         {attribute("text", 0, "_IdleAnimation", "IdleAnimation", "idle"),
+          attribute("number", 1, "_unlockLevel", "unlockLevel", "0"),
+          attribute("text", 2, "_unlockLevels", "unlockLevels", ""),
+          attribute("number", 3, "_unlockStars", "unlockStars", "0"),
+          attribute("boolean", 4, "_useRegion", "useRegion", "false"),
+          attribute("text", 5, "_regionLabel", "regionLabel", ""), noDefault("region", 6, "_region", "region"),
+          attribute("number", 7, "_X", "X", "-8"), attribute("number", 8, "_Y", "Y", "-32"),
+          noDefault("font", 9, "_font", "font")}},
+        {STATISTIC_BOARD, "statisticBehavior", "scripts.Design_97_97_statisticBehavior", "actor", false,
+         {attribute("text", 0, "_TableName", "TableName", "Scores"),
+          attribute("boolean", 1, "_isTimeRecord", "isTimeRecord", "false")}},
+        {LABEL_BEHAVIOR, "LabelBehavior", "scripts.Design_174_174_LabelBehavior", "actor", false,
+         {noDefault("font", 0, "_font", "font"), attribute("text", 1, "_text", "text", ""),
+          attribute("number", 2, "_time", "time", "2"), attribute("number", 3, "_type", "type", "0")}},
+    };
+}
+
+std::vector<SpriteDef> hubSprites() {
+    namespace ty = hub_types;
+    // The player stands in a door at (16, 32): its sensor is the doorway.
+    const ShapeDef doorway{"poly", 0, -1000, true, gameBox(16, 16, 48, 64)};
+    const ShapeDef wall{"poly", 0, -1000, false, gameBox(0, 0, 32, 64)};
+    const ShapeDef board{"poly", 0, -1000, true, gameBox(0, 0, 32, 64)};
+    return {
+        {ty::LEVEL_DOOR + 1, "Level Door", 0, 0,
+         {still(0, "locked", 64, 64, {doorway}), strip(1, "opened", 64, 64, 2, 300, true, {doorway}),
+          strip(2, "closing", 64, 64, 4, 100, false, {doorway})}},
+        {ty::BLOCKER + 1, "Blocker", 0, 0, {still(0, "idle", 32, 64, {wall}), still(1, "empty", 32, 64)}},
+        {ty::BOARD + 1, "Statistics Board", 0, 0, {still(0, "idle", 32, 64, {board})}},
+    };
+}
+
+Snippet hubSnippet(int behaviorID) {
+    for (const BehaviorDef& b : hubBehaviors())
+        if (b.id == behaviorID) return snippetWithDefaults(b);
+    return {num(behaviorID), true, {}};
+}
+
+std::vector<ActorTypeDef> hubActorTypes() {
+    namespace ty = hub_types;
+    ActorTypeDef door{ty::LEVEL_DOOR, "Level Door", 0, ty::LEVEL_DOOR + 1, 11, "0", true};
+    door.snippets = {hubSnippet(LEVEL_DOOR)};
+    ActorTypeDef blocker{ty::BLOCKER, "Blocker", 0, ty::BLOCKER + 1, 8, "0", true};
+    blocker.snippets = {hubSnippet(BLOCK_ITEM)};
+    ActorTypeDef board{ty::BOARD, "Statistics Board", 0, ty::BOARD + 1, 11, "0", true};
+    board.snippets = {hubSnippet(STATISTIC_BOARD)};
+    // no event scripts of their own
+    for (ActorTypeDef* t : {&door, &blocker, &board}) t->eventScript = false;
+    return {door, blocker, board};
+}
+
+// Adds the hub's tables to the set: its behaviours and types, "LabelBehavior"
+// on the fly label, and drops the level table's scenes that have no map.
+void addHub(DataSet& s, const std::map<int, Level>& levels) {
+    append(s.behaviors, hubBehaviors());
+    append(s.sprites, hubSprites());
+    append(s.actorTypes, hubActorTypes());
+    std::sort(s.actorTypes.begin(), s.actorTypes.end(), [](const ActorTypeDef& a, const ActorTypeDef& b) { return a.id < b.id; });
+    for (ActorTypeDef& t : s.actorTypes)
+        if (t.id == hub_types::LABEL) {
+            // simple physics: an actor without physics runs no behaviours
+            t.physicsMode = 1;
+            t.snippets = {hubSnippet(LABEL_BEHAVIOR)};
+        }
+    std::vector<int>& members = s.atlases.front().members;
+    for (const SpriteDef& x : hubSprites()) members.push_back(x.id);
+    for (const ActorTypeDef& x : hubActorTypes()) members.push_back(x.id);
+    std::sort(members.begin(), members.end());
+    // Their pictures borrow the exit's (a locked door is a closed exit) and the
+    // level objects' door.
+    s.spriteArt = [art = s.spriteArt](const SpriteDef& sp, const AnimationDef& a, int f) {
+        const int w = a.frameWidth, h = a.frameHeight;
+        if (sp.id == hub_types::LEVEL_DOOR + 1)
+            return gameSpriteFrame(27, a.name == "locked" ? "closing" : a.name, a.name == "locked" ? 3 : f,
+                                   a.name == "locked" ? 4 : a.frames, w, h);
+        if (sp.id == hub_types::BLOCKER + 1) return objectSpriteFrame(object_sprites::DOOR, "closed", 0, 1, w, h);
+        if (sp.id == hub_types::BOARD + 1) return gameSpriteFrame(27, "opened", 0, 2, w, h);
+        return art(sp, a, f);
+    };
+    std::erase_if(s.scenes, [&](const SceneEntry& e) {
+        return !levels.count(e.id) && std::find(std::begin(LEVEL_NAMES), std::end(LEVEL_NAMES), e.name) != std::end(LEVEL_NAMES);
+    });
+}
+
+}  // namespace hub_tables
+
 const DataSet& gameSet() {
     using namespace game_tables;
     static const DataSet set = [] {
@@ -814,6 +940,7 @@ const DataSet& gameSet() {
             else if (levels.count(l.header.scene)) s.errors.push_back(file + ": a second level for scene " + std::to_string(l.header.scene));
             else levels[l.header.scene] = std::move(l);
         }
+        hub_tables::addHub(s, levels);
         auto shared = std::make_shared<std::map<int, Level>>(std::move(levels));
         s.scene = [shared](const SceneEntry& e) {
             auto it = shared->find(e.id);

@@ -108,7 +108,7 @@ void setValue(Snippet& sn, Value v) {
 // The snippets of one placement of an object: its type's, changed as the
 // object line says.
 bool objectSnippets(const DataSet& set, const Level& level, const ActorTypeDef& type, const LevelObject& object,
-                    std::vector<Snippet>& out, std::string& why) {
+                    std::vector<Snippet>& out, ScenePlan& scene, std::string& why) {
     out = type.snippets;
     if (type.eventScript) out.push_back({std::to_string(actorEventBehavior(type.id)), true, {}});
     for (const LevelObject::Setting& st : object.settings) {
@@ -122,19 +122,40 @@ bool objectSnippets(const DataSet& set, const Level& level, const ActorTypeDef& 
             why = st.behavior + " has no attribute " + st.attribute;
             return false;
         }
-        std::string value = st.value;
-        if (def->type == "region") {
-            const auto r = std::find_if(level.header.regions.begin(), level.header.regions.end(),
-                                        [&](const LevelRegion& x) { return x.name == st.value; });
-            if (r == level.header.regions.end()) {
-                why = "no region named " + st.value;
-                return false;
-            }
-            value = std::to_string(r - level.header.regions.begin());
-        }
         auto sn = std::find_if(out.begin(), out.end(), [&](const Snippet& x) { return x.id == std::to_string(b->id); });
         if (sn == out.end()) sn = out.insert(out.end(), snippetWithDefaults(*b));
-        setValue(*sn, attributeValue(*def, value));
+        if (def->type == "region") {
+            // A region of the header by its name (the header's regions are
+            // the scene's first, in order), or a box of cells made in the
+            // scene for this placement.
+            const auto named = std::find_if(level.header.regions.begin(), level.header.regions.end(),
+                                            [&](const LevelRegion& x) { return x.name == st.value; });
+            if (named != level.header.regions.end()) {
+                setValue(*sn, {std::to_string(def->id), std::to_string(named - level.header.regions.begin())});
+                continue;
+            }
+            std::vector<std::string> cells = split(st.value, ',');
+            int box[4] = {0, 0, 0, 0};
+            bool ok = cells.size() == 4;
+            for (std::size_t i = 0; ok && i < 4; ++i) ok = wholeNumber(trimmed(cells[i]), box[i]);
+            if (!ok || box[2] == 0 || box[3] == 0) {
+                why = "no region named " + st.value + " (nor a box \"<col>,<row>,<cols>,<rows>\")";
+                return false;
+            }
+            RegionPlan r;
+            r.type = "box";
+            r.id = static_cast<int>(scene.regions.size());
+            r.name = "Region " + std::to_string(r.id);
+            r.w = box[2] * scene.tileWidth;
+            r.h = box[3] * scene.tileHeight;
+            // a region of a physics scene is placed by its centre
+            r.x = box[0] * scene.tileWidth + r.w / 2;
+            r.y = box[1] * scene.tileHeight + r.h / 2;
+            scene.regions.push_back(r);
+            setValue(*sn, {std::to_string(def->id), std::to_string(r.id)});
+            continue;
+        }
+        setValue(*sn, attributeValue(*def, st.value));
     }
     return true;
 }
@@ -211,6 +232,9 @@ const std::map<char, LegendEntry>& levelLegend() {
         {'G', {K::Actor, 0, 0, object_types::GATE, "gate receiver (\"Reciever\", two cells high)"}},
         {'R', {K::Actor, 0, 0, object_types::LAMP, "signal lamp receiver (\"Reciever\": testOn, testOff)"}},
         {'=', {K::Actor, 0, 0, object_types::BREAKING, "breaking platform (\"BreakingPlatform\")"}},
+        {'@', {K::Actor, 0, 0, hub_types::LEVEL_DOOR, "level door of the hub (\"LevelDoor\", two cells high and wide)"}},
+        {'W', {K::Actor, 0, 0, hub_types::BLOCKER, "blocker of the hub (\"BlockItem\", two cells high)"}},
+        {'?', {K::Actor, 0, 0, hub_types::BOARD, "statistics board (\"statisticBehavior\")"}},
     };
     return table;
 }
@@ -260,9 +284,13 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
             if (found < 0) return fail("gravity is down, up, left or right, not " + value);
             level.header.gravity = found;
         } else if (key == "music") {
-            if (value != "normal" && value != "hardcore" && value != "menu" && value != "comix" && value != "none")
-                return fail("music is normal, hardcore, menu, comix or none, not " + value);
+            if (value != "normal" && value != "hardcore" && value != "main" && value != "menu" && value != "comix" &&
+                value != "none")
+                return fail("music is normal, hardcore, main, menu, comix or none, not " + value);
             level.header.music = value;
+        } else if (key == "kind") {
+            if (value != "level" && value != "hub") return fail("kind is level or hub, not " + value);
+            level.header.hub = value == "hub";
         } else if (key == "attribute") {
             const auto dot = value.find('.'), eq = value.find('=');
             if (dot == std::string::npos || eq == std::string::npos || dot > eq)
@@ -387,7 +415,7 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
                              (r + 1) * s.tileHeight - first.frameHeight, tiles.id};
             if (object) {
                 std::string why;
-                if (!objectSnippets(set, level, *type, *object, a.snippets, why)) {
+                if (!objectSnippets(set, level, *type, *object, a.snippets, s, why)) {
                     error = level.source + " line " + std::to_string(object->line) + ": " + why;
                     return {};
                 }
@@ -443,8 +471,9 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
     s.tileLayers = {tiles};
 
     // Every level carries its referee and its gravity, the start direction
-    // from the header.
-    for (int id : {GRAVITY_CONTROL, LEVEL}) s.snippets.push_back(snippetWithDefaults(set, id));
+    // from the header; the hub its own scene behaviour instead of the referee.
+    for (int id : {level.header.hub ? MAIN_LEVEL : GRAVITY_CONTROL, level.header.hub ? GRAVITY_CONTROL : LEVEL})
+        s.snippets.push_back(snippetWithDefaults(set, id));
     if (!setSceneAttribute(set, s.snippets, "GravityControl", "gravityDirection", std::to_string(level.header.gravity),
                            error)) {
         error = where + ": " + error;

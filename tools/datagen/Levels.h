@@ -5,7 +5,9 @@
 //   # comment (header only)
 //   scene: 33                  the scene id of the game's scene table
 //   gravity: down              start gravity: down, up, left or right
-//   music: normal              normal, hardcore, menu, comix or none
+//   kind: hub                  level (the default) or hub: a hub's scene carries
+//                              "MainLevel" and "GravityControl", no "Level"
+//   music: normal              normal, hardcore, main, menu, comix or none
 //   attribute: Name.attr = v   a scene behaviour's attribute (repeatable)
 //   object: 1 = k; buttonEvent.buttonId = 1
 //   object: 2 = -; Platform.CoordinatesTiles = 2,0 | 0,-3; Platform.Loop = false
@@ -25,6 +27,8 @@
 // items split at '|' ("" is the empty list). The placement carries its own
 // values: the type's behaviours with these changes (and its event script).
 // The character must be new (not '.', not in the legend, not defined twice).
+// A region attribute's value is a box of cells, "<col>,<row>,<cols>,<rows>":
+// each placement makes that region in the scene and takes its id.
 // Every error names the file and the line.
 //
 // A "region:" line makes a box region of the scene, in cells:
@@ -51,10 +55,16 @@ constexpr int GRAVITY_CONTROL = 19, ANIMATION_PLAYER = 27, CAMERA_FOLLOW = 43, O
 // The level objects' behaviours.
 constexpr int BUTTON_EVENT = 12, DOOR_EVENT = 16, FOLLOW_PATH = 54, MOVING_PLATFORM = 101, PLATFORM = 103,
               TRIGGER = 150, RECIEVER = 151, BREAKING_PLATFORM = 152;
+// The hub's behaviours.
+constexpr int MAIN_LEVEL = 800, LEVEL_DOOR = 801, BLOCK_ITEM = 802, STATISTIC_BOARD = 803, LABEL_BEHAVIOR = 804;
 // The level objects' actor types.
 namespace object_types {
 constexpr int PLATFORM = 343, FOLLOWER = 345, BUTTON = 347, KEY = 349, DOOR = 351, LASER_DOOR = 353,
               FLOOR_BUTTON = 355, GATE = 357, LAMP = 359, BREAKING = 361;
+}
+// The hub's actor types (each one's sprite is the next id).
+namespace hub_types {
+constexpr int LEVEL_DOOR = 880, BLOCKER = 882, BOARD = 884, LABEL = 272;
 }
 
 // What a map character places.
@@ -105,6 +115,7 @@ struct LevelHeader {
     int scene = 0;
     int sceneLine = 0;  // the line of "scene:"
     int gravity = 0;  // 0 down, 1 up, 2 left, 3 right
+    bool hub = false;  // "kind: hub"
     std::string music = "none";
     struct Attribute {
         std::string behavior, name, value;

@@ -25,7 +25,7 @@ const runtime::ClassInfo* eventClass(const std::string& family, int id) {
 
 }  // namespace
 
-// The scene list is the game data's scene table; every actor type of the data
+// The scene list is the game's scene table, the data's scenes among them; every actor type of the data
 // that has an event script is on the actor list, which is the longer list of
 // every actor type the game's editor made (183, from 2 to 508).
 TEST(EventScripts, TheIdListsAreThoseOfTheGameData) {
@@ -40,7 +40,10 @@ TEST(EventScripts, TheIdListsAreThoseOfTheGameData) {
     std::vector<std::int32_t> sceneIds;
     for (pugi::xml_node s : scenes.child("scenes").children("scene")) sceneIds.push_back(s.attribute("id").as_int());
     std::sort(sceneIds.begin(), sceneIds.end());
-    EXPECT_EQ(sceneIds, scripts::sceneEventIds());
+    // Every scene of the data has its class (levels without a map have no scene yet).
+    ASSERT_FALSE(sceneIds.empty());
+    for (std::int32_t id : sceneIds)
+        EXPECT_TRUE(std::binary_search(scripts::sceneEventIds().begin(), scripts::sceneEventIds().end(), id)) << id;
     int typesWithScripts = 0;
     for (pugi::xml_node a : resources.child("data").children("actor")) {
         if (std::string(a.attribute("eventsnippetid").value()).empty()) continue;

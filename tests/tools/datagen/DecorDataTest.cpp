@@ -85,7 +85,7 @@ TEST(LevelFormat, BrokenRegionLinesSayWhereAndWhy) {
                                    "x.level", error);
     ASSERT_EQ(error, "");
     levelScene(gameSet(), level, "template", error);
-    EXPECT_EQ(error, "x.level line 3: no region named r2");
+    EXPECT_EQ(error, "x.level line 3: no region named r2 (nor a box \"<col>,<row>,<cols>,<rows>\")");
 }
 
 TEST(GameSet, TheDecorationHasTheAnimationsAndShapesItsBehavioursUse) {

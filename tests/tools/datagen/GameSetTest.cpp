@@ -111,7 +111,7 @@ TEST(LevelFormat, BrokenLevelsSayWhereAndWhy) {
         {"scene: 34\nmap:\n.P.\n.x.\n", "x.level line 4: no legend entry for 'x'"},
         {"scene: 34\ncolour: red\nmap:\n.P.\n", "x.level line 2: unknown key colour"},
         {"scene: 34\ngravity: sideways\nmap:\n.P.\n", "x.level line 2: gravity is down, up, left or right, not sideways"},
-        {"scene: 34\nmusic: loud\nmap:\n.P.\n", "x.level line 2: music is normal, hardcore, menu, comix or none, not loud"},
+        {"scene: 34\nmusic: loud\nmap:\n.P.\n", "x.level line 2: music is normal, hardcore, main, menu, comix or none, not loud"},
         {"scene: three\nmap:\n.P.\n", "x.level line 1: scene is not a whole number: three"},
         {"map:\n.P.\n", "x.level line 2: no scene id"},
         {"scene: 34\n", "x.level line 1: no map"},
@@ -295,7 +295,10 @@ TEST(GameSet, HasTheIdsAndNamesTheGameNames) {
     for (const FontDef& f : set.fonts) fonts.insert(f.id);
     EXPECT_EQ(fonts, (std::set<int>{133, 144, 269, 270, 271}));
 
-    ASSERT_EQ(set.scenes.size(), 67u);
+    // The scene table less the levels of the level table that have no map.
+    ASSERT_EQ(set.scenes.size(), 18u);
+    EXPECT_EQ(entry(29).name, "first tutorial");
+    EXPECT_EQ(entry(30).name, "");
     for (const auto& [id, name] : {std::pair{28, "MainIos"}, {62, "TitleScene"}, {63, "LogoScene"}, {64, "comix0"},
                                    {66, "comix1"}, {71, "GamepadCalibration"}, {65, "emty_scene"}})
         EXPECT_EQ(entry(id).name, name);
