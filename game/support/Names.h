@@ -21,6 +21,8 @@ inline constexpr const char* kTitleScript = "TitleScript";
 inline constexpr const char* kButtonEvent = "buttonEvent";
 inline constexpr const char* kDoorEvent = "doorEvent";
 inline constexpr const char* kBreakingPlatform = "BreakingPlatform";
+inline constexpr const char* kVirtualButton = "Multitouch VirtualButton";
+inline constexpr const char* kTouchControl = "TouchControl";
 
 // "GravityControl"
 inline constexpr const char* kGetGravityDirection = "_customBlock_getGravityDirection";
