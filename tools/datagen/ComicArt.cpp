@@ -27,9 +27,17 @@ void ground(Canvas& c, int x, int y, int w, int h, bool upturned) {
     c.fillRect(x, upturned ? gy + depth - 4 : gy, w, 4, pal::GRASS);
 }
 
+// Copies the opaque pixels of `src` to (dx, dy): what is under its
+// transparent ones shows through.
+void stamp(Canvas& c, const Canvas& src, int dx, int dy) {
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x)
+            if (const Color p = src.get(x, y); p >> 24) c.set(dx + x, dy + y, p);
+}
+
 void hero(Canvas& c, int cx, int feetY, int gravity, const char* state, int scale) {
     const Canvas h = heroFrame(state, gravity, 0, 1).scaled(scale);
-    c.blit(h, cx - h.width() / 2, feetY - h.height());
+    stamp(c, h, cx - h.width() / 2, feetY - h.height());
 }
 
 void arrow(Canvas& c, int x, int y0, int y1, Color ink) {
@@ -79,7 +87,7 @@ void drawing(Canvas& c, ComicPicture p, int x, int y, int w, int h) {
         case ComicPicture::Door:
             door(c, x + w - 110, ceilingY, 48, 70);
             hero(c, x + w / 2 - 70, ceilingY + 64, 1, "walk_right", 2);
-            c.blit(heroFrame("walk_right", 1, 0, 1).scaled(2), x + w / 2 - 102, ceilingY);
+            stamp(c, heroFrame("walk_right", 1, 0, 1).scaled(2), x + w / 2 - 102, ceilingY);
             break;
         case ComicPicture::Pan:
             pan(c, x + w / 2 + 60, floorY - 20, 22);
