@@ -1049,6 +1049,55 @@ void addCalibration(DataSet& s) {
 
 }  // namespace calibration_tables
 
+// The behaviours of the touch screen's controls, the native joystick
+// settings, the player marker and the developer's test behaviours, for
+// levels and rooms that attach them; added to the set by addTouch().
+namespace touch_tables {
+
+constexpr int TOUCH_CONTROL = 743, VIRTUAL_BUTTON = 744, NATIVE_JOYSTICKS = 745, PLAYER_MARKER = 746, TEST11 = 747,
+              TEST_SCENE = 748;
+
+std::vector<BehaviorDef> touchBehaviors() {
+    const auto number = [](int id, const char* field, const char* display, const char* value = "0") {
+        return AttributeDef{"number", id, field, display, false, true, value};
+    };
+    const auto boolean = [](int id, const char* field, const char* display, bool value) {
+        return AttributeDef{"boolean", id, field, display, false, true, value ? "true" : "false"};
+    };
+    const auto text = [](int id, const char* field, const char* display) {
+        return AttributeDef{"text", id, field, display, false, false, ""};
+    };
+    const auto actor = [](int id, const char* field, const char* display) {
+        return AttributeDef{"actor", id, field, display, false, false, ""};
+    };
+    return {
+        {TOUCH_CONTROL, "TouchControl", "scripts.Design_105_105_TouchControl", "scene", false,
+         {actor(0, "_btLeft", "btLeft"), actor(1, "_btRight", "btRight"), actor(2, "_btUp", "btUp"),
+          actor(3, "_btDown", "btDown"), number(4, "_deltaSwipe", "deltaSwipe", "34"),
+          number(5, "_deltaTime", "deltaTime", "20"), number(6, "_leftBound", "leftBound"),
+          actor(7, "_btEnterDoor", "btEnterDoor"), actor(8, "_btPause", "btPause"), actor(9, "_btMain", "btMain"),
+          actor(10, "_btRestart", "btRestart"), actor(11, "_btSound", "btSound"),
+          actor(12, "_btUnpause", "btUnpause"), actor(13, "_btSoundOff", "btSoundOff")}},
+        {VIRTUAL_BUTTON, "Multitouch VirtualButton", "scripts.Design_107_107_MultitouchVirtualButton", "actor", false,
+         {text(0, "_control", "control"), text(1, "_AnimationTouched", "AnimationTouched"),
+          text(2, "_AnimationReleased", "AnimationReleased"), boolean(3, "_Continues", "Continues", true),
+          boolean(4, "_anchored", "anchored", true), boolean(5, "_discreet", "discreet", false)}},
+        {NATIVE_JOYSTICKS, "NativeJoysticks", "scripts.Design_104_104_NativeJoysticks", "scene", false,
+         {number(0, "_ScreenResolutionX", "ScreenResolutionX"), number(1, "_ScreenResolutionY", "ScreenResolutionY"),
+          number(2, "_JoystickSize", "JoystickSize", "100"), number(3, "_JoystickDelta", "JoystickDelta", "5"),
+          boolean(4, "_LeftJoystickOn", "LeftJoystickOn", true), boolean(5, "_RightJoystickOn", "RightJoystickOn", true)}},
+        {PLAYER_MARKER, "player", "scripts.Design_25_25_player", "actor", false, {}},
+        {TEST11, "test11", "scripts.Design_217_217_test11", "actor", false, {}},
+        {TEST_SCENE, "testScene", "scripts.Design_261_261_testScene", "scene", false, {}},
+    };
+}
+
+void addTouch(DataSet& s) {
+    for (BehaviorDef& b : touchBehaviors()) s.behaviors.push_back(std::move(b));
+}
+
+}  // namespace touch_tables
+
 const DataSet& gameSet() {
     using namespace game_tables;
     static const DataSet set = [] {
@@ -1130,6 +1179,7 @@ const DataSet& gameSet() {
         title_tables::addTitleMenu(s);
         comic_tables::addComics(s);
         calibration_tables::addCalibration(s);
+        touch_tables::addTouch(s);
         return s;
     }();
     return set;
