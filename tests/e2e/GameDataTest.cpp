@@ -138,7 +138,8 @@ TEST_F(TestLevel, InjectedKeysPressAndReleaseControlsAtTheirSteps) {
     }
 }
 
-// The comic pages and the calibration scene: no player, nothing missing.
+// The comic pages, the empty scene and the calibration scene: no player,
+// nothing missing.
 class PageScene : public GameFixture, public ::testing::WithParamInterface<std::int32_t> {};
 
 TEST_P(PageScene, LoadsWithNothingMissing) {
@@ -151,4 +152,4 @@ TEST_P(PageScene, LoadsWithNothingMissing) {
     EXPECT_EQ(missingLines(trace), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PageScene, ::testing::Values(64, 66, 71));
+INSTANTIATE_TEST_SUITE_P(Pages, PageScene, ::testing::Values(64, 65, 66, 71));

@@ -1051,7 +1051,8 @@ void addCalibration(DataSet& s) {
 
 // The behaviours of the touch screen's controls, the native joystick
 // settings, the player marker and the developer's test behaviours, for
-// levels and rooms that attach them; added to the set by addTouch().
+// levels and rooms that attach them, and the empty scene (65) with the two
+// test behaviours; added to the set by addTouch().
 namespace touch_tables {
 
 constexpr int TOUCH_CONTROL = 743, VIRTUAL_BUTTON = 744, NATIVE_JOYSTICKS = 745, PLAYER_MARKER = 746, TEST11 = 747,
@@ -1092,8 +1093,24 @@ std::vector<BehaviorDef> touchBehaviors() {
     };
 }
 
+constexpr int EMPTY_SCENE = 65;
+constexpr int MARKER_TYPE = 621;  // the title's camera target: a small invisible actor
+
+// "emty_scene": testScene, and one actor with test11.
+ScenePlan emptyScene(const SceneEntry& e) {
+    ScenePlan s = game_tables::emptyRoom(e);
+    s.snippets = {Snippet{num(TEST_SCENE), true, {}}};
+    ActorPlacement a{1, MARKER_TYPE, 319, 239, 0};
+    a.customised = true;
+    a.snippets = {Snippet{num(TEST11), true, {}}};
+    s.actors = {a};
+    s.atlasMembers = "0,";
+    return s;
+}
+
 void addTouch(DataSet& s) {
     for (BehaviorDef& b : touchBehaviors()) s.behaviors.push_back(std::move(b));
+    s.scene = [scene = s.scene](const SceneEntry& e) { return e.id == EMPTY_SCENE ? emptyScene(e) : scene(e); };
 }
 
 }  // namespace touch_tables
