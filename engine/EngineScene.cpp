@@ -584,6 +584,7 @@ void Engine::cleanup() {
     if (g && runtime::reflect::hasField(g, "actor")) runtime::reflect::setField(g, "actor", Dynamic());
 
     Script::lastCreatedActor = nullptr;
+    Script::runSceneEndHooks();
     Script::lastCreatedJoint = Dynamic();
     Script::lastCreatedRegion = nullptr;
     Script::lastCreatedTerrainRegion = nullptr;

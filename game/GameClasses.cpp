@@ -21,8 +21,12 @@
 #include "game/level/Reciever.h"
 #include "game/level/Trigger.h"
 #include "game/level/Unbreakable.h"
+#include "game/menus/GamepadActor.h"
+#include "game/menus/GamepadScene.h"
 #include "game/menus/ScreenButton.h"
+#include "game/menus/Test11.h"
 #include "game/menus/TestScene.h"
+#include "game/menus/TestSceneTraces.h"
 #include "game/menus/TitleRock.h"
 #include "game/menus/TitleScript.h"
 #include "game/player/AnimationPlayer.h"
@@ -36,6 +40,11 @@
 #include "game/presentation/Plate.h"
 #include "game/presentation/ShowHint.h"
 #include "game/presentation/ShowLabelOnTop.h"
+#include "game/presentation/ComixFrame.h"
+#include "game/presentation/MultitouchVirtualButton.h"
+#include "game/presentation/NativeJoysticks.h"
+#include "game/presentation/PlayerMarker.h"
+#include "game/presentation/TouchControl.h"
 #include "game/services/Achieve.h"
 #include "game/services/Analytics.h"
 #include "game/services/BackMusic.h"
@@ -120,6 +129,19 @@ constexpr GameClass kGameClasses[] = {
     {&define<Design_59_59_BlockItem>},
     {&define<Design_97_97_statisticBehavior>},
     {&define<Design_174_174_LabelBehavior>},
+    // the comic pages
+    {&define<ComixFrame>, &ComixFrame::resetForTesting},
+    // the gamepad calibration scene
+    {&define<GamepadScene>},
+    {&define<GamepadActor>},
+    // the touch screen's controls, the native joystick settings
+    {&define<Design_107_107_MultitouchVirtualButton>},
+    {&define<Design_105_105_TouchControl>},
+    {&define<Design_104_104_NativeJoysticks>},
+    // the player marker and the developer's test behaviours
+    {&define<Design_25_25_player>},
+    {&define<Design_217_217_test11>},
+    {&define<Design_261_261_testScene>},
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "engine/behavior/Script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/behavior/Behavior.h"
@@ -40,6 +42,22 @@ std::int32_t Script::MIDDLE = 1;
 std::int32_t Script::BACK = 2;
 std::int32_t Script::CHANNELS = 32;
 Ref<Actor> Script::lastCreatedActor;
+
+namespace {
+std::vector<void (*)()>& sceneEndHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+}  // namespace
+
+void Script::addSceneEndHook(void (*hook)()) {
+    auto& hooks = sceneEndHooks();
+    if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+void Script::runSceneEndHooks() {
+    for (void (*hook)() : sceneEndHooks()) hook();
+}
 Dynamic Script::lastCreatedJoint;
 Ref<Actor> Script::lastCreatedRegion;
 Ref<Actor> Script::lastCreatedTerrainRegion;

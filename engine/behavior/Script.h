@@ -132,6 +132,12 @@ public:
     static const std::string BASE_64_ENCODINGS;
     static const std::string BASE_64_PADDING;
 
+    // What keeps objects of a scene in a class-wide registry forgets them in a
+    // hook run by the engine's scene clean-up, after the scene's actors are
+    // gone. A hook added twice runs once.
+    static void addSceneEndHook(void (*hook)());
+    static void runSceneEndHooks();
+
     // Values.
     static bool sameAs(const runtime::Dynamic& one, const runtime::Dynamic& two);
     static bool sameAsAny(const runtime::Dynamic& value, const runtime::Dynamic& one, const runtime::Dynamic& two);

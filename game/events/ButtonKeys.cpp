@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Engine.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/models/actor/Actor.h"
 #include "game/support/BehaviorSupport.h"
@@ -24,6 +25,16 @@ void pressOnEnter(Script& script, std::int32_t buttonID, const char* who) {
                                    if (runtime::Ref<quarvel::Actor> button = Script::getActor(buttonID))
                                        button->say(names::kScreenButton, names::kPress, nullptr);
                                }));
+}
+
+runtime::Ref<quarvel::Actor> followActor(std::int32_t id, const char* who) {
+    runtime::Ref<quarvel::Actor> a = Script::getActor(id);
+    if (!a) {
+        QTRACE(std::string(who) + ": no actor " + std::to_string(id) + "; the camera stays");
+        return nullptr;
+    }
+    if (quarvel::Engine::engine) quarvel::Engine::engine->cameraFollow(a);
+    return a;
 }
 
 }  // namespace scripts

@@ -1,9 +1,15 @@
 #pragma once
-// What the menu scenes' event scripts share: "enter" presses one button.
+// What the scene event scripts share: "enter" presses one button, the camera
+// follows one actor.
 
 #include <cstdint>
 
 #include "engine/behavior/Script.h"
+#include "runtime/Dynamic.h"
+
+namespace quarvel {
+class Actor;
+}
 
 namespace scripts {
 
@@ -12,5 +18,9 @@ namespace scripts {
 // to the "ScreenButton" of actor `buttonID`. Without such an actor when the
 // scene starts, `who` traces it and Enter does nothing.
 void pressOnEnter(quarvel::Script& script, std::int32_t buttonID, const char* who);
+
+// The scene's actor of that id with the camera on it; null, and `who` traces
+// it, when the scene has none.
+runtime::Ref<quarvel::Actor> followActor(std::int32_t id, const char* who);
 
 }  // namespace scripts

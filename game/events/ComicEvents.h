@@ -1,7 +1,7 @@
 #pragma once
-// The event script of the intro comic's page (scene 64): centres the view,
-// starts a new button registry and the comic music, and lets Enter press the
-// page's button, actor 6.
+// The event script of the comic pages (scenes 64 and 66): centres the view,
+// starts the comic, a new button registry and the comic music, lets Enter
+// press the page's button, actor 6, and Escape ("Exit") skip the comic.
 
 #include "game/events/EventScripts.h"
 

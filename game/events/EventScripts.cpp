@@ -3,7 +3,10 @@
 #include <string>
 
 #include "engine/models/actor/Actor.h"
+#include "game/events/CalibrationEvents.h"
 #include "game/events/ComicEvents.h"
+#include "game/events/EmptySceneEvents.h"
+#include "game/events/PanEvents.h"
 #include "game/events/TitleEvents.h"
 #include "runtime/ClassBuilder.h"
 
@@ -87,9 +90,13 @@ struct EventScriptClass {
     void (*define)(std::int32_t id);
 };
 constexpr EventScriptClass kSceneEventClasses[] = {
+    {32, &defineSceneEvents<SceneEvents32>},
     {62, &defineSceneEvents<SceneEvents62>},
     {63, &defineSceneEvents<SceneEvents63>},
     {64, &defineSceneEvents<SceneEvents64>},
+    {65, &defineSceneEvents<SceneEvents65>},
+    {66, &defineSceneEvents<SceneEvents64>},  // the closing comic: the same page script
+    {71, &defineSceneEvents<SceneEvents71>},
 };
 constexpr EventScriptClass kActorEventClasses[] = {
     {337, &defineActorEvents<ActorEvents337>},

@@ -17,24 +17,8 @@ using quarvel::Script;
 using runtime::Dynamic;
 using runtime::Ref;
 
-namespace {
-
-// The scene's actor of that id with the camera on it; null (traced) when the
-// scene has none.
-Ref<quarvel::Actor> titleEventsFollow(std::int32_t id, const char* who) {
-    Ref<quarvel::Actor> a = Script::getActor(id);
-    if (!a) {
-        QTRACE(std::string(who) + ": no actor " + std::to_string(id) + "; the camera stays");
-        return nullptr;
-    }
-    if (quarvel::Engine::engine) quarvel::Engine::engine->cameraFollow(a);
-    return a;
-}
-
-}  // namespace
-
 void SceneEvents63::init() {
-    Ref<quarvel::Actor> logo = titleEventsFollow(kLogo, "SceneEvents_63");
+    Ref<quarvel::Actor> logo = followActor(kLogo, "SceneEvents_63");
     if (logo) {
         // The scene data cannot give an actor's alpha: the logo starts hidden here.
         logo->setAlpha(0);
@@ -50,7 +34,7 @@ void SceneEvents63::init() {
 }
 
 void SceneEvents62::init() {
-    titleEventsFollow(kCameraTarget, "SceneEvents_62");
+    followActor(kCameraTarget, "SceneEvents_62");
     Script::hideTileLayer(1, "about");
     Script::hideTileLayer(1, "settings");
     pressOnEnter(*this, kEnterButton, "SceneEvents_62");

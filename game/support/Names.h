@@ -30,6 +30,8 @@ inline constexpr const char* kDoorEnterKey = "DoorEnterKey";
 // "MainLevel"
 inline constexpr const char* kCalculateScore = "_customBlock_CalculateScore";
 inline constexpr const char* kShowFlyLabel = "_customBlock_showFlyLabel";
+inline constexpr const char* kVirtualButton = "Multitouch VirtualButton";
+inline constexpr const char* kTouchControl = "TouchControl";
 
 // "GravityControl"
 inline constexpr const char* kGetGravityDirection = "_customBlock_getGravityDirection";

@@ -73,7 +73,7 @@ TEST_P(ObjectLevel, LoadsWithNothingMissing) {
     EXPECT_EQ(missingLines(trace), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, ObjectLevel, ::testing::Values(34, 35, 12, 27, 41));
+INSTANTIATE_TEST_SUITE_P(Rooms, ObjectLevel, ::testing::Values(34, 35, 12, 27, 41, 32));
 
 class TheTestLevel : public GameFixture {
 protected:
@@ -137,3 +137,19 @@ TEST_F(TheTestLevel, InjectedKeysPressAndReleaseControlsAtTheirSteps) {
         EXPECT_EQ(held.second, step >= 10 && step < 12);
     }
 }
+
+// The comic pages, the empty scene and the calibration scene: no player,
+// nothing missing.
+class PageScene : public GameFixture, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(PageScene, LoadsWithNothingMissing) {
+    testsupport::TraceCapture trace;
+    if (!start(GetParam())) return;
+    auto scene = runtime::cast<quarvel::Scene>(engine().scene);
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->ID, GetParam());
+    run(1500);
+    EXPECT_EQ(missingLines(trace), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageScene, ::testing::Values(64, 65, 66, 71));

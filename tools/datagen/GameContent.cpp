@@ -1,13 +1,15 @@
 #include "tools/datagen/DataSet.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "tools/datagen/Art.h"
 #include "tools/datagen/DecorContent.h"
 #include "tools/datagen/GameArt.h"
+#include "tools/datagen/ComicArt.h"
 #include "tools/datagen/Levels.h"
-#include "tools/datagen/TitleArt.h"
 #include "tools/datagen/ObjectArt.h"
+#include "tools/datagen/TitleArt.h"
 
 // The game's own data: the ids, names and animations its behaviours name, one
 // palette of art, and the levels of levels/*.level. Scenes without a level
@@ -433,7 +435,7 @@ ScenePlan emptyRoom(const SceneEntry& e) {
 
 }  // namespace game_tables
 
-// The logo (scene 63), the title menu (scene 62) and the intro page (scene 64):
+// The logo (scene 63) and the title menu (scene 62):
 // their behaviours, button sprites, panels and scenes, added to the set by
 // addTitleMenu().
 namespace title_tables {
@@ -441,7 +443,6 @@ namespace title_tables {
 using game_tables::still;
 
 constexpr int SCREEN_BUTTON = 700, TITLE_SCRIPT = 701, TITLE_ROCK = 702, ON_START_GAME = 704;
-constexpr int INTRO_SCENE = 64;
 
 std::vector<BehaviorDef> titleBehaviors() {
     const auto text = [](int id, const char* name, const char* value = "") {
@@ -528,7 +529,7 @@ constexpr TitlePanel SETTINGS_PANEL{641, "Settings Panel", 4, 3, 12, 9};
 constexpr TitlePanel SETTINGS_BACK{642, "Settings Back", 4, 3, 12, 9};
 constexpr TitlePanel DIM{643, "Dim", 0, 0, 1, 1};
 constexpr TitlePanel TITLE_PANELS[] = {ABOUT_PANEL, SETTINGS_PANEL, SETTINGS_BACK, DIM};
-constexpr int TITLE_BACKDROP = 650, INTRO_PAGE = 651;
+constexpr int TITLE_BACKDROP = 650;
 
 Canvas titlePanelPicture(int tileset) {
     const int aw = ABOUT_PANEL.across * TILE, ah = ABOUT_PANEL.down * TILE;
@@ -685,21 +686,7 @@ ScenePlan titleScene(const SceneEntry& e) {
     return s;
 }
 
-// The intro page until the comic is drawn: Enter or NEXT go to the first level.
-ScenePlan introScene(const SceneEntry& e) {
-    ScenePlan s;
-    s.id = e.id;
-    s.name = e.name;
-    s.color = std::array<int, 3>{0, 0, 0};
-    s.tileLayers = {TileLayerPlan{0, "page", 0}};
-    s.backgroundLayers = {{1, "picture", 1, 1, 1, 100, "normal", INTRO_PAGE}};
-    s.actors = {titleActor(6, 630, 256, 330, 0,
-                           {titleSnippet(SCREEN_BUTTON, {{"Group", "next"}, {"SceneName", "first tutorial"}})})};
-    s.atlasMembers = "0,";
-    return s;
-}
-
-// Adds the title's tables to the set and its three scenes, pictures and
+// Adds the title's tables to the set and its two scenes, pictures and
 // panels over the set's own.
 void addTitleMenu(DataSet& s) {
     for (BehaviorDef& b : titleBehaviors()) s.behaviors.push_back(std::move(b));
@@ -711,7 +698,6 @@ void addTitleMenu(DataSet& s) {
         s.tilesets.push_back(std::move(ts));
     }
     s.backgrounds.push_back({TITLE_BACKDROP, "Title Back", 0, 0, 0, 0, 0, {0}, false});
-    s.backgrounds.push_back({INTRO_PAGE, "Intro Page", 0, 0, 0, 0, 0, {0}, false});
     std::sort(s.actorTypes.begin(), s.actorTypes.end(), [](const ActorTypeDef& a, const ActorTypeDef& b) { return a.id < b.id; });
 
     std::vector<int>& members = s.atlases.front().members;
@@ -719,7 +705,6 @@ void addTitleMenu(DataSet& s) {
     for (const ActorTypeDef& x : titleActorTypes()) members.push_back(x.id);
     for (const TitlePanel& p : TITLE_PANELS) members.push_back(p.tileset);
     members.push_back(TITLE_BACKDROP);
-    members.push_back(INTRO_PAGE);
     std::sort(members.begin(), members.end());
 
     s.spriteArt = [art = s.spriteArt](const SpriteDef& sp, const AnimationDef& a, int f) {
@@ -733,13 +718,11 @@ void addTitleMenu(DataSet& s) {
     };
     s.backgroundArt = [art = s.backgroundArt](const BackgroundDef& b, int f) {
         if (b.id == TITLE_BACKDROP) return titleBackdrop(640, 480);
-        if (b.id == INTRO_PAGE) return introPage(640, 480);
         return art(b, f);
     };
     s.scene = [scene = s.scene](const SceneEntry& e) {
         if (e.id == LOGO_SCENE) return logoScene(e);
         if (e.id == TITLE_SCENE) return titleScene(e);
-        if (e.id == INTRO_SCENE) return introScene(e);
         return scene(e);
     };
 }
@@ -871,6 +854,393 @@ void addHub(DataSet& s, const std::map<int, Level>& levels) {
 }
 
 }  // namespace hub_tables
+// The two comic pages, "comix0" (scene 64) and "comix1" (scene 66): their
+// panels (one sprite and actor type each, with "ComixFrame") and the "next"
+// button, added to the set by addComics().
+namespace comic_tables {
+
+constexpr int COMIX_FRAME = 740;
+constexpr int PANEL_SPRITE = 760, PANEL_TYPE = 790;  // + the panel's index
+constexpr int NEXT_BUTTON_TYPE = 630;                // the title's NEXT button
+constexpr int PAGE_BUTTON = 6;
+
+BehaviorDef comixFrameBehavior() {
+    return {COMIX_FRAME, "ComixFrame", "scripts.ComixFrame", "actor", false,
+            {{"int", 0, "Order", "Order", false, true, "0"},
+             {"number", 1, "ShowTime", "ShowTime", false, true, "0"},
+             {"boolean", 2, "DontMove", "DontMove", false, true, "false"}}};
+}
+
+struct ComicPanel {
+    ComicPicture picture;
+    const char* name;
+    const char* caption;
+    int x, y, width, height;
+    bool fixed;
+};
+
+struct ComicPage {
+    int scene;
+    const char* nextScene;
+    std::vector<ComicPanel> panels;  // in Order
+};
+
+const std::vector<ComicPage>& comicPages() {
+    using P = ComicPicture;
+    static const std::vector<ComicPage> t = {
+        {64, "first tutorial",
+         {{P::Hero, "Comic Hero", "A QUIET LITTLE WORLD", 24, 24, 288, 200, false},
+          {P::GravityTurn, "Comic Gravity Turn", "ONE DAY GRAVITY TURNED", 328, 24, 288, 200, false},
+          {P::Door, "Comic Door", "FIND THE DOORS, TURN THE WORLD BACK", 24, 236, 592, 176, true}}},
+        {66, "MainIos",
+         {{P::Pan, "Comic Pan", "AT LAST, THE PAN", 24, 24, 288, 200, false},
+          {P::Still, "Comic Still", "THE WORLD STANDS STILL", 328, 24, 288, 200, false},
+          {P::TheEnd, "Comic The End", "", 24, 236, 592, 176, true}}},
+    };
+    return t;
+}
+
+// Every panel of both pages in one list: its index gives its sprite and type.
+std::vector<const ComicPanel*> allPanels() {
+    std::vector<const ComicPanel*> v;
+    for (const ComicPage& p : comicPages())
+        for (const ComicPanel& panel : p.panels) v.push_back(&panel);
+    return v;
+}
+
+Snippet comixFrameSnippet(int order, bool fixed) {
+    return {num(COMIX_FRAME), true, {{"0", std::to_string(order)}, {"1", "3"}, {"2", fixed ? "true" : "false"}}};
+}
+
+ScenePlan comicScene(const SceneEntry& e, const ComicPage& page) {
+    ScenePlan s;
+    s.id = e.id;
+    s.name = e.name;
+    s.color = std::array<int, 3>{0, 0, 0};
+    s.tileLayers = {TileLayerPlan{0, "page", 0}};
+    const std::vector<const ComicPanel*> panels = allPanels();
+    int order = 1;
+    for (const ComicPanel& panel : page.panels) {
+        const int index = static_cast<int>(std::find(panels.begin(), panels.end(), &panel) - panels.begin());
+        ActorPlacement a{10 + order, PANEL_TYPE + index, panel.x, panel.y, 0};
+        a.customised = true;
+        a.snippets = {comixFrameSnippet(order, panel.fixed)};
+        s.actors.push_back(std::move(a));
+        ++order;
+    }
+    ActorPlacement next{PAGE_BUTTON, NEXT_BUTTON_TYPE, 256, 424, 0};
+    next.customised = true;
+    next.snippets = {title_tables::titleSnippet(title_tables::SCREEN_BUTTON, {{"Group", "next"},
+                                                                              {"IsEnabled", "false"},
+                                                                              {"SceneName", page.nextScene}})};
+    s.actors.push_back(std::move(next));
+    s.atlasMembers = "0,";
+    return s;
+}
+
+void addComics(DataSet& s) {
+    s.behaviors.push_back(comixFrameBehavior());
+    const std::vector<const ComicPanel*> panels = allPanels();
+    std::vector<int>& members = s.atlases.front().members;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const ComicPanel& p = *panels[i];
+        const int sprite = PANEL_SPRITE + static_cast<int>(i), type = PANEL_TYPE + static_cast<int>(i);
+        s.sprites.push_back({sprite, p.name, 0, 0, {game_tables::still(0, "idle", p.width, p.height)}});
+        ActorTypeDef d{type, p.name, 0, sprite, 3, "0", true};
+        d.ignoreGravity = true;
+        d.physicsMode = 1;
+        d.eventScript = false;
+        s.actorTypes.push_back(std::move(d));
+        members.push_back(sprite);
+        members.push_back(type);
+    }
+    std::sort(s.actorTypes.begin(), s.actorTypes.end(), [](const ActorTypeDef& a, const ActorTypeDef& b) { return a.id < b.id; });
+    std::sort(members.begin(), members.end());
+
+    s.spriteArt = [art = s.spriteArt](const SpriteDef& sp, const AnimationDef& a, int f) {
+        const std::vector<const ComicPanel*> panels = allPanels();
+        const int index = sp.id - PANEL_SPRITE;
+        if (index >= 0 && index < static_cast<int>(panels.size()))
+            return comicPanel(panels[index]->picture, panels[index]->caption, a.frameWidth, a.frameHeight);
+        return art(sp, a, f);
+    };
+    s.scene = [scene = s.scene](const SceneEntry& e) {
+        for (const ComicPage& page : comicPages())
+            if (page.scene == e.id) return comicScene(e, page);
+        return scene(e);
+    };
+}
+
+}  // namespace comic_tables
+
+// The gamepad calibration scene (scene 71): its two behaviours, eleven
+// labelled control icons, the player figure, the gamepad icon, the buttons
+// CALIBRATE, SENSITIVITY and BACK, and a GAMEPAD button in the title's
+// settings panel; added to the set by addCalibration().
+namespace calibration_tables {
+
+using game_tables::still;
+
+constexpr int GAMEPAD_SCENE = 741, GAMEPAD_ACTOR = 742;
+constexpr int CALIBRATION_SCENE = 71;
+constexpr int ICON_SPRITE = 770, ICON_TYPE = 800;  // + the control's index
+constexpr int FIGURE_SPRITE = 781, FIGURE_TYPE = 811, PAD_SPRITE = 782, PAD_TYPE = 812;
+constexpr int ICON_W = 100, ICON_H = 84, FIGURE_W = 64, FIGURE_H = 64, PAD_W = 84, PAD_H = 56;
+
+struct ControlIcon {
+    const char* control;
+    const char* glyph;
+    const char* line1;
+    const char* line2;
+};
+
+const std::vector<ControlIcon>& controlIcons() {
+    static const std::vector<ControlIcon> t = {
+        {"left", "<", "MOVE", "LEFT"},           {"right", ">", "MOVE", "RIGHT"},
+        {"up", "^", "MOVE", "UP"},               {"down", "v", "MOVE", "DOWN"},
+        {"gravityLeft", "G<", "GRAVITY", "LEFT"}, {"gravityRight", "G>", "GRAVITY", "RIGHT"},
+        {"gravityUp", "G^", "GRAVITY", "UP"},    {"gravityDown", "Gv", "GRAVITY", "DOWN"},
+        {"DoorEnterKey", "E", "DOOR", "ENTER"},  {"Restart", "R", "RESTART", "LEVEL"},
+        {"Exit", "ESC", "BACK", ""},
+    };
+    return t;
+}
+
+constexpr const char* ICON_STATES[] = {"idle", "wait_calibration", "calibrated", "pressed"};
+
+// The scene's buttons: sprite, type, size and caption suffix -> text.
+struct CalibrationButton {
+    int sprite, type;
+    const char* name;
+    int width, height;
+    std::vector<std::pair<std::string, std::string>> captions;
+};
+
+const std::vector<CalibrationButton>& calibrationButtons() {
+    static const std::vector<CalibrationButton> t = {
+        {783, 813, "Calibrate Button", 176, 40, {{"", "CALIBRATE"}}},
+        {784, 814, "Sensitivity Button", 176, 40,
+         {{"0", "SENS 0"}, {"25", "SENS 25"}, {"50", "SENS 50"}, {"75", "SENS 75"}, {"100", "SENS 100"}}},
+        {785, 815, "Back Button", 128, 40, {{"", "BACK"}}},
+        {786, 816, "Gamepad Button", 112, 40, {{"", "GAMEPAD"}}},
+    };
+    return t;
+}
+constexpr const char* BUTTON_STATES[] = {"idle", "selected", "pressed"};
+
+std::vector<BehaviorDef> calibrationBehaviors() {
+    return {{GAMEPAD_SCENE, "GamepadScene", "scripts.GamepadScene", "scene", false, {}},
+            {GAMEPAD_ACTOR, "GamepadActor", "scripts.GamepadActor", "actor", false,
+             {{"text", 0, "Control", "Control", false, true, ""}}}};
+}
+
+std::vector<SpriteDef> calibrationSprites() {
+    std::vector<SpriteDef> t;
+    int index = 0;
+    for (const ControlIcon& icon : controlIcons()) {
+        SpriteDef sp{ICON_SPRITE + index++, std::string("Icon ") + icon.control, 0, 0, {}};
+        int id = 0;
+        for (const char* state : ICON_STATES) sp.animations.push_back(still(id++, state, ICON_W, ICON_H));
+        t.push_back(std::move(sp));
+    }
+    SpriteDef figure{FIGURE_SPRITE, "Calibration Figure", 0, 0, {still(0, "idle", FIGURE_W, FIGURE_H)}};
+    int id = 1;
+    for (const ControlIcon& icon : controlIcons()) figure.animations.push_back(still(id++, icon.control, FIGURE_W, FIGURE_H));
+    t.push_back(std::move(figure));
+    t.push_back({PAD_SPRITE, "Gamepad Icon", 0, 0, {still(0, "off", PAD_W, PAD_H), still(1, "on", PAD_W, PAD_H)}});
+    for (const CalibrationButton& b : calibrationButtons()) {
+        SpriteDef sp{b.sprite, b.name, 0, 0, {}};
+        int n = 0;
+        for (const auto& [suffix, text] : b.captions)
+            for (const char* state : BUTTON_STATES) sp.animations.push_back(still(n++, (state + suffix).c_str(), b.width, b.height));
+        t.push_back(std::move(sp));
+    }
+    return t;
+}
+
+std::optional<Canvas> calibrationFrame(const SpriteDef& sp, const AnimationDef& a) {
+    const int icon = sp.id - ICON_SPRITE;
+    if (icon >= 0 && icon < static_cast<int>(controlIcons().size())) {
+        const ControlIcon& c = controlIcons()[icon];
+        return controlIcon(c.glyph, a.name, c.line1, c.line2, a.frameWidth, a.frameHeight);
+    }
+    if (sp.id == FIGURE_SPRITE) return calibrationFigure(a.name, a.frameWidth, a.frameHeight);
+    if (sp.id == PAD_SPRITE) return gamepadIcon(a.name == "on", a.frameWidth, a.frameHeight);
+    for (const CalibrationButton& b : calibrationButtons()) {
+        if (b.sprite != sp.id) continue;
+        for (const auto& [suffix, text] : b.captions)
+            for (int state = 0; state < 3; ++state)
+                if (a.name == BUTTON_STATES[state] + suffix) return menuButton(text, state, a.frameWidth, a.frameHeight);
+    }
+    return std::nullopt;
+}
+
+ActorTypeDef fixedType(int id, const std::string& name, int sprite, Snippet snippet) {
+    ActorTypeDef d{id, name, 0, sprite, 3, "0", true};
+    d.ignoreGravity = true;
+    d.physicsMode = 1;
+    d.eventScript = false;
+    d.snippets = {std::move(snippet)};
+    return d;
+}
+
+Snippet gamepadActorSnippet(const std::string& control) { return {num(GAMEPAD_ACTOR), true, {{"0", control}}}; }
+
+std::vector<ActorTypeDef> calibrationActorTypes() {
+    std::vector<ActorTypeDef> t;
+    int index = 0;
+    for (const ControlIcon& icon : controlIcons()) {
+        t.push_back(fixedType(ICON_TYPE + index, std::string("Icon ") + icon.control, ICON_SPRITE + index,
+                              gamepadActorSnippet(icon.control)));
+        ++index;
+    }
+    t.push_back(fixedType(FIGURE_TYPE, "Calibration Figure", FIGURE_SPRITE, gamepadActorSnippet("player")));
+    t.push_back(fixedType(PAD_TYPE, "Gamepad Icon", PAD_SPRITE, gamepadActorSnippet("gamepad")));
+    for (const CalibrationButton& b : calibrationButtons())
+        t.push_back(fixedType(b.type, b.name, b.sprite, title_tables::titleSnippet(title_tables::SCREEN_BUTTON, {})));
+    return t;
+}
+
+ActorPlacement placed(int aid, int type, int x, int y, std::vector<Snippet> snippets = {}) {
+    ActorPlacement a{aid, type, x, y, 0};
+    a.customised = !snippets.empty();
+    a.snippets = std::move(snippets);
+    return a;
+}
+
+Snippet buttonSnippet(std::initializer_list<std::pair<const char*, std::string>> values) {
+    return title_tables::titleSnippet(title_tables::SCREEN_BUTTON, values);
+}
+
+ScenePlan calibrationScene(const SceneEntry& e) {
+    ScenePlan s;
+    s.id = e.id;
+    s.name = e.name;
+    s.color = std::array<int, 3>{41, 54, 111};
+    s.tileLayers = {TileLayerPlan{0, "calibration", 0}};
+    s.snippets = {Snippet{num(GAMEPAD_SCENE), true, {}}};
+    // the player figure first: actor 1, the camera's
+    s.actors.push_back(placed(1, FIGURE_TYPE, 288, 236));
+    s.actors.push_back(placed(2, PAD_TYPE, 400, 240));
+    // the icons: six across, then five
+    const int count = static_cast<int>(controlIcons().size());
+    for (int i = 0; i < count; ++i) {
+        const int row = i < 6 ? 0 : 1, col = row ? i - 6 : i;
+        const int x0 = row ? 20 + ICON_W / 2 + 2 : 20;
+        s.actors.push_back(placed(11 + i, ICON_TYPE + i, x0 + col * 102, 28 + row * 100));
+    }
+    s.actors.push_back(placed(31, 813, 40, 340,
+                              {buttonSnippet({{"behavior", "GamepadScene"}, {"initEventName", "press_calibration"}})}));
+    s.actors.push_back(placed(32, 814, 232, 340,
+                              {buttonSnippet({{"behavior", "GamepadScene"},
+                                              {"initEventName", "press_analog_sens"},
+                                              {"loadEventName", "load_analog_sens"},
+                                              {"animPrefix", "75"}})}));
+    s.actors.push_back(placed(33, 815, 472, 340, {buttonSnippet({{"SceneName", "TitleScene"}})}));
+    s.atlasMembers = "0,";
+    return s;
+}
+
+void addCalibration(DataSet& s) {
+    for (BehaviorDef& b : calibrationBehaviors()) s.behaviors.push_back(std::move(b));
+    std::vector<int>& members = s.atlases.front().members;
+    for (SpriteDef& x : calibrationSprites()) {
+        members.push_back(x.id);
+        s.sprites.push_back(std::move(x));
+    }
+    for (ActorTypeDef& x : calibrationActorTypes()) {
+        members.push_back(x.id);
+        s.actorTypes.push_back(std::move(x));
+    }
+    std::sort(s.actorTypes.begin(), s.actorTypes.end(), [](const ActorTypeDef& a, const ActorTypeDef& b) { return a.id < b.id; });
+    std::sort(members.begin(), members.end());
+
+    s.spriteArt = [art = s.spriteArt](const SpriteDef& sp, const AnimationDef& a, int f) {
+        if (std::optional<Canvas> c = calibrationFrame(sp, a)) return *c;
+        return art(sp, a, f);
+    };
+    s.scene = [scene = s.scene](const SceneEntry& e) {
+        if (e.id == CALIBRATION_SCENE) return calibrationScene(e);
+        ScenePlan plan = scene(e);
+        if (e.id == TITLE_SCENE) {
+            // GAMEPAD in the settings panel's last row, right of CLOSE; locked
+            // with the panel's other buttons while the panel (layer 0) is hidden.
+            plan.actors.push_back(placed(36, 816, 128 + 264, 96 + 220,
+                                         {buttonSnippet({{"Group", "settings"},
+                                                         {"IsEnabled", "false"},
+                                                         {"SceneName", "GamepadCalibration"}})}));
+        }
+        return plan;
+    };
+}
+
+}  // namespace calibration_tables
+
+// The behaviours of the touch screen's controls, the native joystick
+// settings, the player marker and the developer's test behaviours, for
+// levels and rooms that attach them, and the empty scene (65) with the two
+// test behaviours; added to the set by addTouch().
+namespace touch_tables {
+
+constexpr int TOUCH_CONTROL = 743, VIRTUAL_BUTTON = 744, NATIVE_JOYSTICKS = 745, PLAYER_MARKER = 746, TEST11 = 747,
+              TEST_SCENE = 748;
+
+std::vector<BehaviorDef> touchBehaviors() {
+    const auto number = [](int id, const char* field, const char* display, const char* value = "0") {
+        return AttributeDef{"number", id, field, display, false, true, value};
+    };
+    const auto boolean = [](int id, const char* field, const char* display, bool value) {
+        return AttributeDef{"boolean", id, field, display, false, true, value ? "true" : "false"};
+    };
+    const auto text = [](int id, const char* field, const char* display) {
+        return AttributeDef{"text", id, field, display, false, false, ""};
+    };
+    const auto actor = [](int id, const char* field, const char* display) {
+        return AttributeDef{"actor", id, field, display, false, false, ""};
+    };
+    return {
+        {TOUCH_CONTROL, "TouchControl", "scripts.Design_105_105_TouchControl", "scene", false,
+         {actor(0, "_btLeft", "btLeft"), actor(1, "_btRight", "btRight"), actor(2, "_btUp", "btUp"),
+          actor(3, "_btDown", "btDown"), number(4, "_deltaSwipe", "deltaSwipe", "34"),
+          number(5, "_deltaTime", "deltaTime", "20"), number(6, "_leftBound", "leftBound"),
+          actor(7, "_btEnterDoor", "btEnterDoor"), actor(8, "_btPause", "btPause"), actor(9, "_btMain", "btMain"),
+          actor(10, "_btRestart", "btRestart"), actor(11, "_btSound", "btSound"),
+          actor(12, "_btUnpause", "btUnpause"), actor(13, "_btSoundOff", "btSoundOff")}},
+        {VIRTUAL_BUTTON, "Multitouch VirtualButton", "scripts.Design_107_107_MultitouchVirtualButton", "actor", false,
+         {text(0, "_control", "control"), text(1, "_AnimationTouched", "AnimationTouched"),
+          text(2, "_AnimationReleased", "AnimationReleased"), boolean(3, "_Continues", "Continues", true),
+          boolean(4, "_anchored", "anchored", true), boolean(5, "_discreet", "discreet", false)}},
+        {NATIVE_JOYSTICKS, "NativeJoysticks", "scripts.Design_104_104_NativeJoysticks", "scene", false,
+         {number(0, "_ScreenResolutionX", "ScreenResolutionX"), number(1, "_ScreenResolutionY", "ScreenResolutionY"),
+          number(2, "_JoystickSize", "JoystickSize", "100"), number(3, "_JoystickDelta", "JoystickDelta", "5"),
+          boolean(4, "_LeftJoystickOn", "LeftJoystickOn", true), boolean(5, "_RightJoystickOn", "RightJoystickOn", true)}},
+        {PLAYER_MARKER, "player", "scripts.Design_25_25_player", "actor", false, {}},
+        {TEST11, "test11", "scripts.Design_217_217_test11", "actor", false, {}},
+        {TEST_SCENE, "testScene", "scripts.Design_261_261_testScene", "scene", false, {}},
+    };
+}
+
+constexpr int EMPTY_SCENE = 65;
+constexpr int MARKER_TYPE = 621;  // the title's camera target: a small invisible actor
+
+// "emty_scene": testScene, and one actor with test11.
+ScenePlan emptyScene(const SceneEntry& e) {
+    ScenePlan s = game_tables::emptyRoom(e);
+    s.snippets = {Snippet{num(TEST_SCENE), true, {}}};
+    ActorPlacement a{1, MARKER_TYPE, 319, 239, 0};
+    a.customised = true;
+    a.snippets = {Snippet{num(TEST11), true, {}}};
+    s.actors = {a};
+    s.atlasMembers = "0,";
+    return s;
+}
+
+void addTouch(DataSet& s) {
+    for (BehaviorDef& b : touchBehaviors()) s.behaviors.push_back(std::move(b));
+    s.scene = [scene = s.scene](const SceneEntry& e) { return e.id == EMPTY_SCENE ? emptyScene(e) : scene(e); };
+}
+
+}  // namespace touch_tables
 
 const DataSet& gameSet() {
     using namespace game_tables;
@@ -955,6 +1325,9 @@ const DataSet& gameSet() {
             return plan;
         };
         title_tables::addTitleMenu(s);
+        comic_tables::addComics(s);
+        calibration_tables::addCalibration(s);
+        touch_tables::addTouch(s);
         return s;
     }();
     return set;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 #include "tools/datagen/DataSet.h"
@@ -59,6 +60,13 @@ bool parseObject(const std::string& text, LevelObject& object, std::string& why)
         const std::string t = trimmed(parts[i]);
         if (t.empty()) continue;
         const auto dot = t.find('.'), is = t.find('=');
+        if (is != std::string::npos && trimmed(t.substr(0, is)) == "id") {
+            if (!wholeNumber(trimmed(t.substr(is + 1)), object.id) || object.id < 0) {
+                why = "id is a whole number of 0 or more, not " + trimmed(t.substr(is + 1));
+                return false;
+            }
+            continue;
+        }
         if (dot == std::string::npos || is == std::string::npos || dot > is) {
             why = "expected \"<Behaviour>.<attribute> = <value>\", not \"" + t + "\"";
             return false;
@@ -411,7 +419,8 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
             }
             const AnimationDef& first = sprite->animations.front();
             havePlayer = havePlayer || e.actorType == 2;
-            ActorPlacement a{aid++, type->id, c * s.tileWidth + (s.tileWidth - first.frameWidth) / 2,
+            ActorPlacement a{object && object->id >= 0 ? -object->id - 1 : aid++, type->id,
+                             c * s.tileWidth + (s.tileWidth - first.frameWidth) / 2,
                              (r + 1) * s.tileHeight - first.frameHeight, tiles.id};
             if (object) {
                 std::string why;
@@ -463,7 +472,24 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
     // The player is placed last, so it is drawn in front of the door it enters.
     // (the scene's actors are made in the order of their ids)
     std::stable_partition(s.actors.begin(), s.actors.end(), [](const ActorPlacement& a) { return a.type != 2; });
-    for (std::size_t i = 0; i < s.actors.size(); ++i) s.actors[i].aid = static_cast<int>(i);
+    // Fixed ids first; the others in turn, around them.
+    std::set<int> taken;
+    for (const ActorPlacement& a : s.actors)
+        if (a.aid < 0) {
+            if (!taken.insert(-a.aid - 1).second) {
+                error = where + ": the actor id " + std::to_string(-a.aid - 1) + " is given twice";
+                return {};
+            }
+        }
+    int next = 0;
+    for (ActorPlacement& a : s.actors) {
+        if (a.aid < 0) {
+            a.aid = -a.aid - 1;
+            continue;
+        }
+        while (taken.count(next)) ++next;
+        a.aid = next++;
+    }
     if (!havePlayer) {
         error = where + ": the map has no player start 'P'";
         return {};

@@ -26,6 +26,8 @@
 // does not carry is added with its defaults. A list attribute's value is its
 // items split at '|' ("" is the empty list). The placement carries its own
 // values: the type's behaviours with these changes (and its event script).
+// "id = N" gives the placed actor the fixed id N (one placement of the
+// character then; the other actors are numbered around the fixed ids).
 // The character must be new (not '.', not in the legend, not defined twice).
 // A region attribute's value is a box of cells, "<col>,<row>,<cols>,<rows>":
 // each placement makes that region in the scene and takes its id.
@@ -99,6 +101,7 @@ struct LevelObject {
     char ch = 0;    // the map character it defines
     char base = 0;  // the legend character of its actor
     int line = 0;   // where it was written
+    int id = -1;    // "id = N": the placed actor's id; -1 numbers it in turn
     struct Setting {
         std::string behavior, attribute, value;
     };

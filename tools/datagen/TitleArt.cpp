@@ -111,15 +111,6 @@ Canvas panelPicture(int w, int h, const std::string& title, const std::vector<Pa
     return c;
 }
 
-Canvas introPage(int w, int h) {
-    Canvas c(w, h, pal::INK);
-    c.frameRect(16, 16, w - 32, h - 32, pal::GREY);
-    titleCentredText(c, h / 2 - 70, "ONCE UPON A TIME", 4, pal::GOLD, 0);
-    titleCentredText(c, h / 2 - 30, "THE WORLD TURNED", 2, pal::WHITE, 0);
-    titleCentredText(c, h / 2 + 2, "PRESS ENTER", 3, pal::EXIT, 0);
-    return c;
-}
-
 Canvas pictureTile(const Canvas& picture, int index) {
     Canvas t(TILE, TILE);
     const int across = std::max(1, picture.width() / TILE);

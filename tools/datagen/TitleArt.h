@@ -1,8 +1,8 @@
 #pragma once
-// The pictures of the logo, the title menu and the intro page, in the game's
+// The pictures of the logo and the title menu, in the game's
 // palette: the engine's logo, the title backdrop, the floating rocks, menu
 // buttons with their caption drawn in, the panels (each one picture, cut into
-// the tiles of a tileset of its own) and the placeholder comic page.
+// the tiles of a tileset of its own).
 
 #include <string>
 #include <vector>
@@ -26,8 +26,6 @@ struct PanelLine {
 };
 Canvas panelPicture(int width, int height, const std::string& title, const std::vector<PanelLine>& lines, int tab,
                     int lineTop, int lineStep, bool board);
-// The intro page while the comic is not drawn: a few lines of text.
-Canvas introPage(int width, int height);
 
 // Tile `index` of a picture cut into 32 x 32 tiles, row by row.
 Canvas pictureTile(const Canvas& picture, int index);

@@ -39,8 +39,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the game from its first scene; false when it cannot start.
-    bool start();
+    // Starts the game from its first scene, or from `scene`; false when it
+    // cannot start.
+    bool start(std::optional<std::int32_t> scene = std::nullopt);
     // As start(), then runs until the title is open and its fade-in is over.
     bool startToTitle();
     // Takes the game down and starts it again on the records on disk.

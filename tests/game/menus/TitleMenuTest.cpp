@@ -102,7 +102,7 @@ TEST_F(Title, OpensWithItsPanelsHiddenTheMenuMusicAndTheStoredVolumes) {
     for (const char* line : {"clear old rocks", "Start Steam", "try to set music: menu", "run moving right", "moving right"})
         EXPECT_TRUE(traced(line)) << line;
     ASSERT_TRUE(scripts::ScreenButton::groups);
-    for (const auto& [group, n] : {std::pair{"mainMenu", 4}, {"settings", 5}, {"about", 1}}) {
+    for (const auto& [group, n] : {std::pair{"mainMenu", 4}, {"settings", 6}, {"about", 1}}) {
         Ref<runtime::Array> list = scripts::ScreenButton::groups->get(group).asArray();
         ASSERT_TRUE(list) << group;
         EXPECT_EQ(list->length(), n) << group;
@@ -342,6 +342,8 @@ TEST_F(Title, NewGameLeadsToTheIntroAndItsPageToTheFirstLevelThenContinueToTheHu
     EXPECT_DOUBLE_EQ(enter->duration, 2);
     EXPECT_EQ(clipOn(31), "comix_loop");
     ASSERT_TRUE(runUntil(300, [&] { return !engine().isTransitioning(); }));
+    // The comic's NEXT starts locked: Escape shows the page and unlocks it.
+    tap(SDLK_ESCAPE);
     tap(SDLK_RETURN);
     ASSERT_TRUE(traced("scene finded"));
     ASSERT_TRUE(runUntil(300, [&] { return sceneID() == kFirstLevel; }));
@@ -376,6 +378,7 @@ TEST_F(Title, AButtonDoesTheFirstThingItsAttributesAskFor) {
     ASSERT_TRUE(startToTitle());
     click(kNewGame);
     ASSERT_TRUE(runUntil(400, [&] { return sceneID() == kIntroScene && !engine().isTransitioning(); }));
+    tap(SDLK_ESCAPE);  // the comic skipped: NEXT unlocked
     struct Case {
         const char* behavior;
         const char* init;

@@ -295,8 +295,9 @@ TEST(GameSet, HasTheIdsAndNamesTheGameNames) {
     for (const FontDef& f : set.fonts) fonts.insert(f.id);
     EXPECT_EQ(fonts, (std::set<int>{133, 144, 269, 270, 271}));
 
-    // The scene table less the levels of the level table that have no map.
-    ASSERT_EQ(set.scenes.size(), 18u);
+    // The scene table less the levels of the level table that have no map
+    // (the first tutorial and "pan" have one).
+    ASSERT_EQ(set.scenes.size(), 19u);
     EXPECT_EQ(entry(29).name, "first tutorial");
     EXPECT_EQ(entry(30).name, "");
     for (const auto& [id, name] : {std::pair{28, "MainIos"}, {62, "TitleScene"}, {63, "LogoScene"}, {64, "comix0"},

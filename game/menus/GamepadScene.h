@@ -1,0 +1,43 @@
+#pragma once
+// "GamepadScene": the script of the gamepad calibration scene. Every gamepad
+// key event goes to the gamepad assignment (a calibration catches it, or it
+// lights its control's icon); the scene's buttons start a calibration
+// (press_calibration) and step the analogue sensitivity through 20, 35, 50,
+// 65, 80 (press_analog_sens, shown as "0" ... "100" on the calling button);
+// while a calibration runs, its prompt is drawn centred at y 440. Escape,
+// while no calibration runs, goes back to the title as BACK does.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "game/support/GameScript.h"
+
+namespace scripts {
+
+class GamepadScene : public SceneBehavior<GamepadScene> {
+    RUNTIME_CLASS()
+public:
+    static constexpr std::int32_t kPromptFont = 270;
+    static constexpr double kPromptY = 440;
+    static constexpr const char* kTitleScene = "TitleScene";
+
+    GamepadScene();
+    static const auto& attributes();
+
+    // Sensitivity -> the text shown for it; empty until init.
+    std::map<std::int32_t, std::string> analogScales;
+
+    void init() override;
+    void pressKey(const std::string& key);
+    void releaseKey(const std::string& key);
+    void press_calibration();
+    void press_analog_sens();
+    void load_analog_sens();
+    void onDraw(const runtime::Dynamic& g);
+
+private:
+    void showStep();
+};
+
+}  // namespace scripts

@@ -1,0 +1,189 @@
+// The touch screen's controls in a room made for them: an on-screen button
+// for "right" (a star out of the player's way), the scene's touch control and joystick
+// settings. Touches go in by direct call, as the platform makes them.
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+#include "game/presentation/MultitouchVirtualButton.h"
+#include "game/presentation/TouchControl.h"
+#include "platform/input/TouchEvent.h"
+#include "tests/e2e/LevelPlayFixture.h"
+#include "tests/e2e/TestLevel.h"
+
+namespace e2e {
+
+using quarvel::Actor;
+using quarvel::Script;
+using runtime::Dynamic;
+using runtime::Ref;
+
+namespace {
+
+const char* const kTouchRoom = R"(scene: 6
+gravity: down
+music: none
+attribute: TouchControl.deltaSwipe = 34
+attribute: NativeJoysticks.ScreenResolutionX = 0
+object: 9 = *; Multitouch VirtualButton.control = right; Multitouch VirtualButton.anchored = false
+map:
+SSSSSSSSSSSSSSSSSSSS
+S..................S
+S................9.S
+S..................S
+S..................S
+S.P................S
+S##################S
+SSSSSSSSSSSSSSSSSSSS
+)";
+
+constexpr std::int32_t kTouchRoomStar = 14;
+using TouchButton = scripts::Design_107_107_MultitouchVirtualButton;
+using TouchScript = scripts::Design_105_105_TouchControl;
+
+platform::TouchEvent touchRoomEvent(const char* type, double x, double y, std::int32_t id = 1) {
+    platform::TouchEvent e(type, true, false, id);
+    e.stageX = x;
+    e.stageY = y;
+    return e;
+}
+
+}  // namespace
+
+class TouchRoom : public LevelPlay {
+protected:
+    TouchRoom() : LevelPlay(room().scene(), room().folder()) {}
+    static const TestLevel& room() {
+        static const TestLevel level(kTouchRoom);
+        return level;
+    }
+    Ref<Actor> buttonActor() {
+        Ref<Actor> found;
+        engine().allActors.walk([&](std::int32_t, const Ref<Actor>& a) {
+            if (a && a->typeID == kTouchRoomStar && a->hasBehavior("Multitouch VirtualButton")) found = a;
+        });
+        return found;
+    }
+    TouchButton* button() { return scriptOf<TouchButton>(buttonActor(), "Multitouch VirtualButton"); }
+    TouchScript* touch() {
+        Ref<quarvel::Behavior> b = engine().behaviors->cache->get("TouchControl").as<quarvel::Behavior>();
+        return b ? dynamic_cast<TouchScript*>(b->script.get()) : nullptr;
+    }
+    // Steps, each followed by the button's own step. (In this room the
+    // engine does not run the button actor's update listeners; see the note.)
+    void buttonSteps(std::int64_t n) {
+        for (std::int64_t i = 0; i < n; ++i) {
+            runSteps(1);
+            button()->step();
+        }
+    }
+    void setPressed(bool on) { buttonActor()->setValue("Multitouch VirtualButton", "_pressedDown", Dynamic(on)); }
+};
+
+TEST_F(TouchRoom, AnUntouchedButtonLeavesTheKeyboardsWalkAlone) {
+    ASSERT_EQ(room().error(), "");
+    ASSERT_TRUE(button());
+    ASSERT_TRUE(runUntil(200, [&] { return onGround(); }));
+    EXPECT_TRUE(buttonActor()->getValue("Multitouch VirtualButton", "_control") == Dynamic("right"));
+    game.harness.injectKeyDown(SDLK_RIGHT);
+    runSteps(3);
+    int walking = 0;
+    runWatching(60, [&] {
+        walking += player()->getXVelocity() > 0 ? 1 : 0;
+        button()->step();
+    });
+    game.harness.injectKeyUp(SDLK_RIGHT);
+    EXPECT_EQ(walking, 60);
+}
+
+TEST_F(TouchRoom, HeldPressesOnceAndReleasesOnceDiscreetTapsFor10Steps) {
+    ASSERT_TRUE(button());
+    runSteps(5);
+    setPressed(true);
+    buttonSteps(1);
+    EXPECT_TRUE(Script::isKeyDown("right"));
+    buttonSteps(20);
+    EXPECT_TRUE(Script::isKeyDown("right"));
+    setPressed(false);
+    buttonSteps(1);
+    EXPECT_FALSE(Script::isKeyDown("right"));
+
+    buttonActor()->setValue("Multitouch VirtualButton", "_discreet", Dynamic(true));
+    setPressed(true);
+    buttonSteps(1);
+    EXPECT_TRUE(Script::isKeyDown("right"));
+    buttonSteps(8);
+    EXPECT_TRUE(Script::isKeyDown("right"));
+    buttonSteps(3);
+    EXPECT_FALSE(Script::isKeyDown("right"));
+    buttonSteps(100);  // held 1 s more: no second tap
+    EXPECT_FALSE(Script::isKeyDown("right"));
+
+    // Without a control the button does nothing.
+    buttonActor()->setValue("Multitouch VirtualButton", "_control", Dynamic(""));
+    setPressed(false);
+    buttonSteps(1);
+    setPressed(true);
+    buttonSteps(2);
+    EXPECT_FALSE(Script::isKeyDown("right"));
+}
+
+TEST_F(TouchRoom, TheTouchControlStaysInertAndItsSwipesPressTheGravityControls) {
+    ASSERT_TRUE(touch());
+    runSteps(5);
+    EXPECT_FALSE(Script::isBehaviorEnabledForScene("TouchControl"));
+    EXPECT_DOUBLE_EQ(sceneValue("NativeJoysticks", "_JoystickSize").toFloat(), 100);
+    // P leaves the menu shut.
+    tap(SDLK_p, 5);
+    EXPECT_FALSE(touch()->_isPausedMenu);
+    EXPECT_FALSE(quarvel::Engine::isPaused());
+
+    Script::enableBehaviorForScene("TouchControl");
+    TouchScript& t = *touch();
+    struct Case {
+        double x, y;
+        const char* pressed;  // or none
+    };
+    const Case cases[] = {{200 - 34, 200, "gravityLeft"},
+                          {200 - 33.9, 200, nullptr},
+                          {200 - 40, 200 - 40, "gravityLeft"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        runSteps(20);
+        t.touchStart(touchRoomEvent(platform::TouchEvent::TOUCH_BEGIN, 200, 200));
+        t.touchMove(touchRoomEvent(platform::TouchEvent::TOUCH_MOVE, c.x, c.y));
+        for (const char* g : {"gravityLeft", "gravityRight", "gravityUp", "gravityDown"})
+            EXPECT_EQ(Script::isKeyDown(g), c.pressed && std::string(g) == c.pressed) << g;
+        t.touchEnd(touchRoomEvent(platform::TouchEvent::TOUCH_END, c.x, c.y));
+    }
+    // A 70 px drag right in 2 px steps: two presses, each released 100 ms later.
+    runSteps(20);
+    t.touchStart(touchRoomEvent(platform::TouchEvent::TOUCH_BEGIN, 200, 200));
+    int presses = 0;
+    bool was = false;
+    for (int dx = 2; dx <= 70; dx += 2) {
+        t.touchMove(touchRoomEvent(platform::TouchEvent::TOUCH_MOVE, 200 + dx, 200));
+        const bool down = Script::isKeyDown("gravityRight");
+        if (down && !was) ++presses;
+        was = down;
+        runSteps(1);
+    }
+    EXPECT_EQ(presses, 2);
+    t.touchEnd(touchRoomEvent(platform::TouchEvent::TOUCH_END, 270, 200));
+    runSteps(11);
+    EXPECT_FALSE(Script::isKeyDown("gravityRight"));
+
+    // leftBound 100: a touch at 100 is not followed, one at 100.5 is.
+    t._leftBound = 100;
+    t.touchStart(touchRoomEvent(platform::TouchEvent::TOUCH_BEGIN, 100, 200, 7));
+    EXPECT_FALSE(t._isTouched);
+    t.touchStart(touchRoomEvent(platform::TouchEvent::TOUCH_BEGIN, 100.5, 200, 7));
+    EXPECT_TRUE(t._isTouched);
+    EXPECT_DOUBLE_EQ(t._TouchID, 7);
+
+    // A scene without level doors and buttons left empty: the tick and the
+    // switches do nothing.
+    runSteps(30);
+    t._customBlock_UpdateJoystickControl();
+}
+
+}  // namespace e2e

@@ -1,0 +1,124 @@
+// The gamepad calibration scene with a virtual SDL gamepad: CALIBRATE, one
+// button per 600 ms window for each of the eleven controls, the record on
+// disk across a restart, a repeated button, the prompt, SENSITIVITY's steps,
+// and Escape back to the title.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/behavior/Script.h"
+#include "engine/input/Input.h"
+#include "game/services/Gamepad.h"
+#include "tests/game/menus/TitleFixture.h"
+
+using namespace menutest;
+using runtime::Dynamic;
+using runtime::Ref;
+
+namespace {
+
+constexpr std::int32_t kCalibration = 71;
+constexpr Point kCalibrate{128, 360}, kSensitivity{320, 360};
+const char* const kControls[] = {"left",        "right",        "up",        "down",         "gravityLeft", "gravityRight",
+                                 "gravityUp",   "gravityDown",  "DoorEnterKey", "Restart",   "Exit"};
+
+class Calibration : public TitleFixture {
+protected:
+    void SetUp() override {
+        TitleFixture::SetUp();
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    }
+    void TearDown() override {
+        if (index >= 0) SDL_JoystickDetachVirtual(index);
+        TitleFixture::TearDown();
+    }
+    bool startOnScene() {
+        if (!start(kCalibration)) return false;
+        return runUntil(400, [&] { return sceneID() == kCalibration && !engine().isTransitioning(); });
+    }
+    void attachPad() {
+        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0, 12, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        SDL_JoystickUpdate();
+        steps(2);
+        device = SDL_JoystickGetDeviceInstanceID(index);
+        pad = SDL_JoystickFromInstanceID(device);
+        if (!pad) pad = SDL_JoystickOpen(index);
+        ASSERT_NE(pad, nullptr);
+    }
+    std::string key(int button) const { return std::to_string(device) + ", " + std::to_string(button); }
+    // A button pressed for a step and let go.
+    void push(int button, std::int64_t after) {
+        SDL_JoystickSetVirtualButton(pad, button, SDL_PRESSED);
+        SDL_JoystickUpdate();
+        steps(2);
+        SDL_JoystickSetVirtualButton(pad, button, SDL_RELEASED);
+        SDL_JoystickUpdate();
+        steps(after);
+    }
+    scripts::Gamepad& gamepad() { return *scripts::Gamepad::getInstance(); }
+
+    int index = -1;
+    SDL_JoystickID device = -1;
+    SDL_Joystick* pad = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Calibration, ElevenButtonsOnePerWindowAreStoredAndReadBackAfterARestart) {
+    ASSERT_TRUE(startOnScene());
+    EXPECT_EQ(shown(2), "off");
+    click(kCalibrate, 35);
+    attachPad();
+    ASSERT_TRUE(gamepad().isCalibrationNow);
+    EXPECT_EQ(gamepad().helpLabel, "press key for MOVE LEFT action");
+    EXPECT_EQ(shown(1), "left");
+    for (int i = 0; i < 11; ++i) {
+        SCOPED_TRACE(kControls[i]);
+        EXPECT_EQ(gamepad().currentControl, kControls[i]);
+        // The first control's button once more in the second window: refused.
+        if (i == 1) {
+            trace->clear();
+            push(0, 2);
+            EXPECT_TRUE(traced("dublicate key:" + key(0)));
+            EXPECT_EQ(gamepad().currentControl, "right");
+        }
+        push(i, 62);
+    }
+    EXPECT_FALSE(gamepad().isCalibrationNow);
+    EXPECT_EQ(shown(2), "on");
+    Ref<runtime::Map> record = storedRecord("gamepad");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->get("isCalibrated"), Dynamic(true));
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(record->get(kControls[i]), Dynamic(key(i))) << kControls[i];
+
+    // A new run reads the assignment back from disk.
+    ASSERT_TRUE(startOnScene());
+    EXPECT_TRUE(gamepad().isCalibrated);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(gamepad().controlsMap->get(kControls[i]), Dynamic(key(i)));
+    EXPECT_EQ(shown(2), "on");
+}
+
+TEST_F(Calibration, SensitivitySteps65To80To20RewritingTheRecordAndEscapeGoesToTheTitle) {
+    ASSERT_TRUE(startOnScene());
+    EXPECT_EQ(shown(32), "idle75");
+    click(kSensitivity, 40);
+    EXPECT_TRUE(traced("change sensitivity = 80"));
+    EXPECT_EQ(storedRecord("gamepad")->get("sensitivity"), Dynamic(80));
+    EXPECT_DOUBLE_EQ(quarvel::Input::joySensitivity, 0.8);
+    EXPECT_EQ(buttonValue(32, "animPrefix"), Dynamic("100"));
+    click(kSensitivity, 40);
+    EXPECT_EQ(storedRecord("gamepad")->get("sensitivity"), Dynamic(20));
+    EXPECT_EQ(buttonValue(32, "animPrefix"), Dynamic("0"));
+    EXPECT_DOUBLE_EQ(quarvel::Input::joySensitivity, 0.2);
+
+    // Escape while a calibration runs stays; without one, the title.
+    click(kCalibrate, 35);
+    ASSERT_TRUE(gamepad().isCalibrationNow);
+    tap(SDLK_ESCAPE, 20);
+    EXPECT_FALSE(traced("Switching to scene 62"));
+    gamepad().isCalibrationNow = false;  // as if the eleventh key had come
+    tap(SDLK_ESCAPE, 20);
+    EXPECT_TRUE(traced("Switching to scene 62"));
+}
