@@ -73,7 +73,7 @@ TEST_P(ObjectLevel, LoadsWithNothingMissing) {
     EXPECT_EQ(missingLines(trace), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, ObjectLevel, ::testing::Values(34, 35, 12, 27, 41, 32));
+INSTANTIATE_TEST_SUITE_P(Rooms, ObjectLevel, ::testing::Values(34, 35, 12, 27, 41, 32, 6));
 
 class TheTestLevel : public GameFixture {
 protected:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/behavior/Script.h"
+#include "engine/models/actor/ActorType.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/scene/Region.h"

@@ -3,6 +3,8 @@
 // settings. Touches go in by direct call, as the platform makes them.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/input/Input.h"
 #include "game/presentation/MultitouchVirtualButton.h"
 #include "game/presentation/TouchControl.h"
@@ -68,14 +70,9 @@ protected:
         Ref<quarvel::Behavior> b = engine().behaviors->cache->get("TouchControl").as<quarvel::Behavior>();
         return b ? dynamic_cast<TouchScript*>(b->script.get()) : nullptr;
     }
-    // Steps, each followed by the button's own step. (In this room the
-    // engine does not run the button actor's update listeners; see the note.)
-    void buttonSteps(std::int64_t n) {
-        for (std::int64_t i = 0; i < n; ++i) {
-            runSteps(1);
-            button()->step();
-        }
-    }
+    // Engine steps, one a call: the button's update runs in each (a 10 ms
+    // advance of the clock may run no step at all).
+    void buttonSteps(std::int64_t n) { step(n); }
     void setPressed(bool on) { buttonActor()->setValue("Multitouch VirtualButton", "_pressedDown", Dynamic(on)); }
 };
 
@@ -89,7 +86,6 @@ TEST_F(TouchRoom, AnUntouchedButtonLeavesTheKeyboardsWalkAlone) {
     int walking = 0;
     runWatching(60, [&] {
         walking += player()->getXVelocity() > 0 ? 1 : 0;
-        button()->step();
     });
     game.harness.injectKeyUp(SDLK_RIGHT);
     EXPECT_EQ(walking, 60);
@@ -184,6 +180,90 @@ TEST_F(TouchRoom, TheTouchControlStaysInertAndItsSwipesPressTheGravityControls) 
     // switches do nothing.
     runSteps(30);
     t._customBlock_UpdateJoystickControl();
+}
+
+// The game's own scene 6 ("template"): its touch control holds eleven button
+// actors, its joystick settings keep the class's values, and the engine runs
+// the buttons' steps itself.
+class TemplateScene : public LevelPlay {
+protected:
+    static constexpr std::int32_t kTemplate = 6, kButtonType = 817;
+    TemplateScene() : LevelPlay(kTemplate) {}
+    Ref<Actor> button(const char* attribute) {
+        return sceneValue("TouchControl", (std::string("_") + attribute).c_str()).as<Actor>();
+    }
+    static constexpr const char* kButtons[] = {"btLeft",  "btRight",  "btUp",      "btDown",  "btEnterDoor", "btPause",
+                                               "btMain",  "btRestart", "btSound",  "btUnpause", "btSoundOff"};
+};
+
+TEST_F(TemplateScene, TheTouchControlHoldsElevenButtonsAndTheSettingsTheirDefaults) {
+    ASSERT_EQ(sceneID(), kTemplate);
+    runSteps(5);
+    const std::pair<const char*, const char*> controls[] = {
+        {"btLeft", "left"},          {"btRight", "right"},     {"btUp", "up"},
+        {"btDown", "down"},          {"btEnterDoor", "DoorEnterKey"}, {"btPause", "showPause"},
+        {"btMain", "Exit"},          {"btRestart", "Restart"}, {"btSound", "musicOff"},
+        {"btUnpause", "hidePause"},  {"btSoundOff", "musicOff"}};
+    std::set<Actor*> seen;
+    for (const auto& [attribute, control] : controls) {
+        SCOPED_TRACE(attribute);
+        Ref<Actor> b = button(attribute);
+        ASSERT_TRUE(b);
+        seen.insert(b.get());
+        EXPECT_EQ(b->typeID, kButtonType);
+        EXPECT_TRUE(b->isAnchoredToScreen());
+        EXPECT_TRUE(b->getValue("Multitouch VirtualButton", "_control") == Dynamic(control));
+        EXPECT_TRUE(b->getValue("Multitouch VirtualButton", "_AnimationReleased") == Dynamic("released"));
+        EXPECT_EQ(b->getAnimation(), "released");
+    }
+    EXPECT_EQ(seen.size(), 11u);
+    EXPECT_TRUE(button("btLeft")->getValue("Multitouch VirtualButton", "_AnimationTouched") == Dynamic("walk"));
+    EXPECT_TRUE(button("btEnterDoor")->getValue("Multitouch VirtualButton", "_AnimationTouched") == Dynamic("door"));
+    EXPECT_TRUE(button("btPause")->getValue("Multitouch VirtualButton", "_AnimationTouched") == Dynamic("pause"));
+    EXPECT_TRUE(button("btRestart")->getValue("Multitouch VirtualButton", "_AnimationTouched") == Dynamic("menu"));
+    // The touch control switched itself off; the settings hold the class's own values.
+    EXPECT_FALSE(Script::isBehaviorEnabledForScene("TouchControl"));
+    EXPECT_DOUBLE_EQ(sceneValue("NativeJoysticks", "_JoystickSize").toFloat(), 100);
+    EXPECT_DOUBLE_EQ(sceneValue("NativeJoysticks", "_JoystickDelta").toFloat(), 5);
+    EXPECT_TRUE(sceneValue("NativeJoysticks", "_LeftJoystickOn") == Dynamic(true));
+    ASSERT_TRUE(player());
+    EXPECT_TRUE(player()->hasBehavior("player"));
+}
+
+TEST_F(TemplateScene, UntouchedButtonsLeaveTheKeyboardsWalkAloneAndAPressedOneHoldsItsControl) {
+    ASSERT_TRUE(runUntil(200, [&] { return onGround(); }));
+    for (const char* attribute : kButtons) {
+        Ref<Actor> b = button(attribute);
+        ASSERT_TRUE(b) << attribute;
+        EXPECT_TRUE(b->isBehaviorEnabled("Multitouch VirtualButton")) << attribute;
+        EXPECT_TRUE(b->getValue("Multitouch VirtualButton", "_pressedDown") == Dynamic(false)) << attribute;
+    }
+    game.harness.injectKeyDown(SDLK_RIGHT);
+    runSteps(3);
+    int walking = 0;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        walking += player()->getXVelocity() > 0 ? 1 : 0;
+    }
+    game.harness.injectKeyUp(SDLK_RIGHT);
+    EXPECT_EQ(walking, 60);
+    runSteps(3);
+    EXPECT_FALSE(Script::isKeyDown("right"));
+
+    // Through the engine's steps alone, a pressed button holds its control
+    // and lets it go when released.
+    Ref<Actor> right = button("btRight");
+    // (step() runs one engine step a call, where a 10 ms advance of the clock
+    // may run none.)
+    right->setValue("Multitouch VirtualButton", "_pressedDown", Dynamic(true));
+    step();
+    EXPECT_TRUE(Script::isKeyDown("right"));
+    step(20);
+    EXPECT_TRUE(Script::isKeyDown("right"));
+    EXPECT_GT(player()->getXVelocity(), 0);
+    right->setValue("Multitouch VirtualButton", "_pressedDown", Dynamic(false));
+    step();
+    EXPECT_FALSE(Script::isKeyDown("right"));
 }
 
 }  // namespace e2e

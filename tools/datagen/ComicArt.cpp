@@ -197,4 +197,32 @@ Canvas gamepadIcon(bool on, int w, int h) {
     return c;
 }
 
+Canvas touchButton(const std::string& state, int w, int h) {
+    Canvas c(w, h);
+    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, r = std::min(w, h) / 2.0 - 1;
+    const bool lit = state != "released";
+    const Color face = lit ? pal::GOLD : pal::STONE_DARK, rim = lit ? pal::WHITE : pal::GREY,
+                ink = lit ? pal::INK : pal::GREY;
+    c.fillCircle(cx, cy + 2, r - 1, pal::INK);  // the shadow
+    c.fillCircle(cx, cy, r - 2, rim);
+    c.fillCircle(cx, cy, r - 5, face);
+    const int x = static_cast<int>(cx), y = static_cast<int>(cy);
+    if (state == "walk") {
+        glyphArrow(c, x - 8, y, 0, ink);
+        glyphArrow(c, x + 8, y, 1, ink);
+    } else if (state == "door") {
+        c.fillRect(x - 8, y - 12, 16, 24, ink);
+        c.fillRect(x - 5, y - 9, 10, 21, pal::EXIT);
+        c.fillRect(x + 1, y, 2, 2, pal::GOLD);
+    } else if (state == "pause") {
+        c.fillRect(x - 8, y - 10, 6, 20, ink);
+        c.fillRect(x + 3, y - 10, 6, 20, ink);
+    } else if (state == "menu") {
+        for (int i = -1; i <= 1; ++i) c.fillRect(x - 10, y - 2 + 8 * i, 21, 4, ink);
+    } else {
+        c.fillCircle(cx, cy, 4, ink);
+    }
+    return c;
+}
+
 }  // namespace quarvel::datagen

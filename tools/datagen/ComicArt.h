@@ -35,5 +35,9 @@ Canvas controlIcon(const std::string& glyph, const std::string& state, const std
 Canvas calibrationFigure(const std::string& control, int width, int height);
 // The gamepad icon, lit ("on") or grey ("off").
 Canvas gamepadIcon(bool on, int width, int height);
+// An on-screen touch button: a round key, dim when "released", lit with the
+// sign of its kind when touched ("walk" arrows, "door", "pause" bars, "menu"
+// lines).
+Canvas touchButton(const std::string& state, int width, int height);
 
 }  // namespace quarvel::datagen

@@ -1235,9 +1235,115 @@ ScenePlan emptyScene(const SceneEntry& e) {
     return s;
 }
 
+// The on-screen buttons: one type, "released" and a touched picture per kind.
+constexpr int BUTTON_SPRITE = 787, BUTTON_TYPE = 817, BUTTON_SIZE = 56;
+constexpr const char* BUTTON_PICTURES[] = {"released", "walk", "door", "pause", "menu"};
+constexpr int TEMPLATE_SCENE = 6;
+
+// The template's eleven buttons: TouchControl's attribute, the control, the
+// touched picture, a tap instead of a held key, and the place on the screen.
+struct TouchButtonPlace {
+    const char* attribute;
+    const char* control;
+    const char* touched;
+    bool discreet;
+    int x, y;
+};
+
+const std::vector<TouchButtonPlace>& templateButtons() {
+    static const std::vector<TouchButtonPlace> t = {
+        {"btLeft", "left", "walk", false, 16, 408},        {"btRight", "right", "walk", false, 88, 408},
+        {"btUp", "up", "walk", false, 16, 264},            {"btDown", "down", "walk", false, 16, 336},
+        {"btEnterDoor", "DoorEnterKey", "door", true, 568, 408},
+        {"btPause", "showPause", "pause", true, 568, 16},  {"btMain", "Exit", "menu", true, 164, 212},
+        {"btRestart", "Restart", "menu", true, 228, 212},  {"btSound", "musicOff", "menu", true, 292, 212},
+        {"btUnpause", "hidePause", "menu", true, 356, 212}, {"btSoundOff", "musicOff", "menu", true, 420, 212},
+    };
+    return t;
+}
+constexpr int FIRST_BUTTON_ID = 201;
+
+const char* const TEMPLATE_ROOM = R"(scene: 6
+gravity: down
+music: none
+map:
+SSSSSSSSSSSSSSSSSSSS
+S..................S
+S..................S
+S..................S
+S..................S
+S..................S
+S..................S
+S..................S
+S..................S
+S..................S
+S..................S
+S..................S
+S.P................S
+S##################S
+SSSSSSSSSSSSSSSSSSSS
+)";
+
+// "template": a small room whose scene carries the touch control with its
+// eleven buttons and the native joystick settings (no values: the class's
+// own); no flow enters it.
+ScenePlan templateScene(const DataSet& set, const SceneEntry& e) {
+    std::string error;
+    const Level room = parseLevel(TEMPLATE_ROOM, "template", error);
+    ScenePlan s = error.empty() ? levelScene(set, room, e.name, error) : ScenePlan{};
+    int aid = FIRST_BUTTON_ID;
+    for (const TouchButtonPlace& b : templateButtons()) {
+        if (!error.empty()) break;
+        Snippet sn = snippetWithDefaults(set, VIRTUAL_BUTTON);
+        const auto value = [&sn](const char* id, std::string v) {
+            for (Value& x : sn.values)
+                if (x.id == id) x.val = std::move(v);
+        };
+        sn.values.push_back({"0", b.control});
+        sn.values.push_back({"1", b.touched});
+        sn.values.push_back({"2", "released"});
+        value("5", b.discreet ? "true" : "false");
+        ActorPlacement a{aid, BUTTON_TYPE, b.x, b.y, s.tileLayers.empty() ? 0 : s.tileLayers.front().id};
+        a.customised = true;
+        a.snippets = {std::move(sn)};
+        s.actors.push_back(std::move(a));
+        setSceneAttribute(set, s.snippets, "TouchControl", b.attribute, std::to_string(aid++), error);
+    }
+    s.snippets.push_back({num(NATIVE_JOYSTICKS), true, {}});
+    if (!error.empty()) {
+        ScenePlan bad = game_tables::emptyRoom(e);
+        bad.error = "template: " + error;
+        return bad;
+    }
+    return s;
+}
+
 void addTouch(DataSet& s) {
     for (BehaviorDef& b : touchBehaviors()) s.behaviors.push_back(std::move(b));
-    s.scene = [scene = s.scene](const SceneEntry& e) { return e.id == EMPTY_SCENE ? emptyScene(e) : scene(e); };
+    std::vector<int>& members = s.atlases.front().members;
+    SpriteDef button{BUTTON_SPRITE, "Touch Button", 0, 0, {}};
+    int id = 0;
+    for (const char* picture : BUTTON_PICTURES) button.animations.push_back(game_tables::still(id++, picture, BUTTON_SIZE, BUTTON_SIZE));
+    s.sprites.push_back(std::move(button));
+    ActorTypeDef type{BUTTON_TYPE, "Touch Button", 0, BUTTON_SPRITE, 3, "0", true};
+    type.ignoreGravity = true;
+    type.physicsMode = 1;
+    type.eventScript = false;
+    s.actorTypes.push_back(std::move(type));
+    std::sort(s.actorTypes.begin(), s.actorTypes.end(), [](const ActorTypeDef& a, const ActorTypeDef& b) { return a.id < b.id; });
+    for (int x : {BUTTON_SPRITE, BUTTON_TYPE}) members.push_back(x);
+    std::sort(members.begin(), members.end());
+    // The player carries the player marker.
+    for (ActorTypeDef& t : s.actorTypes)
+        if (t.id == 2) t.snippets.push_back({num(PLAYER_MARKER), true, {}});
+    s.spriteArt = [art = s.spriteArt](const SpriteDef& sp, const AnimationDef& a, int f) {
+        return sp.id == BUTTON_SPRITE ? touchButton(a.name, a.frameWidth, a.frameHeight) : art(sp, a, f);
+    };
+    s.scene = [scene = s.scene](const SceneEntry& e) {
+        if (e.id == EMPTY_SCENE) return emptyScene(e);
+        if (e.id == TEMPLATE_SCENE) return templateScene(gameSet(), e);
+        return scene(e);
+    };
 }
 
 }  // namespace touch_tables
