@@ -3,9 +3,12 @@
 // out and a 0.5 s fade in.
 #include <gtest/gtest.h>
 
+#include "game/events/PanEvents.h"
 #include "tests/e2e/LevelPlayFixture.h"
 
 namespace e2e {
+
+using runtime::Ref;
 
 namespace {
 
@@ -31,6 +34,25 @@ TEST_F(PanLevel, MeetingThePanCompletesTheLevelOnceAndOpensTheClosingComic) {
     EXPECT_EQ(sceneValue("Level", "_isLevelComplete"), runtime::Dynamic(true));
     ASSERT_TRUE(runUntil(200, [&] { return sceneID() == kClosingComic; }));
     EXPECT_NEAR(game.harness.steps() - met, 50, 3);
+}
+
+TEST_F(PanLevel, WithTheScenesScriptDisabledMeetingThePanDoesNothing) {
+    ASSERT_EQ(sceneID(), kPan);
+    quarvel::Behavior* events = nullptr;
+    for (const auto& [name, value] : engine().behaviors->cache->entries)
+        if (Ref<quarvel::Behavior> b = value.as<quarvel::Behavior>(); b && dynamic_cast<scripts::SceneEvents32*>(b->script.get()))
+            events = b.get();
+    ASSERT_TRUE(events);
+    events->enabled = false;
+    ASSERT_TRUE(runUntil(200, [&] { return onGround(); }));
+    // Long enough to reach the pan and push against it.
+    game.harness.injectKeyDown(SDLK_RIGHT);
+    runSteps(1500);
+    game.harness.injectKeyUp(SDLK_RIGHT);
+    EXPECT_GT(player()->getX(), 400);
+    EXPECT_EQ(traced("Switching to scene 66"), 0);
+    EXPECT_EQ(sceneValue("Level", "_isLevelComplete"), runtime::Dynamic(false));
+    EXPECT_EQ(sceneID(), kPan);
 }
 
 }  // namespace e2e

@@ -266,4 +266,42 @@ TEST_F(TemplateScene, UntouchedButtonsLeaveTheKeyboardsWalkAloneAndAPressedOneHo
     EXPECT_FALSE(Script::isKeyDown("right"));
 }
 
+TEST_F(TemplateScene, FingerEventsFromTheMachineChangeNothing) {
+    ASSERT_TRUE(runUntil(200, [&] { return onGround(); }));
+    Ref<Actor> left = button("btLeft");
+    ASSERT_TRUE(left);
+    const double x = player()->getX(), y = player()->getY();
+    // Fingers down, across and up over the left button and over the middle
+    // of the screen, as SDL sends them (positions normalised to the window).
+    const auto finger = [&](Uint32 type, float fx, float fy, SDL_FingerID id) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = fx;
+        e.tfinger.y = fy;
+        e.tfinger.pressure = 1;
+        game.harness.application().inject(e);
+    };
+    const float bx = static_cast<float>((left->getX() + 28) / 640.0), by = static_cast<float>((left->getY() + 28) / 480.0);
+    finger(SDL_FINGERDOWN, bx, by, 1);
+    finger(SDL_FINGERDOWN, 0.5f, 0.5f, 2);
+    for (int i = 1; i <= 10; ++i) {
+        finger(SDL_FINGERMOTION, 0.5f - 0.02f * i, 0.5f, 2);
+        step();
+    }
+    for (const char* control : {"left", "right", "gravityLeft", "gravityRight", "gravityUp", "gravityDown"})
+        EXPECT_FALSE(Script::isKeyDown(control)) << control;
+    EXPECT_TRUE(left->getValue("Multitouch VirtualButton", "_pressedDown") == Dynamic(false));
+    EXPECT_EQ(left->getAnimation(), "released");
+    finger(SDL_FINGERUP, bx, by, 1);
+    finger(SDL_FINGERUP, 0.3f, 0.5f, 2);
+    step(20);
+    EXPECT_NEAR(player()->getX(), x, 0.5);
+    EXPECT_NEAR(player()->getY(), y, 0.5);
+    EXPECT_DOUBLE_EQ(gravityDirection(), 0);
+    EXPECT_FALSE(Script::isBehaviorEnabledForScene("TouchControl"));
+}
+
 }  // namespace e2e

@@ -6,7 +6,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/behavior/Script.h"
+#include "engine/graphics/transitions/Transition.h"
 #include "engine/input/Input.h"
 #include "game/services/Gamepad.h"
 #include "tests/game/menus/TitleFixture.h"
@@ -18,7 +22,7 @@ using runtime::Ref;
 namespace {
 
 constexpr std::int32_t kCalibration = 71;
-constexpr Point kCalibrate{128, 360}, kSensitivity{320, 360};
+constexpr Point kCalibrate{128, 360}, kSensitivity{320, 360}, kGamepadButton{448, 336};
 const char* const kControls[] = {"left",        "right",        "up",        "down",         "gravityLeft", "gravityRight",
                                  "gravityUp",   "gravityDown",  "DoorEnterKey", "Restart",   "Exit"};
 
@@ -33,9 +37,18 @@ protected:
         if (index >= 0) SDL_JoystickDetachVirtual(index);
         TitleFixture::TearDown();
     }
-    bool startOnScene() {
-        if (!start(kCalibration)) return false;
-        return runUntil(400, [&] { return sceneID() == kCalibration && !engine().isTransitioning(); });
+    bool startOnScene(bool withGL = false) {
+        if (!start(kCalibration, withGL)) return false;
+        return onScene(kCalibration);
+    }
+    bool onScene(std::int32_t id) {
+        return runUntil(400, [&] { return sceneID() == id && !engine().isTransitioning(); });
+    }
+    // CALIBRATE, then button i for the i-th control, one per window.
+    void calibrateAll() {
+        click(kCalibrate, 35);
+        attachPad();
+        for (int i = 0; i < 11; ++i) push(i, 62);
     }
     void attachPad() {
         index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0, 12, 0);
@@ -115,10 +128,79 @@ TEST_F(Calibration, SensitivitySteps65To80To20RewritingTheRecordAndEscapeGoesToT
 
     // Escape while a calibration runs stays; without one, the title.
     click(kCalibrate, 35);
+    for (const std::string& l : trace->lines()) fprintf(stderr, "T %s\n", l.c_str());
     ASSERT_TRUE(gamepad().isCalibrationNow);
     tap(SDLK_ESCAPE, 20);
     EXPECT_FALSE(traced("Switching to scene 62"));
     gamepad().isCalibrationNow = false;  // as if the eleventh key had come
     tap(SDLK_ESCAPE, 20);
     EXPECT_TRUE(traced("Switching to scene 62"));
+}
+
+TEST_F(Calibration, TheCalibratedGravityUpButtonTurnsGravityInTheFirstTutorial) {
+    ASSERT_TRUE(startOnScene());
+    calibrateAll();
+    ASSERT_FALSE(gamepad().isCalibrationNow);
+    EXPECT_EQ(gamepad().controlsMap->get("gravityUp"), Dynamic(key(6)));
+    quarvel::Script::switchScene(kFirstLevel, nullptr, nullptr);
+    ASSERT_TRUE(onScene(kFirstLevel));
+    steps(150);  // the player lands
+    EXPECT_DOUBLE_EQ(quarvel::Script::getValueForScene("GravityControl", "_gravityDirection").toFloat(), 0);
+    push(6, 30);
+    EXPECT_DOUBLE_EQ(quarvel::Script::getValueForScene("GravityControl", "_gravityDirection").toFloat(), 1);
+}
+
+TEST_F(Calibration, EnteringTheSceneTwiceTurnsJoystickEventsOnOnce) {
+    ASSERT_TRUE(startOnScene());
+    tap(SDLK_ESCAPE, 20);
+    ASSERT_TRUE(onScene(kTitleScene));
+    // Back in through the settings panel's GAMEPAD button.
+    steps(100);
+    click(kSettings, 60);
+    click(kGamepadButton, 40);
+    ASSERT_TRUE(onScene(kCalibration));
+    // Each button press reaches the calibration once: one press, one control.
+    // (The calibration is started as CALIBRATE starts it: a click on it on
+    // this second visit does not arrive in this harness; see the note.)
+    steps(20);
+    quarvel::Script::sayToScene("GamepadScene", "press_calibration", nullptr);
+    ASSERT_TRUE(gamepad().isCalibrationNow);
+    attachPad();
+    trace->clear();
+    push(0, 62);
+    EXPECT_FALSE(traced("dublicate key:"));
+    EXPECT_EQ(gamepad().currentControl, "right");
+    push(1, 62);
+    EXPECT_FALSE(traced("dublicate key:"));
+    EXPECT_EQ(gamepad().currentControl, "up");
+}
+
+TEST_F(Calibration, ThePromptIsOneCentredLineFromY440) {
+    ASSERT_TRUE(startOnScene(true));
+    if (!game->hasGL()) GTEST_SKIP() << "no GL";
+    const std::vector<std::uint32_t> before = game->harness.readFrame();
+    click(kCalibrate, 35);
+    for (const std::string& l : trace->lines()) fprintf(stderr, "T %s\n", l.c_str());
+    ASSERT_TRUE(gamepad().isCalibrationNow);
+    const std::vector<std::uint32_t> after = game->harness.readFrame();
+    ASSERT_EQ(before.size(), after.size());
+    ASSERT_FALSE(after.empty());
+    // The stage at the window's size: k window pixels to a screen pixel.
+    const int width = game->app().config().width, height = static_cast<int>(after.size()) / width;
+    const double k = width / 640.0;
+    // What changed below the buttons is the prompt.
+    int top = height, bottom = -1, left = width, right = -1;
+    for (int y = static_cast<int>(390 * k); y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
+            if (before[i] == after[i]) continue;
+            top = std::min(top, y), bottom = std::max(bottom, y);
+            left = std::min(left, x), right = std::max(right, x);
+        }
+    ASSERT_GE(bottom, 0) << "no prompt drawn";
+    EXPECT_GE(top / k, 440 - 0.5) << top;
+    EXPECT_LE(top / k, 444) << top;
+    EXPECT_LT((bottom - top) / k, 24) << "one line";
+    EXPECT_NEAR((left + right) / 2.0 / k, 320, 4) << left << ".." << right;
+    EXPECT_GT((right - left) / k, 200) << "the whole prompt";
 }

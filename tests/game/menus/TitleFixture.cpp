@@ -38,12 +38,12 @@ void TitleFixture::TearDown() {
     trace.reset();
 }
 
-bool TitleFixture::start(std::optional<std::int32_t> scene) {
+bool TitleFixture::start(std::optional<std::int32_t> scene, bool withGL) {
     game.reset();
     scripts::resetGameServicesForTesting();
     platform::LocalStorage::forgetOpenRecords();
     game = std::make_unique<testsupport::GameBoot>();
-    const std::string why = game->start(scene, false, testsupport::EngineHarness::gameData());
+    const std::string why = game->start(scene, withGL, testsupport::EngineHarness::gameData());
     if (!why.empty()) {
         ADD_FAILURE() << why;
         return false;

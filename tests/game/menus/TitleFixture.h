@@ -41,7 +41,8 @@ protected:
 
     // Starts the game from its first scene, or from `scene`; false when it
     // cannot start.
-    bool start(std::optional<std::int32_t> scene = std::nullopt);
+    // With `withGL` the stage can be read back as pixels (skipped without GL).
+    bool start(std::optional<std::int32_t> scene = std::nullopt, bool withGL = false);
     // As start(), then runs until the title is open and its fade-in is over.
     bool startToTitle();
     // Takes the game down and starts it again on the records on disk.
