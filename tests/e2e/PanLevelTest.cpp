@@ -3,6 +3,9 @@
 // out and a 0.5 s fade in.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/models/actor/ActorType.h"
 #include "game/events/PanEvents.h"
 #include "tests/e2e/LevelPlayFixture.h"
 
@@ -50,6 +53,27 @@ TEST_F(PanLevel, WithTheScenesScriptDisabledMeetingThePanDoesNothing) {
     runSteps(1500);
     game.harness.injectKeyUp(SDLK_RIGHT);
     EXPECT_GT(player()->getX(), 400);
+    EXPECT_EQ(traced("Switching to scene 66"), 0);
+    EXPECT_EQ(sceneValue("Level", "_isLevelComplete"), runtime::Dynamic(false));
+    EXPECT_EQ(sceneID(), kPan);
+}
+
+TEST_F(PanLevel, AnotherActorAtThePanDoesNothing) {
+    ASSERT_EQ(sceneID(), kPan);
+    Ref<quarvel::Actor> pan = engine().getActor(96);
+    ASSERT_TRUE(pan);
+    // A second hero (another player type, not actor 1) dropped onto the pan.
+    constexpr std::int32_t kOtherHero = 274;
+    Ref<quarvel::ActorType> type = quarvel::Script::getActorType(kOtherHero);
+    ASSERT_TRUE(type);
+    Ref<quarvel::Actor> other = quarvel::Script::createActor(type, pan->getX(), pan->getY() - 160, pan->getLayerID());
+    ASSERT_TRUE(other);
+    ASSERT_NE(other, engine().getActor(1));
+    // It lands on the pan (which, a brick, gives way a second later).
+    ASSERT_TRUE(runUntil(150, [&] {
+        return std::abs(other->getY() + other->getHeight() - pan->getY()) < 1 && std::abs(other->getYVelocity()) < 1e-3;
+    }));
+    runSteps(50);
     EXPECT_EQ(traced("Switching to scene 66"), 0);
     EXPECT_EQ(sceneValue("Level", "_isLevelComplete"), runtime::Dynamic(false));
     EXPECT_EQ(sceneID(), kPan);
