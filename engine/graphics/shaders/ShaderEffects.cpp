@@ -1,5 +1,7 @@
 #include "engine/graphics/shaders/ShaderEffects.h"
 
+#include "engine/graphics/shaders/Shader.h"
+
 #include <string>
 
 #include "runtime/ClassBuilder.h"
