@@ -4,10 +4,13 @@
 // the blockers' hints, the boards and the way back to the title.
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "engine/behavior/Script.h"
+#include "engine/models/actor/ActorType.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/scene/Region.h"
+#include "game/GameClasses.h"
 #include "game/flow/LevelFactory.h"
 #include "platform/storage/StorageRecord.h"
 #include "tests/support/TempDir.h"
@@ -216,6 +219,105 @@ TEST_F(Hub, ABoardTracesItsTableOnceASecondWhileTheKeyIsHeld) {
     runSteps(150);
     game.harness.injectKeyUp(SDLK_e);
     EXPECT_EQ(traced("Scores"), 2);
+}
+
+TEST_F(Hub, PausedByPNoControlActsUntilPAgain) {
+    runSteps(100);
+    const Ref<Actor> d0 = doors()[0];
+    standAt(d0);
+    tap(SDLK_p, 5);
+    ASSERT_TRUE(quarvel::Engine::isPaused());
+    const double x = player()->getX();
+    hold(SDLK_RIGHT, 60);
+    EXPECT_EQ(player()->getX(), x);
+    tap(SDLK_w, 20);
+    EXPECT_EQ(gravityDirection(), 0);
+    hold(SDLK_e, 200);
+    EXPECT_EQ(playerValue("Walking", "_onExit"), Dynamic(false));
+    EXPECT_EQ(channelsHolding(kClosingSound), 0);
+    tap(SDLK_ESCAPE, 150);
+    EXPECT_EQ(sceneID(), kHub);
+    EXPECT_TRUE(quarvel::Engine::isPaused());
+
+    tap(SDLK_p, 5);
+    EXPECT_FALSE(quarvel::Engine::isPaused());
+    EXPECT_TRUE(turn(SDLK_w));
+    EXPECT_EQ(gravityDirection(), 1);
+}
+
+TEST_F(Hub, AFocusLossPausesAndTheBracketResumes) {
+    runSteps(100);
+    const double x = player()->getX();
+    engine().onFocusLost(Dynamic());
+    EXPECT_TRUE(quarvel::Engine::isPaused());
+    hold(SDLK_RIGHT, 60);
+    EXPECT_EQ(player()->getX(), x);
+    // Focus back: still paused, until "hidePause".
+    engine().onFocus(Dynamic());
+    runSteps(5);
+    EXPECT_TRUE(quarvel::Engine::isPaused());
+    tap(SDLK_LEFTBRACKET, 5);
+    EXPECT_FALSE(quarvel::Engine::isPaused());
+    hold(SDLK_RIGHT, 60);
+    EXPECT_GT(player()->getX(), x);
+    // "hidePause" does not pause.
+    tap(SDLK_LEFTBRACKET, 5);
+    EXPECT_FALSE(quarvel::Engine::isPaused());
+}
+
+TEST_F(Hub, APauseAskedForDuringTheFadeInWaitsForItsEnd) {
+    // The hub's own fade-in is running at its first steps.
+    runSteps(1);
+    ASSERT_TRUE(Script::isTransitioning());
+    engine().onFocusLost(Dynamic());
+    ASSERT_TRUE(runUntil(200, [&] { return !Script::isTransitioning(); }));
+    runSteps(2);
+    EXPECT_TRUE(quarvel::Engine::isPaused());
+    EXPECT_TRUE(player()->isPaused());
+}
+
+TEST_F(Hub, PausedTheScreenIsDimmedUnderPaused) {
+    game.stop();
+    scripts::resetGameServicesForTesting();
+    if (!start(kHub, true)) GTEST_SKIP() << "no GL";
+    runSteps(100);
+    const std::vector<std::uint32_t> before = snapshot();
+    if (before.empty()) GTEST_SKIP() << "no GL";
+    tap(SDLK_p, 5);
+    const std::vector<std::uint32_t> after = snapshot();
+    ASSERT_EQ(after.size(), before.size());
+    const auto brightness = [](const std::vector<std::uint32_t>& f, std::size_t from, std::size_t to) {
+        double sum = 0;
+        for (std::size_t i = from; i < to; ++i) sum += ((f[i] >> 16) & 0xFF) + ((f[i] >> 8) & 0xFF) + (f[i] & 0xFF);
+        return sum;
+    };
+    const std::size_t w = static_cast<std::size_t>(engine().stage->stageWidth);
+    // The top rows (the score line) darker; the middle row carries the text.
+    EXPECT_LT(brightness(after, 0, 20 * w), brightness(before, 0, 20 * w) * 0.6);
+    const std::size_t mid = after.size() / w / 2;
+    std::size_t lit = 0;
+    for (std::size_t i = (mid - 10) * w; i < (mid + 10) * w; ++i)
+        if (brightness(after, i, i + 1) > 0.4 * brightness(before, i, i + 1) + 90) ++lit;
+    EXPECT_GT(lit, 20u);
+}
+
+class LevelPause : public LevelPlay {};
+
+TEST_F(LevelPause, PausedTheLevelsClockRestartAndEscapeStand) {
+    runSteps(150);
+    const Ref<Actor> first = player();
+    const double t = sceneValue("Level", "_timer").toFloat();
+    tap(SDLK_p, 5);
+    ASSERT_TRUE(quarvel::Engine::isPaused());
+    runSteps(300);
+    EXPECT_EQ(sceneValue("Level", "_timer").toFloat(), t);
+    tap(SDLK_r, 150);
+    tap(SDLK_ESCAPE, 150);
+    EXPECT_EQ(sceneID(), kLevel);
+    EXPECT_EQ(player().get(), first.get());
+    tap(SDLK_p, 5);
+    runSteps(110);
+    EXPECT_GE(sceneValue("Level", "_timer").toFloat(), t + 1);
 }
 
 TEST_F(Hub, EscapeGoesToTheTitle) {

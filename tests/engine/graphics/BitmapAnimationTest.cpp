@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/graphics/BitmapAnimation.h"
+#include "engine/models/actor/Animation.h"
 #include "engine/graphics/G.h"
 #include "engine/run/RunValues.h"
 #include "platform/display/BitmapData.h"
