@@ -4,6 +4,8 @@
 // the blockers' hints, the boards and the way back to the title.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/Engine.h"
 #include "engine/behavior/Script.h"
 #include "engine/models/actor/ActorType.h"
@@ -64,7 +66,6 @@ protected:
     }
     std::int32_t liveOfType(std::int32_t type) { return static_cast<std::int32_t>(actorsOfType(type).size()); }
 
-private:
     testsupport::TempDir store_;
 };
 
@@ -318,6 +319,85 @@ TEST_F(LevelPause, PausedTheLevelsClockRestartAndEscapeStand) {
     tap(SDLK_p, 5);
     runSteps(110);
     EXPECT_GE(sceneValue("Level", "_timer").toFloat(), t + 1);
+}
+
+TEST_F(Hub, FromDoorZeroThroughTheTutorialBackToTheDoorWithTheGainsFlying) {
+    runSteps(100);
+    standAt(doors()[0]);
+    game.harness.injectKeyDown(SDLK_e);
+    ASSERT_TRUE(runUntil(400, [&] { return sceneID() == kLevel; }));
+    // Where the door parked the player: the door + (16, 32).
+    const double px = Script::getGameAttribute("LevelLastX").toFloat(), py = Script::getGameAttribute("LevelLastY").toFloat();
+    game.harness.injectKeyUp(SDLK_e);
+    ASSERT_TRUE(playTutorialToItsExit());
+    ASSERT_TRUE(runUntil(300, [&] { return sceneValue("Level", "_isLevelComplete") == Dynamic(true); }));
+    const double t = sceneValue("Level", "_timer").toFloat();
+    ASSERT_TRUE(runUntil(300, [&] { return sceneID() == kHub; }));
+    const std::int64_t back = game.harness.steps();
+
+    EXPECT_EQ(player()->getX(), px);
+    EXPECT_EQ(player()->getY(), py);
+    EXPECT_EQ(px, doors()[0]->getX() + 16);
+    Ref<Actor> camera = Script::getCamera();
+    ASSERT_TRUE(camera);
+    // Put there by the hub, then kept on the player's centre by its follower.
+    EXPECT_EQ(camera->getX(), px + player()->getWidth() / 2);
+    EXPECT_EQ(camera->getY(), py + player()->getHeight() / 2);
+    const double points = 700 + (120 - t) * 10;
+    EXPECT_EQ(Script::getGameAttribute("CurrentScore").toFloat(), points);
+    EXPECT_EQ(traced("save leaderboards to Steam"), 1);
+    EXPECT_EQ(traced("SCORE_SCOREBOARD val:" + runtime::numberToString(static_cast<std::int32_t>(points))), 1);
+    EXPECT_EQ(traced("TIME_SCOREBOARD val:" + runtime::numberToString(static_cast<std::int32_t>(
+                                                     Script::getGameAttribute("TimeScore").toFloat()))),
+              1);
+    runSteps(3);
+    EXPECT_EQ(sceneValue("MainLevel", "_stars").toFloat(), 3);
+    EXPECT_EQ(Script::getGameAttribute("achive").toString(), "0");
+    EXPECT_TRUE(std::filesystem::exists(store_.path() / "r-mySave.json"));
+
+    // The gains: the time saved, the stars, the points, half a second apart from 0.8 s.
+    const std::string timeLabel = "-" + runtime::numberToString(120 - t);
+    struct Gain {
+        std::string text;
+        std::int64_t at;
+        double type;
+    };
+    const Gain gains[] = {{timeLabel, 80, 1}, {"+3", 130, 2}, {"+" + runtime::numberToString(points), 180, 0}};
+    std::vector<Ref<Actor>> labels;
+    std::vector<double> startYs;
+    for (const Gain& g : gains) {
+        runSteps(g.at - 4 - (game.harness.steps() - back));
+        EXPECT_EQ(traced("label text" + g.text), 0) << g.text;
+        runSteps(8);
+        EXPECT_EQ(traced("label text" + g.text), 1) << g.text;
+        std::vector<Ref<Actor>> now = actorsOfType(kLabelType);
+        ASSERT_EQ(now.size(), labels.size() + 1) << g.text;
+        const Ref<Actor> label = now.back();
+        EXPECT_EQ(label->getValue("LabelBehavior", "_text"), Dynamic(g.text));
+        EXPECT_EQ(label->getValue("LabelBehavior", "_type").toFloat(), g.type);
+        labels.push_back(label);
+        startYs.push_back(label->getY());
+    }
+    // The first label, 1.9 s old: nearly 100 px higher.
+    runSteps(2 * 100 - 100 - 10);
+    EXPECT_LE(labels[0]->getY(), startYs[0] - 90);
+    runSteps(220);
+    EXPECT_EQ(liveOfType(kLabelType), 0);
+    Ref<scripts::LevelFactory> f = scripts::LevelFactory::getFactory();
+    EXPECT_EQ(f->deltaPoints, 0);
+    EXPECT_EQ(f->deltaTime, 0);
+    EXPECT_EQ(f->deltaStars, 0);
+    EXPECT_EQ(door(0, "_number1Actor").as<Actor>()->getAnimation(), "e0");
+    EXPECT_EQ(door(0, "_number2Actor").as<Actor>()->getAnimation(), "e0");
+    EXPECT_EQ(door(0, "_stars").toFloat(), 3);
+    EXPECT_EQ(door(1, "_isUnlocked"), Dynamic(false));
+
+    // The next visit flies nothing.
+    const std::int64_t before = traced("label text");
+    Script::reloadCurrentScene(nullptr, nullptr);
+    runSteps(300);
+    EXPECT_EQ(traced("label text"), before);
+    EXPECT_EQ(liveOfType(kLabelType), 0);
 }
 
 TEST_F(Hub, EscapeGoesToTheTitle) {
