@@ -400,6 +400,22 @@ TEST_F(Hub, FromDoorZeroThroughTheTutorialBackToTheDoorWithTheGainsFlying) {
     EXPECT_EQ(liveOfType(kLabelType), 0);
 }
 
+TEST_F(Hub, DoorOneIsAShortWalkFromDoorZeroAndAnswersLocked) {
+    runSteps(100);
+    standAt(doors()[0]);
+    const Ref<Actor> d1 = doors()[1];
+    // From door 0 to door 1 on foot.
+    game.harness.injectKeyDown(SDLK_RIGHT);
+    ASSERT_TRUE(runUntil(200, [&] { return player()->getX() >= d1->getX() + 8; }));
+    game.harness.injectKeyUp(SDLK_RIGHT);
+    runSteps(20);
+    game.harness.injectKeyDown(SDLK_e);
+    runSteps(40);
+    game.harness.injectKeyUp(SDLK_e);
+    EXPECT_EQ(channelsHolding(kLockedSound), 1);
+    EXPECT_EQ(sceneID(), kHub);
+}
+
 TEST_F(Hub, EscapeGoesToTheTitle) {
     // (after the hub's own fade-in)
     runSteps(100);
