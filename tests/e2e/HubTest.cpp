@@ -419,8 +419,28 @@ TEST_F(Hub, DoorOneIsAShortWalkFromDoorZeroAndAnswersLocked) {
 TEST_F(Hub, EscapeGoesToTheTitle) {
     // (after the hub's own fade-in)
     runSteps(100);
-    tap(SDLK_ESCAPE, 150);
+    tap(SDLK_ESCAPE, 1);
+    ASSERT_TRUE(engine().leave && engine().enter);
+    EXPECT_DOUBLE_EQ(engine().leave->duration, 0.1);
+    EXPECT_DOUBLE_EQ(engine().enter->duration, 0.01);
+    runSteps(150);
     EXPECT_EQ(sceneID(), 62);
+}
+
+TEST_F(Hub, TheDoorsBestTimeShowsOnlyWhileThePlayerTouchesIt) {
+    runSteps(100);
+    const Ref<Actor> d0 = doors()[0];
+    standAt(d0);
+    runSteps(5);
+    EXPECT_EQ(door(0, "_playerHere"), Dynamic(true));
+    EXPECT_EQ(door(0, "_recordTime").toFloat(), 120);
+    const double stood = player()->getX();
+    game.harness.injectKeyDown(SDLK_RIGHT);
+    EXPECT_TRUE(runUntil(200, [&] { return door(0, "_playerHere") == Dynamic(false); }));
+    game.harness.injectKeyUp(SDLK_RIGHT);
+    EXPECT_GT(player()->getX(), stood);
+    runSteps(5);
+    EXPECT_EQ(door(0, "_playerHere"), Dynamic(false));
 }
 
 }  // namespace e2e
