@@ -36,6 +36,7 @@
 #include "game/player/Walking.h"
 #include "game/presentation/CameraFollow.h"
 #include "game/presentation/LabelBehavior.h"
+#include "game/presentation/Pause.h"
 #include "game/presentation/Arrow.h"
 #include "game/presentation/Plate.h"
 #include "game/presentation/ShowHint.h"
@@ -129,6 +130,7 @@ constexpr GameClass kGameClasses[] = {
     {&define<Design_59_59_BlockItem>},
     {&define<Design_97_97_statisticBehavior>},
     {&define<Design_174_174_LabelBehavior>},
+    {&define<Design_805_805_Pause>},
     // the comic pages
     {&define<ComixFrame>, &ComixFrame::resetForTesting},
     // the gamepad calibration scene

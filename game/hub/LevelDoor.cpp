@@ -91,7 +91,7 @@ void Design_49_49_LevelDoor::update() {
 }
 
 void Design_49_49_LevelDoor::collide(const Ref<quarvel::Collision>& collision) {
-    if (!enabled()) return;
+    if (!enabled() || gamePaused()) return;
     Ref<quarvel::Actor> player = otherActorOf(collision);
     if (!actorInGroup(player, quarvel::CollisionGroups::PLAYERS_ID)) return;
     if (_isUnlocked) set(&Self::_playerWasHere, true);

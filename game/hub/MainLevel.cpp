@@ -101,7 +101,7 @@ void Design_61_61_MainLevel::init() {
     }));
     addWhenDrawingListener(nullptr, listener([self](runtime::Args a) { self->draw(runtime::arg(a, 0)); }));
     addKeyStateListener("Exit", listener([self](runtime::Args a) {
-                            if (!self->enabled() || !runtime::arg(a, 0).toBool()) return;
+                            if (!self->enabled() || gamePaused() || !runtime::arg(a, 0).toBool()) return;
                             Script::switchScene(kTitleScene, Script::createFadeOut(0.1), Script::createFadeIn(0.01));
                         }));
 }

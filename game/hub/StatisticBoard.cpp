@@ -30,7 +30,7 @@ void Design_97_97_statisticBehavior::init() {
 }
 
 void Design_97_97_statisticBehavior::collide(const runtime::Ref<quarvel::Collision>& collision) {
-    if (!enabled()) return;
+    if (!enabled() || gamePaused()) return;
     if (!actorInGroup(otherActorOf(collision), quarvel::CollisionGroups::PLAYERS_ID)) return;
     if (!Script::isKeyDown(names::kDoorEnterKey) || _isOpened) return;
     set(&Self::_isOpened, true);

@@ -61,7 +61,7 @@ void Design_19_19_GravityControl::init() {
 }
 
 void Design_19_19_GravityControl::onGravityControl(bool pressed, std::int32_t target) {
-    if (!enabled() || !pressed || _gravityDirection == target || _isDead) return;
+    if (!enabled() || gamePaused() || !pressed || _gravityDirection == target || _isDead) return;
     set(&Self::_gravityDirection, target);
     Script::setGravity(kGravityRows[target].x, kGravityRows[target].y);
     Script::playSound(Script::getSound(kSwitchSound));
@@ -69,7 +69,7 @@ void Design_19_19_GravityControl::onGravityControl(bool pressed, std::int32_t ta
 }
 
 void Design_19_19_GravityControl::onTest(bool released) {
-    if (!enabled() || !released) return;
+    if (!enabled() || gamePaused() || !released) return;
     QTRACE("Test button");
     // Without the label's actor type there is nothing to show.
     Ref<quarvel::ActorType> type = Script::getActorType(kLabelType);

@@ -68,11 +68,11 @@ void Design_48_48_Level::init() {
     set(&Self::_withoutHands, true);
     Design_48_48_Level* self = this;
     addKeyStateListener("Restart", listener([self](runtime::Args a) {
-                            if (!self->enabled() || !runtime::arg(a, 0).toBool()) return;
+                            if (!self->enabled() || gamePaused() || !runtime::arg(a, 0).toBool()) return;
                             Script::reloadCurrentScene(Script::createFadeOut(0.1), Script::createFadeIn(0.01));
                         }));
     addKeyStateListener("Exit", listener([self](runtime::Args a) {
-                            if (!self->enabled() || !runtime::arg(a, 0).toBool()) return;
+                            if (!self->enabled() || gamePaused() || !runtime::arg(a, 0).toBool()) return;
                             enterSceneNamed(self->_parentSceneName);
                         }));
     addWhenDrawingListener(nullptr, listener([self](runtime::Args a) { self->draw(runtime::arg(a, 0)); }));

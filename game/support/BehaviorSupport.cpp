@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/Engine.h"
 #include "engine/models/Sound.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/actor/ActorType.h"
@@ -43,6 +44,8 @@ bool actorInGroup(const Ref<quarvel::Actor>& actor, std::int32_t groupID) {
     if (!group) return false;
     return quarvel::Script::sameAsAny(Dynamic(group), Dynamic(actor->getType()), Dynamic(actor->getGroup()));
 }
+
+bool gamePaused() { return quarvel::Engine::isPaused(); }
 
 std::string numberText(double value) {
     char buf[40];

@@ -35,6 +35,10 @@ runtime::Ref<quarvel::Actor> otherActorOf(const runtime::Ref<quarvel::Collision>
 // actor's type and group.
 bool actorInGroup(const runtime::Ref<quarvel::Actor>& actor, std::int32_t groupID);
 
+// Whether the game is paused (the engine's pause): no control but the
+// pause's own acts then.
+bool gamePaused();
+
 // "%.15g" of a number, the text form the behaviours build names with.
 std::string numberText(double value);
 

@@ -4,11 +4,15 @@
 // the blockers' hints, the boards and the way back to the title.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/Engine.h"
 #include "engine/behavior/Script.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/scene/Region.h"
+#include "game/GameClasses.h"
 #include "game/flow/LevelFactory.h"
 #include "platform/storage/StorageRecord.h"
 #include "tests/support/TempDir.h"
@@ -62,7 +66,6 @@ protected:
     }
     std::int32_t liveOfType(std::int32_t type) { return static_cast<std::int32_t>(actorsOfType(type).size()); }
 
-private:
     testsupport::TempDir store_;
 };
 
@@ -219,11 +222,225 @@ TEST_F(Hub, ABoardTracesItsTableOnceASecondWhileTheKeyIsHeld) {
     EXPECT_EQ(traced("Scores"), 2);
 }
 
+TEST_F(Hub, PausedByPNoControlActsUntilPAgain) {
+    runSteps(100);
+    const Ref<Actor> d0 = doors()[0];
+    standAt(d0);
+    tap(SDLK_p, 5);
+    ASSERT_TRUE(quarvel::Engine::isPaused());
+    const double x = player()->getX();
+    hold(SDLK_RIGHT, 60);
+    EXPECT_EQ(player()->getX(), x);
+    tap(SDLK_w, 20);
+    EXPECT_EQ(gravityDirection(), 0);
+    hold(SDLK_e, 200);
+    EXPECT_EQ(playerValue("Walking", "_onExit"), Dynamic(false));
+    EXPECT_EQ(channelsHolding(kClosingSound), 0);
+    tap(SDLK_ESCAPE, 150);
+    EXPECT_EQ(sceneID(), kHub);
+    EXPECT_TRUE(quarvel::Engine::isPaused());
+
+    tap(SDLK_p, 5);
+    EXPECT_FALSE(quarvel::Engine::isPaused());
+    EXPECT_TRUE(turn(SDLK_w));
+    EXPECT_EQ(gravityDirection(), 1);
+}
+
+TEST_F(Hub, AFocusLossPausesAndTheBracketResumes) {
+    runSteps(100);
+    const double x = player()->getX();
+    engine().onFocusLost(Dynamic());
+    EXPECT_TRUE(quarvel::Engine::isPaused());
+    hold(SDLK_RIGHT, 60);
+    EXPECT_EQ(player()->getX(), x);
+    // Focus back: still paused, until "hidePause".
+    engine().onFocus(Dynamic());
+    runSteps(5);
+    EXPECT_TRUE(quarvel::Engine::isPaused());
+    tap(SDLK_LEFTBRACKET, 5);
+    EXPECT_FALSE(quarvel::Engine::isPaused());
+    hold(SDLK_RIGHT, 60);
+    EXPECT_GT(player()->getX(), x);
+    // "hidePause" does not pause.
+    tap(SDLK_LEFTBRACKET, 5);
+    EXPECT_FALSE(quarvel::Engine::isPaused());
+}
+
+TEST_F(Hub, APauseAskedForDuringTheFadeInWaitsForItsEnd) {
+    // The hub's own fade-in is running at its first steps.
+    runSteps(1);
+    ASSERT_TRUE(Script::isTransitioning());
+    engine().onFocusLost(Dynamic());
+    ASSERT_TRUE(runUntil(200, [&] { return !Script::isTransitioning(); }));
+    runSteps(2);
+    EXPECT_TRUE(quarvel::Engine::isPaused());
+    EXPECT_TRUE(player()->isPaused());
+}
+
+TEST_F(Hub, PausedTheScreenIsDimmedUnderPaused) {
+    game.stop();
+    scripts::resetGameServicesForTesting();
+    if (!start(kHub, true)) GTEST_SKIP() << "no GL";
+    runSteps(100);
+    const std::vector<std::uint32_t> before = snapshot();
+    if (before.empty()) GTEST_SKIP() << "no GL";
+    tap(SDLK_p, 5);
+    const std::vector<std::uint32_t> after = snapshot();
+    ASSERT_EQ(after.size(), before.size());
+    const auto brightness = [](const std::vector<std::uint32_t>& f, std::size_t from, std::size_t to) {
+        double sum = 0;
+        for (std::size_t i = from; i < to; ++i) sum += ((f[i] >> 16) & 0xFF) + ((f[i] >> 8) & 0xFF) + (f[i] & 0xFF);
+        return sum;
+    };
+    const std::size_t w = static_cast<std::size_t>(engine().stage->stageWidth);
+    // The top rows (the score line) darker; the middle row carries the text.
+    EXPECT_LT(brightness(after, 0, 20 * w), brightness(before, 0, 20 * w) * 0.6);
+    const std::size_t mid = after.size() / w / 2;
+    std::size_t lit = 0;
+    for (std::size_t i = (mid - 10) * w; i < (mid + 10) * w; ++i)
+        if (brightness(after, i, i + 1) > 0.4 * brightness(before, i, i + 1) + 90) ++lit;
+    EXPECT_GT(lit, 20u);
+}
+
+class LevelPause : public LevelPlay {};
+
+TEST_F(LevelPause, PausedTheLevelsClockRestartAndEscapeStand) {
+    runSteps(150);
+    const Ref<Actor> first = player();
+    const double t = sceneValue("Level", "_timer").toFloat();
+    tap(SDLK_p, 5);
+    ASSERT_TRUE(quarvel::Engine::isPaused());
+    runSteps(300);
+    EXPECT_EQ(sceneValue("Level", "_timer").toFloat(), t);
+    tap(SDLK_r, 150);
+    tap(SDLK_ESCAPE, 150);
+    EXPECT_EQ(sceneID(), kLevel);
+    EXPECT_EQ(player().get(), first.get());
+    tap(SDLK_p, 5);
+    runSteps(110);
+    EXPECT_GE(sceneValue("Level", "_timer").toFloat(), t + 1);
+}
+
+TEST_F(Hub, FromDoorZeroThroughTheTutorialBackToTheDoorWithTheGainsFlying) {
+    runSteps(100);
+    standAt(doors()[0]);
+    game.harness.injectKeyDown(SDLK_e);
+    ASSERT_TRUE(runUntil(400, [&] { return sceneID() == kLevel; }));
+    // Where the door parked the player: the door + (16, 32).
+    const double px = Script::getGameAttribute("LevelLastX").toFloat(), py = Script::getGameAttribute("LevelLastY").toFloat();
+    game.harness.injectKeyUp(SDLK_e);
+    ASSERT_TRUE(playTutorialToItsExit());
+    ASSERT_TRUE(runUntil(300, [&] { return sceneValue("Level", "_isLevelComplete") == Dynamic(true); }));
+    const double t = sceneValue("Level", "_timer").toFloat();
+    ASSERT_TRUE(runUntil(300, [&] { return sceneID() == kHub; }));
+    const std::int64_t back = game.harness.steps();
+
+    EXPECT_EQ(player()->getX(), px);
+    EXPECT_EQ(player()->getY(), py);
+    EXPECT_EQ(px, doors()[0]->getX() + 16);
+    Ref<Actor> camera = Script::getCamera();
+    ASSERT_TRUE(camera);
+    // Put there by the hub, then kept on the player's centre by its follower.
+    EXPECT_EQ(camera->getX(), px + player()->getWidth() / 2);
+    EXPECT_EQ(camera->getY(), py + player()->getHeight() / 2);
+    const double points = 700 + (120 - t) * 10;
+    EXPECT_EQ(Script::getGameAttribute("CurrentScore").toFloat(), points);
+    EXPECT_EQ(traced("save leaderboards to Steam"), 1);
+    EXPECT_EQ(traced("SCORE_SCOREBOARD val:" + runtime::numberToString(static_cast<std::int32_t>(points))), 1);
+    EXPECT_EQ(traced("TIME_SCOREBOARD val:" + runtime::numberToString(static_cast<std::int32_t>(
+                                                     Script::getGameAttribute("TimeScore").toFloat()))),
+              1);
+    runSteps(3);
+    EXPECT_EQ(sceneValue("MainLevel", "_stars").toFloat(), 3);
+    EXPECT_EQ(Script::getGameAttribute("achive").toString(), "0");
+    EXPECT_TRUE(std::filesystem::exists(store_.path() / "r-mySave.json"));
+
+    // The gains: the time saved, the stars, the points, half a second apart from 0.8 s.
+    const std::string timeLabel = "-" + runtime::numberToString(120 - t);
+    struct Gain {
+        std::string text;
+        std::int64_t at;
+        double type;
+    };
+    const Gain gains[] = {{timeLabel, 80, 1}, {"+3", 130, 2}, {"+" + runtime::numberToString(points), 180, 0}};
+    std::vector<Ref<Actor>> labels;
+    std::vector<double> startYs;
+    for (const Gain& g : gains) {
+        runSteps(g.at - 4 - (game.harness.steps() - back));
+        EXPECT_EQ(traced("label text" + g.text), 0) << g.text;
+        runSteps(8);
+        EXPECT_EQ(traced("label text" + g.text), 1) << g.text;
+        std::vector<Ref<Actor>> now = actorsOfType(kLabelType);
+        ASSERT_EQ(now.size(), labels.size() + 1) << g.text;
+        const Ref<Actor> label = now.back();
+        EXPECT_EQ(label->getValue("LabelBehavior", "_text"), Dynamic(g.text));
+        EXPECT_EQ(label->getValue("LabelBehavior", "_type").toFloat(), g.type);
+        labels.push_back(label);
+        startYs.push_back(label->getY());
+    }
+    // The first label, 1.9 s old: nearly 100 px higher.
+    runSteps(2 * 100 - 100 - 10);
+    EXPECT_LE(labels[0]->getY(), startYs[0] - 90);
+    runSteps(220);
+    EXPECT_EQ(liveOfType(kLabelType), 0);
+    Ref<scripts::LevelFactory> f = scripts::LevelFactory::getFactory();
+    EXPECT_EQ(f->deltaPoints, 0);
+    EXPECT_EQ(f->deltaTime, 0);
+    EXPECT_EQ(f->deltaStars, 0);
+    EXPECT_EQ(door(0, "_number1Actor").as<Actor>()->getAnimation(), "e0");
+    EXPECT_EQ(door(0, "_number2Actor").as<Actor>()->getAnimation(), "e0");
+    EXPECT_EQ(door(0, "_stars").toFloat(), 3);
+    EXPECT_EQ(door(1, "_isUnlocked"), Dynamic(false));
+
+    // The next visit flies nothing.
+    const std::int64_t before = traced("label text");
+    Script::reloadCurrentScene(nullptr, nullptr);
+    runSteps(300);
+    EXPECT_EQ(traced("label text"), before);
+    EXPECT_EQ(liveOfType(kLabelType), 0);
+}
+
+TEST_F(Hub, DoorOneIsAShortWalkFromDoorZeroAndAnswersLocked) {
+    runSteps(100);
+    standAt(doors()[0]);
+    const Ref<Actor> d1 = doors()[1];
+    // From door 0 to door 1 on foot.
+    game.harness.injectKeyDown(SDLK_RIGHT);
+    ASSERT_TRUE(runUntil(200, [&] { return player()->getX() >= d1->getX() + 8; }));
+    game.harness.injectKeyUp(SDLK_RIGHT);
+    runSteps(20);
+    game.harness.injectKeyDown(SDLK_e);
+    runSteps(40);
+    game.harness.injectKeyUp(SDLK_e);
+    EXPECT_EQ(channelsHolding(kLockedSound), 1);
+    EXPECT_EQ(sceneID(), kHub);
+}
+
 TEST_F(Hub, EscapeGoesToTheTitle) {
     // (after the hub's own fade-in)
     runSteps(100);
-    tap(SDLK_ESCAPE, 150);
+    tap(SDLK_ESCAPE, 1);
+    ASSERT_TRUE(engine().leave && engine().enter);
+    EXPECT_DOUBLE_EQ(engine().leave->duration, 0.1);
+    EXPECT_DOUBLE_EQ(engine().enter->duration, 0.01);
+    runSteps(150);
     EXPECT_EQ(sceneID(), 62);
+}
+
+TEST_F(Hub, TheDoorsBestTimeShowsOnlyWhileThePlayerTouchesIt) {
+    runSteps(100);
+    const Ref<Actor> d0 = doors()[0];
+    standAt(d0);
+    runSteps(5);
+    EXPECT_EQ(door(0, "_playerHere"), Dynamic(true));
+    EXPECT_EQ(door(0, "_recordTime").toFloat(), 120);
+    const double stood = player()->getX();
+    game.harness.injectKeyDown(SDLK_RIGHT);
+    EXPECT_TRUE(runUntil(200, [&] { return door(0, "_playerHere") == Dynamic(false); }));
+    game.harness.injectKeyUp(SDLK_RIGHT);
+    EXPECT_GT(player()->getX(), stood);
+    runSteps(5);
+    EXPECT_EQ(door(0, "_playerHere"), Dynamic(false));
 }
 
 }  // namespace e2e

@@ -81,6 +81,23 @@ bool LevelPlay::turn(SDL_Keycode key) {
     });
 }
 
+bool LevelPlay::playTutorialToItsExit(const std::function<void(int)>& afterLeg) {
+    const auto stars = [&] { return sceneValue("Level", "_stars").toFloat(); };
+    const auto leg = [&](int n) {
+        if (afterLeg) afterLeg(n);
+    };
+    runSteps(20);
+    if (!walkHeldUntil(SDLK_RIGHT, 600, [&] { return player()->getX(true) >= 14 * 32 + 4; })) return false;
+    leg(0);
+    if (!turn(SDLK_w) || !walkHeldUntil(SDLK_RIGHT, 400, [&] { return player()->getX(true) >= 20 * 32; })) return false;
+    leg(1);
+    if (!turn(SDLK_d) || !walkHeldUntil(SDLK_DOWN, 400, [&] { return stars() >= 3; })) return false;
+    leg(2);
+    runSteps(10);
+    return turn(SDLK_s) &&
+           walkHeldUntil(SDLK_LEFT, 200, [&] { return playerValue("Walking", "_onExit") == Dynamic(true); });
+}
+
 std::vector<std::string> LevelPlay::animationsWhile(std::int64_t n) {
     std::vector<std::string> seen;
     runWatching(n, [&] {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,20 @@ protected:
     // Turns gravity and waits for the player to come to rest on the new floor.
     bool turn(SDL_Keycode key);
     bool onGround() { return playerValue("OnGround", "_onGround") == runtime::Dynamic(true); }
+    // Holds a walk key until `done`, at most `limit` steps, the key going up
+    // before the next step runs.
+    template <class F>
+    bool walkHeldUntil(SDL_Keycode key, std::int64_t limit, F&& done) {
+        game.harness.injectKeyDown(key);
+        const bool ok = runUntil(limit, done);
+        game.harness.injectKeyUp(key);
+        runSteps(1);
+        return ok;
+    }
+    // The first tutorial from its start into its exit with the three stars:
+    // floor, ceiling, right wall, floor. `afterLeg(n)` runs after each of the
+    // first three legs (each ends with one more star). False when a leg failed.
+    bool playTutorialToItsExit(const std::function<void(int)>& afterLeg = {});
     // The animation names shown while `n` steps run, each change once.
     std::vector<std::string> animationsWhile(std::int64_t n);
     // Whether a sound channel holds the sound now.

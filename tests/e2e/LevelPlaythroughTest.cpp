@@ -32,14 +32,9 @@ protected:
         });
         return out;
     }
-    // Holds a walk key until `done`, at most `limit` steps; the key goes up after.
     template <class F>
     bool walkUntil(SDL_Keycode key, std::int64_t limit, F&& done) {
-        game.harness.injectKeyDown(key);
-        const bool ok = runUntil(limit, done);
-        game.harness.injectKeyUp(key);
-        runSteps(1);
-        return ok;
+        return walkHeldUntil(key, limit, std::forward<F>(done));
     }
     double stars() { return sceneValue("Level", "_stars").toFloat(); }
 };
@@ -131,21 +126,10 @@ TEST_F(LevelRun, ABrickBreaksItsTimeAfterThePlayerFirstStandsOnIt) {
 }
 
 TEST_F(LevelRun, FromTheStartToTheExitWithThreeStarsSavedAndTheNextScene) {
-    runSteps(20);
-    // Floor: the first star, over the bricks, up to the spikes.
-    ASSERT_TRUE(walkUntil(SDLK_RIGHT, 600, [&] { return player()->getX(true) >= 14 * 32 + 4; }));
-    EXPECT_EQ(stars(), 1);
-    // Ceiling: over the spikes, the second star.
-    ASSERT_TRUE(turn(SDLK_w));
-    ASSERT_TRUE(walkUntil(SDLK_RIGHT, 400, [&] { return player()->getX(true) >= 20 * 32; }));
-    EXPECT_EQ(stars(), 2);
-    // Right wall: down to the third star.
-    ASSERT_TRUE(turn(SDLK_d));
-    ASSERT_TRUE(walkUntil(SDLK_DOWN, 400, [&] { return stars() >= 3; }));
-    runSteps(10);
-    // Floor again, and left into the door.
-    ASSERT_TRUE(turn(SDLK_s));
-    ASSERT_TRUE(walkUntil(SDLK_LEFT, 200, [&] { return playerValue("Walking", "_onExit") == Dynamic(true); }));
+    // Floor: the first star, over the bricks, up to the spikes; ceiling: over
+    // the spikes, the second star; right wall: down to the third star; floor
+    // again, and left into the door.
+    ASSERT_TRUE(playTutorialToItsExit([&](int leg) { EXPECT_EQ(stars(), leg + 1) << "after leg " << leg; }));
     EXPECT_EQ(stars(), 3);
     EXPECT_EQ(playerValue("DiePlayer", "_hasDead"), Dynamic(false));
     const std::int64_t exitAt = game.harness.steps();

@@ -128,9 +128,13 @@ TEST_F(TouchRoom, TheTouchControlStaysInertAndItsSwipesPressTheGravityControls) 
     runSteps(5);
     EXPECT_FALSE(Script::isBehaviorEnabledForScene("TouchControl"));
     EXPECT_DOUBLE_EQ(sceneValue("NativeJoysticks", "_JoystickSize").toFloat(), 100);
-    // P leaves the menu shut.
+    // P leaves the menu shut; it pauses the room (every level carries the
+    // pause) once the room's fade-in is over, and P again resumes.
+    ASSERT_TRUE(runUntil(200, [] { return !Script::isTransitioning(); }));
     tap(SDLK_p, 5);
     EXPECT_FALSE(touch()->_isPausedMenu);
+    EXPECT_TRUE(quarvel::Engine::isPaused());
+    tap(SDLK_p, 5);
     EXPECT_FALSE(quarvel::Engine::isPaused());
 
     Script::enableBehaviorForScene("TouchControl");

@@ -783,6 +783,7 @@ std::vector<BehaviorDef> hubBehaviors() {
         {LABEL_BEHAVIOR, "LabelBehavior", "scripts.Design_174_174_LabelBehavior", "actor", false,
          {noDefault("font", 0, "_font", "font"), attribute("text", 1, "_text", "text", ""),
           attribute("number", 2, "_time", "time", "2"), attribute("number", 3, "_type", "type", "0")}},
+        {PAUSE, "Pause", "scripts.Design_805_805_Pause", "scene", false, {}},
     };
 }
 

@@ -498,7 +498,8 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
 
     // Every level carries its referee and its gravity, the start direction
     // from the header; the hub its own scene behaviour instead of the referee.
-    for (int id : {level.header.hub ? MAIN_LEVEL : GRAVITY_CONTROL, level.header.hub ? GRAVITY_CONTROL : LEVEL})
+    // The pause comes last: it dims what the others draw.
+    for (int id : {level.header.hub ? MAIN_LEVEL : GRAVITY_CONTROL, level.header.hub ? GRAVITY_CONTROL : LEVEL, PAUSE})
         s.snippets.push_back(snippetWithDefaults(set, id));
     if (!setSceneAttribute(set, s.snippets, "GravityControl", "gravityDirection", std::to_string(level.header.gravity),
                            error)) {

@@ -59,6 +59,8 @@ constexpr int BUTTON_EVENT = 12, DOOR_EVENT = 16, FOLLOW_PATH = 54, MOVING_PLATF
               TRIGGER = 150, RECIEVER = 151, BREAKING_PLATFORM = 152;
 // The hub's behaviours.
 constexpr int MAIN_LEVEL = 800, LEVEL_DOOR = 801, BLOCK_ITEM = 802, STATISTIC_BOARD = 803, LABEL_BEHAVIOR = 804;
+// The pause every level and the hub carry.
+constexpr int PAUSE = 805;
 // The level objects' actor types.
 namespace object_types {
 constexpr int PLATFORM = 343, FOLLOWER = 345, BUTTON = 347, KEY = 349, DOOR = 351, LASER_DOOR = 353,

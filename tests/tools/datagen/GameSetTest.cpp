@@ -88,8 +88,9 @@ TEST(LevelFormat, ASmallLevelBecomesItsScene) {
     EXPECT_EQ(s.actors[1].y, 64 - 64);  // the door is two cells high
     EXPECT_EQ(s.actors[1].x, 4 * 32 - 16);  // and two wide, centred on its cell
     // Every level carries "GravityControl" with the header's start direction
-    // and "Level", each with every attribute's value written out.
-    ASSERT_EQ(s.snippets.size(), 2u);
+    // and "Level", each with every attribute's value written out, and the pause.
+    ASSERT_EQ(s.snippets.size(), 3u);
+    EXPECT_EQ(s.snippets[2].id, std::to_string(PAUSE));
     EXPECT_EQ(s.snippets[0].id, std::to_string(GRAVITY_CONTROL));
     ASSERT_EQ(s.snippets[0].values.size(), 3u);
     EXPECT_EQ(s.snippets[0].values[0].val, "2");
