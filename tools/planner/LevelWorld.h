@@ -1,0 +1,70 @@
+#pragma once
+// A level as the planner sees it: the solid cells of its map and its placed
+// actors as boxes with the part they play for the player (solid, deadly,
+// star, exit, brick...), read from the scene the generator makes of the map,
+// with the shapes and groups of the game data.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/datagen/Levels.h"
+
+namespace quarvel::planner {
+
+constexpr double kCell = 32;
+
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// What a placed actor is to the player.
+enum class Role {
+    Solid,   // blocks (doors of group 8, gates, breaking platforms the model keeps whole)
+    Deadly,  // kills on touch (spikes, laser doors)
+    Bulk,    // kills on touch with the "bulk" death (crushers)
+    Star,    // a sensor: taken on touch
+    Exit,    // a sensor: the level ends on touch
+    Brick,   // solid until its timeout after the player first stands on it
+};
+
+struct Thing {
+    Role role = Role::Solid;
+    Box box;
+    int type = 0;
+    int id = -1;       // the fixed actor id ("id = N"), or -1
+    int index = 0;     // among the things of its role (stars and bricks)
+    double timeout = 0;  // a brick's seconds from the first stand to its break
+    bool goal = false;   // the actor the player must meet instead of an exit
+};
+
+struct LevelWorld {
+    std::string source;
+    int scene = 0;
+    int cols = 0, rows = 0;
+    double width = 0, height = 0;
+    std::vector<std::uint8_t> solid;  // by cell, row by row
+    std::vector<Thing> things;
+    std::vector<std::vector<int>> bucket;  // by cell: the things whose boxes reach into it
+    double startX = 0, startY = 0;   // the player's actor, top left
+    int gravity = 0;                 // 0 down, 1 up, 2 left, 3 right
+    int stars = 0, bricks = 0;
+    bool goalActor = false;          // the level ends when the player meets the goal thing
+    // The actor types on the map the model does not know (they are ignored).
+    std::vector<std::string> unmodelled;
+
+    bool solidCell(int c, int r) const {
+        if (c < 0 || r < 0 || c >= cols || r >= rows) return false;
+        return solid[static_cast<std::size_t>(r * cols + c)] != 0;
+    }
+    const std::vector<int>& near(int c, int r) const;
+};
+
+// The world of a parsed level; `error` says why there is none.
+LevelWorld worldOf(const datagen::Level& level, std::string& error);
+// A level file's world.
+LevelWorld worldOfFile(const std::string& path, std::string& error);
+// The built-in level (tools/datagen/levels) of a scene id.
+LevelWorld worldOfScene(int scene, std::string& error);
+
+}  // namespace quarvel::planner
