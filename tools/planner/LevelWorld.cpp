@@ -116,14 +116,15 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
         error = why;
         return {};
     }
-    bool havePlayer = false;
+    bool havePlayer = false, goalPlaced = false;
+    for (const datagen::LevelObject& o : level.header.objects) goalPlaced = goalPlaced || o.id == kGoalActorID;
     std::set<std::string> unknown;
     for (const ActorPlacement& a : plan.actors) {
         const ActorTypeDef* type = set.findActorType(a.type);
         const datagen::SpriteDef* sprite = type ? spriteOf(set, *type) : nullptr;
         if (!type || !sprite || sprite->animations.empty()) continue;
         const int group = a.group ? *a.group : type->group;
-        const int fixedID = a.aid < 0 ? -a.aid - 1 : -1;
+        const int fixedID = a.aid;
         if (group == kPlayerGroup) {
             if (!havePlayer) {
                 w.startX = a.x;
@@ -134,7 +135,7 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
         }
         bool known = false;
         Role role = roleOfGroup(group, known);
-        const bool goal = fixedID == kGoalActorID;
+        const bool goal = goalPlaced && a.aid == kGoalActorID;
         if (!known && !goal) {
             // Decorations (group 3) and the sky's birds do not touch the player.
             if (group == kButtonGroup || group == kButtonOffGroup || group == kPlatformGroup || group == kBirdGroup)

@@ -32,7 +32,7 @@ struct Thing {
     Role role = Role::Solid;
     Box box;
     int type = 0;
-    int id = -1;       // the fixed actor id ("id = N"), or -1
+    int id = -1;       // the placed actor's id
     int index = 0;     // among the things of its role (stars and bricks)
     double timeout = 0;  // a brick's seconds from the first stand to its break
     bool goal = false;   // the actor the player must meet instead of an exit

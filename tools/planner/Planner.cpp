@@ -248,6 +248,7 @@ Plan Planner::plan(const PlayerState& from, const PlanOptions& options) const {
 
         for (Outcome& o : outcomes) {
             PlayerState& r = o.state;
+            if (options.allowed && !options.allowed(s, o.move)) continue;
             if (r.dead || r.step > options.stepLimit) continue;
             if ((r.exited || r.metGoal) && (r.stars & every) != every) continue;
             if (!r.over() && !r.atRest()) continue;

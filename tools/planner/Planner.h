@@ -8,6 +8,7 @@
 // then its time, so the first route found has the least turns.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct PlanOptions {
     bool allStars = true;       // the exit counts only with every star
     std::int64_t stateLimit = 400000;
     std::int64_t stepLimit = 120 * 100;  // a route ends within this level time
+    // When set, a move from a resting state is tried only when it says so
+    // (the closed loop bars the moves the engine showed to fail).
+    std::function<bool(const PlayerState&, const Move&)> allowed;
 };
 
 struct Plan {
