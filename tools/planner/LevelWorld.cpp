@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -66,6 +67,25 @@ double numberAttribute(const ActorPlacement& a, const ActorTypeDef& type, int be
     return fallback;
 }
 
+std::string textAttribute(const ActorPlacement& a, const ActorTypeDef& type, int behavior, const std::string& attribute,
+                          const std::string& fallback) {
+    const std::string id = std::to_string(behavior);
+    for (const auto* snippets : {&a.snippets, &type.snippets})
+        for (const datagen::Snippet& s : *snippets)
+            if (s.id == id)
+                for (const datagen::Value& v : s.values)
+                    if (v.id == attribute) return v.val;
+    return fallback;
+}
+
+bool hasBehavior(const ActorPlacement& a, const ActorTypeDef& type, int behavior) {
+    const std::string id = std::to_string(behavior);
+    for (const auto* snippets : {&a.snippets, &type.snippets})
+        for (const datagen::Snippet& s : *snippets)
+            if (s.id == id) return true;
+    return false;
+}
+
 Role roleOfGroup(int group, bool& known) {
     known = true;
     switch (group) {
@@ -75,6 +95,7 @@ Role roleOfGroup(int group, bool& known) {
         case kBulkGroup: return Role::Bulk;
         case kBrickGroup: return Role::Brick;
         case kBlockGroup: return Role::Solid;
+        case kButtonGroup: return Role::Button;
         default: known = false; return Role::Solid;
     }
 }
@@ -119,6 +140,11 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
     bool havePlayer = false, goalPlaced = false;
     for (const datagen::LevelObject& o : level.header.objects) goalPlaced = goalPlaced || o.id == kGoalActorID;
     std::set<std::string> unknown;
+    std::map<double, int> slots;  // button id -> slot
+    const auto slotOf = [&](double buttonID) {
+        const auto it = slots.emplace(buttonID, static_cast<int>(slots.size())).first;
+        return it->second;
+    };
     for (const ActorPlacement& a : plan.actors) {
         const ActorTypeDef* type = set.findActorType(a.type);
         const datagen::SpriteDef* sprite = type ? spriteOf(set, *type) : nullptr;
@@ -136,9 +162,14 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
         bool known = false;
         Role role = roleOfGroup(group, known);
         const bool goal = goalPlaced && a.aid == kGoalActorID;
+        // keys and buttons ("buttonEvent"); floor buttons are not modelled
+        if (role == Role::Button && !hasBehavior(a, *type, datagen::BUTTON_EVENT)) {
+            unknown.insert(type->name);
+            continue;
+        }
         if (!known && !goal) {
             // Decorations (group 3) and the sky's birds do not touch the player.
-            if (group == kButtonGroup || group == kButtonOffGroup || group == kPlatformGroup || group == kBirdGroup)
+            if (group == kButtonOffGroup || group == kPlatformGroup)
                 unknown.insert(type->name);
             continue;
         }
@@ -156,6 +187,13 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
                 t.index = w.bricks;
                 t.timeout = numberAttribute(a, *type, datagen::UNBREAKABLE, "0", 0);
             }
+            if (role == Role::Button) t.slot = slotOf(numberAttribute(a, *type, datagen::BUTTON_EVENT, "0", 0));
+            if (hasBehavior(a, *type, datagen::DOOR_EVENT)) {
+                t.slot = slotOf(numberAttribute(a, *type, datagen::DOOR_EVENT, "0", 0));
+                if (textAttribute(a, *type, datagen::DOOR_EVENT, "2", "true") == "true")
+                    t.opensAfter = numberAttribute(a, *type, datagen::DOOR_EVENT, "1", 0.5) +
+                                   numberAttribute(a, *type, datagen::DOOR_EVENT, "3", 1);
+            }
             w.things.push_back(t);
         }
         if (role == Role::Star) ++w.stars;
@@ -166,6 +204,7 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
         error = level.source + ": no player on the map";
         return {};
     }
+    w.buttons = static_cast<int>(slots.size());
     w.unmodelled.assign(unknown.begin(), unknown.end());
     w.bucket.assign(static_cast<std::size_t>(w.cols * w.rows), {});
     for (std::size_t i = 0; i < w.things.size(); ++i) {

@@ -26,6 +26,7 @@ enum class Role {
     Star,    // a sensor: taken on touch
     Exit,    // a sensor: the level ends on touch
     Brick,   // solid until its timeout after the player first stands on it
+    Button,  // a sensor: a key or button that opens the doors of its id
 };
 
 struct Thing {
@@ -36,6 +37,10 @@ struct Thing {
     int index = 0;     // among the things of its role (stars and bricks)
     double timeout = 0;  // a brick's seconds from the first stand to its break
     bool goal = false;   // the actor the player must meet instead of an exit
+    // A button's slot (one per button id), or the slot of the buttons that
+    // open a door; -1 for none.
+    int slot = -1;
+    double opensAfter = -1;  // a door: seconds from the press to its going; -1 never
 };
 
 struct LevelWorld {
@@ -48,7 +53,7 @@ struct LevelWorld {
     std::vector<std::vector<int>> bucket;  // by cell: the things whose boxes reach into it
     double startX = 0, startY = 0;   // the player's actor, top left
     int gravity = 0;                 // 0 down, 1 up, 2 left, 3 right
-    int stars = 0, bricks = 0;
+    int stars = 0, bricks = 0, buttons = 0;
     bool goalActor = false;          // the level ends when the player meets the goal thing
     // The actor types on the map the model does not know (they are ignored).
     std::vector<std::string> unmodelled;

@@ -28,20 +28,61 @@ struct Outcome {
 
 std::uint32_t allStars(const LevelWorld& w) { return w.stars >= 32 ? ~0u : (1u << w.stars) - 1; }
 
-// Where a resting state is, for telling states apart.
-std::string keyOf(const PlayerState& s) {
+// Where a resting state is, for telling states apart: its cell, gravity,
+// stars and the buttons pressed; the bricks it has stood on are compared
+// apart (see Seen).
+std::string placeOf(const PlayerState& s) {
     std::string k;
-    k.reserve(16 + s.brickBreaks.size());
-    auto put = [&](std::int64_t v) {
-        k.append(reinterpret_cast<const char*>(&v), sizeof v);
-    };
-    put(s.cellX());
-    put(s.cellY());
-    put(s.gravity);
-    put(s.stars);
-    for (std::int32_t at : s.brickBreaks) k.push_back(at < 0 ? '0' : s.step < at ? '1' : '2');
+    const auto put = [&](std::int64_t v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put((static_cast<std::int64_t>(s.cellX()) << 32) | static_cast<std::uint32_t>(s.cellY()));
+    put((static_cast<std::int64_t>(s.gravity) << 32) | s.stars);
+    for (std::int32_t at : s.pressed) k.push_back(at < 0 ? '0' : '1');
     return k;
 }
+
+using BrickSet = std::vector<std::uint64_t>;
+
+BrickSet brickSetOf(const PlayerState& s) {
+    BrickSet b((s.brickBreaks.size() + 63) / 64);
+    for (std::size_t i = 0; i < s.brickBreaks.size(); ++i)
+        if (s.brickBreaks[i] >= 0) b[i / 64] |= 1ull << (i % 64);
+    return b;
+}
+
+bool subset(const BrickSet& a, const BrickSet& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] & ~b[i]) return false;
+    return true;
+}
+
+// The states reached at one place: a new one is dropped when an earlier one
+// came with no more turns, no later, and on no more bricks stood on (a brick
+// left whole is taken to be worth at least as much as a brick gone).
+struct Seen {
+    struct Entry {
+        int turns;
+        std::int64_t step;
+        BrickSet bricks;
+        int node;
+    };
+    std::vector<Entry> entries;
+
+    bool dominated(int turns, std::int64_t step, const BrickSet& bricks) const {
+        for (const Entry& e : entries)
+            if (e.turns <= turns && e.step <= step && subset(e.bricks, bricks)) return true;
+        return false;
+    }
+    void add(int turns, std::int64_t step, BrickSet bricks, int node) {
+        std::erase_if(entries, [&](const Entry& e) { return turns <= e.turns && step <= e.step && subset(bricks, e.bricks); });
+        entries.push_back({turns, step, std::move(bricks), node});
+    }
+    // Whether a node is still one of the best here.
+    bool holds(int node) const {
+        for (const Entry& e : entries)
+            if (e.node == node) return true;
+        return false;
+    }
+};
 
 void fill(Move& m, const PlayerState& s) {
     m.cellX = s.cellX();
@@ -143,8 +184,8 @@ Plan Planner::plan(const PlayerState& from, const PlanOptions& options) const {
     using Entry = std::tuple<int, std::int64_t, int>;  // turns, step, node
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     open.emplace(0, from.step, 0);
-    std::unordered_map<std::string, std::pair<int, std::int64_t>> best;
-    best[keyOf(from)] = {0, from.step};
+    std::unordered_map<std::string, Seen> seen;
+    seen[placeOf(from)].add(0, from.step, brickSetOf(from), 0);
     Plan plan;
     plan.startStep = from.step;
     std::vector<Outcome> outcomes;
@@ -171,8 +212,7 @@ Plan Planner::plan(const PlayerState& from, const PlanOptions& options) const {
             finish(index);
             return plan;
         }
-        const auto seen = best.find(keyOf(node.state));
-        if (seen != best.end() && std::make_pair(turns, step) > seen->second) continue;
+        if (!seen[placeOf(node.state)].holds(index)) continue;
         ++plan.states;
 
         outcomes.clear();
@@ -235,10 +275,15 @@ Plan Planner::plan(const PlayerState& from, const PlanOptions& options) const {
                 }
             }
         }
-        // a brick counting down under or near the player: wait for it
+        // a brick counting down or a door about to go: wait for it
         std::int64_t next = -1;
         for (std::int32_t at : s.brickBreaks)
             if (at >= 0 && s.step < at && (next < 0 || at < next)) next = at;
+        for (const Thing& t : world.things) {
+            if (t.opensAfter < 0 || t.slot < 0 || s.pressed[static_cast<std::size_t>(t.slot)] < 0) continue;
+            const std::int64_t at = s.pressed[static_cast<std::size_t>(t.slot)] + std::lround(t.opensAfter / kStep);
+            if (s.step < at && (next < 0 || at < next)) next = at;
+        }
         if (next >= 0) {
             Move m;
             m.kind = Move::Kind::Wait;
@@ -254,10 +299,10 @@ Plan Planner::plan(const PlayerState& from, const PlanOptions& options) const {
             if (!r.over() && !r.atRest()) continue;
             const int t = turns + (o.move.kind == Move::Kind::Turn ? 1 : 0);
             if (!r.over()) {
-                const std::string k = keyOf(r);
-                const auto it = best.find(k);
-                if (it != best.end() && std::make_pair(t, r.step) >= it->second) continue;
-                best[k] = {t, r.step};
+                Seen& here = seen[placeOf(r)];
+                BrickSet bricks = brickSetOf(r);
+                if (here.dominated(t, r.step, bricks)) continue;
+                here.add(t, r.step, std::move(bricks), static_cast<int>(nodes.size()));
             }
             nodes.push_back({std::move(r), t, index, o.move, o.press, o.release});
             open.emplace(t, nodes.back().state.step, static_cast<int>(nodes.size() - 1));

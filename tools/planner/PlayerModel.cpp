@@ -56,11 +56,18 @@ PlayerState PlayerModel::start() const {
     s.y = world_.startY;
     s.gravity = world_.gravity;
     s.brickBreaks.assign(static_cast<std::size_t>(world_.bricks), -1);
+    s.pressed.assign(static_cast<std::size_t>(world_.buttons), -1);
     return s;
 }
 
+bool PlayerModel::gone(const PlayerState& s, const Thing& t) const {
+    if (t.opensAfter < 0 || t.slot < 0) return false;
+    const std::int32_t at = s.pressed[static_cast<std::size_t>(t.slot)];
+    return at >= 0 && s.step >= at + std::lround(t.opensAfter / kStep);
+}
+
 bool PlayerModel::solidAt(const PlayerState& s, const Thing& t) const {
-    if (!isSolid(t.role)) return false;
+    if (!isSolid(t.role) || gone(s, t)) return false;
     if (t.role != Role::Brick) return true;
     const std::int32_t at = s.brickBreaks[static_cast<std::size_t>(t.index)];
     return at < 0 || s.step < at;
@@ -153,7 +160,7 @@ void PlayerModel::touch(PlayerState& s, bool) const {
                 switch (t.role) {
                     case Role::Deadly:
                     case Role::Bulk:
-                        if (overlaps(area, t.box)) {
+                        if (!gone(s, t) && overlaps(area, t.box)) {
                             s.dead = true;
                             s.bulk = s.bulk || t.role == Role::Bulk;
                         }
@@ -163,6 +170,10 @@ void PlayerModel::touch(PlayerState& s, bool) const {
                         break;
                     case Role::Exit:
                         if (overlaps(body, t.box)) s.exited = true;
+                        break;
+                    case Role::Button:
+                        if (std::int32_t& at = s.pressed[static_cast<std::size_t>(t.slot)]; at < 0 && overlaps(body, t.box))
+                            at = static_cast<std::int32_t>(s.step);
                         break;
                     default: break;
                 }

@@ -31,6 +31,7 @@ struct PlayerState {
     int walk = 0;           // the held walk key: -1, 0, +1 along the floor's axis (x or y)
     bool dead = false, bulk = false, exited = false, metGoal = false;
     std::vector<std::int32_t> brickBreaks;  // by brick: the step it breaks at, or -1
+    std::vector<std::int32_t> pressed;      // by button slot: the step it was pressed at, or -1
 
     bool groundSeen() const { return (contacts & 0b10) != 0; }  // as Walking reads it
     // as the player's rest reads: on the ground this step and the step before, not moving
@@ -62,6 +63,7 @@ public:
 
 private:
     bool solidAt(const PlayerState& s, const Thing& t) const;
+    bool gone(const PlayerState& s, const Thing& t) const;
     template <class F>
     void forSolids(const PlayerState& s, const Box& area, F&& each) const;
     void moveAxis(PlayerState& s, bool xAxis, double delta, bool& hitMinus, bool& hitPlus) const;

@@ -25,6 +25,7 @@
 #include "game/flow/LevelFactory.h"
 #include "game/flow/LevelParams.h"
 #include "tests/e2e/LevelPlayFixture.h"
+#include "tests/e2e/TestLevel.h"
 #include "tools/datagen/Scenes.h"
 #include "tools/planner/Planner.h"
 
@@ -36,7 +37,7 @@ using runtime::Ref;
 namespace {
 
 constexpr std::uint64_t kRouteSeed = 38;
-constexpr std::int32_t kRouteStarType = 14, kRouteBrickType = 36;
+constexpr std::int32_t kRouteStarType = 14, kRouteBrickType = 36, kRouteButtonType = 347, kRouteKeyType = 349;
 constexpr int kAttempts = 6;
 
 SDL_Keycode sdlKey(Key k) {
@@ -57,6 +58,7 @@ struct TableLevel {
     std::string name;
     int scene = -1;
     std::optional<LevelWorld> world;
+    std::filesystem::path data;  // the folder holding "assets/"; empty: the game's own
 };
 
 // The fifty levels, with the scene of their name and the world of their map.
@@ -153,7 +155,7 @@ protected:
     LevelRoutes() : LevelPlay(kLevel) {}
 
     // A fresh run of the scene on fresh storage, the random numbers from a fixed seed.
-    bool restart(int scene) {
+    bool restart(const TableLevel& level) {
         game.stop();
         scripts::resetGameServicesForTesting();
         if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home) {
@@ -161,10 +163,14 @@ protected:
             for (const auto& e : std::filesystem::directory_iterator(home, ec)) std::filesystem::remove_all(e.path(), ec);
         }
         quarvel::Random::seed(kRouteSeed);
-        if (!start(scene, false, testsupport::EngineHarness::gameData())) return false;
+        if (!start(level.scene, false, dataOf(level))) return false;
         base_ = game.harness.steps();
         brickStood_.clear();
+        pressedAt_.clear();
         return true;
+    }
+    static std::filesystem::path dataOf(const TableLevel& level) {
+        return level.data.empty() ? testsupport::EngineHarness::gameData() : level.data;
     }
     std::int64_t now() { return game.harness.steps() - base_; }
 
@@ -182,12 +188,17 @@ protected:
                std::abs(p->getXVelocity()) + std::abs(p->getYVelocity()) < 1e-3;
     }
 
-    // One step, noting when a brick is first stood on.
+    // One step, noting when a brick is first stood on and a button first pressed.
     void tick(const LevelWorld& w) {
         runSteps(1);
-        if (w.bricks == 0) return;
-        for (const Ref<quarvel::Actor>& b : actorsOfType(kRouteBrickType))
-            if (b->getValue("Unbreakable", "_isBroken") == Dynamic(true) && !brickStood_.count(b->ID)) brickStood_[b->ID] = now();
+        if (w.bricks > 0)
+            for (const Ref<quarvel::Actor>& b : actorsOfType(kRouteBrickType))
+                if (b->getValue("Unbreakable", "_isBroken") == Dynamic(true) && !brickStood_.count(b->ID)) brickStood_[b->ID] = now();
+        if (w.buttons > 0)
+            for (std::int32_t type : {kRouteButtonType, kRouteKeyType})
+                for (const Ref<quarvel::Actor>& b : actorsOfType(type))
+                    if (b->getValue("buttonEvent", "_isTouched") == Dynamic(true) && !pressedAt_.count(b->ID))
+                        pressedAt_[b->ID] = now() - 1;
     }
     template <class F>
     bool tickUntil(const LevelWorld& w, std::int64_t limit, F&& done) {
@@ -208,13 +219,21 @@ protected:
         s.step = now();
         s.contacts = 0b11;
         s.brickBreaks.assign(static_cast<std::size_t>(w.bricks), -1);
+        s.pressed.assign(static_cast<std::size_t>(w.buttons), -1);
+        std::vector<Ref<quarvel::Actor>> buttons = actorsOfType(kRouteButtonType), keys = actorsOfType(kRouteKeyType);
+        buttons.insert(buttons.end(), keys.begin(), keys.end());
         std::vector<Ref<quarvel::Actor>> stars = actorsOfType(kRouteStarType), bricks = actorsOfType(kRouteBrickType);
         for (const Thing& t : w.things) {
             const double cx = (t.box.x0 + t.box.x1) / 2, cy = (t.box.y0 + t.box.y1) / 2;
             const auto at = [&](const Ref<quarvel::Actor>& a) {
                 return std::abs(a->getX(false) + 16 - cx) < 12 && std::abs(a->getY(false) + 16 - cy) < 12;
             };
-            if (t.role == Role::Star) {
+            if (t.role == Role::Button) {
+                std::int32_t& pressed = s.pressed[static_cast<std::size_t>(t.slot)];
+                for (const Ref<quarvel::Actor>& b : buttons)
+                    if (at(b) && pressedAt_.count(b->ID) && (pressed < 0 || pressedAt_[b->ID] < pressed))
+                        pressed = static_cast<std::int32_t>(pressedAt_[b->ID]);
+            } else if (t.role == Role::Star) {
                 const bool there = std::any_of(stars.begin(), stars.end(),
                                                [&](const Ref<quarvel::Actor>& a) { return at(a) && a->getAnimation() != "pickup"; });
                 if (!there) s.stars |= 1u << t.index;
@@ -279,7 +298,7 @@ protected:
         PlanOptions options;
         options.allowed = [&](const PlayerState& s, const Move& m) { return !barred.count(barredOf(s, m)); };
         for (int attempt = 0; attempt < kAttempts && !out.done; ++attempt) {
-            if (!restart(level.scene)) {
+            if (!restart(level)) {
                 out.failure = "the level does not start";
                 return out;
             }
@@ -346,7 +365,7 @@ protected:
 
     // A fresh run from the recorded keys alone; empty when it ends the level with three stars saved.
     std::string replay(const TableLevel& level, const RouteResult& r) {
-        if (!restart(level.scene)) return "the level does not start";
+        if (!restart(level)) return "the level does not start";
         for (const KeyInput& k : r.keys) game.harness.injectKey(sdlKey(k.key), base_ + k.press, base_ + k.release);
         std::size_t check = 0;
         const auto cell = [&] {
@@ -372,7 +391,7 @@ protected:
         // the record on disk, read by a new run
         game.stop();
         scripts::resetGameServicesForTesting();
-        if (!start(level.scene, false, testsupport::EngineHarness::gameData())) return "no restart";
+        if (!start(level.scene, false, dataOf(level))) return "no restart";
         const Ref<scripts::LevelParams> saved = scripts::LevelFactory::getFactory()->getParams(level.name);
         if (!saved || saved->stars != 3) return "the saved record does not hold 3 stars";
         return {};
@@ -393,7 +412,7 @@ protected:
     }
 
     std::int64_t base_ = 0;
-    std::map<std::int32_t, std::int64_t> brickStood_;
+    std::map<std::int32_t, std::int64_t> brickStood_, pressedAt_;
 };
 
 TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute) {
@@ -431,8 +450,8 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         turnsOf[level.id] = r.plannedTurns;
         const std::string replayed = replay(level, r);
         const auto t2 = std::chrono::steady_clock::now();
-        std::printf("         closed loop %.2f s, replay %.2f s of wall time\n", std::chrono::duration<double>(t1 - t0).count(),
-                    std::chrono::duration<double>(t2 - t1).count());
+        std::printf("         %d planned again, closed loop %.2f s, replay %.2f s of wall time\n", r.replans,
+                    std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
         EXPECT_EQ(replayed, "") << "the replay of level " << level.id << " \"" << level.name << "\" fails";
     }
     for (const auto& [what, list] : {std::pair{"levels without a map:", &missing}, {"maps that are no level yet:", &unfinished}}) {
@@ -465,4 +484,37 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
             }
         }
     }
+}
+
+TEST_F(LevelRoutes, AHandMadeLevelWithAKeyADoorAndBricksIsPlayedAndReplayed) {
+    // the key on the ceiling opens the door before the exit; a brick bridge
+    // on the way gives way behind the player
+    const std::string text =
+        "scene: 29\n"
+        "object: y = k; buttonEvent.buttonId = 2\n"
+        "object: z = D; doorEvent.buttonId = 2; doorEvent.TimeOut = 0.5; doorEvent.killAfter = 1\n"
+        "map:\n"
+        "SSSSSSSSSSSSSSSSSSSSSSSSSSS\n"
+        "S.........y...............S\n"
+        "S.........................S\n"
+        "S.........................S\n"
+        "S...................SSSSSSS\n"
+        "S...................z.....S\n"
+        "SP..*..*............z..*E.S\n"
+        "S#####BBB##################\n"
+        "SSSSS...SSSSSSSSSSSSSSSSSSS\n";
+    const TestLevel made(text);
+    ASSERT_EQ(made.error(), "");
+    TableLevel level;
+    level.id = 0;
+    level.name = "first tutorial";
+    level.scene = made.scene();
+    level.data = made.folder();
+    std::string error;
+    level.world = worldOf(quarvel::datagen::parseLevel(text, "hand-made.level", error), error);
+    ASSERT_EQ(error, "");
+    const RouteResult r = route(level);
+    ASSERT_EQ(r.failure, "");
+    EXPECT_EQ(r.plannedTurns, 2);
+    EXPECT_EQ(replay(level, r), "");
 }

@@ -162,3 +162,32 @@ TEST(Planner, TheFirstTutorialTakesTwoTurns) {
     EXPECT_EQ(p.turns, 2);
     EXPECT_FALSE(planOf(w, false).found);
 }
+
+TEST(Planner, AKeyOpensTheDoorsOfItsIdAfterTheirTime) {
+    // the door closes the way to the exit; the key lies on the ceiling
+    const LevelWorld w = worldOfText(
+        "SSSSSSSSSSSSSS\n"
+        "S....y.......S\n"
+        "S.......SSSSSS\n"
+        "S.......z....S\n"
+        "SP.*.*..z.*E.S\n"
+        "SSSSSSSSSSSSSS\n",
+        "scene: 33\n"
+        "object: y = k; buttonEvent.buttonId = 2\n"
+        "object: z = D; doorEvent.buttonId = 2; doorEvent.TimeOut = 0.5; doorEvent.killAfter = 1\n");
+    ASSERT_EQ(w.buttons, 1);
+    const Plan p = planOf(w);
+    ASSERT_TRUE(p.found);
+    EXPECT_EQ(p.turns, 2);
+    EXPECT_FALSE(planOf(w, false, false).found) << "the door stays shut without the key";
+
+    // the door goes 1.5 s after the key is touched
+    const Planner planner(w);
+    PlayerState s = planner.restingStart();
+    s.pressed[0] = static_cast<std::int32_t>(s.step);
+    s.walk = 1;
+    for (int i = 0; i < 140; ++i) planner.model().step(s);
+    EXPECT_LT(s.cellX(), 8) << "still shut";
+    for (int i = 0; i < 200 && !s.over(); ++i) planner.model().step(s);
+    EXPECT_TRUE(s.exited);
+}
