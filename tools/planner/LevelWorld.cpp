@@ -1,6 +1,7 @@
 #include "tools/planner/LevelWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -86,6 +87,71 @@ bool hasBehavior(const ActorPlacement& a, const ActorTypeDef& type, int behavior
     return false;
 }
 
+// The items of a list attribute, or of its text split at '|'.
+std::vector<std::string> listAttribute(const ActorPlacement& a, const ActorTypeDef& type, int behavior,
+                                       const std::string& attribute) {
+    const std::string id = std::to_string(behavior);
+    for (const auto* snippets : {&a.snippets, &type.snippets})
+        for (const datagen::Snippet& s : *snippets)
+            if (s.id == id)
+                for (const datagen::Value& v : s.values)
+                    if (v.id == attribute) {
+                        std::vector<std::string> out;
+                        for (const datagen::Item& i : v.items) out.push_back(i.value);
+                        return out;
+                    }
+    return {};
+}
+
+double roundHalfUp(double v) { return std::floor(v + 0.5); }
+
+// A path step as the game's path motion runs it: toward the next point at
+// its speed (m/s, never more than the whole pixels left), placed on it when
+// the rounded positions meet, paused there, and round again.
+Trajectory trajectoryOf(std::vector<std::array<double, 4>> nodes, double x, double y, bool loop, bool fromFirst,
+                        double startPause, std::int64_t steps) {
+    Trajectory t;
+    t.startX = x;
+    t.startY = y;
+    t.x.reserve(static_cast<std::size_t>(steps));
+    t.y.reserve(static_cast<std::size_t>(steps));
+    std::size_t node = 0;
+    std::int64_t pausedUntil = std::lround(startPause * 100);
+    for (std::int64_t n = 0; n < steps; ++n) {
+        t.x.push_back(static_cast<float>(x));
+        t.y.push_back(static_cast<float>(y));
+        double vx = 0, vy = 0;
+        if (!nodes.empty() && n >= pausedUntil) {
+            if (loop && node >= nodes.size()) {
+                node = 0;
+                if (fromFirst) {
+                    x = nodes[0][0];
+                    y = nodes[0][1];
+                    node = 1;
+                }
+            }
+            if (node < nodes.size()) {
+                const auto& to = nodes[node];
+                const double dx = roundHalfUp(to[0]) - roundHalfUp(x), dy = roundHalfUp(to[1]) - roundHalfUp(y);
+                const double d = std::sqrt(dx * dx + dy * dy);
+                if (d > 0) {
+                    const double speed = std::min(to[2], d) * 10;
+                    vx = speed * dx / d;
+                    vy = speed * dy / d;
+                } else {
+                    x = to[0];
+                    y = to[1];
+                    ++node;
+                    pausedUntil = n + 1 + std::lround(to[3] * 100);
+                }
+            }
+        }
+        x += vx * 0.01;
+        y += vy * 0.01;
+    }
+    return t;
+}
+
 Role roleOfGroup(int group, bool& known) {
     known = true;
     switch (group) {
@@ -96,6 +162,7 @@ Role roleOfGroup(int group, bool& known) {
         case kBrickGroup: return Role::Brick;
         case kBlockGroup: return Role::Solid;
         case kButtonGroup: return Role::Button;
+        case kPlatformGroup: return Role::Platform;
         default: known = false; return Role::Solid;
     }
 }
@@ -141,6 +208,51 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
     for (const datagen::LevelObject& o : level.header.objects) goalPlaced = goalPlaced || o.id == kGoalActorID;
     std::set<std::string> unknown;
     std::map<double, int> slots;  // button id -> slot
+    // A platform's path: "Platform" lists its points in cells from the start,
+    // "Follow Path" in pixels.
+    const auto pathOf = [&](const ActorPlacement& a, const ActorTypeDef& type) {
+        const auto num = [](const std::string& text, std::size_t k, double fallback) {
+            std::vector<std::string> parts;
+            std::stringstream in(text);
+            std::string item;
+            while (std::getline(in, item, ',')) parts.push_back(item);
+            if (k >= parts.size()) return fallback;
+            char* end = nullptr;
+            const double v = std::strtod(parts[k].c_str(), &end);
+            return end == parts[k].c_str() ? fallback : v;
+        };
+        const bool platform = hasBehavior(a, type, datagen::PLATFORM);
+        const int behavior = platform ? datagen::PLATFORM : datagen::FOLLOW_PATH;
+        // the shared path attributes, by their ids
+        const bool loop = textAttribute(a, type, behavior, "7", "true") == "true";
+        const double speed = numberAttribute(a, type, behavior, "14", 10);
+        const bool jump = textAttribute(a, type, behavior, "17", "true") == "true";
+        const bool fromFirst = textAttribute(a, type, behavior, "21", "true") == "true";
+        const double startPause = numberAttribute(a, type, behavior, "22", 0);
+        std::vector<std::array<double, 4>> nodes;
+        double x = a.x, y = a.y;
+        if (platform) {
+            const double pause = numberAttribute(a, type, behavior, "27", 0);
+            nodes.push_back({x, y, speed, pause});
+            double px = x, py = y;
+            for (const std::string& e : listAttribute(a, type, behavior, "23")) {
+                if (std::isnan(num(e, 0, NAN)) || std::isnan(num(e, 1, NAN))) continue;
+                px += num(e, 0, 0) * kCell;
+                py += num(e, 1, 0) * kCell;
+                nodes.push_back({px, py, num(e, 2, speed), num(e, 3, pause)});
+            }
+        } else {
+            for (const std::string& e : listAttribute(a, type, behavior, "0")) {
+                if (std::isnan(num(e, 0, NAN)) || std::isnan(num(e, 1, NAN))) continue;
+                nodes.push_back({num(e, 0, 0), num(e, 1, 0), num(e, 2, speed), num(e, 3, 0)});
+            }
+            if (jump && !nodes.empty()) x = nodes[0][0], y = nodes[0][1];
+        }
+        Trajectory t = trajectoryOf(nodes, x, y, loop, fromFirst, startPause, 130 * 100);
+        t.startX = a.x;
+        t.startY = a.y;
+        return t;
+    };
     const auto slotOf = [&](double buttonID) {
         const auto it = slots.emplace(buttonID, static_cast<int>(slots.size())).first;
         return it->second;
@@ -169,9 +281,14 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
         }
         if (!known && !goal) {
             // Decorations (group 3) and the sky's birds do not touch the player.
-            if (group == kButtonOffGroup || group == kPlatformGroup)
+            if (group == kButtonOffGroup)
                 unknown.insert(type->name);
             continue;
+        }
+        int path = -1;
+        if (role == Role::Platform) {
+            path = static_cast<int>(w.paths.size());
+            w.paths.push_back(pathOf(a, *type));
         }
         for (const ShapeDef& shape : sprite->animations.front().shapes) {
             Box b;
@@ -182,6 +299,7 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
             t.id = fixedID;
             t.goal = goal;
             t.box = {a.x + b.x0, a.y + b.y0, a.x + b.x1, a.y + b.y1};
+            t.path = path;
             if (role == Role::Star) t.index = w.stars;
             if (role == Role::Brick) {
                 t.index = w.bricks;
@@ -208,6 +326,10 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
     w.unmodelled.assign(unknown.begin(), unknown.end());
     w.bucket.assign(static_cast<std::size_t>(w.cols * w.rows), {});
     for (std::size_t i = 0; i < w.things.size(); ++i) {
+        if (w.things[i].role == Role::Platform) {
+            w.platforms.push_back(static_cast<int>(i));
+            continue;
+        }
         const Box& b = w.things[i].box;
         const int c0 = std::max(0, static_cast<int>(std::floor(b.x0 / kCell)) - 1),
                   c1 = std::min(w.cols - 1, static_cast<int>(std::floor(b.x1 / kCell)) + 1),

@@ -4,6 +4,7 @@
 // star, exit, brick...), read from the scene the generator makes of the map,
 // with the shapes and groups of the game data.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,20 @@ enum class Role {
     Exit,    // a sensor: the level ends on touch
     Brick,   // solid until its timeout after the player first stands on it
     Button,  // a sensor: a key or button that opens the doors of its id
+    Platform,  // solid, moving along its path ("Platform", "Follow Path"); carries a player standing on it
+};
+
+// Where a moving platform is at each engine step from the level's start (its
+// frame's top left), as its path step moves it.
+struct Trajectory {
+    std::vector<float> x, y;
+    double startX = 0, startY = 0;
+    // The offset from the start at step `n` (the last one after the end).
+    double dx(std::int64_t n) const { return x.empty() ? 0 : x[clamp(n)] - startX; }
+    double dy(std::int64_t n) const { return y.empty() ? 0 : y[clamp(n)] - startY; }
+    std::size_t clamp(std::int64_t n) const {
+        return static_cast<std::size_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(n, static_cast<std::int64_t>(x.size()) - 1)));
+    }
 };
 
 struct Thing {
@@ -41,6 +56,7 @@ struct Thing {
     // open a door; -1 for none.
     int slot = -1;
     double opensAfter = -1;  // a door: seconds from the press to its going; -1 never
+    int path = -1;  // a platform's trajectory
 };
 
 struct LevelWorld {
@@ -50,7 +66,9 @@ struct LevelWorld {
     double width = 0, height = 0;
     std::vector<std::uint8_t> solid;  // by cell, row by row
     std::vector<Thing> things;
-    std::vector<std::vector<int>> bucket;  // by cell: the things whose boxes reach into it
+    std::vector<std::vector<int>> bucket;  // by cell: the things whose boxes reach into it (not the platforms)
+    std::vector<int> platforms;            // the platform things
+    std::vector<Trajectory> paths;
     double startX = 0, startY = 0;   // the player's actor, top left
     int gravity = 0;                 // 0 down, 1 up, 2 left, 3 right
     int stars = 0, bricks = 0, buttons = 0;

@@ -37,6 +37,8 @@ std::string placeOf(const PlayerState& s) {
     put((static_cast<std::int64_t>(s.cellX()) << 32) | static_cast<std::uint32_t>(s.cellY()));
     put((static_cast<std::int64_t>(s.gravity) << 32) | s.stars);
     for (std::int32_t at : s.pressed) k.push_back(at < 0 ? '0' : '1');
+    // riding a platform: the time (to a tenth of a second) is part of the place
+    if (s.platform >= 0) put(((s.step / 10) << 16) | s.platform);
     return k;
 }
 
@@ -290,6 +292,14 @@ Plan Planner::plan(const PlayerState& from, const PlanOptions& options) const {
             m.wait = next - s.step + 1;
             add(m, apply(s, m), s.step);
         }
+        // moving platforms: wait for them
+        if (!world.platforms.empty())
+            for (std::int64_t steps : {10, 30, 100}) {
+                Move m;
+                m.kind = Move::Kind::Wait;
+                m.wait = steps;
+                add(m, apply(s, m), s.step);
+            }
 
         for (Outcome& o : outcomes) {
             PlayerState& r = o.state;

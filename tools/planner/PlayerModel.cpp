@@ -22,7 +22,9 @@ bool circleMeets(const Box& circle, const Box& b) {
     return (nx - cx) * (nx - cx) + (ny - cy) * (ny - cy) < r * r;
 }
 
-bool isSolid(Role r) { return r == Role::Solid || r == Role::Brick || r == Role::Deadly || r == Role::Bulk; }
+bool isSolid(Role r) {
+    return r == Role::Solid || r == Role::Brick || r == Role::Deadly || r == Role::Bulk || r == Role::Platform;
+}
 
 Box bodyAt(const PlayerState& s) {
     const Box b = bodyBox(s.gravity);
@@ -73,6 +75,13 @@ bool PlayerModel::solidAt(const PlayerState& s, const Thing& t) const {
     return at < 0 || s.step < at;
 }
 
+Box PlayerModel::boxOf(const PlayerState& s, const Thing& t) const {
+    if (t.path < 0) return t.box;
+    const Trajectory& p = world_.paths[static_cast<std::size_t>(t.path)];
+    const double dx = p.dx(s.step + 1), dy = p.dy(s.step + 1);
+    return {t.box.x0 + dx, t.box.y0 + dy, t.box.x1 + dx, t.box.y1 + dy};
+}
+
 template <class F>
 void PlayerModel::forSolids(const PlayerState& s, const Box& area, F&& each) const {
     const int c0 = static_cast<int>(std::floor(area.x0 / kCell)), c1 = static_cast<int>(std::floor(area.x1 / kCell)),
@@ -85,6 +94,11 @@ void PlayerModel::forSolids(const PlayerState& s, const Box& area, F&& each) con
                 if (solidAt(s, t)) each(t.box, &t);
             }
         }
+    for (int i : world_.platforms) {
+        const Thing& t = world_.things[static_cast<std::size_t>(i)];
+        const Box b = boxOf(s, t);
+        if (overlaps(b, area, 1)) each(b, &t);
+    }
 }
 
 void PlayerModel::moveAxis(PlayerState& s, bool xAxis, double delta, bool& hitMinus, bool& hitPlus) const {
@@ -120,6 +134,8 @@ void PlayerModel::moveAxis(PlayerState& s, bool xAxis, double delta, bool& hitMi
         // a brick the player lands on starts its countdown
         const bool groundward = (s.gravity == 0 && !xAxis && delta > 0) || (s.gravity == 1 && !xAxis && delta < 0) ||
                                 (s.gravity == 2 && xAxis && delta < 0) || (s.gravity == 3 && xAxis && delta > 0);
+        if (groundward && hitThing && hitThing->role == Role::Platform)
+            s.platform = static_cast<int>(hitThing - world_.things.data());
         if (groundward && hitThing && hitThing->role == Role::Brick) {
             std::int32_t& at = s.brickBreaks[static_cast<std::size_t>(hitThing->index)];
             if (at < 0) at = static_cast<std::int32_t>(s.step + std::lround(hitThing->timeout / kStep));
@@ -150,6 +166,20 @@ void PlayerModel::depenetrate(PlayerState& s) const {
 void PlayerModel::touch(PlayerState& s, bool) const {
     const Box body = bodyAt(s);
     const Box area{body.x0 - kTouch, body.y0 - kTouch, body.x1 + kTouch, body.y1 + kTouch};
+    if (!world_.platforms.empty()) {
+        // pressed between a platform and anything solid
+        bool left = false, right = false, up = false, down = false, platform = false;
+        forSolids(s, area, [&](const Box& b, const Thing* t) {
+            const bool acrossY = b.y0 < body.y1 - 1 && body.y0 < b.y1 - 1, acrossX = b.x0 < body.x1 - 1 && body.x0 < b.x1 - 1;
+            bool touched = false;
+            if (acrossY && std::fabs(b.x1 - body.x0) <= kTouch * 2) left = touched = true;
+            if (acrossY && std::fabs(b.x0 - body.x1) <= kTouch * 2) right = touched = true;
+            if (acrossX && std::fabs(b.y1 - body.y0) <= kTouch * 2) up = touched = true;
+            if (acrossX && std::fabs(b.y0 - body.y1) <= kTouch * 2) down = touched = true;
+            if (touched && t && t->role == Role::Platform) platform = true;
+        });
+        if (platform && ((left && right) || (up && down))) s.dead = true;
+    }
     const int c0 = static_cast<int>(std::floor(area.x0 / kCell)), c1 = static_cast<int>(std::floor(area.x1 / kCell)),
               r0 = static_cast<int>(std::floor(area.y0 / kCell)), r1 = static_cast<int>(std::floor(area.y1 / kCell));
     for (int r = r0; r <= r1; ++r)
@@ -191,6 +221,9 @@ void PlayerModel::turn(PlayerState& s, int g) const {
 
 void PlayerModel::step(PlayerState& s) const {
     if (s.over()) return;
+    // a platform moving into the player pushes it
+    if (!world_.platforms.empty()) depenetrate(s);
+    s.platform = -1;
     // physics: gravity, then the move, one axis at a time
     switch (s.gravity) {
         case 0: s.vy += kGravityStep; break;
@@ -208,11 +241,21 @@ void PlayerModel::step(PlayerState& s) const {
     const bool horizontal = s.gravity < 2;
     double& across = horizontal ? s.vx : s.vy;
     double& along = horizontal ? s.vy : s.vx;
+    s.groundVX = s.groundVY = 0;
+    if (s.platform >= 0 && ground) {
+        // the platform's velocity in the next step
+        const Trajectory& p = world_.paths[static_cast<std::size_t>(world_.things[static_cast<std::size_t>(s.platform)].path)];
+        s.groundVX = (p.dx(s.step + 2) - p.dx(s.step + 1)) / kStep;
+        s.groundVY = (p.dy(s.step + 2) - p.dy(s.step + 1)) / kStep;
+    }
     if (s.groundSeen() && s.walk != 0) {
         across = s.walk * kWalkSpeed;
     } else if (!s.groundSeen()) {
         if (std::fabs(along) > kFallLimit) along = along > 0 ? kFallLimit : -kFallLimit;
         if (std::fabs(across) > kAcrossLimit) across = across > 0 ? kAcrossLimit : -kAcrossLimit;
+    } else if (s.platform >= 0) {
+        s.vx = s.groundVX;
+        s.vy = s.groundVY;
     } else {
         across = 0;
     }

@@ -29,13 +29,16 @@ struct PlayerState {
     std::uint32_t stars = 0;   // taken, by star index
     std::uint8_t contacts = 0;  // ground contact of the last steps, newest in bit 0
     int walk = 0;           // the held walk key: -1, 0, +1 along the floor's axis (x or y)
+    int platform = -1;      // the platform thing the player stood on in the last step
+    double groundVX = 0, groundVY = 0;  // that platform's velocity
     bool dead = false, bulk = false, exited = false, metGoal = false;
     std::vector<std::int32_t> brickBreaks;  // by brick: the step it breaks at, or -1
     std::vector<std::int32_t> pressed;      // by button slot: the step it was pressed at, or -1
 
     bool groundSeen() const { return (contacts & 0b10) != 0; }  // as Walking reads it
     // as the player's rest reads: on the ground this step and the step before, not moving
-    bool atRest() const { return (contacts & 0b11) == 0b11 && vx == 0 && vy == 0; }
+    // (on a moving platform: moving with it)
+    bool atRest() const { return (contacts & 0b11) == 0b11 && vx == groundVX && vy == groundVY; }
     bool over() const { return dead || exited || metGoal; }
     double centerX() const;
     double centerY() const;
@@ -60,6 +63,8 @@ public:
     bool settle(PlayerState& s, int limit) const;
 
     const LevelWorld& world() const { return world_; }
+    // A thing's box in the physics of the state's step (a platform where it moves to).
+    Box boxOf(const PlayerState& s, const Thing& t) const;
 
 private:
     bool solidAt(const PlayerState& s, const Thing& t) const;

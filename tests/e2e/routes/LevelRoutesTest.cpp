@@ -26,6 +26,7 @@
 #include "game/flow/LevelParams.h"
 #include "tests/e2e/LevelPlayFixture.h"
 #include "tests/e2e/TestLevel.h"
+#include "tools/datagen/DataSet.h"
 #include "tools/datagen/Scenes.h"
 #include "tools/planner/Planner.h"
 
@@ -182,10 +183,16 @@ protected:
     bool exited() { return playerValue("Walking", "_onExit") == Dynamic(true); }
     bool complete() { return sceneValue("Level", "_isLevelComplete") == Dynamic(true); }
     bool over() { return dead() || exited() || complete(); }
+    // On the ground and still, or moving with the platform it stands on.
     bool rested() {
         const Ref<quarvel::Actor> p = player();
-        return p && onGround() && playerValue("Walking", "_prevOnGround") == Dynamic(true) &&
-               std::abs(p->getXVelocity()) + std::abs(p->getYVelocity()) < 1e-3;
+        if (!p || !onGround() || playerValue("Walking", "_prevOnGround") != Dynamic(true)) return false;
+        double vx = 0, vy = 0;
+        if (const Ref<quarvel::Actor> under = playerValue("Walking", "_MovingPlatform").as<quarvel::Actor>()) {
+            vx = under->getXVelocity();
+            vy = under->getYVelocity();
+        }
+        return std::abs(p->getXVelocity() - vx) + std::abs(p->getYVelocity() - vy) < 1e-3;
     }
 
     // One step, noting when a brick is first stood on and a button first pressed.
@@ -218,6 +225,18 @@ protected:
         s.gravity = static_cast<int>(gravityDirection());
         s.step = now();
         s.contacts = 0b11;
+        if (const Ref<quarvel::Actor> under = playerValue("Walking", "_MovingPlatform").as<quarvel::Actor>()) {
+            // riding: the platform thing right under the player
+            s.vx = s.groundVX = p->getXVelocity() * 10;
+            s.vy = s.groundVY = p->getYVelocity() * 10;
+            const PlayerModel model(w);
+            double best = 1e9;
+            for (int i : w.platforms) {
+                const Box b = model.boxOf(s, w.things[static_cast<std::size_t>(i)]);
+                const double d = std::abs((b.x0 + b.x1) / 2 - s.centerX()) + std::abs((b.y0 + b.y1) / 2 - s.centerY());
+                if (d < best) best = d, s.platform = i;
+            }
+        }
         s.brickBreaks.assign(static_cast<std::size_t>(w.bricks), -1);
         s.pressed.assign(static_cast<std::size_t>(w.buttons), -1);
         std::vector<Ref<quarvel::Actor>> buttons = actorsOfType(kRouteButtonType), keys = actorsOfType(kRouteKeyType);
@@ -516,5 +535,46 @@ TEST_F(LevelRoutes, AHandMadeLevelWithAKeyADoorAndBricksIsPlayedAndReplayed) {
     const RouteResult r = route(level);
     ASSERT_EQ(r.failure, "");
     EXPECT_EQ(r.plannedTurns, 2);
+    EXPECT_EQ(replay(level, r), "");
+}
+
+// A map file of one's own, planned and played on the engine without
+// rebuilding the game's data:
+//   QUARVEL_ROUTE_MAP=tools/datagen/levels/09-platforms.level ./tests/test_e2e_routes --gtest_filter='*MapFile*'
+// A map whose scene the generated data lacks plays in the first tutorial's place.
+TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
+    const char* path = std::getenv("QUARVEL_ROUTE_MAP");
+    if (!path || !*path) GTEST_SKIP() << "QUARVEL_ROUTE_MAP names no map";
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    quarvel::datagen::Level parsed = quarvel::datagen::parseLevel(text.str(), path, error);
+    ASSERT_EQ(error, "");
+    TableLevel level;
+    level.scene = parsed.header.scene;
+    bool known = false;
+    for (const auto& e : quarvel::datagen::gameSet().scenes) known = known || e.id == level.scene;
+    std::string body = text.str();
+    if (!known) {
+        std::printf("scene %d is not in the generated data: played as scene 29\n", level.scene);
+        const auto at = body.find("scene:");
+        body.replace(at, body.find('\n', at) - at, "scene: 29");
+        level.scene = 29;
+    }
+    for (const auto& e : quarvel::datagen::sceneTable())
+        if (e.id == level.scene) level.name = e.name;
+    level.id = scripts::LevelFactory::getFactory()->getID(level.name);
+    const TestLevel made(body);
+    ASSERT_EQ(made.error(), "");
+    level.data = made.folder();
+    level.world = worldOf(quarvel::datagen::parseLevel(body, path, error), error);
+    ASSERT_EQ(error, "");
+    const RouteResult r = route(level);
+    ASSERT_EQ(r.failure, "");
+    std::printf("%s: T %d, %d moves, route %.2f s, states %lld, %d planned again\n", path, r.plannedTurns, r.moves,
+                r.exitStep / 100.0, static_cast<long long>(r.states), r.replans);
+    for (const KeyInput& k : r.keys) std::printf("  %s %lld %lld\n", keyName(k.key), static_cast<long long>(k.press), static_cast<long long>(k.release));
     EXPECT_EQ(replay(level, r), "");
 }
