@@ -145,6 +145,7 @@ struct RouteResult {
     std::string failure;
     int plannedTurns = -1, turns = 0, moves = 0, replans = 0;
     std::int64_t states = 0, exitStep = 0, endStep = 0;
+    double planSeconds = 0;  // wall time in the planner
     std::vector<KeyInput> keys;  // steps from the level's start
     std::vector<Checkpoint> checkpoints;
 };
@@ -330,7 +331,13 @@ protected:
                 return out;
             }
             PlayerState at = engineState(w);
-            Plan plan = planner.plan(at, options);
+            const auto timed = [&](const PlayerState& from) {
+                const auto t0 = std::chrono::steady_clock::now();
+                Plan p = planner.plan(from, options);
+                out.planSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                return p;
+            };
+            Plan plan = timed(at);
             out.states += plan.states;
             if (out.plannedTurns < 0) out.plannedTurns = plan.turns;
             std::size_t next = 0;
@@ -359,7 +366,7 @@ protected:
                 if (shown.cellX() != m.cellX || shown.cellY() != m.cellY || shown.gravity != m.gravityAfter ||
                     shown.stars != m.stars || m.ends) {
                     ++out.replans;
-                    plan = planner.plan(shown, options);
+                    plan = timed(shown);
                     out.states += plan.states;
                     next = 0;
                 }
@@ -469,8 +476,9 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         turnsOf[level.id] = r.plannedTurns;
         const std::string replayed = replay(level, r);
         const auto t2 = std::chrono::steady_clock::now();
-        std::printf("         %d planned again, closed loop %.2f s, replay %.2f s of wall time\n", r.replans,
-                    std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
+        std::printf("         %d planned again; wall time: planner %.2f s, closed loop %.2f s, replay %.2f s\n", r.replans,
+                    r.planSeconds, std::chrono::duration<double>(t1 - t0).count() - r.planSeconds,
+                    std::chrono::duration<double>(t2 - t1).count());
         EXPECT_EQ(replayed, "") << "the replay of level " << level.id << " \"" << level.name << "\" fails";
     }
     for (const auto& [what, list] : {std::pair{"levels without a map:", &missing}, {"maps that are no level yet:", &unfinished}}) {
@@ -573,8 +581,8 @@ TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
     ASSERT_EQ(error, "");
     const RouteResult r = route(level);
     ASSERT_EQ(r.failure, "");
-    std::printf("%s: T %d, %d moves, route %.2f s, states %lld, %d planned again\n", path, r.plannedTurns, r.moves,
-                r.exitStep / 100.0, static_cast<long long>(r.states), r.replans);
+    std::printf("%s: T %d, %d moves, route %.2f s, states %lld, %d planned again, %.2f s planning\n", path, r.plannedTurns,
+                r.moves, r.exitStep / 100.0, static_cast<long long>(r.states), r.replans, r.planSeconds);
     for (const KeyInput& k : r.keys) std::printf("  %s %lld %lld\n", keyName(k.key), static_cast<long long>(k.press), static_cast<long long>(k.release));
     EXPECT_EQ(replay(level, r), "");
 }
