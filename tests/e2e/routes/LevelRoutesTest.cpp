@@ -466,7 +466,11 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         const auto t0 = std::chrono::steady_clock::now();
         const RouteResult r = route(level);
         const auto t1 = std::chrono::steady_clock::now();
-        ASSERT_EQ(r.failure, "") << "no route";
+        if (!r.failure.empty()) {
+            ADD_FAILURE() << "level " << level.id << " \"" << level.name << "\": " << r.failure;
+            std::printf("level %2d %-26s NO ROUTE: %s\n", level.id, level.name.c_str(), r.failure.c_str());
+            continue;
+        }
         saveRoute(level, r);
         const double seconds = r.exitStep / 100.0;
         std::printf("level %2d %-26s T %2d  moves %3d  route %6.2f s  states %lld%s\n", level.id, level.name.c_str(),
