@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/ClassBuilder.h"
+#include "engine/graphics/shaders/Shader.h"
 
 namespace quarvel {
 
