@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/graphics/transitions/Transition.h"
+#include "engine/models/Font.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/Font.h"

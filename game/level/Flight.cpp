@@ -1,5 +1,6 @@
 #include "game/level/Flight.h"
 
+#include "engine/behavior/TimedTask.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/models/actor/Actor.h"

@@ -4,6 +4,7 @@
 // the blockers' hints, the boards and the way back to the title.
 #include <gtest/gtest.h>
 
+#include "engine/models/actor/ActorType.h"
 #include "engine/behavior/Script.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/actor/Actor.h"

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/shaders/Shader.h"
 #include "runtime/ClassBuilder.h"
+#include "engine/graphics/shaders/Shader.h"
 
 namespace quarvel {
 
