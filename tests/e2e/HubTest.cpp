@@ -4,13 +4,14 @@
 // the blockers' hints, the boards and the way back to the title.
 #include <gtest/gtest.h>
 
-#include "engine/models/actor/ActorType.h"
 #include "engine/behavior/Script.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/scene/Region.h"
+#include "engine/models/scene/Scene.h"
 #include "game/flow/LevelFactory.h"
+#include "game/support/SceneSwitch.h"
 #include "platform/storage/StorageRecord.h"
 #include "tests/support/TempDir.h"
 #include "runtime/Number.h"
@@ -86,16 +87,26 @@ TEST_F(Hub, WithNoProgressOnlyDoorZeroIsOpenAndDoorsWithoutAScene) {
 }
 
 TEST_F(Hub, AnOpenDoorWhoseLevelHasNoSceneStaysLockedAndIsTracedOnce) {
-    // Level 0 completed opens door 1 by its rule, but "second tutorial" has no scene.
+    // The first door whose level has no scene in the data, opened by its rule:
+    // the level the rule names completed.
+    runSteps(5);
+    std::size_t at = 0;
+    for (std::size_t i = 1; i < doors().size() && !at; ++i)
+        if (!scripts::sceneNamed(door(i, "_LevelName").toString())) at = i;
+    if (!at) GTEST_SKIP() << "every level has its scene";
+    const std::string name = door(at, "_LevelName").toString();
+    const std::string opener = scripts::LevelFactory::levelName(door(at, "_unlockLevel").toInt());
     Ref<scripts::LevelFactory> f = scripts::LevelFactory::getFactory();
     f->levelComplete("first tutorial", 30, 3, true);
+    f->levelComplete(opener, 40, 2, true);
     runSteps(100);
     Script::reloadCurrentScene(nullptr, nullptr);
     ASSERT_TRUE(runUntil(300, [&] { return doors().size() == 50 && door(0, "_stars").toFloat() == 3; }));
-    EXPECT_EQ(door(1, "_isUnlocked"), Dynamic(false));
-    EXPECT_EQ(doors()[1]->getAnimation(), "locked");
-    EXPECT_EQ(door(1, "_number2Actor").as<Actor>()->getAnimation(), "d1");
-    EXPECT_EQ(traced("no scene named \"second tutorial\""), 1);
+    SCOPED_TRACE("door " + std::to_string(at) + " \"" + name + "\", opened by \"" + opener + "\"");
+    EXPECT_EQ(door(at, "_isUnlocked"), Dynamic(false));
+    EXPECT_EQ(doors()[at]->getAnimation(), "locked");
+    EXPECT_EQ(door(at, "_number2Actor").as<Actor>()->getAnimation(), "d" + std::to_string(at % 10));
+    EXPECT_EQ(traced("no scene named \"" + name + "\""), 1);
     // Door 0: open, completed, three stars.
     EXPECT_EQ(door(0, "_number2Actor").as<Actor>()->getAnimation(), "e0");
     EXPECT_EQ(door(0, "_stars").toFloat(), 3);
