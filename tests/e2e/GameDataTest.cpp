@@ -156,7 +156,7 @@ TEST_P(PageScene, LoadsWithNothingMissing) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageScene, ::testing::Values(64, 65, 66, 71));
 
-// Every scene the data lists loads and runs a second with nothing missing.
+// Every scene the data lists, as the pages above.
 namespace {
 
 std::vector<std::int32_t> scenesTheDataLists() {
@@ -170,18 +170,5 @@ std::vector<std::int32_t> scenesTheDataLists() {
 
 }  // namespace
 
-class EveryScene : public GameFixture, public ::testing::WithParamInterface<std::int32_t> {};
-
-TEST_P(EveryScene, LoadsWithNothingMissing) {
-    testsupport::TraceCapture trace;
-    if (!start(GetParam())) return;
-    auto scene = runtime::cast<quarvel::Scene>(engine().scene);
-    ASSERT_TRUE(scene);
-    EXPECT_EQ(scene->ID, GetParam());
-    run(1000);
-    EXPECT_EQ(missingLines(trace), std::vector<std::string>{});
-}
-
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryScene);
-INSTANTIATE_TEST_SUITE_P(Listed, EveryScene, ::testing::ValuesIn(scenesTheDataLists()),
+INSTANTIATE_TEST_SUITE_P(Listed, PageScene, ::testing::ValuesIn(scenesTheDataLists()),
                          [](const ::testing::TestParamInfo<std::int32_t>& p) { return "scene" + std::to_string(p.param); });

@@ -90,14 +90,6 @@ protected:
         auto s = runtime::cast<quarvel::Scene>(engine().scene);
         return s ? s->ID : -1;
     }
-    template <class F>
-    bool runUntil(std::int64_t limit, F&& done) {
-        for (std::int64_t i = 0; i < limit; ++i) {
-            if (done()) return true;
-            steps(1);
-        }
-        return done();
-    }
     bool openAndStill(std::int32_t scene) { return sceneID() == scene && !engine().isTransitioning(); }
     void tap(SDL_Keycode key, std::int64_t after = 40) {
         game.harness.injectKey(key, now(), now() + 3);
