@@ -4,10 +4,10 @@
 // the blockers' hints, the boards and the way back to the title.
 #include <gtest/gtest.h>
 
+#include "engine/models/actor/ActorType.h"
 #include "engine/behavior/Script.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/actor/Actor.h"
-#include "engine/models/actor/ActorType.h"
 #include "engine/models/scene/Region.h"
 #include "engine/models/scene/Scene.h"
 #include "game/flow/LevelFactory.h"
@@ -87,29 +87,24 @@ TEST_F(Hub, WithNoProgressOnlyDoorZeroIsOpenAndDoorsWithoutAScene) {
 }
 
 TEST_F(Hub, AnOpenDoorWhoseLevelHasNoSceneStaysLockedAndIsTracedOnce) {
-    // The first door whose level has no scene in the data, opened by its rule:
-    // the level the rule names completed.
-    runSteps(5);
-    std::size_t at = 0;
-    for (std::size_t i = 1; i < doors().size() && !at; ++i)
-        if (!scripts::sceneNamed(door(i, "_LevelName").toString())) at = i;
-    if (!at) GTEST_SKIP() << "every level has its scene";
-    const std::string name = door(at, "_LevelName").toString();
-    const std::string opener = scripts::LevelFactory::levelName(door(at, "_unlockLevel").toInt());
+    // The first normal level without a scene: completing the ones before it
+    // opens its door by its rule, but there is nothing to enter.
+    std::int32_t k = 1;
+    while (k < 30 && scripts::sceneNamed(scripts::LevelFactory::levelName(k))) ++k;
+    if (k == 30) GTEST_SKIP() << "every normal level has a scene";
+    const std::string name = scripts::LevelFactory::levelName(k);
     Ref<scripts::LevelFactory> f = scripts::LevelFactory::getFactory();
-    f->levelComplete("first tutorial", 30, 3, true);
-    f->levelComplete(opener, 40, 2, true);
+    for (std::int32_t i = 0; i < k; ++i) f->levelComplete(scripts::LevelFactory::levelName(i), 30, 3, true);
     runSteps(100);
     Script::reloadCurrentScene(nullptr, nullptr);
-    ASSERT_TRUE(runUntil(300, [&] { return doors().size() == 50 && door(0, "_stars").toFloat() == 3; }));
-    SCOPED_TRACE("door " + std::to_string(at) + " \"" + name + "\", opened by \"" + opener + "\"");
-    EXPECT_EQ(door(at, "_isUnlocked"), Dynamic(false));
-    EXPECT_EQ(doors()[at]->getAnimation(), "locked");
-    EXPECT_EQ(door(at, "_number2Actor").as<Actor>()->getAnimation(), "d" + std::to_string(at % 10));
+    ASSERT_TRUE(runUntil(300, [&] { return doors().size() == 50 && door(k - 1, "_stars").toFloat() == 3; }));
+    EXPECT_EQ(door(k, "_isUnlocked"), Dynamic(false));
+    EXPECT_EQ(doors()[k]->getAnimation(), "locked");
+    EXPECT_EQ(door(k, "_number2Actor").as<Actor>()->getAnimation(), "d" + std::to_string(k % 10));
     EXPECT_EQ(traced("no scene named \"" + name + "\""), 1);
-    // Door 0: open, completed, three stars.
-    EXPECT_EQ(door(0, "_number2Actor").as<Actor>()->getAnimation(), "e0");
-    EXPECT_EQ(door(0, "_stars").toFloat(), 3);
+    // The door before it: open, completed, three stars.
+    EXPECT_EQ(door(k - 1, "_number2Actor").as<Actor>()->getAnimation(), "e" + std::to_string((k - 1) % 10));
+    EXPECT_EQ(door(k - 1, "_stars").toFloat(), 3);
 }
 
 TEST_F(Hub, HoldingTheDoorKeyEntersOnceAndLeavesForTheLevel) {

@@ -59,4 +59,5 @@ TEST_P(LevelMap, LoadsWithPlayerThreeStarsAndExitAndThePlayerStands) {
 
 // Levels 1-15 and 31-40 by scene id.
 INSTANTIATE_TEST_SUITE_P(Levels, LevelMap,
-                         ::testing::Values(30, 7, 11, 15, 31, 21, 19, 10, 16, 26, 24, 8, 23, 13, 18, 42, 43, 44));
+                         ::testing::Values(30, 7, 11, 15, 31, 21, 19, 10, 16, 26, 24, 8, 23, 13, 18, 42, 43, 44, 45,
+                                           46, 47, 48, 49, 50, 51));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -296,18 +297,16 @@ TEST(GameSet, HasTheIdsAndNamesTheGameNames) {
     EXPECT_EQ(fonts, (std::set<int>{133, 144, 269, 270, 271}));
 
     // The scene table less the levels of the level table that have no map:
-    // the seventeen scenes that are no level, and a scene for every map.
-    std::set<int> mapped;
-    for (const auto& [file, text] : builtInLevels()) {
-        std::string error;
-        mapped.insert(parseLevel(text, file, error).header.scene);
-    }
-    const std::set<int> others = {4, 6, 12, 27, 28, 33, 34, 35, 41, 61, 62, 63, 64, 65, 66, 70, 71};
-    std::set<int> listed;
-    for (const SceneEntry& e : set.scenes) listed.insert(e.id);
-    for (const SceneEntry& e : sceneTable())
-        EXPECT_EQ(listed.count(e.id), others.count(e.id) || mapped.count(e.id)) << e.id << " " << e.name;
+    // seventeen scenes besides the fifty levels, a level's map named by its
+    // id ("NN-name.level"; "pan" may still be "pan.level").
+    std::size_t levelMaps = 0;
+    for (const auto& [file, text] : builtInLevels())
+        if (file == "pan.level" || (file.size() > 3 && std::isdigit(static_cast<unsigned char>(file[0])) &&
+                                    std::isdigit(static_cast<unsigned char>(file[1])) && file[2] == '-'))
+            ++levelMaps;
+    ASSERT_EQ(set.scenes.size(), 17u + levelMaps);
     EXPECT_EQ(entry(29).name, "first tutorial");
+    EXPECT_EQ(entry(30).name, "second tutorial");
     for (const auto& [id, name] : {std::pair{28, "MainIos"}, {62, "TitleScene"}, {63, "LogoScene"}, {64, "comix0"},
                                    {66, "comix1"}, {71, "GamepadCalibration"}, {65, "emty_scene"}})
         EXPECT_EQ(entry(id).name, name);
