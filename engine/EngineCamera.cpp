@@ -17,6 +17,16 @@ using runtime::Dynamic;
 using runtime::make;
 using runtime::Ref;
 
+namespace {
+
+// Half the screen a smaller scene leaves free, in whole stage pixels; 0 for a
+// scene as large as the screen.
+double narrowSceneOffset(std::int32_t screen, std::int32_t scene) {
+    return scene > 0 && scene < screen ? std::floor((screen - scene) * 0.5) : 0;
+}
+
+}  // namespace
+
 void Engine::loadCamera() {
     // A 2 x 2 kinematic sensor that is never put on a layer nor updated.
     camera = make<Actor>(ActorDef{.engine = this,
@@ -29,8 +39,8 @@ void Engine::loadCamera() {
                                   .isKinematic = true});
     camera->setName("Camera");
     camera->isCamera = true;
-    cameraX = 0;
-    cameraY = 0;
+    cameraX = narrowSceneOffset(screenWidth, sceneWidth) * SCALE;
+    cameraY = narrowSceneOffset(screenHeight, sceneHeight) * SCALE;
 }
 
 void Engine::moveCamera(double x, double y) {
@@ -38,12 +48,13 @@ void Engine::moveCamera(double x, double y) {
     const double rx = camera ? camera->realX : x, ry = camera ? camera->realY : y;
     double cx = screenWidthHalf - std::fabs(rx);
     double cy = screenHeightHalf - std::fabs(ry);
-    // Not past the scene's far edge (NaN passes), then not past its near edge.
+    // Not past the scene's far edge (NaN passes), then not past its near edge;
+    // a scene smaller than the screen stands centred on it.
     const double farX = screenWidth - sceneWidth, farY = screenHeight - sceneHeight;
     if (cx < farX) cx = farX;
     if (cy < farY) cy = farY;
-    cameraX = cx * SCALE > 0 ? 0 : cx * SCALE;
-    cameraY = cy * SCALE > 0 ? 0 : cy * SCALE;
+    cameraX = farX > 0 ? narrowSceneOffset(screenWidth, sceneWidth) * SCALE : cx * SCALE > 0 ? 0 : cx * SCALE;
+    cameraY = farY > 0 ? narrowSceneOffset(screenHeight, sceneHeight) * SCALE : cy * SCALE > 0 ? 0 : cy * SCALE;
 }
 
 void Engine::cameraFollow(const Ref<Actor>& actor, bool, bool) {

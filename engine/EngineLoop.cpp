@@ -116,8 +116,8 @@ void Engine::update(double elapsed) {
 
     if (!NO_PHYSICS && world) {
         b2AABB box;
-        box.lowerBound.x = static_cast<float>((std::abs(cameraX / SCALE) - paddingLeft) / physicsScale);
-        box.lowerBound.y = static_cast<float>((std::abs(cameraY / SCALE) - paddingTop) / physicsScale);
+        box.lowerBound.x = static_cast<float>((0.0 - cameraX / SCALE - paddingLeft) / physicsScale);
+        box.lowerBound.y = static_cast<float>((0.0 - cameraY / SCALE - paddingTop) / physicsScale);
         box.upperBound.x =
             box.lowerBound.x + static_cast<float>((paddingRight + screenWidth + paddingLeft) / physicsScale);
         box.upperBound.y =

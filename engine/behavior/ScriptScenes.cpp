@@ -136,8 +136,9 @@ void Script::fadeTileLayerTo(std::int32_t refType, const std::string& ref, doubl
     if (tween) tween->ease(easing ? easing : platform::Linear::easeNone());
 }
 
-double Script::getScreenX() { return std::fabs(Engine::cameraX / Engine::SCALE); }
-double Script::getScreenY() { return std::fabs(Engine::cameraY / Engine::SCALE); }
+// The view's top-left corner in the scene: left of 0 over a scene narrower than the screen.
+double Script::getScreenX() { return 0.0 - Engine::cameraX / Engine::SCALE; }
+double Script::getScreenY() { return 0.0 - Engine::cameraY / Engine::SCALE; }
 double Script::getScreenXCenter() { return getScreenX() + Engine::screenWidth * 0.5; }
 double Script::getScreenYCenter() { return getScreenY() + Engine::screenHeight * 0.5; }
 

@@ -59,10 +59,11 @@ void Design_49_49_LevelDoor::init() {
     changed(&Self::_stars);
     if (_isUnlocked) actor->setAnimation("opened");
     const double x = actor->getX(), y = actor->getY();
-    Ref<quarvel::Actor> badge = Script::createRecycledActor(Script::getActorType(kBadgeType), x, y - 4, Script::MIDDLE);
+    // The badge above the door, the two digits side by side across its top.
+    Ref<quarvel::Actor> badge = Script::createRecycledActor(Script::getActorType(kBadgeType), x + 16, y - 14, Script::MIDDLE);
     if (badge) badge->setAnimation(runtime::numberToString(_stars));
-    set(&Self::_number1Actor, Script::createRecycledActor(Script::getActorType(kDigitType), x + 8, y + 2, Script::MIDDLE));
-    set(&Self::_number2Actor, Script::createRecycledActor(Script::getActorType(kDigitType), x + 18, y + 2, Script::MIDDLE));
+    set(&Self::_number1Actor, Script::createRecycledActor(Script::getActorType(kDigitType), x + 20, y + 4, Script::MIDDLE));
+    set(&Self::_number2Actor, Script::createRecycledActor(Script::getActorType(kDigitType), x + 32, y + 4, Script::MIDDLE));
     actor->say(names::kLevelDoor, "_customBlock_updateNumbers", nullptr);
 
     Design_49_49_LevelDoor* self = this;
@@ -146,7 +147,8 @@ void Design_49_49_LevelDoor::draw(const Dynamic& pen) {
     Ref<quarvel::G> g = pen.as<quarvel::G>();
     if (!g || !enabled() || !_playerHere) return;
     g->setFont(Script::getFont(kTimeFont));
-    g->drawString("TIME:" + runtime::numberToString(_recordTime), -16, -16);
+    // above the badge
+    g->drawString("TIME:" + runtime::numberToString(_recordTime), -16, -34);
 }
 
 const runtime::ClassInfo& Design_49_49_LevelDoor::staticClass() {

@@ -2,6 +2,7 @@
 
 #include "engine/behavior/TimedTask.h"
 #include "engine/behavior/Script.h"
+#include "engine/behavior/TimedTask.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/collision/Collision.h"
 #include "engine/physics/PhysicsTypes.h"

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/graphics/G.h"
 #include "engine/graphics/fonts/BitmapFont.h"
+#include "engine/graphics/transitions/Transition.h"
 #include "engine/input/Input.h"
 #include "engine/models/Font.h"
 #include "game/menus/ScreenButton.h"
@@ -104,7 +105,7 @@ void GamepadScene::onDraw(const Dynamic& pen) {
     if (font && g->font != font) g->setFont(font);
     const double scale = quarvel::Engine::SCALE > 0 ? quarvel::Engine::SCALE : 1;
     const double w = g->font && g->font->font ? g->font->font->getTextWidth(pad->helpLabel) / scale : 0;
-    g->drawString(pad->helpLabel, Script::getScreenXCenter() - w / 2, kPromptY);
+    g->drawString(pad->helpLabel, Script::getScreenWidth() * 0.5 - w / 2, kPromptY);
 }
 
 const runtime::ClassInfo& GamepadScene::staticClass() {

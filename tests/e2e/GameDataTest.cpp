@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <box2d/box2d.h>
+#include <pugixml.hpp>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -153,3 +155,20 @@ TEST_P(PageScene, LoadsWithNothingMissing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageScene, ::testing::Values(64, 65, 66, 71));
+
+// Every scene the data lists, as the pages above.
+namespace {
+
+std::vector<std::int32_t> scenesTheDataLists() {
+    std::vector<std::int32_t> ids;
+    const std::filesystem::path root = testsupport::EngineHarness::gameData();
+    pugi::xml_document doc;
+    if (root.empty() || !doc.load_file((root / "assets" / "data" / "scenes.xml").c_str())) return ids;
+    for (pugi::xml_node s : doc.child("scenes").children("scene")) ids.push_back(s.attribute("id").as_int());
+    return ids;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Listed, PageScene, ::testing::ValuesIn(scenesTheDataLists()),
+                         [](const ::testing::TestParamInfo<std::int32_t>& p) { return "scene" + std::to_string(p.param); });

@@ -29,6 +29,15 @@ protected:
                const std::filesystem::path& data = testsupport::EngineHarness::gameData());
     // Runs the frames that fall due in `ms` of clock time.
     void run(double ms) { game.harness.run(ms); }
+    // Steps until `done` holds, at most `limit`; false when it never did.
+    template <class F>
+    bool runUntil(std::int64_t limit, F&& done) {
+        for (std::int64_t i = 0; i < limit; ++i) {
+            if (done()) return true;
+            game.harness.runSteps(1);
+        }
+        return done();
+    }
     // The whole stage drawn into an image of the screen's size: 0xAARRGGBB,
     // rows from the top. Empty without GL.
     std::vector<std::uint32_t> snapshot();

@@ -82,15 +82,6 @@ protected:
     bool soundPlaying(std::int32_t soundID);
     // How many sound channels hold the sound (each play takes one).
     std::int32_t channelsHolding(std::int32_t soundID);
-    // Steps until `done` holds, at most `limit`; false when it never did.
-    template <class F>
-    bool runUntil(std::int64_t limit, F&& done) {
-        for (std::int64_t i = 0; i < limit; ++i) {
-            if (done()) return true;
-            game.harness.runSteps(1);
-        }
-        return done();
-    }
 
     // ---- engine steps, one a frame, for tests that count them
     // The first frame after the start only fills the step accumulator; from

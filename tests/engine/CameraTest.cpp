@@ -72,10 +72,23 @@ TEST_F(CameraTest, MoveCameraCentresThePointAndClampsToTheScene) {
     engine->moveCamera(1000, 500);
     EXPECT_DOUBLE_EQ(Engine::cameraX, -1360);
     Engine::SCALE = 1;
-    // A scene smaller than the screen never scrolls.
-    Engine::sceneWidth = 300;
+    // A scene narrower than the screen never scrolls: it stands centred,
+    // in whole stage pixels, the other side still follows the point.
+    Engine::sceneWidth = 301;
+    for (double x : {0.0, 150.0, 1000.0}) {
+        engine->moveCamera(x, 500);
+        EXPECT_DOUBLE_EQ(Engine::cameraX, 169) << x;
+        EXPECT_DOUBLE_EQ(Engine::cameraY, -260);
+    }
+    Engine::SCALE = 2;
     engine->moveCamera(1000, 500);
-    EXPECT_DOUBLE_EQ(Engine::cameraX, 0);
+    EXPECT_DOUBLE_EQ(Engine::cameraX, 338);
+    Engine::SCALE = 1;
+    // A new scene's camera starts there too.
+    Engine::sceneHeight = 400;
+    engine->loadCamera();
+    EXPECT_DOUBLE_EQ(Engine::cameraX, 169);
+    EXPECT_DOUBLE_EQ(Engine::cameraY, 40);
 }
 
 TEST_F(CameraTest, FollowingAnActorCentresItsCollisionBox) {

@@ -77,7 +77,8 @@ bool hasGlyph(char c) { return c >= FIRST && c <= LAST && glyphFor(c) != nullptr
 FontFiles makeFont(const std::string& face, const FontStyle& style, int scale, const std::string& imageFile) {
     const int unit = style.pixel * scale;
     const int shadow = style.shadow ? unit : 0;
-    const int gw = 3 * unit + shadow, gh = 5 * unit + shadow;
+    const int edge = style.outline ? scale : 0;
+    const int gw = 3 * unit + shadow + 2 * edge, gh = 5 * unit + shadow + 2 * edge;
     const int cw = gw + 2, ch = gh + 2;  // one transparent pixel around every glyph
     const int count = LAST - FIRST + 1;
     const int rows = (count + COLUMNS - 1) / COLUMNS;
@@ -100,12 +101,15 @@ FontFiles makeFont(const std::string& face, const FontStyle& style, int scale, c
         const int k = code - FIRST;
         const int x = (k % COLUMNS) * cw + 1, y = (k / COLUMNS) * ch + 1;
         if (const Glyph* g = glyphFor(static_cast<char>(code))) {
-            if (style.shadow) out.image.pattern(x + shadow, y + shadow, *g, {{'#', style.shadowInk}}, unit);
-            out.image.pattern(x, y, *g, {{'#', style.ink}}, unit);
+            for (int dy = -edge; dy <= edge; ++dy)
+                for (int dx = -edge; dx <= edge; ++dx)
+                    if (dx || dy) out.image.pattern(x + edge + dx, y + edge + dy, *g, {{'#', style.shadowInk}}, unit);
+            if (style.shadow) out.image.pattern(x + edge + shadow, y + edge + shadow, *g, {{'#', style.shadowInk}}, unit);
+            out.image.pattern(x + edge, y + edge, *g, {{'#', style.ink}}, unit);
         }
         add(chars, "char", {{"id", num(code)}, {"x", num(x)}, {"y", num(y)}, {"width", num(gw)},
-                            {"height", num(gh)}, {"xoffset", "0"}, {"yoffset", num(unit)},
-                            {"xadvance", num(4 * unit + shadow)}, {"page", "0"}, {"chnl", "15"}});
+                            {"height", num(gh)}, {"xoffset", num(-edge)}, {"yoffset", num(unit - edge)},
+                            {"xadvance", num(4 * unit + shadow + edge)}, {"page", "0"}, {"chnl", "15"}});
     }
     out.description = text(doc);
     return out;

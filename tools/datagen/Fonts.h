@@ -12,7 +12,8 @@ struct FontStyle {
     int pixel = 1;            // size of one glyph dot at scale 1
     Color ink = rgb(255, 255, 255);
     bool shadow = false;      // a dark copy one dot down and right
-    Color shadowInk = rgb(40, 24, 8);
+    Color shadowInk = rgb(40, 24, 8);  // the shadow's and the outline's
+    bool outline = false;     // a dark edge one stage pixel wide all round
 };
 
 struct FontFiles {

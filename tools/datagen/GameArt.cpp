@@ -236,9 +236,10 @@ Canvas gameSpriteFrame(int spriteID, const std::string& anim, int frame, int fra
             }
             break;
         }
-        case 73: {  // door digit: "e" lit, "d" dim
+        case 73: {  // door digit: "e" lit, "d" dim, on a plain band
             const bool lit = !anim.empty() && anim[0] == 'e';
-            drawText(c, 1, 1, anim.substr(1), 2, lit ? pal::WHITE : pal::GREY);
+            c.fillRect(0, 0, fw, fh, pal::INK);
+            drawText(c, (fw - 9) / 2, (fh - 15) / 2, anim.substr(1), 3, lit ? pal::WHITE : pal::GREY);
             break;
         }
         case 107:  // debris chunk
@@ -304,9 +305,10 @@ Canvas gameTile(int frame) {
 Canvas gameSky(int) {
     Canvas c(640, 480);
     c.gradient(0, 0, 640, 480, pal::SKY_TOP, pal::SKY_BOTTOM);
-    // far hills
+    // far hills, in whole waves across the picture: it repeats without a seam
+    const double turn = 6.283185307179586 / 640;
     for (int x = 0; x < 640; ++x) {
-        const int h = 70 + static_cast<int>(30 * std::sin(x / 70.0) + 16 * std::sin(x / 23.0 + 1));
+        const int h = 70 + static_cast<int>(30 * std::sin(x * turn * 2) + 16 * std::sin(x * turn * 5 + 1));
         c.fillRect(x, 480 - h, 1, h, mix(pal::SKY_BOTTOM, pal::INK, 0.35));
     }
     // a few stars

@@ -94,7 +94,7 @@ std::vector<SpriteDef> gameSprites() {
     SpriteDef digit{73, "Door Digit", 0, 0, {}};
     int id = 0;
     for (const char* lit : {"e", "d"})
-        for (int n = 0; n <= 9; ++n) digit.animations.push_back(still(id++, (lit + std::to_string(n)).c_str(), 10, 12));
+        for (int n = 0; n <= 9; ++n) digit.animations.push_back(still(id++, (lit + std::to_string(n)).c_str(), 12, 17));
     t.push_back(digit);
     t.push_back({107, "Debris", 0, 0, {still(0, "idle", 6, 6, {{"poly", 0, -1000, false, gameBox(0, 0, 6, 6), 0.6, 1, 0.3}})}});
     t.push_back({273, "Fly Label", 0, 0, {still(0, "idle", 8, 8)}});
@@ -717,7 +717,8 @@ void addTitleMenu(DataSet& s) {
         return art(ts, f);
     };
     s.backgroundArt = [art = s.backgroundArt](const BackgroundDef& b, int f) {
-        if (b.id == TITLE_BACKDROP) return titleBackdrop(640, 480);
+        // wider than the scene: it stands centred on it and fills a wide screen
+        if (b.id == TITLE_BACKDROP) return titleBackdrop(1280, 480);
         return art(b, f);
     };
     s.scene = [scene = s.scene](const SceneEntry& e) {
@@ -1362,13 +1363,15 @@ const DataSet& gameSet() {
         append(s.actorTypes, objectActorTypes());
         append(s.behaviors, objectBehaviors());
         s.tilesets = {{44, "Ground", 0, 4, 1, {{0, 0, "", 0}, {1, 0, "", 1}, {2, 0, "", 2}, {3, -1, "decor", 3}}}};
-        s.backgrounds = {{129, "Sky", 0, 0, 0, 0, 0, {0}, false}};
+        // Repeated across the view however wide it is; a slow drift sideways.
+        s.backgrounds = {{129, "Sky", 0, 0, 0, 0.3, 0, {0}, true}};
         s.fonts = {
             {133, "Title", 0, {2, palette::GOLD, true, palette::INK}},
             {144, "Small", 0, {1, palette::WHITE, false}},
-            {269, "Best Time", 0, {1, palette::GOLD, true, palette::INK}},
-            {270, "Label", 0, {2, palette::WHITE, true, palette::INK}},
-            {271, "Hint", 0, {1, palette::WHITE, true, palette::INK}},
+            // The HUD's: readable over any room at 1080p.
+            {269, "Best Time", 0, {3, palette::GOLD, false, palette::INK, true}},
+            {270, "Label", 0, {3, palette::WHITE, false, palette::INK, true}},
+            {271, "Hint", 0, {3, palette::WHITE, false, palette::INK, true}},
         };
         s.sounds = gameSounds();
         s.groups = {{4, "Deadly"}, {5, "Stars"},      {6, "Exit"}, {7, "Button"},     {8, "Blocks"},

@@ -46,7 +46,7 @@ Canvas titleBackdrop(int w, int h) {
     Canvas c(w, h);
     c.gradient(0, 0, w, h, pal::SKY_TOP, pal::SKY_BOTTOM);
     Rng rng(62);
-    for (int i = 0; i < 60; ++i) c.set(rng.below(w), rng.below(h / 2), mix(pal::WHITE, pal::SKY_TOP, 0.25));
+    for (int i = 0; i < 60 * w / 640; ++i) c.set(rng.below(w), rng.below(h / 2), mix(pal::WHITE, pal::SKY_TOP, 0.25));
     for (int x = 0; x < w; ++x) {
         const int far = 90 + static_cast<int>(26 * std::sin(x / 60.0) + 12 * std::sin(x / 19.0 + 2));
         c.fillRect(x, h - far, 1, far, mix(pal::SKY_BOTTOM, pal::INK, 0.4));

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/graphics/shaders/Shader.h"
 #include "runtime/ClassBuilder.h"
+#include "engine/graphics/shaders/Shader.h"
 
 namespace quarvel {
 

@@ -1,5 +1,6 @@
 #include "engine/models/scene/TileLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -108,7 +109,8 @@ void TileLayer::draw(std::int32_t viewX, std::int32_t viewY) {
     const std::int32_t tw = scene->tileWidth, th = scene->tileHeight;
     if (tw <= 0 || th <= 0 || !(S > 0)) return;
     graphics().clear();
-    const double vx = std::abs(static_cast<double>(viewX)), vy = std::abs(static_cast<double>(viewY));
+    // The view's corner in the layer; a layer shown right of the screen's edge starts at its first cell.
+    const double vx = std::max(0.0, -static_cast<double>(viewX)), vy = std::max(0.0, -static_cast<double>(viewY));
     const std::int32_t startCol = runtime::truncate(vx / S / tw);
     const std::int32_t startRow = runtime::truncate(vy / S / th);
     const std::int32_t endCol = std::min(numCols, startCol + RunValues::screenWidth / tw + 2);

@@ -144,6 +144,10 @@ TEST_F(ScriptScenesTest, ScreenPositionFollowsTheCameraInLogicalPixels) {
     EXPECT_EQ(Script::getScreenY(), 30);
     EXPECT_EQ(Script::getScreenXCenter(), 420);
     EXPECT_EQ(Script::getScreenYCenter(), 270);
+    // A scene centred on a wider screen: the view starts left of it.
+    Engine::cameraX = 40 * Engine::SCALE;
+    EXPECT_EQ(Script::getScreenX(), -40);
+    EXPECT_EQ(Script::getScreenXCenter(), 280);
 }
 
 TEST_F(ScriptScenesTest, ShakingTakesItsDefaultsWhenCalledByNameWithout) {

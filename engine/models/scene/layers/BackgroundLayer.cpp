@@ -159,8 +159,11 @@ void BackgroundLayer::updatePosition(double x, double y, double elapsedTime) {
     if (auto s = runtime::cast<ScrollingBitmap>(bgChild)) {
         s->update(x, y, elapsedTime);
     } else {
-        setX(runtime::truncate(scrollFactorX * x));
-        setY(runtime::truncate(scrollFactorY * y));
+        // An image as large as the scene or larger stands centred on the
+        // scene, its sides reaching past a smaller scene's edges.
+        const double scw = RunValues::sceneWidth * RunValues::SCALE, sch = RunValues::sceneHeight * RunValues::SCALE;
+        setX(runtime::truncate(scw > 0 && cacheWidth >= scw ? x + (scw - cacheWidth) / 2 : scrollFactorX * x));
+        setY(runtime::truncate(sch > 0 && cacheHeight >= sch ? y + (sch - cacheHeight) / 2 : scrollFactorY * y));
     }
     if (isAnimated) updateAnimation(elapsedTime);
 }

@@ -136,6 +136,16 @@ TEST_F(TileDrawTest, TheDrawnWindowFollowsTheView) {
     for (int r = 1; r < 4; ++r)
         for (int c = 3; c < 7; ++c) want.insert({r, c});
     EXPECT_EQ(cells, want);
+
+    // A layer shown right of and below the screen's corner (a scene centred
+    // on a larger screen) starts at its first cell.
+    l->draw(40, 20);
+    cells.clear();
+    for (const Quad& q : quads(*l)) cells.insert({q.y / 32, q.x / 32});
+    want.clear();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) want.insert({r, c});
+    EXPECT_EQ(cells, want);
 }
 
 }  // namespace

@@ -141,12 +141,19 @@ TEST_F(TileLayerTest, DrawCoversTheScreenFromTheScrollOffset) {
     EXPECT_DOUBLE_EQ(drawn.y, 0);
     EXPECT_EQ(l->pixels, tileset->pixels);
 
-    // The sign of the offset is ignored, and a redraw replaces the last one.
-    l->draw(0, 64 * 5);
+    // A redraw replaces the last one.
+    l->draw(0, -64 * 5);
     vertices = 0;
     for (const auto& b : l->graphics().batches()) vertices += b.vertices.size();
     EXPECT_EQ(vertices, 22u * 15u * 6u);  // columns 0..21, rows 5..19
     EXPECT_DOUBLE_EQ(l->graphics().bounds().y, 5 * 32 * 2);
+    // A layer shown below the screen's top (a scene centred on a taller
+    // screen) starts at its first row.
+    l->draw(0, 64 * 5);
+    vertices = 0;
+    for (const auto& b : l->graphics().batches()) vertices += b.vertices.size();
+    EXPECT_EQ(vertices, 22u * 17u * 6u);  // columns 0..21, rows 0..16
+    EXPECT_DOUBLE_EQ(l->graphics().bounds().y, 0);
 
     quarvel::Engine::SCALE = scale;
     quarvel::Engine::screenWidth = sw;

@@ -69,11 +69,26 @@ TEST_F(BackgroundLayerTest, PlainImageScrollsToTheSceneEdge) {
     EXPECT_DOUBLE_EQ(l->x(), -720);
     EXPECT_DOUBLE_EQ(l->y(), 0);
 
-    // At least as wide as the scene: fixed too.
+    // At least as wide as the scene: it moves with the scene, centred on it.
     background(130, 6400, 100, {}, false);
     auto wide = layer(130);
     wide->load();
     EXPECT_DOUBLE_EQ(wide->scrollFactorX, 0);
+    wide->updatePosition(-5120, -300, 10);
+    EXPECT_DOUBLE_EQ(wide->x(), -5120);
+    EXPECT_DOUBLE_EQ(wide->y(), 0);
+    // A scene narrower than the screen stands centred (the camera's offset,
+    // 170 stage pixels); a wider image reaches past both of its sides.
+    Engine::sceneWidth = 300;
+    Engine::sceneHeight = 50;
+    background(131, 1000, 100, {}, false);
+    auto behind = layer(131);
+    behind->load();
+    behind->updatePosition(340, 430, 10);
+    EXPECT_DOUBLE_EQ(behind->x(), 340 - 200);
+    EXPECT_DOUBLE_EQ(behind->y(), 430);
+    Engine::sceneWidth = 3200;
+    Engine::sceneHeight = 960;
 
     // The scene file's factors, when the layer asks for them.
     auto custom = layer(129, true, 0.3, 0.7);

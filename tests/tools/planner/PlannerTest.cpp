@@ -1,0 +1,193 @@
+// The planner on small maps: the least gravity turns of a three-star route,
+// the walk keys alone, and the model's player (walk speed, falls, bricks,
+// spikes) as the engine steps it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/planner/Planner.h"
+
+using namespace quarvel::planner;
+
+namespace {
+
+LevelWorld worldOfText(const std::string& map, const std::string& header = "scene: 33\n") {
+    std::string error;
+    const auto level = quarvel::datagen::parseLevel(header + "map:\n" + map, "test.level", error);
+    EXPECT_EQ(error, "");
+    LevelWorld w = worldOf(level, error);
+    EXPECT_EQ(error, "");
+    return w;
+}
+
+Plan planOf(const LevelWorld& w, bool turns = true, bool allStars = true) {
+    const Planner p(w);
+    PlanOptions o;
+    o.turns = turns;
+    o.allStars = allStars;
+    return p.plan(p.restingStart(), o);
+}
+
+const char* const kFlat =
+    "SSSSSSSSSSSS\n"
+    "S..........S\n"
+    "S..........S\n"
+    "SP.*.*.*.E.S\n"
+    "SSSSSSSSSSSS\n";
+
+}  // namespace
+
+TEST(Planner, AFlatRoomIsWalkedWithoutATurn) {
+    const LevelWorld w = worldOfText(kFlat);
+    ASSERT_EQ(w.stars, 3);
+    const Plan p = planOf(w);
+    ASSERT_TRUE(p.found);
+    EXPECT_EQ(p.turns, 0);
+    ASSERT_EQ(p.keys.size(), 1u);
+    EXPECT_EQ(p.keys[0].key, Key::Right);
+    EXPECT_TRUE(planOf(w, false).found);
+}
+
+TEST(Planner, StarsOnTheCeilingAndTheWallsTakeTurns) {
+    // one star on the ceiling, one on the right wall's top; the exit on the floor
+    const LevelWorld w = worldOfText(
+        "SSSSSSSSSSSS\n"
+        "S.....*...*S\n"
+        "S..........S\n"
+        "S..........S\n"
+        "SP.*.....E.S\n"
+        "SSSSSSSSSSSS\n");
+    const Plan p = planOf(w);
+    ASSERT_TRUE(p.found);
+    EXPECT_EQ(p.turns, 2);
+    EXPECT_FALSE(planOf(w, false).found) << "not every star without a turn";
+    EXPECT_TRUE(planOf(w, false, false).found) << "but the exit is walked to";
+}
+
+TEST(Planner, TheWalkKeysAloneFinishWhateverTheStars) {
+    const LevelWorld w = worldOfText(
+        "SSSSSSSSSSSS\n"
+        "S.........*S\n"
+        "S..........S\n"
+        "SP.*.*...E.S\n"
+        "SSSSSSSSSSSS\n");
+    PlanOptions o;
+    o.turns = false;
+    o.allStars = false;
+    const Planner planner(w);
+    EXPECT_TRUE(planner.plan(planner.restingStart(), o).found);
+}
+
+TEST(Planner, SpikesAreGoneRoundAndKill) {
+    // the spikes block the floor: over the ceiling instead
+    const LevelWorld w = worldOfText(
+        "SSSSSSSSSSSS\n"
+        "S..........S\n"
+        "S..........S\n"
+        "SP*.*^^*E..S\n"
+        "SSSSSSSSSSSS\n");
+    const Plan p = planOf(w);
+    ASSERT_TRUE(p.found);
+    EXPECT_EQ(p.turns, 2);
+    EXPECT_FALSE(planOf(w, false, false).found);
+
+    const Planner planner(w);
+    PlayerState s = planner.restingStart();
+    s.walk = 1;
+    for (int i = 0; i < 300 && !s.over(); ++i) planner.model().step(s);
+    EXPECT_TRUE(s.dead);
+    EXPECT_FALSE(s.bulk);
+}
+
+TEST(Planner, AWalkGoesAtTwelveMetresASecondAndAFallIsCapped) {
+    const LevelWorld w = worldOfText(kFlat);
+    const Planner planner(w);
+    PlayerState s = planner.restingStart();
+    EXPECT_EQ(s.cellX(), 1);
+    EXPECT_EQ(s.cellY(), 3);
+    const double x = s.x;
+    s.walk = 1;
+    for (int i = 0; i < 11; ++i) planner.model().step(s);
+    // the walk starts a step after the key, as the contacts reach it
+    EXPECT_NEAR(s.x - x, 10 * 1.2, 1.3);
+
+    // gravity up: the player falls to the ceiling, never faster than 50 m/s
+    s.walk = 0;
+    planner.model().settle(s, 50);
+    planner.model().turn(s, 1);
+    double fastest = 0;
+    for (int i = 0; i < 200 && !s.atRest(); ++i) {
+        planner.model().step(s);
+        fastest = std::max(fastest, -s.vy);
+    }
+    EXPECT_TRUE(s.atRest());
+    EXPECT_EQ(s.cellY(), 1);
+    EXPECT_LE(fastest, kFallLimit + kGravity * kStep);
+}
+
+TEST(Planner, ABrickGivesWayItsTimeoutAfterTheFirstStand) {
+    const LevelWorld w = worldOfText(
+        "SSSSSSSSSS\n"
+        "S........S\n"
+        "S.P......S\n"
+        "S.B......S\n"
+        "S........S\n"
+        "S*.*.*.E.S\n"
+        "SSSSSSSSSS\n");
+    ASSERT_EQ(w.bricks, 1);
+    const Planner planner(w);
+    const PlayerState s = planner.restingStart();
+    EXPECT_EQ(s.cellY(), 2);
+    ASSERT_GE(s.brickBreaks[0], 0);
+    EXPECT_NEAR(static_cast<double>(s.brickBreaks[0]), 100, 3);
+    // waiting on the brick drops the player to the floor
+    Move wait;
+    wait.kind = Move::Kind::Wait;
+    wait.wait = s.brickBreaks[0] - s.step + 1;
+    const PlayerState after = planner.apply(s, wait);
+    EXPECT_TRUE(after.atRest());
+    EXPECT_EQ(after.cellX(), 2);
+    EXPECT_EQ(after.cellY(), 5);
+    const Plan p = planOf(w);
+    ASSERT_TRUE(p.found);
+    EXPECT_EQ(p.turns, 0);
+}
+
+TEST(Planner, TheFirstTutorialTakesTwoTurns) {
+    std::string error;
+    const LevelWorld w = worldOfScene(29, error);
+    ASSERT_EQ(error, "");
+    const Plan p = planOf(w);
+    ASSERT_TRUE(p.found);
+    EXPECT_EQ(p.turns, 2);
+    EXPECT_FALSE(planOf(w, false).found);
+}
+
+TEST(Planner, AKeyOpensTheDoorsOfItsIdAfterTheirTime) {
+    // the door closes the way to the exit; the key lies on the ceiling
+    const LevelWorld w = worldOfText(
+        "SSSSSSSSSSSSSS\n"
+        "S....y.......S\n"
+        "S.......SSSSSS\n"
+        "S.......z....S\n"
+        "SP.*.*..z.*E.S\n"
+        "SSSSSSSSSSSSSS\n",
+        "scene: 33\n"
+        "object: y = k; buttonEvent.buttonId = 2\n"
+        "object: z = D; doorEvent.buttonId = 2; doorEvent.TimeOut = 0.5; doorEvent.killAfter = 1\n");
+    ASSERT_EQ(w.buttons, 1);
+    const Plan p = planOf(w);
+    ASSERT_TRUE(p.found);
+    EXPECT_EQ(p.turns, 2);
+    EXPECT_FALSE(planOf(w, false, false).found) << "the door stays shut without the key";
+
+    // the door goes 1.5 s after the key is touched
+    const Planner planner(w);
+    PlayerState s = planner.restingStart();
+    s.pressed[0] = static_cast<std::int32_t>(s.step);
+    s.walk = 1;
+    for (int i = 0; i < 140; ++i) planner.model().step(s);
+    EXPECT_LT(s.cellX(), 8) << "still shut";
+    for (int i = 0; i < 200 && !s.over(); ++i) planner.model().step(s);
+    EXPECT_TRUE(s.exited);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// A level as the planner sees it: the solid cells of its map and its placed
+// actors as boxes with the part they play for the player (solid, deadly,
+// star, exit, brick...), read from the scene the generator makes of the map,
+// with the shapes and groups of the game data.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/datagen/Levels.h"
+
+namespace quarvel::planner {
+
+constexpr double kCell = 32;
+
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// What a placed actor is to the player.
+enum class Role {
+    Solid,   // blocks (doors of group 8, gates, breaking platforms the model keeps whole)
+    Deadly,  // kills on touch (spikes, laser doors)
+    Bulk,    // kills on touch with the "bulk" death (crushers)
+    Star,    // a sensor: taken on touch
+    Exit,    // a sensor: the level ends on touch
+    Brick,   // solid until its timeout after the player first stands on it
+    Button,  // a sensor: a key or button that opens the doors of its id
+    Platform,  // solid, moving along its path ("Platform", "Follow Path"); carries a player standing on it
+};
+
+// Where a moving platform is at each engine step from the level's start (its
+// frame's top left), as its path step moves it.
+struct Trajectory {
+    std::vector<float> x, y;
+    double startX = 0, startY = 0;
+    // The offset from the start at step `n` (the last one after the end).
+    double dx(std::int64_t n) const { return x.empty() ? 0 : x[clamp(n)] - startX; }
+    double dy(std::int64_t n) const { return y.empty() ? 0 : y[clamp(n)] - startY; }
+    std::size_t clamp(std::int64_t n) const {
+        return static_cast<std::size_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(n, static_cast<std::int64_t>(x.size()) - 1)));
+    }
+};
+
+struct Thing {
+    Role role = Role::Solid;
+    Box box;
+    int type = 0;
+    int id = -1;       // the placed actor's id
+    int index = 0;     // among the things of its role (stars and bricks)
+    double timeout = 0;  // a brick's seconds from the first stand to its break
+    bool goal = false;   // the actor the player must meet instead of an exit
+    // A button's slot (one per button id), or the slot of the buttons that
+    // open a door; -1 for none.
+    int slot = -1;
+    double opensAfter = -1;  // a door: seconds from the press to its going; -1 never
+    int path = -1;  // a platform's trajectory
+};
+
+struct LevelWorld {
+    std::string source;
+    int scene = 0;
+    int cols = 0, rows = 0;
+    double width = 0, height = 0;
+    std::vector<std::uint8_t> solid;  // by cell, row by row
+    std::vector<Thing> things;
+    std::vector<std::vector<int>> bucket;  // by cell: the things whose boxes reach into it (not the platforms)
+    std::vector<int> platforms;            // the platform things
+    std::vector<Trajectory> paths;
+    double startX = 0, startY = 0;   // the player's actor, top left
+    int gravity = 0;                 // 0 down, 1 up, 2 left, 3 right
+    int stars = 0, bricks = 0, buttons = 0;
+    bool goalActor = false;          // the level ends when the player meets the goal thing
+    // The actor types on the map the model does not know (they are ignored).
+    std::vector<std::string> unmodelled;
+
+    bool solidCell(int c, int r) const {
+        if (c < 0 || r < 0 || c >= cols || r >= rows) return false;
+        return solid[static_cast<std::size_t>(r * cols + c)] != 0;
+    }
+    const std::vector<int>& near(int c, int r) const;
+};
+
+// The world of a parsed level; `error` says why there is none.
+LevelWorld worldOf(const datagen::Level& level, std::string& error);
+// A level file's world.
+LevelWorld worldOfFile(const std::string& path, std::string& error);
+// The built-in level (tools/datagen/levels) of a scene id.
+LevelWorld worldOfScene(int scene, std::string& error);
+
+}  // namespace quarvel::planner
