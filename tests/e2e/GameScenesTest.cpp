@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLogo = 63, kTitle = 62, kHub = 28, kComix0 = 64, kComix1 = 66, kPan = 32;
-constexpr int kStarType = 14, kExitType = 26;
+constexpr int kStarTypeId = 14, kExitTypeId = 26;
 
 // The scene of each level id, 0 to 49.
 constexpr int kLevelScenes[scripts::LevelFactory::kLevelCount] = {
@@ -104,7 +104,7 @@ TEST_F(GameScenes, TheMenusComicsAndPanHoldTheActorsTheirScriptsName) {
         for (int aid : actors) EXPECT_TRUE(s.actorTypes.count(aid)) << "scene " << id << " has no actor " << aid;
     }
     SceneFile pan = scene(kPan);
-    EXPECT_EQ(pan.typeCounts[kExitType], 0) << "pan ends at its meeting, not at a door";
+    EXPECT_EQ(pan.typeCounts[kExitTypeId], 0) << "pan ends at its meeting, not at a door";
     EXPECT_EQ(pan.nextScene, "");
     EXPECT_TRUE(scene(kHub).behaviors.count("GravityControl"));
 }
@@ -123,8 +123,8 @@ TEST_F(GameScenes, EveryLevelSceneIsALevelWithThreeStarsThatReturnsToTheHub) {
         EXPECT_TRUE(s.behaviors.count("Level"));
         EXPECT_TRUE(s.behaviors.count("GravityControl"));
         if (id != kPan) {
-            EXPECT_EQ(s.typeCounts[kStarType], 3);  // pan's with the fifty maps, below
-            EXPECT_EQ(s.typeCounts[kExitType], 1);
+            EXPECT_EQ(s.typeCounts[kStarTypeId], 3);  // pan's with the fifty maps, below
+            EXPECT_EQ(s.typeCounts[kExitTypeId], 1);
         }
         // No next scene: the level ends in the hub.
         EXPECT_TRUE(s.nextScene.empty() || s.nextScene == "-1") << s.nextScene;
@@ -158,7 +158,7 @@ TEST_F(GameScenes, TheHudsTextIsReadableAt1080p) {
 TEST_F(GameScenes, DISABLED_EveryLevelHasItsScene) {
     for (int level = 0; level < scripts::LevelFactory::kLevelCount; ++level)
         EXPECT_EQ(listed[kLevelScenes[level]], scripts::LevelFactory::levelName(level)) << "level " << level;
-    EXPECT_EQ(scene(kPan).typeCounts[kStarType], 3);
+    EXPECT_EQ(scene(kPan).typeCounts[kStarTypeId], 3);
 }
 
 }  // namespace

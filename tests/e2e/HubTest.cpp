@@ -397,7 +397,8 @@ TEST_F(Hub, FromDoorZeroThroughTheTutorialBackToTheDoorWithTheGainsFlying) {
     EXPECT_EQ(door(0, "_number1Actor").as<Actor>()->getAnimation(), "e0");
     EXPECT_EQ(door(0, "_number2Actor").as<Actor>()->getAnimation(), "e0");
     EXPECT_EQ(door(0, "_stars").toFloat(), 3);
-    EXPECT_EQ(door(1, "_isUnlocked"), Dynamic(false));
+    // Door 1 opens with the level before it, now passed.
+    EXPECT_EQ(door(1, "_isUnlocked"), Dynamic(true));
 
     // The next visit flies nothing.
     const std::int64_t before = traced("label text");
