@@ -19,6 +19,7 @@
 #include "engine/models/GameModel.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/scene/Scene.h"
+#include "runtime/Dynamic.h"
 #include "tests/e2e/GameFixture.h"
 #include "tests/support/TraceCapture.h"
 
@@ -76,6 +77,30 @@ TEST_P(ObjectLevel, LoadsWithNothingMissing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, ObjectLevel, ::testing::Values(34, 35, 12, 27, 41, 32, 6));
+
+// The level maps of levels 1-15 and 31-40: each loads with its player, three
+// stars and one exit, and the player stands its first seconds without dying.
+class LevelMap : public GameFixture, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(LevelMap, LoadsWithPlayerThreeStarsAndExitAndThePlayerStands) {
+    testsupport::TraceCapture trace;
+    if (!start(GetParam())) return;
+    auto scene = runtime::cast<quarvel::Scene>(engine().scene);
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->ID, GetParam());
+    const auto players = actorsOfType(engine(), kPlayerType);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(actorsOfType(engine(), kStarType).size(), 3u);
+    EXPECT_EQ(actorsOfType(engine(), kExitType).size(), 1u);
+    run(2000);
+    EXPECT_NE(players.front()->getValue("Walking", "_isDied"), runtime::Dynamic(true));
+    EXPECT_EQ(missingLines(trace), std::vector<std::string>{});
+}
+
+// By scene id.
+INSTANTIATE_TEST_SUITE_P(Levels, LevelMap,
+                         ::testing::Values(30, 7, 11, 15, 31, 21, 19, 10, 16, 26, 24, 8, 23, 13, 18, 42, 43, 44, 45,
+                                           46, 47, 48, 49, 50, 51));
 
 class TheTestLevel : public GameFixture {
 protected:
