@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/graphics/shaders/Shader.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {
