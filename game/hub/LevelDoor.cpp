@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/behavior/TimedTask.h"
+#include "engine/graphics/transitions/Transition.h"
+#include "engine/models/Font.h"
 #include "engine/models/Sound.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/graphics/G.h"

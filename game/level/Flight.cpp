@@ -1,6 +1,7 @@
 #include "game/level/Flight.h"
 
 #include "engine/behavior/Script.h"
+#include "engine/behavior/TimedTask.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/collision/Collision.h"
 #include "engine/physics/PhysicsTypes.h"

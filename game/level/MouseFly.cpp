@@ -1,5 +1,6 @@
 #include "game/level/MouseFly.h"
 
+#include "engine/behavior/TimedTask.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/actor/Group.h"
 #include "engine/models/collision/Collision.h"

@@ -1,5 +1,6 @@
 #include "game/level/Platform.h"
 
+#include "engine/behavior/TimedTask.h"
 #include "game/level/PathMotion.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/behavior/TimedTask.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/collision/Collision.h"
 #include "game/level/ContactGroup.h"

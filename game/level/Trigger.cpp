@@ -1,5 +1,6 @@
 #include "game/level/Trigger.h"
 
+#include "engine/behavior/TimedTask.h"
 #include "engine/models/Sound.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/collision/Collision.h"

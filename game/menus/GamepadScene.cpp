@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/graphics/G.h"
 #include "engine/graphics/fonts/BitmapFont.h"
+#include "engine/graphics/transitions/Transition.h"
 #include "engine/input/Input.h"
 #include "engine/models/Font.h"
 #include "game/menus/ScreenButton.h"

@@ -1,5 +1,6 @@
 #include "game/presentation/ShowHint.h"
 
+#include "engine/behavior/TimedTask.h"
 #include "engine/models/actor/Actor.h"
 #include "game/flow/LevelFactory.h"
 #include "game/support/BehaviorClass.h"

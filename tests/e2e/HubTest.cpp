@@ -7,6 +7,7 @@
 #include "engine/behavior/Script.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/actor/Actor.h"
+#include "engine/models/actor/ActorType.h"
 #include "engine/models/scene/Region.h"
 #include "game/flow/LevelFactory.h"
 #include "platform/storage/StorageRecord.h"
