@@ -24,9 +24,13 @@ bool massLike(std::string_view what, double v) {
     return false;
 }
 
-bool scale(std::string_view what, double v) {
+bool isScale(double v) {
     const double a = std::abs(v);
-    if (std::isfinite(v) && a >= MIN_SCALE && a <= MAX_SCALE) return true;
+    return std::isfinite(v) && a >= MIN_SCALE && a <= MAX_SCALE;
+}
+
+bool scale(std::string_view what, double v) {
+    if (isScale(v)) return true;
     QTRACE(std::string(what) + " " + runtime::numberToString(v) + " is not a scale of " +
            runtime::numberToString(MIN_SCALE) + " to " + runtime::numberToString(MAX_SCALE) + ": ignored");
     return false;

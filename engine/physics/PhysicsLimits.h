@@ -29,7 +29,9 @@ bool inRange(std::string_view what, double v, double lo, double hi);
 inline bool within(std::string_view what, double v, double max) { return inRange(what, v, -max, max); }
 // A mass, inertia or density: 0, or MIN_MASS to MAX_MASS.
 bool massLike(std::string_view what, double v);
-// A scale factor: MIN_SCALE to MAX_SCALE in size, either sign.
+// A scale factor: MIN_SCALE to MAX_SCALE in size, either sign. isScale only
+// answers; scale also traces what is refused.
+bool isScale(double v);
 bool scale(std::string_view what, double v);
 
 // Whether Box2D can build the polygon: 3 to 8 finite points of moderate size,

@@ -5,6 +5,8 @@
 #include "engine/models/Font.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/behavior/TimedTask.h"
+#include "engine/graphics/transitions/Transition.h"
+#include "engine/models/Font.h"
 #include "engine/models/Sound.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/graphics/G.h"

@@ -11,6 +11,7 @@
 #include "engine/behavior/Script.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/actor/Actor.h"
+#include "engine/models/actor/ActorType.h"
 #include "engine/models/scene/Region.h"
 #include "game/GameClasses.h"
 #include "engine/models/scene/Scene.h"

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/scene/Scene.h"
+#include "engine/graphics/transitions/Transition.h"
 #include "tests/engine/EngineFixture.h"
 
 using quarvel::Engine;

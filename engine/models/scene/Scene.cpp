@@ -183,7 +183,9 @@ Ref<ActorInstance> Scene::readActorInstance(xml::Node e) {
     Ref<runtime::Map> values;
     if (isCustomized) values = ActorTypeReader::readBehaviors(xml::element(e, "snippets"));
     if (scaleX == 0 || scaleY == 0) scaleX = scaleY = 1;
-    if (!limits::scale(where(e) + " scale x", scaleX) || !limits::scale(where(e) + " scale y", scaleY))
+    // The place in the file is spelt out only for a trace.
+    if (!(limits::isScale(scaleX) || limits::scale(where(e) + " scale x", scaleX)) ||
+        !(limits::isScale(scaleY) || limits::scale(where(e) + " scale y", scaleY)))
         scaleX = scaleY = 1;
 
     Ref<Resource> type = database().resource(actorID);
