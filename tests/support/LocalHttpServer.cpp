@@ -25,7 +25,11 @@ LocalHttpServer::LocalHttpServer(std::string fallback) : fallback_(std::move(fal
 }
 
 LocalHttpServer::~LocalHttpServer() {
-    stopping_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    released_.notify_all();
     if (fd_ >= 0) {
         shutdown(fd_, SHUT_RDWR);
         close(fd_);
@@ -38,9 +42,17 @@ void LocalHttpServer::answer(const std::string& path, std::string response) {
     answers_[path] = std::move(response);
 }
 
-void LocalHttpServer::delay(const std::string& path, int ms) {
+void LocalHttpServer::hold(const std::string& path) {
     std::lock_guard lock(mutex_);
-    delays_[path] = ms;
+    held_[path] = true;
+}
+
+void LocalHttpServer::release(const std::string& path) {
+    {
+        std::lock_guard lock(mutex_);
+        held_[path] = false;
+    }
+    released_.notify_all();
 }
 
 std::string LocalHttpServer::url(const std::string& path) const {
@@ -103,16 +115,16 @@ void LocalHttpServer::serveOne(int c) {
     }
     const std::string path = pathOf(in);
     std::string response;
-    int wait = 0;
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(in);
         auto it = answers_.find(path);
         response = it == answers_.end() ? fallback_ : it->second;
-        auto d = delays_.find(path);
-        if (d != delays_.end()) wait = d->second;
     }
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [&] { return stopping_ || !held_[path]; });
+    }
     send(c, response.data(), response.size(), MSG_NOSIGNAL);
 }
 

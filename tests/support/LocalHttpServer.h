@@ -5,6 +5,7 @@
 // connections one after another until the object goes.
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -25,8 +26,9 @@ public:
 
     // The answer for requests of `path` (without the query).
     void answer(const std::string& path, std::string response);
-    // Requests of `path` are answered only after `ms` milliseconds.
-    void delay(const std::string& path, int ms);
+    // Requests of `path` are answered only once `release` is called.
+    void hold(const std::string& path);
+    void release(const std::string& path);
 
     int port() const { return port_; }
     std::string url(const std::string& path = "/") const;
@@ -53,7 +55,8 @@ private:
     mutable std::mutex mutex_;
     std::string fallback_;
     std::map<std::string, std::string> answers_;
-    std::map<std::string, int> delays_;
+    std::map<std::string, bool> held_;
+    std::condition_variable released_;
     std::vector<std::string> requests_;
     std::thread thread_;
 };

@@ -133,13 +133,14 @@ TEST_F(ServiceStaticsTest, PostSendsTheVariablesOrNone) {
 
 TEST_F(ServiceStaticsTest, AnAnswerAfterTheCloseStillReachesTheHandler) {
     LocalHttpServer server(LocalHttpServer::ok("late"));
-    server.delay("/slow", 1500);
+    server.hold("/slow");
     std::vector<Dynamic> events;
     Script::postToURL(server.url("/slow"), Dynamic("a=1"), recorder(events));
     ASSERT_EQ(engine->tasks->length(), 1);  // the close, 500 ms later
     // Past the close: the task has run and gone, and no answer has come yet.
     ASSERT_TRUE(runUntil([&] { return engine->tasks->length() == 0; }, 50));
     EXPECT_TRUE(events.empty());
+    server.release("/slow");
     ASSERT_TRUE(runUntil([&] { return !events.empty(); }));
     EXPECT_EQ(field(events[0], "data").toString(), "late");
 }
