@@ -2,6 +2,7 @@
 // with the frame's elapsed milliseconds, and kept across scene changes.
 #include <gtest/gtest.h>
 
+#include "engine/graphics/transitions/Transition.h"
 #include "engine/models/scene/Scene.h"
 #include "tests/engine/EngineFixture.h"
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/models/actor/Actor.h"
 #include "engine/models/collision/Grid.h"
 #include "engine/models/scene/TileLayer.h"
 #include "engine/physics/PhysicsWorld.h"

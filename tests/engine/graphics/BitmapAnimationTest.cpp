@@ -4,6 +4,7 @@
 
 #include "engine/graphics/BitmapAnimation.h"
 #include "engine/graphics/G.h"
+#include "engine/models/actor/Animation.h"
 #include "engine/run/RunValues.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"

@@ -7,6 +7,7 @@
 #include "engine/graphics/BlendModes.h"
 #include "engine/graphics/SheetAnimation.h"
 #include "engine/models/actor/Actor.h"
+#include "engine/models/actor/Animation.h"
 #include "platform/display/BitmapData.h"
 #include "engine/models/scene/Layer.h"
 #include "platform/display/Tilesheet.h"

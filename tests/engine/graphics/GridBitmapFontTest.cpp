@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/graphics/BitmapFont.h"
+#include "engine/graphics/fonts/BitmapFont.h"
 #include "platform/display/BitmapData.h"
 #include "runtime/ClassInfo.h"
 #include "tests/support/TraceCapture.h"

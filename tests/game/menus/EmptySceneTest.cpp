@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/behavior/Script.h"
+#include "engine/models/actor/ActorType.h"
 #include "game/services/Steam.h"
 #include "tests/game/menus/TitleFixture.h"
 
