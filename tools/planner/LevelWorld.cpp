@@ -169,11 +169,6 @@ Role roleOfGroup(int group, bool& known) {
 
 }  // namespace
 
-const std::vector<int>& LevelWorld::near(int c, int r) const {
-    static const std::vector<int> none;
-    if (c < 0 || r < 0 || c >= cols || r >= rows) return none;
-    return bucket[static_cast<std::size_t>(r * cols + c)];
-}
 
 LevelWorld worldOf(const datagen::Level& level, std::string& error) {
     LevelWorld w;
@@ -324,7 +319,7 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
     }
     w.buttons = static_cast<int>(slots.size());
     w.unmodelled.assign(unknown.begin(), unknown.end());
-    w.bucket.assign(static_cast<std::size_t>(w.cols * w.rows), {});
+    std::vector<std::vector<int>> bucket(static_cast<std::size_t>(w.cols * w.rows));
     for (std::size_t i = 0; i < w.things.size(); ++i) {
         if (w.things[i].role == Role::Platform) {
             w.platforms.push_back(static_cast<int>(i));
@@ -336,7 +331,12 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
                   r0 = std::max(0, static_cast<int>(std::floor(b.y0 / kCell)) - 1),
                   r1 = std::min(w.rows - 1, static_cast<int>(std::floor(b.y1 / kCell)) + 1);
         for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) w.bucket[static_cast<std::size_t>(r * w.cols + c)].push_back(static_cast<int>(i));
+            for (int c = c0; c <= c1; ++c) bucket[static_cast<std::size_t>(r * w.cols + c)].push_back(static_cast<int>(i));
+    }
+    w.bucketStart.push_back(0);
+    for (const std::vector<int>& b : bucket) {
+        w.bucketItems.insert(w.bucketItems.end(), b.begin(), b.end());
+        w.bucketStart.push_back(static_cast<int>(w.bucketItems.size()));
     }
     return w;
 }
