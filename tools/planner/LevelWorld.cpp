@@ -326,10 +326,11 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
             continue;
         }
         const Box& b = w.things[i].box;
-        const int c0 = std::max(0, static_cast<int>(std::floor(b.x0 / kCell)) - 1),
-                  c1 = std::min(w.cols - 1, static_cast<int>(std::floor(b.x1 / kCell)) + 1),
-                  r0 = std::max(0, static_cast<int>(std::floor(b.y0 / kCell)) - 1),
-                  r1 = std::min(w.rows - 1, static_cast<int>(std::floor(b.y1 / kCell)) + 1);
+        // every cell the box reaches into, its edges included
+        const int c0 = std::max(0, static_cast<int>(std::floor(b.x0 / kCell))),
+                  c1 = std::min(w.cols - 1, static_cast<int>(std::floor(b.x1 / kCell))),
+                  r0 = std::max(0, static_cast<int>(std::floor(b.y0 / kCell))),
+                  r1 = std::min(w.rows - 1, static_cast<int>(std::floor(b.y1 / kCell)));
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) bucket[static_cast<std::size_t>(r * w.cols + c)].push_back(static_cast<int>(i));
     }

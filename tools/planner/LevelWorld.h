@@ -67,7 +67,7 @@ struct LevelWorld {
     double width = 0, height = 0;
     std::vector<std::uint8_t> solid;  // by cell, row by row
     std::vector<Thing> things;
-    // By cell: the things whose boxes reach into it (not the platforms), as
+    // By cell: the things whose boxes reach into it or touch it (not the platforms), as
     // runs of `bucketItems` from `bucketStart`.
     std::vector<int> bucketStart, bucketItems;
     std::vector<int> platforms;            // the platform things

@@ -143,7 +143,7 @@ struct Checkpoint {
 struct RouteResult {
     bool done = false;
     std::string failure;
-    int plannedTurns = -1, turns = 0, moves = 0, replans = 0;
+    int plannedTurns = -1, turns = 0, moves = 0, replans = 0, attempts = 0;
     std::int64_t states = 0, exitStep = 0, endStep = 0;
     double planSeconds = 0;  // wall time in the planner
     std::vector<KeyInput> keys;  // steps from the level's start
@@ -318,6 +318,7 @@ protected:
         PlanOptions options;
         options.allowed = [&](const PlayerState& s, const Move& m) { return !barred.count(barredOf(s, m)); };
         for (int attempt = 0; attempt < kAttempts && !out.done; ++attempt) {
+            out.attempts = attempt + 1;
             if (!restart(level)) {
                 out.failure = "the level does not start";
                 return out;
@@ -474,14 +475,15 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         saveRoute(level, r);
         const double seconds = r.exitStep / 100.0;
         std::printf("level %2d %-26s T %2d  moves %3d  route %6.2f s  states %lld%s\n", level.id, level.name.c_str(),
-                    r.plannedTurns, r.moves, seconds, static_cast<long long>(r.states),
-                    r.turns != r.plannedTurns ? ("  (played with " + std::to_string(r.turns) + " turns)").c_str() : "");
+                    r.turns, r.moves, seconds, static_cast<long long>(r.states),
+                    r.turns != r.plannedTurns ? ("  (first planned with " + std::to_string(r.plannedTurns) + ")").c_str() : "");
         EXPECT_LE(seconds, 120) << "the route ends after 120 s";
-        turnsOf[level.id] = r.plannedTurns;
+        // T: the turns of the route the engine played and the replay repeats
+        turnsOf[level.id] = r.turns;
         const std::string replayed = replay(level, r);
         const auto t2 = std::chrono::steady_clock::now();
-        std::printf("         %d planned again; wall time: planner %.2f s, closed loop %.2f s, replay %.2f s\n", r.replans,
-                    r.planSeconds, std::chrono::duration<double>(t1 - t0).count() - r.planSeconds,
+        std::printf("         %d planned again, %d runs; wall time: planner %.2f s, closed loop %.2f s, replay %.2f s\n", r.replans,
+                    r.attempts, r.planSeconds, std::chrono::duration<double>(t1 - t0).count() - r.planSeconds,
                     std::chrono::duration<double>(t2 - t1).count());
         EXPECT_EQ(replayed, "") << "the replay of level " << level.id << " \"" << level.name << "\" fails";
     }
@@ -585,8 +587,8 @@ TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
     ASSERT_EQ(error, "");
     const RouteResult r = route(level);
     ASSERT_EQ(r.failure, "");
-    std::printf("%s: T %d, %d moves, route %.2f s, states %lld, %d planned again, %.2f s planning\n", path, r.plannedTurns,
-                r.moves, r.exitStep / 100.0, static_cast<long long>(r.states), r.replans, r.planSeconds);
+    std::printf("%s: T %d (first planned with %d), %d moves, route %.2f s, states %lld, %d planned again, %.2f s planning\n",
+                path, r.turns, r.plannedTurns, r.moves, r.exitStep / 100.0, static_cast<long long>(r.states), r.replans, r.planSeconds);
     for (const KeyInput& k : r.keys) std::printf("  %s %lld %lld\n", keyName(k.key), static_cast<long long>(k.press), static_cast<long long>(k.release));
     EXPECT_EQ(replay(level, r), "");
 }
