@@ -169,27 +169,36 @@ protected:
         base_ = game.harness.steps();
         brickStood_.clear();
         pressedAt_.clear();
+        me_ = nullptr;
+        watched_.clear();
+        for (std::int32_t type : {kRouteBrickType, kRouteButtonType, kRouteKeyType})
+            for (const Ref<quarvel::Actor>& a : actorsOfType(type)) watched_.push_back(a);
         return true;
+    }
+    // The live player, looked up again only when the one held is gone.
+    Ref<quarvel::Actor> me() {
+        if (!me_ || me_->dead || me_->recycled) me_ = player();
+        return me_;
+    }
+    bool mine(const char* behavior, const char* field) {
+        const Ref<quarvel::Actor> p = me();
+        return p && p->getValue(behavior, field) == Dynamic(true);
     }
     static std::filesystem::path dataOf(const TableLevel& level) {
         return level.data.empty() ? testsupport::EngineHarness::gameData() : level.data;
     }
     std::int64_t now() { return game.harness.steps() - base_; }
 
-    bool dead() {
-        const Ref<quarvel::Actor> p = player();
-        return !p || p->getValue("DiePlayer", "_isDied") == Dynamic(true) ||
-               p->getValue("DiePlayer", "_hasDead") == Dynamic(true);
-    }
-    bool exited() { return playerValue("Walking", "_onExit") == Dynamic(true); }
+    bool dead() { return !me() || mine("DiePlayer", "_isDied") || mine("DiePlayer", "_hasDead"); }
+    bool exited() { return mine("Walking", "_onExit"); }
     bool complete() { return sceneValue("Level", "_isLevelComplete") == Dynamic(true); }
     bool over() { return dead() || exited() || complete(); }
     // On the ground and still, or moving with the platform it stands on.
     bool rested() {
-        const Ref<quarvel::Actor> p = player();
-        if (!p || !onGround() || playerValue("Walking", "_prevOnGround") != Dynamic(true)) return false;
+        const Ref<quarvel::Actor> p = me();
+        if (!p || !mine("OnGround", "_onGround") || !mine("Walking", "_prevOnGround")) return false;
         double vx = 0, vy = 0;
-        if (const Ref<quarvel::Actor> under = playerValue("Walking", "_MovingPlatform").as<quarvel::Actor>()) {
+        if (const Ref<quarvel::Actor> under = p->getValue("Walking", "_MovingPlatform").as<quarvel::Actor>()) {
             vx = under->getXVelocity();
             vy = under->getYVelocity();
         }
@@ -197,16 +206,18 @@ protected:
     }
 
     // One step, noting when a brick is first stood on and a button first pressed.
-    void tick(const LevelWorld& w) {
+    void tick(const LevelWorld&) {
         runSteps(1);
-        if (w.bricks > 0)
-            for (const Ref<quarvel::Actor>& b : actorsOfType(kRouteBrickType))
-                if (b->getValue("Unbreakable", "_isBroken") == Dynamic(true) && !brickStood_.count(b->ID)) brickStood_[b->ID] = now();
-        if (w.buttons > 0)
-            for (std::int32_t type : {kRouteButtonType, kRouteKeyType})
-                for (const Ref<quarvel::Actor>& b : actorsOfType(type))
-                    if (b->getValue("buttonEvent", "_isTouched") == Dynamic(true) && !pressedAt_.count(b->ID))
-                        pressedAt_[b->ID] = now() - 1;
+        for (std::size_t i = 0; i < watched_.size();) {
+            const Ref<quarvel::Actor>& a = watched_[i];
+            const bool brick = a->typeID == kRouteBrickType;
+            if (a->getValue(brick ? "Unbreakable" : "buttonEvent", brick ? "_isBroken" : "_isTouched") == Dynamic(true)) {
+                (brick ? brickStood_ : pressedAt_)[a->ID] = brick ? now() : now() - 1;
+                watched_.erase(watched_.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
     }
     template <class F>
     bool tickUntil(const LevelWorld& w, std::int64_t limit, F&& done) {
@@ -287,7 +298,7 @@ protected:
                 const Key k = walkKey(from.gravity, m.walk);
                 const Box body = bodyBox(from.gravity);
                 const auto along = [&] {
-                    const Ref<quarvel::Actor> p = player();
+                    const Ref<quarvel::Actor> p = me();
                     if (!p) return 0.0;
                     return from.gravity < 2 ? p->getX(false) + (body.x0 + body.x1) / 2 : p->getY(false) + (body.y0 + body.y1) / 2;
                 };
@@ -299,7 +310,7 @@ protected:
                     if (over()) break;
                     const double after = along();
                     if (m.kind == Move::Kind::Walk && before != after && (before - m.target) * (after - m.target) <= 0) break;
-                    if (m.kind == Move::Kind::WalkOff && !onGround()) break;
+                    if (m.kind == Move::Kind::WalkOff && !mine("OnGround", "_onGround")) break;
                 }
                 game.harness.injectKeyUp(sdlKey(k));
                 key(k, press, now());
@@ -440,6 +451,8 @@ protected:
 
     std::int64_t base_ = 0;
     std::map<std::int32_t, std::int64_t> brickStood_, pressedAt_;
+    Ref<quarvel::Actor> me_;
+    std::vector<Ref<quarvel::Actor>> watched_;  // bricks not yet stood on, buttons not yet pressed
 };
 
 TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute) {
