@@ -55,52 +55,46 @@ const datagen::SpriteDef* spriteOf(const DataSet& set, const ActorTypeDef& type)
     return nullptr;
 }
 
-// A number attribute of a behaviour (by id) as the placement carries it, or
-// as its type does, or `fallback`.
-double numberAttribute(const ActorPlacement& a, const ActorTypeDef& type, int behavior, const std::string& attribute,
-                       double fallback) {
+// A behaviour's snippet (by id) as the placement carries it, or as its type does.
+const datagen::Snippet* snippetOf(const ActorPlacement& a, const ActorTypeDef& type, int behavior) {
     const std::string id = std::to_string(behavior);
     for (const auto* snippets : {&a.snippets, &type.snippets})
         for (const datagen::Snippet& s : *snippets)
-            if (s.id == id)
-                for (const datagen::Value& v : s.values)
-                    if (v.id == attribute) return std::atof(v.val.c_str());
-    return fallback;
+            if (s.id == id) return &s;
+    return nullptr;
+}
+
+bool hasBehavior(const ActorPlacement& a, const ActorTypeDef& type, int behavior) {
+    return snippetOf(a, type, behavior) != nullptr;
+}
+
+// An attribute's value (by id) in the placement's or the type's snippet, or null.
+const datagen::Value* valueOf(const ActorPlacement& a, const ActorTypeDef& type, int behavior, const std::string& attribute) {
+    if (const datagen::Snippet* s = snippetOf(a, type, behavior))
+        for (const datagen::Value& v : s->values)
+            if (v.id == attribute) return &v;
+    return nullptr;
+}
+
+double numberAttribute(const ActorPlacement& a, const ActorTypeDef& type, int behavior, const std::string& attribute,
+                       double fallback) {
+    const datagen::Value* v = valueOf(a, type, behavior, attribute);
+    return v ? std::atof(v->val.c_str()) : fallback;
 }
 
 std::string textAttribute(const ActorPlacement& a, const ActorTypeDef& type, int behavior, const std::string& attribute,
                           const std::string& fallback) {
-    const std::string id = std::to_string(behavior);
-    for (const auto* snippets : {&a.snippets, &type.snippets})
-        for (const datagen::Snippet& s : *snippets)
-            if (s.id == id)
-                for (const datagen::Value& v : s.values)
-                    if (v.id == attribute) return v.val;
-    return fallback;
+    const datagen::Value* v = valueOf(a, type, behavior, attribute);
+    return v ? v->val : fallback;
 }
 
-bool hasBehavior(const ActorPlacement& a, const ActorTypeDef& type, int behavior) {
-    const std::string id = std::to_string(behavior);
-    for (const auto* snippets : {&a.snippets, &type.snippets})
-        for (const datagen::Snippet& s : *snippets)
-            if (s.id == id) return true;
-    return false;
-}
-
-// The items of a list attribute, or of its text split at '|'.
+// The items of a list attribute.
 std::vector<std::string> listAttribute(const ActorPlacement& a, const ActorTypeDef& type, int behavior,
                                        const std::string& attribute) {
-    const std::string id = std::to_string(behavior);
-    for (const auto* snippets : {&a.snippets, &type.snippets})
-        for (const datagen::Snippet& s : *snippets)
-            if (s.id == id)
-                for (const datagen::Value& v : s.values)
-                    if (v.id == attribute) {
-                        std::vector<std::string> out;
-                        for (const datagen::Item& i : v.items) out.push_back(i.value);
-                        return out;
-                    }
-    return {};
+    std::vector<std::string> out;
+    if (const datagen::Value* v = valueOf(a, type, behavior, attribute))
+        for (const datagen::Item& i : v->items) out.push_back(i.value);
+    return out;
 }
 
 double roundHalfUp(double v) { return std::floor(v + 0.5); }
