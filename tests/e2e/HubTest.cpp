@@ -9,7 +9,9 @@
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/scene/Region.h"
+#include "engine/models/scene/Scene.h"
 #include "game/flow/LevelFactory.h"
+#include "game/support/SceneSwitch.h"
 #include "platform/storage/StorageRecord.h"
 #include "tests/support/TempDir.h"
 #include "runtime/Number.h"
@@ -85,19 +87,24 @@ TEST_F(Hub, WithNoProgressOnlyDoorZeroIsOpenAndDoorsWithoutAScene) {
 }
 
 TEST_F(Hub, AnOpenDoorWhoseLevelHasNoSceneStaysLockedAndIsTracedOnce) {
-    // Level 0 completed opens door 1 by its rule, but "second tutorial" has no scene.
+    // The first normal level without a scene: completing the ones before it
+    // opens its door by its rule, but there is nothing to enter.
+    std::int32_t k = 1;
+    while (k < 30 && scripts::sceneNamed(scripts::LevelFactory::levelName(k))) ++k;
+    if (k == 30) GTEST_SKIP() << "every normal level has a scene";
+    const std::string name = scripts::LevelFactory::levelName(k);
     Ref<scripts::LevelFactory> f = scripts::LevelFactory::getFactory();
-    f->levelComplete("first tutorial", 30, 3, true);
+    for (std::int32_t i = 0; i < k; ++i) f->levelComplete(scripts::LevelFactory::levelName(i), 30, 3, true);
     runSteps(100);
     Script::reloadCurrentScene(nullptr, nullptr);
-    ASSERT_TRUE(runUntil(300, [&] { return doors().size() == 50 && door(0, "_stars").toFloat() == 3; }));
-    EXPECT_EQ(door(1, "_isUnlocked"), Dynamic(false));
-    EXPECT_EQ(doors()[1]->getAnimation(), "locked");
-    EXPECT_EQ(door(1, "_number2Actor").as<Actor>()->getAnimation(), "d1");
-    EXPECT_EQ(traced("no scene named \"second tutorial\""), 1);
-    // Door 0: open, completed, three stars.
-    EXPECT_EQ(door(0, "_number2Actor").as<Actor>()->getAnimation(), "e0");
-    EXPECT_EQ(door(0, "_stars").toFloat(), 3);
+    ASSERT_TRUE(runUntil(300, [&] { return doors().size() == 50 && door(k - 1, "_stars").toFloat() == 3; }));
+    EXPECT_EQ(door(k, "_isUnlocked"), Dynamic(false));
+    EXPECT_EQ(doors()[k]->getAnimation(), "locked");
+    EXPECT_EQ(door(k, "_number2Actor").as<Actor>()->getAnimation(), "d" + std::to_string(k % 10));
+    EXPECT_EQ(traced("no scene named \"" + name + "\""), 1);
+    // The door before it: open, completed, three stars.
+    EXPECT_EQ(door(k - 1, "_number2Actor").as<Actor>()->getAnimation(), "e" + std::to_string((k - 1) % 10));
+    EXPECT_EQ(door(k - 1, "_stars").toFloat(), 3);
 }
 
 TEST_F(Hub, HoldingTheDoorKeyEntersOnceAndLeavesForTheLevel) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -295,11 +296,17 @@ TEST(GameSet, HasTheIdsAndNamesTheGameNames) {
     for (const FontDef& f : set.fonts) fonts.insert(f.id);
     EXPECT_EQ(fonts, (std::set<int>{133, 144, 269, 270, 271}));
 
-    // The scene table less the levels of the level table that have no map
-    // (the first tutorial and "pan" have one).
-    ASSERT_EQ(set.scenes.size(), 19u);
+    // The scene table less the levels of the level table that have no map:
+    // seventeen scenes besides the fifty levels, a level's map named by its
+    // id ("NN-name.level"; "pan" may still be "pan.level").
+    std::size_t levelMaps = 0;
+    for (const auto& [file, text] : builtInLevels())
+        if (file == "pan.level" || (file.size() > 3 && std::isdigit(static_cast<unsigned char>(file[0])) &&
+                                    std::isdigit(static_cast<unsigned char>(file[1])) && file[2] == '-'))
+            ++levelMaps;
+    ASSERT_EQ(set.scenes.size(), 17u + levelMaps);
     EXPECT_EQ(entry(29).name, "first tutorial");
-    EXPECT_EQ(entry(30).name, "");
+    EXPECT_EQ(entry(30).name, "second tutorial");
     for (const auto& [id, name] : {std::pair{28, "MainIos"}, {62, "TitleScene"}, {63, "LogoScene"}, {64, "comix0"},
                                    {66, "comix1"}, {71, "GamepadCalibration"}, {65, "emty_scene"}})
         EXPECT_EQ(entry(id).name, name);
