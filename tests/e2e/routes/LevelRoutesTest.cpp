@@ -435,9 +435,12 @@ protected:
         return {};
     }
 
-    static void saveRoute(const TableLevel& level, const RouteResult& r) {
+    static std::filesystem::path routeFolder() {
         const char* bin = std::getenv("QUARVEL_BINARY_DIR");
-        const std::filesystem::path dir = std::filesystem::path(bin ? bin : ".") / "routes";
+        return std::filesystem::path(bin ? bin : ".") / "routes";
+    }
+    static void saveRoute(const TableLevel& level, const RouteResult& r) {
+        const std::filesystem::path dir = routeFolder();
         std::filesystem::create_directories(dir);
         char name[16];
         std::snprintf(name, sizeof name, "%02d-", level.id);
@@ -457,6 +460,9 @@ protected:
 
 TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute) {
     const std::vector<TableLevel> levels = tableLevels();
+    // the folder holds this run's routes only
+    std::error_code ec;
+    std::filesystem::remove_all(routeFolder(), ec);
     std::map<int, int> turnsOf;
     std::vector<std::string> missing, unfinished;
     for (const TableLevel& level : levels) {
