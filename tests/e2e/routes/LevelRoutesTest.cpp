@@ -378,6 +378,10 @@ protected:
                 if (shown.cellX() != m.cellX || shown.cellY() != m.cellY || shown.gravity != m.gravityAfter ||
                     shown.stars != m.stars || m.ends) {
                     ++out.replans;
+                    if (!m.ends)
+                        std::printf("         planned again after \"%s\": the engine shows cell %d,%d gravity %d, %d stars\n",
+                                    describe(m).c_str(), shown.cellX(), shown.cellY(), shown.gravity,
+                                    __builtin_popcount(shown.stars));
                     plan = timed(shown);
                     out.states += plan.states;
                     next = 0;
