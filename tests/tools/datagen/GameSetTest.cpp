@@ -295,9 +295,17 @@ TEST(GameSet, HasTheIdsAndNamesTheGameNames) {
     for (const FontDef& f : set.fonts) fonts.insert(f.id);
     EXPECT_EQ(fonts, (std::set<int>{133, 144, 269, 270, 271}));
 
-    // The scene table less the levels of the level table that have no map
-    // (the first tutorial and "pan" have one).
-    ASSERT_EQ(set.scenes.size(), 19u);
+    // The scene table less the levels of the level table that have no map:
+    // every map's scene and the ten scenes that need none.
+    std::set<int> mapped;
+    for (const auto& [file, text] : builtInLevels()) {
+        std::string error;
+        mapped.insert(parseLevel(text, file, error).header.scene);
+    }
+    std::size_t withMap = 0;
+    for (const SceneEntry& e : set.scenes) withMap += mapped.count(e.id);
+    EXPECT_EQ(withMap, mapped.size());
+    ASSERT_EQ(set.scenes.size() - withMap, 10u);
     EXPECT_EQ(entry(29).name, "first tutorial");
     EXPECT_EQ(entry(30).name, "");
     for (const auto& [id, name] : {std::pair{28, "MainIos"}, {62, "TitleScene"}, {63, "LogoScene"}, {64, "comix0"},
