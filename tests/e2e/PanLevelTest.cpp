@@ -29,8 +29,22 @@ TEST_F(PanLevel, MeetingThePanCompletesTheLevelOnceAndOpensTheClosingComic) {
     ASSERT_TRUE(engine().getActor(1));
     ASSERT_TRUE(engine().getActor(96));
     EXPECT_EQ(engine().getActor(1)->typeID, kPlayerType);
-    ASSERT_TRUE(runUntil(200, [&] { return onGround(); }));
-    ASSERT_TRUE(walkUntil(SDLK_RIGHT, 1500, [&] { return traced("Switching to scene 66") > 0; }));
+    // The level's three-star route as the planner records it (key, press
+    // step, release step from the level's start): the climb to the pan.
+    struct Key {
+        SDL_Keycode key;
+        std::int64_t press, release;
+    };
+    const Key route[] = {
+        {SDLK_RIGHT, 2, 30}, {SDLK_w, 31, 34}, {SDLK_RIGHT, 106, 240}, {SDLK_s, 241, 244},
+        {SDLK_a, 297, 300}, {SDLK_DOWN, 366, 421}, {SDLK_d, 422, 425}, {SDLK_w, 635, 638},
+        {SDLK_LEFT, 698, 827}, {SDLK_LEFT, 881, 1024}, {SDLK_a, 1071, 1074}, {SDLK_DOWN, 1095, 1145},
+        {SDLK_UP, 1268, 1303}, {SDLK_d, 1304, 1307}, {SDLK_w, 1517, 1520}, {SDLK_LEFT, 1519, 1835},
+        {SDLK_RIGHT, 1882, 1944}, {SDLK_s, 1945, 1948}, {SDLK_RIGHT, 1973, 2140}};
+    const std::int64_t base = game.harness.steps();
+    for (const Key& k : route) game.harness.injectKey(k.key, base + k.press, base + k.release);
+    ASSERT_TRUE(stepUntil(3000, [&] { return traced("Switching to scene 66") > 0; }));
+    EXPECT_EQ(sceneValue("Level", "_stars"), runtime::Dynamic(3));
     const std::int64_t met = game.harness.steps();
     runSteps(30);
     EXPECT_EQ(traced("Switching to scene 66"), 1);

@@ -55,52 +55,46 @@ const datagen::SpriteDef* spriteOf(const DataSet& set, const ActorTypeDef& type)
     return nullptr;
 }
 
-// A number attribute of a behaviour (by id) as the placement carries it, or
-// as its type does, or `fallback`.
-double numberAttribute(const ActorPlacement& a, const ActorTypeDef& type, int behavior, const std::string& attribute,
-                       double fallback) {
+// A behaviour's snippet (by id) as the placement carries it, or as its type does.
+const datagen::Snippet* snippetOf(const ActorPlacement& a, const ActorTypeDef& type, int behavior) {
     const std::string id = std::to_string(behavior);
     for (const auto* snippets : {&a.snippets, &type.snippets})
         for (const datagen::Snippet& s : *snippets)
-            if (s.id == id)
-                for (const datagen::Value& v : s.values)
-                    if (v.id == attribute) return std::atof(v.val.c_str());
-    return fallback;
+            if (s.id == id) return &s;
+    return nullptr;
+}
+
+bool hasBehavior(const ActorPlacement& a, const ActorTypeDef& type, int behavior) {
+    return snippetOf(a, type, behavior) != nullptr;
+}
+
+// An attribute's value (by id) in the placement's or the type's snippet, or null.
+const datagen::Value* valueOf(const ActorPlacement& a, const ActorTypeDef& type, int behavior, const std::string& attribute) {
+    if (const datagen::Snippet* s = snippetOf(a, type, behavior))
+        for (const datagen::Value& v : s->values)
+            if (v.id == attribute) return &v;
+    return nullptr;
+}
+
+double numberAttribute(const ActorPlacement& a, const ActorTypeDef& type, int behavior, const std::string& attribute,
+                       double fallback) {
+    const datagen::Value* v = valueOf(a, type, behavior, attribute);
+    return v ? std::atof(v->val.c_str()) : fallback;
 }
 
 std::string textAttribute(const ActorPlacement& a, const ActorTypeDef& type, int behavior, const std::string& attribute,
                           const std::string& fallback) {
-    const std::string id = std::to_string(behavior);
-    for (const auto* snippets : {&a.snippets, &type.snippets})
-        for (const datagen::Snippet& s : *snippets)
-            if (s.id == id)
-                for (const datagen::Value& v : s.values)
-                    if (v.id == attribute) return v.val;
-    return fallback;
+    const datagen::Value* v = valueOf(a, type, behavior, attribute);
+    return v ? v->val : fallback;
 }
 
-bool hasBehavior(const ActorPlacement& a, const ActorTypeDef& type, int behavior) {
-    const std::string id = std::to_string(behavior);
-    for (const auto* snippets : {&a.snippets, &type.snippets})
-        for (const datagen::Snippet& s : *snippets)
-            if (s.id == id) return true;
-    return false;
-}
-
-// The items of a list attribute, or of its text split at '|'.
+// The items of a list attribute.
 std::vector<std::string> listAttribute(const ActorPlacement& a, const ActorTypeDef& type, int behavior,
                                        const std::string& attribute) {
-    const std::string id = std::to_string(behavior);
-    for (const auto* snippets : {&a.snippets, &type.snippets})
-        for (const datagen::Snippet& s : *snippets)
-            if (s.id == id)
-                for (const datagen::Value& v : s.values)
-                    if (v.id == attribute) {
-                        std::vector<std::string> out;
-                        for (const datagen::Item& i : v.items) out.push_back(i.value);
-                        return out;
-                    }
-    return {};
+    std::vector<std::string> out;
+    if (const datagen::Value* v = valueOf(a, type, behavior, attribute))
+        for (const datagen::Item& i : v->items) out.push_back(i.value);
+    return out;
 }
 
 double roundHalfUp(double v) { return std::floor(v + 0.5); }
@@ -169,11 +163,6 @@ Role roleOfGroup(int group, bool& known) {
 
 }  // namespace
 
-const std::vector<int>& LevelWorld::near(int c, int r) const {
-    static const std::vector<int> none;
-    if (c < 0 || r < 0 || c >= cols || r >= rows) return none;
-    return bucket[static_cast<std::size_t>(r * cols + c)];
-}
 
 LevelWorld worldOf(const datagen::Level& level, std::string& error) {
     LevelWorld w;
@@ -324,19 +313,25 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
     }
     w.buttons = static_cast<int>(slots.size());
     w.unmodelled.assign(unknown.begin(), unknown.end());
-    w.bucket.assign(static_cast<std::size_t>(w.cols * w.rows), {});
+    std::vector<std::vector<int>> bucket(static_cast<std::size_t>(w.cols * w.rows));
     for (std::size_t i = 0; i < w.things.size(); ++i) {
         if (w.things[i].role == Role::Platform) {
             w.platforms.push_back(static_cast<int>(i));
             continue;
         }
         const Box& b = w.things[i].box;
-        const int c0 = std::max(0, static_cast<int>(std::floor(b.x0 / kCell)) - 1),
-                  c1 = std::min(w.cols - 1, static_cast<int>(std::floor(b.x1 / kCell)) + 1),
-                  r0 = std::max(0, static_cast<int>(std::floor(b.y0 / kCell)) - 1),
-                  r1 = std::min(w.rows - 1, static_cast<int>(std::floor(b.y1 / kCell)) + 1);
+        // every cell the box reaches into, its edges included
+        const int c0 = std::max(0, static_cast<int>(std::floor(b.x0 / kCell))),
+                  c1 = std::min(w.cols - 1, static_cast<int>(std::floor(b.x1 / kCell))),
+                  r0 = std::max(0, static_cast<int>(std::floor(b.y0 / kCell))),
+                  r1 = std::min(w.rows - 1, static_cast<int>(std::floor(b.y1 / kCell)));
         for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) w.bucket[static_cast<std::size_t>(r * w.cols + c)].push_back(static_cast<int>(i));
+            for (int c = c0; c <= c1; ++c) bucket[static_cast<std::size_t>(r * w.cols + c)].push_back(static_cast<int>(i));
+    }
+    w.bucketStart.push_back(0);
+    for (const std::vector<int>& b : bucket) {
+        w.bucketItems.insert(w.bucketItems.end(), b.begin(), b.end());
+        w.bucketStart.push_back(static_cast<int>(w.bucketItems.size()));
     }
     return w;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,9 @@ struct LevelWorld {
     double width = 0, height = 0;
     std::vector<std::uint8_t> solid;  // by cell, row by row
     std::vector<Thing> things;
-    std::vector<std::vector<int>> bucket;  // by cell: the things whose boxes reach into it (not the platforms)
+    // By cell: the things whose boxes reach into it or touch it (not the platforms), as
+    // runs of `bucketItems` from `bucketStart`.
+    std::vector<int> bucketStart, bucketItems;
     std::vector<int> platforms;            // the platform things
     std::vector<Trajectory> paths;
     double startX = 0, startY = 0;   // the player's actor, top left
@@ -80,7 +83,11 @@ struct LevelWorld {
         if (c < 0 || r < 0 || c >= cols || r >= rows) return false;
         return solid[static_cast<std::size_t>(r * cols + c)] != 0;
     }
-    const std::vector<int>& near(int c, int r) const;
+    std::span<const int> near(int c, int r) const {
+        if (c < 0 || r < 0 || c >= cols || r >= rows) return {};
+        const auto k = static_cast<std::size_t>(r * cols + c);
+        return {bucketItems.data() + bucketStart[k], static_cast<std::size_t>(bucketStart[k + 1] - bucketStart[k])};
+    }
 };
 
 // The world of a parsed level; `error` says why there is none.

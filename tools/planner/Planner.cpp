@@ -240,41 +240,29 @@ Plan Planner::plan(const PlayerState& from, const PlanOptions& options) const {
                 const double before = w.along();
                 model_.step(w);
                 const double now = w.along();
-                if (w.over()) {
+                // the key goes up here; the player comes to rest
+                const auto stop = [&](Move::Kind kind, double target) {
                     Move m;
-                    m.kind = Move::Kind::Walk;
+                    m.kind = kind;
                     m.walk = walk;
-                    m.target = now;
+                    m.target = target;
                     PlayerState r = w;
                     r.walk = 0;
-                    add(m, r, w.step);
+                    model_.settle(r, kSettleLimit);
+                    add(m, std::move(r), w.step);
+                };
+                if (w.over()) {
+                    stop(Move::Kind::Walk, now);
                     break;
                 }
                 if (!w.groundSeen() && (w.contacts & 1) == 0) {
-                    Move m;
-                    m.kind = Move::Kind::WalkOff;
-                    m.walk = walk;
-                    PlayerState r = w;
-                    const std::int64_t release = r.step;
-                    r.walk = 0;
-                    model_.settle(r, kSettleLimit);
-                    add(m, std::move(r), release);
+                    stop(Move::Kind::WalkOff, 0);
                     break;
                 }
                 still = before == now ? still + 1 : 0;
                 if (still > 3) break;
                 const double centre = std::floor(now / kCell) * kCell + kCell / 2;
-                if (before != now && (before - centre) * (now - centre) <= 0) {
-                    Move m;
-                    m.kind = Move::Kind::Walk;
-                    m.walk = walk;
-                    m.target = centre;
-                    PlayerState r = w;
-                    const std::int64_t release = r.step;
-                    r.walk = 0;
-                    model_.settle(r, kSettleLimit);
-                    add(m, std::move(r), release);
-                }
+                if (before != now && (before - centre) * (now - centre) <= 0) stop(Move::Kind::Walk, centre);
             }
         }
         // a brick counting down or a door about to go: wait for it

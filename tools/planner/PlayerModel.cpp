@@ -9,6 +9,7 @@ namespace {
 
 constexpr double kTouch = 0.3;     // a gap this small is a contact
 constexpr double kOverlap = 1e-4;  // boxes overlap by more than this
+constexpr double kSkin = 0.1;      // a sensor meets a body this near (the two shapes' skins)
 constexpr double kGravityStep = kGravity * kStep;
 
 bool overlaps(const Box& a, const Box& b, double margin = 0) {
@@ -17,7 +18,7 @@ bool overlaps(const Box& a, const Box& b, double margin = 0) {
 
 // A sensor circle (the box's inscribed circle) against a box.
 bool circleMeets(const Box& circle, const Box& b) {
-    const double cx = (circle.x0 + circle.x1) / 2, cy = (circle.y0 + circle.y1) / 2, r = (circle.x1 - circle.x0) / 2;
+    const double cx = (circle.x0 + circle.x1) / 2, cy = (circle.y0 + circle.y1) / 2, r = (circle.x1 - circle.x0) / 2 + kSkin;
     const double nx = std::clamp(cx, b.x0, b.x1), ny = std::clamp(cy, b.y0, b.y1);
     return (nx - cx) * (nx - cx) + (ny - cy) * (ny - cy) < r * r;
 }
@@ -199,10 +200,10 @@ void PlayerModel::touch(PlayerState& s, bool) const {
                         if (circleMeets(t.box, body)) s.stars |= 1u << t.index;
                         break;
                     case Role::Exit:
-                        if (overlaps(body, t.box)) s.exited = true;
+                        if (overlaps(body, t.box, kSkin)) s.exited = true;
                         break;
                     case Role::Button:
-                        if (std::int32_t& at = s.pressed[static_cast<std::size_t>(t.slot)]; at < 0 && overlaps(body, t.box))
+                        if (std::int32_t& at = s.pressed[static_cast<std::size_t>(t.slot)]; at < 0 && overlaps(body, t.box, kSkin))
                             at = static_cast<std::int32_t>(s.step);
                         break;
                     default: break;

@@ -143,7 +143,7 @@ struct Checkpoint {
 struct RouteResult {
     bool done = false;
     std::string failure;
-    int plannedTurns = -1, turns = 0, moves = 0, replans = 0;
+    int plannedTurns = -1, turns = 0, moves = 0, replans = 0, attempts = 0;
     std::int64_t states = 0, exitStep = 0, endStep = 0;
     double planSeconds = 0;  // wall time in the planner
     std::vector<KeyInput> keys;  // steps from the level's start
@@ -169,27 +169,36 @@ protected:
         base_ = game.harness.steps();
         brickStood_.clear();
         pressedAt_.clear();
+        me_ = nullptr;
+        watched_.clear();
+        for (std::int32_t type : {kRouteBrickType, kRouteButtonType, kRouteKeyType})
+            for (const Ref<quarvel::Actor>& a : actorsOfType(type)) watched_.push_back(a);
         return true;
+    }
+    // The live player, looked up again only when the one held is gone.
+    Ref<quarvel::Actor> me() {
+        if (!me_ || me_->dead || me_->recycled) me_ = player();
+        return me_;
+    }
+    bool mine(const char* behavior, const char* field) {
+        const Ref<quarvel::Actor> p = me();
+        return p && p->getValue(behavior, field) == Dynamic(true);
     }
     static std::filesystem::path dataOf(const TableLevel& level) {
         return level.data.empty() ? testsupport::EngineHarness::gameData() : level.data;
     }
     std::int64_t now() { return game.harness.steps() - base_; }
 
-    bool dead() {
-        const Ref<quarvel::Actor> p = player();
-        return !p || p->getValue("DiePlayer", "_isDied") == Dynamic(true) ||
-               p->getValue("DiePlayer", "_hasDead") == Dynamic(true);
-    }
-    bool exited() { return playerValue("Walking", "_onExit") == Dynamic(true); }
+    bool dead() { return !me() || mine("DiePlayer", "_isDied") || mine("DiePlayer", "_hasDead"); }
+    bool exited() { return mine("Walking", "_onExit"); }
     bool complete() { return sceneValue("Level", "_isLevelComplete") == Dynamic(true); }
     bool over() { return dead() || exited() || complete(); }
     // On the ground and still, or moving with the platform it stands on.
     bool rested() {
-        const Ref<quarvel::Actor> p = player();
-        if (!p || !onGround() || playerValue("Walking", "_prevOnGround") != Dynamic(true)) return false;
+        const Ref<quarvel::Actor> p = me();
+        if (!p || !mine("OnGround", "_onGround") || !mine("Walking", "_prevOnGround")) return false;
         double vx = 0, vy = 0;
-        if (const Ref<quarvel::Actor> under = playerValue("Walking", "_MovingPlatform").as<quarvel::Actor>()) {
+        if (const Ref<quarvel::Actor> under = p->getValue("Walking", "_MovingPlatform").as<quarvel::Actor>()) {
             vx = under->getXVelocity();
             vy = under->getYVelocity();
         }
@@ -197,16 +206,18 @@ protected:
     }
 
     // One step, noting when a brick is first stood on and a button first pressed.
-    void tick(const LevelWorld& w) {
+    void tick(const LevelWorld&) {
         runSteps(1);
-        if (w.bricks > 0)
-            for (const Ref<quarvel::Actor>& b : actorsOfType(kRouteBrickType))
-                if (b->getValue("Unbreakable", "_isBroken") == Dynamic(true) && !brickStood_.count(b->ID)) brickStood_[b->ID] = now();
-        if (w.buttons > 0)
-            for (std::int32_t type : {kRouteButtonType, kRouteKeyType})
-                for (const Ref<quarvel::Actor>& b : actorsOfType(type))
-                    if (b->getValue("buttonEvent", "_isTouched") == Dynamic(true) && !pressedAt_.count(b->ID))
-                        pressedAt_[b->ID] = now() - 1;
+        for (std::size_t i = 0; i < watched_.size();) {
+            const Ref<quarvel::Actor>& a = watched_[i];
+            const bool brick = a->typeID == kRouteBrickType;
+            if (a->getValue(brick ? "Unbreakable" : "buttonEvent", brick ? "_isBroken" : "_isTouched") == Dynamic(true)) {
+                (brick ? brickStood_ : pressedAt_)[a->ID] = brick ? now() : now() - 1;
+                watched_.erase(watched_.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
     }
     template <class F>
     bool tickUntil(const LevelWorld& w, std::int64_t limit, F&& done) {
@@ -287,7 +298,7 @@ protected:
                 const Key k = walkKey(from.gravity, m.walk);
                 const Box body = bodyBox(from.gravity);
                 const auto along = [&] {
-                    const Ref<quarvel::Actor> p = player();
+                    const Ref<quarvel::Actor> p = me();
                     if (!p) return 0.0;
                     return from.gravity < 2 ? p->getX(false) + (body.x0 + body.x1) / 2 : p->getY(false) + (body.y0 + body.y1) / 2;
                 };
@@ -299,7 +310,7 @@ protected:
                     if (over()) break;
                     const double after = along();
                     if (m.kind == Move::Kind::Walk && before != after && (before - m.target) * (after - m.target) <= 0) break;
-                    if (m.kind == Move::Kind::WalkOff && !onGround()) break;
+                    if (m.kind == Move::Kind::WalkOff && !mine("OnGround", "_onGround")) break;
                 }
                 game.harness.injectKeyUp(sdlKey(k));
                 key(k, press, now());
@@ -318,6 +329,7 @@ protected:
         PlanOptions options;
         options.allowed = [&](const PlayerState& s, const Move& m) { return !barred.count(barredOf(s, m)); };
         for (int attempt = 0; attempt < kAttempts && !out.done; ++attempt) {
+            out.attempts = attempt + 1;
             if (!restart(level)) {
                 out.failure = "the level does not start";
                 return out;
@@ -366,6 +378,10 @@ protected:
                 if (shown.cellX() != m.cellX || shown.cellY() != m.cellY || shown.gravity != m.gravityAfter ||
                     shown.stars != m.stars || m.ends) {
                     ++out.replans;
+                    if (!m.ends)
+                        std::printf("         planned again after \"%s\": the engine shows cell %d,%d gravity %d, %d stars\n",
+                                    describe(m).c_str(), shown.cellX(), shown.cellY(), shown.gravity,
+                                    __builtin_popcount(shown.stars));
                     plan = timed(shown);
                     out.states += plan.states;
                     next = 0;
@@ -423,9 +439,12 @@ protected:
         return {};
     }
 
-    static void saveRoute(const TableLevel& level, const RouteResult& r) {
+    static std::filesystem::path routeFolder() {
         const char* bin = std::getenv("QUARVEL_BINARY_DIR");
-        const std::filesystem::path dir = std::filesystem::path(bin ? bin : ".") / "routes";
+        return std::filesystem::path(bin ? bin : ".") / "routes";
+    }
+    static void saveRoute(const TableLevel& level, const RouteResult& r) {
+        const std::filesystem::path dir = routeFolder();
         std::filesystem::create_directories(dir);
         char name[16];
         std::snprintf(name, sizeof name, "%02d-", level.id);
@@ -439,10 +458,15 @@ protected:
 
     std::int64_t base_ = 0;
     std::map<std::int32_t, std::int64_t> brickStood_, pressedAt_;
+    Ref<quarvel::Actor> me_;
+    std::vector<Ref<quarvel::Actor>> watched_;  // bricks not yet stood on, buttons not yet pressed
 };
 
 TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute) {
     const std::vector<TableLevel> levels = tableLevels();
+    // the folder holds this run's routes only
+    std::error_code ec;
+    std::filesystem::remove_all(routeFolder(), ec);
     std::map<int, int> turnsOf;
     std::vector<std::string> missing, unfinished;
     for (const TableLevel& level : levels) {
@@ -474,14 +498,15 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         saveRoute(level, r);
         const double seconds = r.exitStep / 100.0;
         std::printf("level %2d %-26s T %2d  moves %3d  route %6.2f s  states %lld%s\n", level.id, level.name.c_str(),
-                    r.plannedTurns, r.moves, seconds, static_cast<long long>(r.states),
-                    r.turns != r.plannedTurns ? ("  (played with " + std::to_string(r.turns) + " turns)").c_str() : "");
+                    r.turns, r.moves, seconds, static_cast<long long>(r.states),
+                    r.turns != r.plannedTurns ? ("  (first planned with " + std::to_string(r.plannedTurns) + ")").c_str() : "");
         EXPECT_LE(seconds, 120) << "the route ends after 120 s";
-        turnsOf[level.id] = r.plannedTurns;
+        // T: the turns of the route the engine played and the replay repeats
+        turnsOf[level.id] = r.turns;
         const std::string replayed = replay(level, r);
         const auto t2 = std::chrono::steady_clock::now();
-        std::printf("         %d planned again; wall time: planner %.2f s, closed loop %.2f s, replay %.2f s\n", r.replans,
-                    r.planSeconds, std::chrono::duration<double>(t1 - t0).count() - r.planSeconds,
+        std::printf("         %d planned again, %d runs; wall time: planner %.2f s, closed loop %.2f s, replay %.2f s\n", r.replans,
+                    r.attempts, r.planSeconds, std::chrono::duration<double>(t1 - t0).count() - r.planSeconds,
                     std::chrono::duration<double>(t2 - t1).count());
         EXPECT_EQ(replayed, "") << "the replay of level " << level.id << " \"" << level.name << "\" fails";
     }
@@ -585,8 +610,8 @@ TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
     ASSERT_EQ(error, "");
     const RouteResult r = route(level);
     ASSERT_EQ(r.failure, "");
-    std::printf("%s: T %d, %d moves, route %.2f s, states %lld, %d planned again, %.2f s planning\n", path, r.plannedTurns,
-                r.moves, r.exitStep / 100.0, static_cast<long long>(r.states), r.replans, r.planSeconds);
+    std::printf("%s: T %d (first planned with %d), %d moves, route %.2f s, states %lld, %d planned again, %.2f s planning\n",
+                path, r.turns, r.plannedTurns, r.moves, r.exitStep / 100.0, static_cast<long long>(r.states), r.replans, r.planSeconds);
     for (const KeyInput& k : r.keys) std::printf("  %s %lld %lld\n", keyName(k.key), static_cast<long long>(k.press), static_cast<long long>(k.release));
     EXPECT_EQ(replay(level, r), "");
 }

@@ -10,3 +10,8 @@ if(TARGET test_e2e_routes)
     add_dependencies(test_e2e_routes sample_assets)
   endif()
 endif()
+if(TEST test_e2e_routes)
+  # The disk audio driver mixes at a sound card's pace here: without a delay its
+  # thread decodes the levels' music as fast as it can, most of the test's CPU.
+  set_property(TEST test_e2e_routes APPEND PROPERTY ENVIRONMENT "SDL_DISKAUDIODELAY=20")
+endif()

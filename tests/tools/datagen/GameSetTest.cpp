@@ -298,14 +298,16 @@ TEST(GameSet, HasTheIdsAndNamesTheGameNames) {
     EXPECT_EQ(fonts, (std::set<int>{133, 144, 269, 270, 271}));
 
     // The scene table less the levels of the level table that have no map:
-    // seventeen scenes besides the fifty levels, a level's map named by its
-    // id ("NN-name.level"; "pan" may still be "pan.level").
-    std::size_t levelMaps = 0;
-    for (const auto& [file, text] : builtInLevels())
-        if (file == "pan.level" || (file.size() > 3 && std::isdigit(static_cast<unsigned char>(file[0])) &&
-                                    std::isdigit(static_cast<unsigned char>(file[1])) && file[2] == '-'))
-            ++levelMaps;
-    ASSERT_EQ(set.scenes.size(), 17u + levelMaps);
+    // every map's scene and the ten scenes that need none.
+    std::set<int> mapped;
+    for (const auto& [file, text] : builtInLevels()) {
+        std::string error;
+        mapped.insert(parseLevel(text, file, error).header.scene);
+    }
+    std::size_t withMap = 0;
+    for (const SceneEntry& e : set.scenes) withMap += mapped.count(e.id);
+    EXPECT_EQ(withMap, mapped.size());
+    ASSERT_EQ(set.scenes.size() - withMap, 10u);
     EXPECT_EQ(entry(29).name, "first tutorial");
     EXPECT_EQ(entry(30).name, "second tutorial");
     for (const auto& [id, name] : {std::pair{28, "MainIos"}, {62, "TitleScene"}, {63, "LogoScene"}, {64, "comix0"},

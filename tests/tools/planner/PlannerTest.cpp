@@ -37,60 +37,61 @@ const char* const kFlat =
 
 }  // namespace
 
-TEST(Planner, AFlatRoomIsWalkedWithoutATurn) {
-    const LevelWorld w = worldOfText(kFlat);
-    ASSERT_EQ(w.stars, 3);
-    const Plan p = planOf(w);
-    ASSERT_TRUE(p.found);
-    EXPECT_EQ(p.turns, 0);
-    ASSERT_EQ(p.keys.size(), 1u);
-    EXPECT_EQ(p.keys[0].key, Key::Right);
-    EXPECT_TRUE(planOf(w, false).found);
+// Small rooms: the least turns of a three-star route, and what the walk keys
+// alone reach (every star, or the exit at all).
+TEST(Planner, TheLeastTurnsOfSmallRooms) {
+    const struct {
+        const char* what;
+        const char* map;
+        int turns;
+        bool walkAllStars, walkExit;
+    } rooms[] = {
+        {"a flat room", kFlat, 0, true, true},
+        {"a star on the ceiling, one at the right wall's top",
+         "SSSSSSSSSSSS\n"
+         "S.....*...*S\n"
+         "S..........S\n"
+         "S..........S\n"
+         "SP.*.....E.S\n"
+         "SSSSSSSSSSSS\n",
+         2, false, true},
+        {"the exit walked to without the ceiling's star",
+         "SSSSSSSSSSSS\n"
+         "S.........*S\n"
+         "S..........S\n"
+         "SP.*.*...E.S\n"
+         "SSSSSSSSSSSS\n",
+         2, false, true},
+        {"spikes across the floor: over the ceiling",
+         "SSSSSSSSSSSS\n"
+         "S..........S\n"
+         "S..........S\n"
+         "SP*.*^^*E..S\n"
+         "SSSSSSSSSSSS\n",
+         2, false, false},
+    };
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(room.what);
+        const LevelWorld w = worldOfText(room.map);
+        const Plan p = planOf(w);
+        ASSERT_TRUE(p.found);
+        EXPECT_EQ(p.turns, room.turns);
+        EXPECT_EQ(planOf(w, false).found, room.walkAllStars);
+        EXPECT_EQ(planOf(w, false, false).found, room.walkExit);
+    }
+    // the flat room: one walk key, held to the exit
+    const Plan flat = planOf(worldOfText(kFlat));
+    ASSERT_EQ(flat.keys.size(), 1u);
+    EXPECT_EQ(flat.keys[0].key, Key::Right);
 }
 
-TEST(Planner, StarsOnTheCeilingAndTheWallsTakeTurns) {
-    // one star on the ceiling, one on the right wall's top; the exit on the floor
-    const LevelWorld w = worldOfText(
-        "SSSSSSSSSSSS\n"
-        "S.....*...*S\n"
-        "S..........S\n"
-        "S..........S\n"
-        "SP.*.....E.S\n"
-        "SSSSSSSSSSSS\n");
-    const Plan p = planOf(w);
-    ASSERT_TRUE(p.found);
-    EXPECT_EQ(p.turns, 2);
-    EXPECT_FALSE(planOf(w, false).found) << "not every star without a turn";
-    EXPECT_TRUE(planOf(w, false, false).found) << "but the exit is walked to";
-}
-
-TEST(Planner, TheWalkKeysAloneFinishWhateverTheStars) {
-    const LevelWorld w = worldOfText(
-        "SSSSSSSSSSSS\n"
-        "S.........*S\n"
-        "S..........S\n"
-        "SP.*.*...E.S\n"
-        "SSSSSSSSSSSS\n");
-    PlanOptions o;
-    o.turns = false;
-    o.allStars = false;
-    const Planner planner(w);
-    EXPECT_TRUE(planner.plan(planner.restingStart(), o).found);
-}
-
-TEST(Planner, SpikesAreGoneRoundAndKill) {
-    // the spikes block the floor: over the ceiling instead
+TEST(Planner, SpikesKill) {
     const LevelWorld w = worldOfText(
         "SSSSSSSSSSSS\n"
         "S..........S\n"
         "S..........S\n"
         "SP*.*^^*E..S\n"
         "SSSSSSSSSSSS\n");
-    const Plan p = planOf(w);
-    ASSERT_TRUE(p.found);
-    EXPECT_EQ(p.turns, 2);
-    EXPECT_FALSE(planOf(w, false, false).found);
-
     const Planner planner(w);
     PlayerState s = planner.restingStart();
     s.walk = 1;
@@ -157,10 +158,8 @@ TEST(Planner, TheFirstTutorialTakesTwoTurns) {
     std::string error;
     const LevelWorld w = worldOfScene(29, error);
     ASSERT_EQ(error, "");
-    const Plan p = planOf(w);
-    ASSERT_TRUE(p.found);
-    EXPECT_EQ(p.turns, 2);
-    EXPECT_FALSE(planOf(w, false).found);
+    EXPECT_EQ(planOf(w).turns, 2);
+    EXPECT_FALSE(planOf(w, false, false).found);
 }
 
 TEST(Planner, AKeyOpensTheDoorsOfItsIdAfterTheirTime) {
