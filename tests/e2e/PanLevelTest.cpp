@@ -8,6 +8,7 @@
 #include "engine/models/actor/ActorType.h"
 #include "game/events/PanEvents.h"
 #include "tests/e2e/LevelPlayFixture.h"
+#include "tests/e2e/TestLevel.h"
 
 namespace e2e {
 
@@ -20,6 +21,39 @@ constexpr std::int32_t kPan = 32, kClosingComic = 66;
 class PanLevel : public LevelPlay {
 protected:
     PanLevel() : LevelPlay(kPan) {}
+};
+
+// The pan's rules on a plain road: the player walks right into the pan; a
+// second hero dropped from above lands on it.
+constexpr const char* kPanRoad = R"(scene: 32
+gravity: down
+object: p = P; id = 1
+object: q = B; id = 96
+map:
+SSSSSSSSSSSSSSSSSSSSSSSSSSSS
+S..........................S
+S..........................S
+S..........................S
+S..........................S
+S..........................S
+S..........................S
+S..........................S
+S..........................S
+S..........................S
+S..........................S
+S..........................S
+S.p.............q..........S
+S##########################S
+SSSSSSSSSSSSSSSSSSSSSSSSSSSS
+)";
+
+class PanRoad : public LevelPlay {
+protected:
+    PanRoad() : LevelPlay(road().scene(), road().folder()) {}
+    static const TestLevel& road() {
+        static const TestLevel level(kPanRoad);
+        return level;
+    }
 };
 
 }  // namespace
@@ -53,7 +87,8 @@ TEST_F(PanLevel, MeetingThePanCompletesTheLevelOnceAndOpensTheClosingComic) {
     EXPECT_NEAR(game.harness.steps() - met, 50, 3);
 }
 
-TEST_F(PanLevel, WithTheScenesScriptDisabledMeetingThePanDoesNothing) {
+TEST_F(PanRoad, WithTheScenesScriptDisabledMeetingThePanDoesNothing) {
+    ASSERT_EQ(road().error(), "");
     ASSERT_EQ(sceneID(), kPan);
     quarvel::Behavior* events = nullptr;
     for (const auto& [name, value] : engine().behaviors->cache->entries)
@@ -72,7 +107,8 @@ TEST_F(PanLevel, WithTheScenesScriptDisabledMeetingThePanDoesNothing) {
     EXPECT_EQ(sceneID(), kPan);
 }
 
-TEST_F(PanLevel, AnotherActorAtThePanDoesNothing) {
+TEST_F(PanRoad, AnotherActorAtThePanDoesNothing) {
+    ASSERT_EQ(road().error(), "");
     ASSERT_EQ(sceneID(), kPan);
     Ref<quarvel::Actor> pan = engine().getActor(96);
     ASSERT_TRUE(pan);
