@@ -103,6 +103,15 @@ protected:
         ASSERT_TRUE(runUntil(300, [&] { return !Script::isTransitioning() && doors().size() == 50; }));
         runSteps(2);
     }
+    // The hub started again drawing with GL, past its fade-in: its frame then,
+    // empty where the machine has no GL.
+    std::vector<std::uint32_t> restartDrawn() {
+        game.stop();
+        scripts::resetGameServicesForTesting();
+        if (!start(kHub, true)) return {};
+        runSteps(100);
+        return snapshot();
+    }
     // A blocker by what opens it.
     Ref<Actor> blockerNeeding(const char* field, double value) {
         for (const Ref<Actor>& b : actorsOfType(kBlockerType))
@@ -393,11 +402,7 @@ TEST_F(Hub, APauseAskedForDuringTheFadeInWaitsForItsEnd) {
 }
 
 TEST_F(Hub, PausedTheScreenIsDimmedUnderPaused) {
-    game.stop();
-    scripts::resetGameServicesForTesting();
-    if (!start(kHub, true)) GTEST_SKIP() << "no GL";
-    runSteps(100);
-    const std::vector<std::uint32_t> before = snapshot();
+    const std::vector<std::uint32_t> before = restartDrawn();
     if (before.empty()) GTEST_SKIP() << "no GL";
     tap(SDLK_p, 5);
     const std::vector<std::uint32_t> after = snapshot();
@@ -418,11 +423,7 @@ TEST_F(Hub, PausedTheScreenIsDimmedUnderPaused) {
 }
 
 TEST_F(Hub, TheScoreLineSitsAtTheTopCornersOfTheStage) {
-    game.stop();
-    scripts::resetGameServicesForTesting();
-    if (!start(kHub, true)) GTEST_SKIP() << "no GL";
-    runSteps(100);
-    const std::vector<std::uint32_t> with = snapshot();
+    const std::vector<std::uint32_t> with = restartDrawn();
     if (with.empty()) GTEST_SKIP() << "no GL";
     // The same frame without the score line: what differs is its text.
     Script::disableBehaviorForScene("MainLevel");
