@@ -4,7 +4,9 @@
 // the blockers' hints, the boards and the way back to the title.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/models/actor/ActorType.h"
@@ -13,6 +15,10 @@
 #include "engine/models/actor/Actor.h"
 #include "engine/models/actor/ActorType.h"
 #include "engine/models/scene/Region.h"
+#include "engine/models/Font.h"
+#include "engine/models/Sound.h"
+#include "engine/models/SoundChannel.h"
+#include "engine/graphics/fonts/BitmapFont.h"
 #include "game/GameClasses.h"
 #include "engine/models/scene/Scene.h"
 #include "game/flow/LevelFactory.h"
@@ -34,6 +40,27 @@ namespace {
 
 constexpr std::int32_t kHub = 28, kDoorType = 880, kBlockerType = 882, kLabelType = 272, kDigitType = 72;
 constexpr std::int32_t kLockedSound = 101, kClosingSound = 105;
+
+// Counts the plays of one sound as they start. Each play puts a new playback
+// on a channel, while a channel keeps its last clip after the sound ends; the
+// playbacks seen are held so that none is mistaken for a later one.
+class PlayCounter {
+public:
+    explicit PlayCounter(std::int32_t soundID) : id_(soundID) {}
+    void look() {
+        Ref<runtime::Array> channels = quarvel::Engine::engine->channels;
+        for (std::int32_t i = 0; channels && i < channels->length(); ++i) {
+            Ref<quarvel::SoundChannel> c = channels->get(i).as<quarvel::SoundChannel>();
+            if (!c || !c->currentClip || c->currentClip->ID != id_ || !c->currentSound) continue;
+            if (std::find(seen_.begin(), seen_.end(), c->currentSound) == seen_.end()) seen_.push_back(c->currentSound);
+        }
+    }
+    std::size_t plays() const { return seen_.size(); }
+
+private:
+    std::int32_t id_;
+    std::vector<Ref<platform::SoundChannel>> seen_;
+};
 
 }  // namespace
 
@@ -68,6 +95,32 @@ protected:
         return n;
     }
     std::int32_t liveOfType(std::int32_t type) { return static_cast<std::int32_t>(actorsOfType(type).size()); }
+    // Writes results through the level table, as finished runs do, and comes
+    // back to the hub with them: {level id, stars}.
+    void finishLevelsAndReload(const std::vector<std::pair<std::int32_t, double>>& results) {
+        runSteps(100);
+        Ref<scripts::LevelFactory> f = scripts::LevelFactory::getFactory();
+        for (const auto& [id, stars] : results) f->levelComplete(f->getNameByID(id), 60, stars, false);
+        Script::reloadCurrentScene(nullptr, nullptr);
+        runSteps(1);
+        ASSERT_TRUE(runUntil(300, [&] { return !Script::isTransitioning() && doors().size() == 50; }));
+        runSteps(2);
+    }
+    // The hub started again drawing with GL, past its fade-in: its frame then,
+    // empty where the machine has no GL.
+    std::vector<std::uint32_t> restartDrawn() {
+        game.stop();
+        scripts::resetGameServicesForTesting();
+        if (!start(kHub, true)) return {};
+        runSteps(100);
+        return snapshot();
+    }
+    // A blocker by what opens it.
+    Ref<Actor> blockerNeeding(const char* field, double value) {
+        for (const Ref<Actor>& b : actorsOfType(kBlockerType))
+            if (b->getValue("BlockItem", field).toFloat() == value) return b;
+        return nullptr;
+    }
 
     testsupport::TempDir store_;
 };
@@ -219,6 +272,77 @@ TEST_F(Hub, ABlockersHintShowsOnlyInItsRegion) {
     EXPECT_LT(player()->getX(), region->getX());
 }
 
+TEST_F(Hub, WithTwentyFiveStarsTheStarBlockerIsGoneAtStart) {
+    // Levels 0..7 with three stars and level 8 with one: 25 stars.
+    std::vector<std::pair<std::int32_t, double>> results;
+    for (std::int32_t id = 0; id < 8; ++id) results.push_back({id, 3});
+    results.push_back({8, 1});
+    finishLevelsAndReload(results);
+    EXPECT_EQ(scripts::LevelFactory::getFactory()->getStars("MainIos"), 25);
+    EXPECT_EQ(sceneValue("MainLevel", "_stars").toFloat(), 25);
+    EXPECT_FALSE(blockerNeeding("_unlockStars", 20));
+    // The level blocker still walls the corridor (level 10 not passed).
+    ASSERT_EQ(liveOfType(kBlockerType), 1);
+    EXPECT_TRUE(blockerNeeding("_unlockLevel", 10));
+}
+
+TEST_F(Hub, WithFifteenStarsTheStarBlockersHintIsCentredOverItOnlyInItsRegion) {
+    // Levels 0..4 with three stars, and level 10 passed, which opens the level blocker.
+    std::vector<std::pair<std::int32_t, double>> results;
+    for (std::int32_t id = 0; id < 5; ++id) results.push_back({id, 3});
+    results.push_back({10, 0});
+    finishLevelsAndReload(results);
+    EXPECT_EQ(sceneValue("MainLevel", "_stars").toFloat(), 15);
+    EXPECT_FALSE(blockerNeeding("_unlockLevel", 10));
+    ASSERT_EQ(liveOfType(kBlockerType), 1);
+    const Ref<Actor> blocker = blockerNeeding("_unlockStars", 20);
+    ASSERT_TRUE(blocker);
+    EXPECT_EQ(blocker->getAnimation(), "idle");
+    Ref<quarvel::Region> region = blocker->getValue("BlockItem", "_region").as<quarvel::Region>();
+    ASSERT_TRUE(region);
+
+    // Walked in from the start along the corridor, past the opened level blocker's place.
+    EXPECT_EQ(blocker->getValue("BlockItem", "_playerHere"), Dynamic(false));
+    ASSERT_TRUE(walkHeldUntil(SDLK_RIGHT, 6000, [&] {
+        return blocker->getValue("BlockItem", "_playerHere") == Dynamic(true);
+    }));
+    EXPECT_GE(player()->getX() + player()->getWidth(), region->getX());
+    EXPECT_LE(player()->getX() + player()->getWidth(), region->getX() + 32);
+    const std::string hint = " 20 stars to open";
+    EXPECT_EQ(blocker->getValue("BlockItem", "_regionLabel"), Dynamic(hint));
+    // Centred over the blocker in its own font.
+    Ref<quarvel::Font> font = Script::getFont(271);
+    ASSERT_TRUE(font && font->font);
+    const double scale = quarvel::Engine::SCALE > 0 ? quarvel::Engine::SCALE : 1;
+    const double width = font->font->getTextWidth(hint) / scale;
+    EXPECT_DOUBLE_EQ(blocker->getValue("BlockItem", "_X").toFloat() + width / 2, blocker->getWidth() / 2);
+    EXPECT_EQ(blocker->getValue("BlockItem", "_Y").toFloat(), 0);
+
+    ASSERT_TRUE(walkHeldUntil(SDLK_LEFT, 300, [&] {
+        return blocker->getValue("BlockItem", "_playerHere") == Dynamic(false);
+    }));
+    EXPECT_LT(player()->getX() + player()->getWidth(), region->getX() + 8);
+}
+
+TEST_F(Hub, ALockedDoorPlaysItsSoundOncePerPressAndOnceMoreAfterARelease) {
+    runSteps(100);
+    standAt(doors()[1]);
+    PlayCounter locked(kLockedSound);
+    const auto watch = [&](std::int64_t n) { runWatching(n, [&] { locked.look(); }); };
+    game.harness.injectKeyDown(SDLK_e);
+    watch(200);
+    EXPECT_EQ(locked.plays(), 1u);
+    game.harness.injectKeyUp(SDLK_e);
+    watch(20);
+    EXPECT_EQ(locked.plays(), 1u);
+    game.harness.injectKeyDown(SDLK_e);
+    watch(200);
+    game.harness.injectKeyUp(SDLK_e);
+    watch(20);
+    EXPECT_EQ(locked.plays(), 2u);
+    EXPECT_EQ(sceneID(), kHub);
+}
+
 TEST_F(Hub, ABoardTracesItsTableOnceASecondWhileTheKeyIsHeld) {
     runSteps(5);
     player()->setX(32);
@@ -286,11 +410,7 @@ TEST_F(Hub, APauseAskedForDuringTheFadeInWaitsForItsEnd) {
 }
 
 TEST_F(Hub, PausedTheScreenIsDimmedUnderPaused) {
-    game.stop();
-    scripts::resetGameServicesForTesting();
-    if (!start(kHub, true)) GTEST_SKIP() << "no GL";
-    runSteps(100);
-    const std::vector<std::uint32_t> before = snapshot();
+    const std::vector<std::uint32_t> before = restartDrawn();
     if (before.empty()) GTEST_SKIP() << "no GL";
     tap(SDLK_p, 5);
     const std::vector<std::uint32_t> after = snapshot();
@@ -308,6 +428,60 @@ TEST_F(Hub, PausedTheScreenIsDimmedUnderPaused) {
     for (std::size_t i = (mid - 10) * w; i < (mid + 10) * w; ++i)
         if (brightness(after, i, i + 1) > 0.4 * brightness(before, i, i + 1) + 90) ++lit;
     EXPECT_GT(lit, 20u);
+}
+
+TEST_F(Hub, TheScoreLineSitsAtTheTopCornersOfTheStage) {
+    const std::vector<std::uint32_t> with = restartDrawn();
+    if (with.empty()) GTEST_SKIP() << "no GL";
+    // The same frame without the score line: what differs is its text.
+    Script::disableBehaviorForScene("MainLevel");
+    runSteps(2);
+    const std::vector<std::uint32_t> without = snapshot();
+    ASSERT_EQ(with.size(), without.size());
+    const int w = engine().stage->stageWidth;
+    const double s = quarvel::Engine::SCALE > 0 ? quarvel::Engine::SCALE : 1;
+    struct Ink {
+        int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+        void add(int x, int y) {
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    };
+    // The score and the time on the first line, the stars from y 20 on.
+    Ink score, time, stars;
+    const int band = static_cast<int>(40 * s);
+    for (int y = 0; y < band; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            if (with[i] == without[i]) continue;
+            if (x >= w / 2) time.add(x, y);
+            else if (y < 18 * s) score.add(x, y);
+            else stars.add(x, y);
+        }
+    ASSERT_GE(score.right, 0);
+    ASSERT_GE(time.right, 0);
+    ASSERT_GE(stars.right, 0);
+    EXPECT_EQ(Script::getGameAttribute("TimeScore").toFloat(), 6000);
+    EXPECT_EQ(sceneValue("MainLevel", "_stars").toFloat(), 0);
+    // A glyph's ink starts at most a few pixels after its pen position, and
+    // each text is about as wide as its font measures it.
+    const auto widthOf = [](std::int32_t font, const std::string& text) {
+        return Script::getFont(font)->font->getTextWidth(text);
+    };
+    const int slack = static_cast<int>(3 * s) + 1;
+    EXPECT_GE(score.left, 6 * s);
+    EXPECT_LE(score.left, 6 * s + slack);
+    EXPECT_GE(score.top, 2 * s);
+    EXPECT_LE(score.top, 2 * s + 4 * slack);
+    EXPECT_NEAR(score.right - score.left + 1, widthOf(270, "SCORE:0"), 2 * slack);
+    EXPECT_GE(stars.left, 6 * s);
+    EXPECT_LE(stars.left, 6 * s + slack);
+    EXPECT_GE(stars.top, 20 * s);
+    EXPECT_NEAR(stars.right - stars.left + 1, widthOf(271, "STARS:0"), 2 * slack);
+    // "TOTAL TIME:6000" ends at the stage's right edge, whatever its width.
+    EXPECT_LE(time.right, w - 1);
+    EXPECT_GE(time.right, w - 1 - slack);
+    EXPECT_GE(time.top, 2 * s);
+    EXPECT_NEAR(time.right - time.left + 1, widthOf(269, "TOTAL TIME:6000"), 2 * slack);
 }
 
 class LevelPause : public LevelPlay {};
