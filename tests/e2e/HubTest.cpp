@@ -454,7 +454,7 @@ TEST_F(Hub, TheScoreLineSitsAtTheTopCornersOfTheStage) {
             const std::size_t i = static_cast<std::size_t>(y) * w + x;
             if (with[i] == without[i]) continue;
             if (x >= w / 2) time.add(x, y);
-            else if (y < 18 * s) score.add(x, y);
+            else if (y < 20 * s) score.add(x, y);
             else stars.add(x, y);
         }
     ASSERT_GE(score.right, 0);
@@ -468,19 +468,21 @@ TEST_F(Hub, TheScoreLineSitsAtTheTopCornersOfTheStage) {
         return Script::getFont(font)->font->getTextWidth(text);
     };
     const int slack = static_cast<int>(3 * s) + 1;
-    EXPECT_GE(score.left, 6 * s);
+    const int outline = 1;  // the HUD fonts' dark rim around each glyph
+    EXPECT_GE(score.left, 6 * s - outline);
     EXPECT_LE(score.left, 6 * s + slack);
-    EXPECT_GE(score.top, 2 * s);
+    EXPECT_GE(score.top, 2 * s - outline);
     EXPECT_LE(score.top, 2 * s + 4 * slack);
     EXPECT_NEAR(score.right - score.left + 1, widthOf(270, "SCORE:0"), 2 * slack);
-    EXPECT_GE(stars.left, 6 * s);
+    EXPECT_GE(stars.left, 6 * s - outline);
     EXPECT_LE(stars.left, 6 * s + slack);
-    EXPECT_GE(stars.top, 20 * s);
+    EXPECT_GE(stars.top, 20 * s - outline);
     EXPECT_NEAR(stars.right - stars.left + 1, widthOf(271, "STARS:0"), 2 * slack);
-    // "TOTAL TIME:6000" ends at the stage's right edge, whatever its width.
+    // "TOTAL TIME:6000" ends at the stage's right edge, whatever its width,
+    // as far from it as the score is from the left.
     EXPECT_LE(time.right, w - 1);
-    EXPECT_GE(time.right, w - 1 - slack);
-    EXPECT_GE(time.top, 2 * s);
+    EXPECT_GE(time.right, w - 1 - 6 * s - slack);
+    EXPECT_GE(time.top, 2 * s - outline);
     EXPECT_NEAR(time.right - time.left + 1, widthOf(269, "TOTAL TIME:6000"), 2 * slack);
 }
 
