@@ -154,8 +154,7 @@ TEST_F(GameScenes, TheHudsTextIsReadableAt1080p) {
     EXPECT_GE(digit.attribute("height").as_int(), 11);
 }
 
-// Enabled once the fifty maps are in.
-TEST_F(GameScenes, DISABLED_EveryLevelHasItsScene) {
+TEST_F(GameScenes, EveryLevelHasItsScene) {
     for (int level = 0; level < scripts::LevelFactory::kLevelCount; ++level)
         EXPECT_EQ(listed[kLevelScenes[level]], scripts::LevelFactory::levelName(level)) << "level " << level;
     EXPECT_EQ(scene(kPan).typeCounts[kStarTypeId], 3);

@@ -472,12 +472,13 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
     for (const TableLevel& level : levels) {
         if (!level.world) {
             missing.push_back(std::to_string(level.id) + " " + level.name);
+            ADD_FAILURE() << "level " << level.id << " \"" << level.name << "\" has no map";
             continue;
         }
-        // a map without its three stars is a room standing in for the level
         if (level.world->stars != 3) {
             unfinished.push_back(std::to_string(level.id) + " " + level.name + ": " + std::to_string(level.world->stars) +
                                  " stars");
+            ADD_FAILURE() << "level " << level.id << " \"" << level.name << "\" has " << level.world->stars << " stars, not 3";
             continue;
         }
         SCOPED_TRACE("level " + std::to_string(level.id) + " \"" + level.name + "\"");
