@@ -28,6 +28,7 @@
 #include "runtime/Number.h"
 #include "tests/e2e/LevelPlayFixture.h"
 #include "tests/e2e/TestLevel.h"
+#include "tools/datagen/Levels.h"
 
 namespace e2e {
 
@@ -66,7 +67,7 @@ private:
 
 class Hub : public LevelPlay {
 protected:
-    Hub() : LevelPlay(kHub) {}
+    explicit Hub(std::filesystem::path data = {}) : LevelPlay(kHub, std::move(data)) {}
 
     // Every test starts with no progress: its own storage folder.
     void SetUp() override {
@@ -143,15 +144,24 @@ TEST_F(Hub, WithNoProgressOnlyDoorZeroIsOpenAndDoorsWithoutAScene) {
     EXPECT_EQ(traced("save leaderboards to Steam"), 0);
 }
 
-TEST_F(Hub, AnOpenDoorWhoseLevelHasNoSceneStaysLockedAndIsTracedOnce) {
-    // The first normal level without a scene: completing the ones before it
-    // opens its door by its rule, but there is nothing to enter.
-    std::int32_t k = 1;
-    while (k < 30 && scripts::sceneNamed(scripts::LevelFactory::levelName(k))) ++k;
-    if (k == 30) GTEST_SKIP() << "every normal level has a scene";
+// The hub of the game data with the second tutorial's scene left out.
+class HubWithoutLevelOne : public Hub {
+protected:
+    HubWithoutLevelOne() : Hub(data().folder()) {}
+    static const TestLevel& data() {
+        static const TestLevel level(quarvel::datagen::builtInLevels().at("hub.level"), {30});
+        return level;
+    }
+};
+
+TEST_F(HubWithoutLevelOne, AnOpenDoorWhoseLevelHasNoSceneStaysLockedAndIsTracedOnce) {
+    ASSERT_EQ(data().error(), "");
+    // Completing the tutorial opens door 1 by its rule, but there is nothing to enter.
+    constexpr std::int32_t k = 1;
+    ASSERT_FALSE(scripts::sceneNamed(scripts::LevelFactory::levelName(k)));
     const std::string name = scripts::LevelFactory::levelName(k);
     Ref<scripts::LevelFactory> f = scripts::LevelFactory::getFactory();
-    for (std::int32_t i = 0; i < k; ++i) f->levelComplete(scripts::LevelFactory::levelName(i), 30, 3, true);
+    f->levelComplete(scripts::LevelFactory::levelName(0), 30, 3, true);
     runSteps(100);
     Script::reloadCurrentScene(nullptr, nullptr);
     ASSERT_TRUE(runUntil(300, [&] { return doors().size() == 50 && door(k - 1, "_stars").toFloat() == 3; }));

@@ -1,6 +1,7 @@
 #include "tests/e2e/TestLevel.h"
 
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "tests/support/EngineHarness.h"
@@ -26,7 +27,7 @@ bool writeFile(const fs::path& path, const void* bytes, std::size_t size) {
 
 }  // namespace
 
-TestLevel::TestLevel(const std::string& text) {
+TestLevel::TestLevel(const std::string& text, const std::vector<std::int32_t>& leftOut) {
     const fs::path data = testsupport::EngineHarness::gameData();
     if (data.empty()) {
         error_ = "no generated game data";
@@ -61,6 +62,22 @@ TestLevel::TestLevel(const std::string& text) {
         !writeFile(base.string() + ".scn", tiles.data(), tiles.size())) {
         error_ = "cannot write the scene files";
         return;
+    }
+    if (!leftOut.empty()) {
+        // The list is one "<scene id=... />" line per scene.
+        const fs::path list = dir_.path() / "assets/data/scenes.xml";
+        std::ifstream in(list);
+        std::ostringstream kept;
+        for (std::string line; std::getline(in, line);) {
+            bool drop = false;
+            for (std::int32_t id : leftOut) drop = drop || line.find("<scene id=\"" + std::to_string(id) + "\"") != std::string::npos;
+            if (!drop) kept << line << '\n';
+        }
+        const std::string out = kept.str();
+        if (!writeFile(list, out.data(), out.size())) {
+            error_ = "cannot write the scene list";
+            return;
+        }
     }
     scene_ = level.header.scene;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -14,7 +15,9 @@ namespace e2e {
 
 class TestLevel {
 public:
-    explicit TestLevel(const std::string& text);
+    // `leftOut`: scene ids the copy's scene list leaves out, as if those
+    // scenes had never been made.
+    explicit TestLevel(const std::string& text, const std::vector<std::int32_t>& leftOut = {});
 
     // The folder holding "assets/"; empty when the level could not be made.
     std::filesystem::path folder() const { return error_.empty() ? dir_.path() : std::filesystem::path(); }
