@@ -181,9 +181,7 @@ void Design_61_61_MainLevel::draw(const Dynamic& pen) {
     g->drawString("SCORE:" + attributeText("CurrentScore"), 6, 2);
     g->setFont(Script::getFont(kTimeFont));
     const std::string time = "TOTAL TIME:" + attributeText("TimeScore");
-    const double scale = quarvel::Engine::SCALE > 0 ? quarvel::Engine::SCALE : 1;
-    const double w = g->font && g->font->font ? g->font->font->getTextWidth(time) : 0;
-    g->drawString(time, Script::getScreenWidth() - w / scale - 6, 2);  // as far from the edge as the score
+    g->drawString(time, Script::getScreenWidth() - penTextWidth(*g, time) - 6, 2);  // as far from the edge as the score
     g->setFont(Script::getFont(kStarsFont));
     g->drawString("STARS:" + runtime::numberToString(_stars), 6, 20);
 }

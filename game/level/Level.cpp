@@ -85,14 +85,13 @@ void Design_48_48_Level::init() {
 void Design_48_48_Level::draw(const Dynamic& pen) {
     Ref<quarvel::G> g = pen.as<quarvel::G>();
     if (!g || !enabled()) return;
-    const double scale = quarvel::Engine::SCALE > 0 ? quarvel::Engine::SCALE : 1;
     if (_showKeyHelp) {
         g->setFont(Script::getFont(kHelpFont));
-        const double h = g->font ? g->font->getHeight() / scale : 0;
+        const double h = penFontHeight(*g);
         const double bottom = Script::getScreenHeight() - h;
         g->drawString("R - restart level", 4, bottom);
         const std::string esc = "ESCAPE - back to main level ";
-        const double w = g->font && g->font->font ? g->font->font->getTextWidth(esc) / scale : 0;
+        const double w = penTextWidth(*g, esc);
         g->drawString(esc, Script::getScreenWidth() - w, bottom);
     }
     g->setFont(Script::getFont(kTimeFont));

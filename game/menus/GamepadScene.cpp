@@ -103,8 +103,7 @@ void GamepadScene::onDraw(const Dynamic& pen) {
     if (!g || !enabled() || !pad || !pad->isCalibrationNow) return;
     Ref<quarvel::Font> font = Script::getFont(kPromptFont);
     if (font && g->font != font) g->setFont(font);
-    const double scale = quarvel::Engine::SCALE > 0 ? quarvel::Engine::SCALE : 1;
-    const double w = g->font && g->font->font ? g->font->font->getTextWidth(pad->helpLabel) / scale : 0;
+    const double w = penTextWidth(*g, pad->helpLabel);
     g->drawString(pad->helpLabel, Script::getScreenWidth() * 0.5 - w / 2, kPromptY);
 }
 

@@ -69,10 +69,8 @@ void Design_805_805_Pause::draw(const Dynamic& pen) {
     g->alpha = alpha;
     g->fillColor = color;
     g->setFont(Script::getFont(kFont));
-    const double scale = quarvel::Engine::SCALE > 0 ? quarvel::Engine::SCALE : 1;
     const char* text = "PAUSED";
-    const double tw = g->font && g->font->font ? g->font->font->getTextWidth(text) / scale : 0;
-    const double th = g->font ? g->font->getHeight() / scale : 0;
+    const double tw = penTextWidth(*g, text), th = penFontHeight(*g);
     g->drawString(text, (w - tw) / 2, (h - th) / 2);
 }
 

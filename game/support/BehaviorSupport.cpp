@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/graphics/G.h"
+#include "engine/graphics/fonts/BitmapFont.h"
+#include "engine/models/Font.h"
 #include "engine/models/Sound.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/models/actor/ActorType.h"
@@ -52,5 +55,15 @@ std::string numberText(double value) {
     std::snprintf(buf, sizeof buf, "%.15g", value);
     return buf;
 }
+
+namespace {
+double stageScale() { return quarvel::Engine::SCALE > 0 ? quarvel::Engine::SCALE : 1; }
+}  // namespace
+
+double penTextWidth(const quarvel::G& pen, const std::string& text) {
+    return pen.font && pen.font->font ? pen.font->font->getTextWidth(text) / stageScale() : 0;
+}
+
+double penFontHeight(const quarvel::G& pen) { return pen.font ? pen.font->getHeight() / stageScale() : 0; }
 
 }  // namespace scripts

@@ -15,6 +15,7 @@
 namespace quarvel {
 class Actor;
 class Collision;
+class G;
 }
 
 namespace scripts {
@@ -41,5 +42,9 @@ bool gamePaused();
 
 // "%.15g" of a number, the text form the behaviours build names with.
 std::string numberText(double value);
+
+// The width and height of `text` in the pen's font, in stage units (0 without a font).
+double penTextWidth(const quarvel::G& pen, const std::string& text);
+double penFontHeight(const quarvel::G& pen);
 
 }  // namespace scripts
