@@ -42,6 +42,12 @@ function(quarvel_test_dir name dir)
   set_property(GLOBAL APPEND PROPERTY QUARVEL_TEST_DIRS ${dir})
   add_executable(${name} ${found})
   target_link_libraries(${name} PRIVATE quarvel_test_main ${Q_LIBS})
+  # The tests' own code is optimised less than the code they test: it runs
+  # little, and -O1 compiles a batch of test sources in about 80 % of the time.
+  # GCC 12 at -O1 misreads std::variant's members as at -O3 (see the top file).
+  target_compile_options(${name} PRIVATE
+    $<$<CONFIG:RelWithDebInfo>:-O1>
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:RelWithDebInfo>>:-Wno-maybe-uninitialized>)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QUARVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUARVEL_BINARY_DIR=${PROJECT_BINARY_DIR}")
