@@ -301,7 +301,10 @@ void Scene::loadKept() {
     auto tileLayers = std::make_unique<TileLayerTable>(16);
     const std::int32_t cols = numCols(), rows = numRows();
     for (const Kept::Cells& c : k.tileLayers) {
-        auto layer = make<TileLayer>(c.layerID, c.zOrder, this, cols, rows);
+        // Made without cells, then given copies of the kept ones.
+        auto layer = make<TileLayer>(c.layerID, c.zOrder, this, 0, 0);
+        layer->numCols = std::max(0, cols);
+        layer->numRows = std::max(0, rows);
         layer->grid = make<Grid>(sceneWidth, sceneHeight, tileWidth, tileHeight);
         layer->rows = c.rows;
         layer->autotileData = c.autotileData;
