@@ -55,7 +55,17 @@ void Data::reset() {
     theLoader = {};
 }
 
-Data::Data() {
+namespace {
+
+// A new number for each database made and each reading of its resources.
+std::uint64_t newDatabaseGeneration() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+}  // namespace
+
+Data::Data() : generation(newDatabaseGeneration()) {
     std::optional<std::string> text = platform::Assets::getText("assets/data/game.xml");
     if (!text || text->empty())
         throw runtime::ScriptError("Data - Could not load game. Check your logs for a possible cause (likely a bad MP3 file).");
@@ -152,6 +162,7 @@ void Data::loadBehaviors() {
 }
 
 void Data::loadResources() {
+    generation = newDatabaseGeneration();
     resourceAssets = make<runtime::Map>();
     if (AssetLoader* l = assetLoader()) l->loadResources(resourceAssets);
     else if (loader) {
@@ -169,6 +180,7 @@ void Data::loadResources() {
 }
 
 void Data::readResourceXML(xml::Node list) {
+    generation = newDatabaseGeneration();
     resources.clear();
     if (!list) return;
     for (xml::Node e : xml::elements(list)) {

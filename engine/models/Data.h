@@ -47,6 +47,8 @@ public:
     // The construction check: game.xml must have some text.
     Data();
 
+    // Different for every database made, and new each time its resources are read.
+    std::uint64_t generation = 0;
     runtime::Ref<runtime::Object> loader;
     runtime::Dynamic preloader;
     std::vector<runtime::Ref<AbstractReader>> readers;

@@ -35,8 +35,8 @@ std::int32_t GameSettings::firstScene() {
 Dynamic GameSettings::get(std::string_view name) {
     if (settingsClass().empty()) return {};
     const runtime::ClassInfo* cls = runtime::ClassRegistry::find(settingsClass());
-    if (!cls || !runtime::reflect::hasStatic(*cls, name)) return {};
-    return runtime::reflect::getStatic(*cls, name);
+    // Null for a static the class lacks or hides, as for no class.
+    return cls ? runtime::reflect::getStatic(*cls, name) : Dynamic();
 }
 
 bool GameSettings::flag(std::string_view name, bool fallback) {

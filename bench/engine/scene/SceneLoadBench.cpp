@@ -12,10 +12,17 @@
 // files parsed, its tile grids filled, the same Box2D world built:
 // "warm_over_loader", goal at most 3 in instructions; the loader is dumped
 // by --dump-before='*standAloneLoad*').
+// BM_WarmCopies/N: the warm reload against the stand-alone loader on the
+// scene with its content copied N times (1, 2, 4), each copy below the one
+// before in a copy of the fixture set written for the run.
 // Instruction counts, one pair: QUARVEL_BENCH_PAIRS=1 under callgrind with
 // --dump-before='quarvel::Engine::cleanup()' --dump-after='quarvel::Engine::loadScene(int)'
-// --dump-before='*rawParse*' gives the cold load in part 5, its raw work in
-// part 7, the warm load in part 8 and its raw work in part 10.
+// --dump-before='*rawParse*' --dump-before='*standAloneLoad*'; BM_SceneLoad
+// alone gives the cold load in part 6, its raw work in part 8, the warm loads
+// in parts 9 and 12, the warm raw work in part 11 and the loader in part 14; BM_WarmCopies/N alone the warm
+// load in part 6 and the loader in part 8. The load's own work is the
+// inclusive cleanup() plus loadScene(int) of its part (the part total also
+// holds what other threads ran meanwhile).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <pugixml.hpp>
@@ -25,9 +32,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +50,7 @@
 #include "platform/assets/Assets.h"
 #include "runtime/IntMap.h"
 #include "tests/support/GameBoot.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -284,6 +294,162 @@ std::size_t standAloneLoad(const RawFiles& files, const WorldCopy& copy, StandAl
     return scene.grids.size() + static_cast<std::size_t>(scene.world->GetBodyCount());
 }
 
+// ---- the scene with its content copied
+
+void putInt32(std::vector<std::uint8_t>& out, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(u >> shift));
+}
+void putInt16(std::vector<std::uint8_t>& out, std::int32_t v) {
+    const auto u = static_cast<std::uint16_t>(v);
+    out.push_back(static_cast<std::uint8_t>(u >> 8));
+    out.push_back(static_cast<std::uint8_t>(u));
+}
+
+// Shifts a numeric attribute by `by` (added to what it holds).
+void shiftAttribute(pugi::xml_node e, const char* name, int by) {
+    if (pugi::xml_attribute a = e.attribute(name)) a.set_value(a.as_int() + by);
+}
+
+// The scene XML with its content stacked `copies` times, one copy below the
+// other: the scene as many times taller; each copy's actors, joints, regions,
+// terrain regions and outlines moved down by one scene height, with ids
+// shifted past those of the copies before it. Layers and behaviour values
+// stay as they are.
+std::string copiedSceneXml(const fs::path& xml, int copies) {
+    pugi::xml_document doc;
+    doc.load_file(xml.c_str());
+    pugi::xml_node root = doc.document_element();
+    const int height = root.attribute("height").as_int();
+    root.attribute("height").set_value(height * copies);
+    constexpr int kIdStep = 1000;
+    struct Part {
+        const char* list;
+        std::vector<const char*> ids;
+        bool placed;
+    };
+    const Part parts[] = {{"actors", {"aid"}, true},
+                          {"joints", {"id", "a1", "a2"}, false},
+                          {"regions", {"id"}, true},
+                          {"terrainRegions", {"id"}, true},
+                          {"terrain", {}, true}};
+    for (const Part& part : parts) {
+        pugi::xml_node list = root.child(part.list);
+        std::vector<pugi::xml_node> originals(list.children().begin(), list.children().end());
+        for (int k = 1; k < copies; ++k) {
+            for (pugi::xml_node original : originals) {
+                pugi::xml_node copy = list.append_copy(original);
+                for (const char* id : part.ids) {
+                    // A joint's second actor may be the world (-1).
+                    if (pugi::xml_attribute a = copy.attribute(id); a && a.as_int() >= 0) a.set_value(a.as_int() + k * kIdStep);
+                }
+                if (part.placed) shiftAttribute(copy, "y", k * height);
+            }
+        }
+    }
+    std::ostringstream out;
+    doc.save(out);
+    return out.str();
+}
+
+// The tile file with each layer's grid stacked `copies` times.
+std::vector<std::uint8_t> copiedTiles(const std::vector<std::uint8_t>& tiles, int depth, int cells, int copies) {
+    struct Cell {
+        std::int32_t autotile = 0, tileset = -1, tile = -1;
+    };
+    std::vector<std::vector<std::uint8_t>> blocks;
+    std::size_t at = static_cast<std::size_t>(depth) * 4;
+    for (int i = 0; i < depth; ++i) {
+        const auto length = static_cast<std::size_t>(int32At(tiles, static_cast<std::size_t>(i) * 4));
+        std::vector<Cell> grid;
+        for (std::size_t r = at + 8; r + 8 <= at + length; r += 8) {
+            const Cell c{int16At(tiles, r), int16At(tiles, r + 2), int16At(tiles, r + 4)};
+            for (int n = int16At(tiles, r + 6); n > 0; --n) grid.push_back(c);
+        }
+        grid.resize(static_cast<std::size_t>(cells));
+        std::vector<std::uint8_t> block(tiles.begin() + static_cast<std::ptrdiff_t>(at),
+                                        tiles.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        for (int k = 0; k < copies; ++k) {
+            for (std::size_t c = 0; c < grid.size();) {
+                std::size_t run = 1;
+                while (c + run < grid.size() && run < 32767 && grid[c + run].autotile == grid[c].autotile &&
+                       grid[c + run].tileset == grid[c].tileset && grid[c + run].tile == grid[c].tile)
+                    ++run;
+                putInt16(block, grid[c].autotile);
+                putInt16(block, grid[c].tileset);
+                putInt16(block, grid[c].tile);
+                putInt16(block, static_cast<std::int32_t>(run));
+                c += run;
+            }
+        }
+        blocks.push_back(std::move(block));
+        at += length;
+    }
+    std::vector<std::uint8_t> out;
+    for (const auto& b : blocks) putInt32(out, static_cast<std::int32_t>(b.size()));
+    for (const auto& b : blocks) out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+// A copy of the fixture set in `folder` whose heavy scene holds its content `copies` times.
+void writeCopiedFixture(const fs::path& folder, int copies) {
+    const fs::path from = testsupport::EngineHarness::fixtureData();
+    fs::copy(from, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path data = folder / "assets" / "data";
+    const fs::path xml = data / ("scene-" + std::to_string(kHeavyScene) + ".xml");
+    const fs::path tiles = data / ("scene-" + std::to_string(kHeavyScene) + ".scn");
+    pugi::xml_document doc;
+    doc.load_file(xml.c_str());
+    const pugi::xml_node root = doc.document_element();
+    const int depth = root.attribute("depth").as_int();
+    const int cells = (root.attribute("width").as_int() / std::max(1, root.attribute("tilew").as_int())) *
+                      (root.attribute("height").as_int() / std::max(1, root.attribute("tileh").as_int()));
+    const std::string text = copiedSceneXml(xml, copies);
+    const std::vector<std::uint8_t> bytes = copiedTiles(fileBytes(tiles), depth, cells, copies);
+    std::ofstream(xml, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream(tiles, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The warm reload against the stand-alone loader on the heavy scene with its
+// content copied 1, 2 or 4 times (a copied data set written for the run).
+void BM_WarmCopies(benchmark::State& state) {
+    const int copies = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        testsupport::TempDir folder;
+        writeCopiedFixture(folder.path(), copies);
+        testsupport::GameBoot game;
+        const std::string failure = game.start(kHeavyScene, false, folder.path());
+        if (!failure.empty() || !Engine::engine || !Engine::engine->scene) {
+            state.SkipWithError(failure.empty() ? "no scene" : failure.c_str());
+            return;
+        }
+        Engine& e = *Engine::engine;
+        const fs::path root = platform::Assets::root();
+        RawFiles files;
+        files.xml = root / e.scene->xmlPath();
+        files.tiles = root / e.scene->tilePath();
+        reload(e);
+        const WorldCopy worldCopy(e.physicsWorld()->world());
+        StandAloneScene standAlone;
+        standAloneLoad(files, worldCopy, standAlone);
+
+        std::vector<double> warm, loader;
+        benchpairs::alternate(
+            benchpairs::kPairs, [&] { warm.push_back(secondsOf([&] { reload(e); })); },
+            [&] {
+                loader.push_back(secondsOf([&] { benchmark::DoNotOptimize(standAloneLoad(files, worldCopy, standAlone)); }));
+            });
+        state.SetIterationTime(benchpairs::spreadOf(warm).median);
+        benchpairs::report(state, "warm_ms", warm, 1e3);
+        benchpairs::report(state, "loader_ms", loader, 1e3);
+        benchpairs::report(state, "warm_over_loader", benchpairs::ratios(warm, loader));
+        state.counters["actors"] = static_cast<double>(e.scene->actors.size());
+        state.counters["bodies"] = static_cast<double>(worldCopy.bodies());
+        state.counters["joints"] = static_cast<double>(worldCopy.joints());
+    }
+}
+
 void BM_SceneLoad(benchmark::State& state) {
     for (auto _ : state) {
         testsupport::GameBoot game;
@@ -341,6 +507,7 @@ void BM_SceneLoad(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SceneLoad)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmCopies)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

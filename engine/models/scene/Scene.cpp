@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/run/RunValues.h"
 #include "engine/behavior/Attribute.h"
@@ -67,11 +68,111 @@ std::int32_t Scene::numRows() const {
 
 // ---- load, unload
 
+// What a load read without a trace, for the next load of the same files: the
+// texts compared byte for byte, the parsed document (layers and behaviour
+// values are read from it again, as each load gets its own), the definitions
+// no load changes, the placed actors as values, and each tile layer's cells.
+struct Scene::Kept {
+    std::string text;
+    std::optional<std::vector<std::uint8_t>> tiles;
+    const Data* database = nullptr;
+    std::uint64_t databaseGeneration = 0;
+    bool noPhysics = false;
+
+    std::unique_ptr<xml::Document> doc;
+    std::int32_t sceneWidth = 0, sceneHeight = 0, tileWidth = 0, tileHeight = 0;
+    double gravityX = 0, gravityY = 0;
+    struct Placed {
+        std::int32_t elementID, x, y;
+        double scaleX, scaleY;
+        std::int32_t layerID, angle, groupID, actorID;
+        bool customized;
+        xml::Node element;
+    };
+    std::vector<Placed> actors;
+    std::map<std::int32_t, Ref<JointDefinition>> joints;
+    std::map<std::int32_t, Ref<RegionDef>> regions;
+    std::map<std::int32_t, Ref<TerrainDef>> terrainRegions;
+    std::vector<Ref<Wireframe>> wireframes;
+    struct Cells {
+        std::int32_t layerID, zOrder;
+        std::vector<std::vector<Ref<Tile>>> rows;
+        std::vector<std::vector<std::int32_t>> autotileData;
+        std::vector<std::vector<bool>> solid;
+        bool noTiles;
+    };
+    std::vector<Cells> tileLayers;
+    // Each tile kind the cells hold, with what the read took from it.
+    struct Used {
+        Ref<Tile> tile;
+        bool solid, animated;
+    };
+    std::vector<Used> used;
+    std::vector<Ref<Tile>> animatedTiles;
+    std::vector<std::int32_t> atlases;
+    bool retainsAtlases = false;
+
+    bool matches(const std::string& t) const {
+        if (database != Data::instance.get() || !Data::instance || databaseGeneration != Data::instance->generation ||
+            noPhysics != RunValues::NO_PHYSICS || text != t)
+            return false;
+        // Each placed actor's type still an actor type.
+        for (const Placed& p : actors)
+            if (!runtime::cast<ActorType>(Data::instance->resource(p.actorID))) return false;
+        // Each tile still its tileset's, solid and animated as it was.
+        for (const Used& u : used) {
+            const Tileset* set = u.tile->parent;
+            const auto id = static_cast<std::size_t>(u.tile->tileID);
+            Ref<Tileset> found = set ? Data::instance->resourceAs<Tileset>(set->ID) : nullptr;
+            if (!found || found.get() != set || id >= found->tiles.size() || found->tiles[id] != u.tile ||
+                (u.tile->collisionID >= 0) != u.solid || (u.tile->durations.size() > 1) != u.animated)
+                return false;
+        }
+        return true;
+    }
+};
+
 void Scene::load() {
     const std::string path = xmlPath();
     std::optional<std::string> text = platform::Assets::getText(path);
     if (!text) throw xml::XmlError("Scene - could not read " + path);
-    std::unique_ptr<xml::Document> doc = xml::Document::parse(*text);
+    if (kept_ && kept_->matches(*text)) {
+        std::optional<std::vector<std::uint8_t>> tiles = platform::Assets::getBytes(tilePath());
+        if (tiles == kept_->tiles) {
+            loadKept();
+            return;
+        }
+        kept_.reset();
+        readFiles(path, *text, &tiles);
+        return;
+    }
+    kept_.reset();
+    readFiles(path, *text, nullptr);
+}
+
+void Scene::readFiles(const std::string& path, const std::string& text,
+                      const std::optional<std::vector<std::uint8_t>>* tilesRead) {
+    // The lines traced while the files are read: a load that traces is read again next time.
+    std::size_t traced = 0;
+    runtime::TraceSink outer = runtime::setTraceSink(nullptr);
+    const bool outerSet = static_cast<bool>(outer);
+    runtime::setTraceSink([&traced, &outer](const std::string& line) {
+        ++traced;
+        if (outer) {
+            outer(line);
+            return;
+        }
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    });
+    struct Restore {
+        runtime::TraceSink& outer;
+        bool set;
+        ~Restore() { runtime::setTraceSink(set ? std::move(outer) : nullptr); }
+    } restore{outer, outerSet};
+
+    std::unique_ptr<xml::Document> doc = xml::Document::parse(text);
     if (!doc->ok()) throw xml::XmlError("Scene - " + path + " is not a whole XML document: " + doc->error());
     xml::Node root = doc->root();
 
@@ -86,13 +187,7 @@ void Scene::load() {
 
     animatedTiles.clear();
     actors = readActors(xml::elements(xml::element(root, "actors")));
-    behaviorValues = ActorTypeReader::readBehaviors(xml::element(root, "snippets"));
-
-    const std::string event = xml::text(root, "eventsnippetid", "");
-    if (!event.empty()) {
-        eventID = xml::toInt(event);
-        if (eventID >= 0) behaviorValues->set(event, Dynamic(make<BehaviorInstance>(eventID, make<runtime::Map>())));
-    }
+    readSceneBehaviors(root);
 
     joints = readJoints(xml::elements(xml::element(root, "joints")));
     checkJoints();
@@ -100,7 +195,8 @@ void Scene::load() {
     terrainRegions = readTerrainRegions(xml::elements(xml::element(root, "terrainRegions")));
     wireframes = readWireframes(xml::elements(xml::element(root, "terrain")));
 
-    std::optional<std::vector<std::uint8_t>> bytes = platform::Assets::getBytes(tilePath());
+    std::optional<std::vector<std::uint8_t>> bytes =
+        tilesRead ? *tilesRead : platform::Assets::getBytes(tilePath());
     std::unique_ptr<TileLayerTable> tileLayers =
         bytes ? readRawLayers(*bytes, depth) : readRawLayers(std::span<const std::uint8_t>(), depth);
     layers = readAllLayers(xml::elements(xml::element(root, "layers")), *tileLayers);
@@ -109,6 +205,118 @@ void Scene::load() {
     xml::Node atlasElement = root.child("atlases");
     retainsAtlases = atlasElement.empty() || xml::text(atlasElement, "retainAtlases", "") == "true";
     atlases = retainsAtlases ? std::vector<std::int32_t>() : readAtlases(atlasElement);
+
+    if (traced == 0 && Data::instance) keep(std::move(doc), text, std::move(bytes), *tileLayers);
+}
+
+void Scene::readSceneBehaviors(xml::Node root) {
+    behaviorValues = ActorTypeReader::readBehaviors(xml::element(root, "snippets"));
+    const std::string event = xml::text(root, "eventsnippetid", "");
+    if (!event.empty()) {
+        eventID = xml::toInt(event);
+        if (eventID >= 0) behaviorValues->set(event, Dynamic(make<BehaviorInstance>(eventID, make<runtime::Map>())));
+    }
+}
+
+void Scene::keep(std::unique_ptr<xml::Document> doc, std::string text, std::optional<std::vector<std::uint8_t>> tiles,
+                 const TileLayerTable& tileLayers) {
+    auto k = std::make_unique<Kept>();
+    k->text = std::move(text);
+    k->tiles = std::move(tiles);
+    k->database = Data::instance.get();
+    k->databaseGeneration = Data::instance->generation;
+    k->noPhysics = RunValues::NO_PHYSICS;
+    k->sceneWidth = sceneWidth;
+    k->sceneHeight = sceneHeight;
+    k->tileWidth = tileWidth;
+    k->tileHeight = tileHeight;
+    k->gravityX = gravityX;
+    k->gravityY = gravityY;
+    // The placed actors in the order readActors met them, by element.
+    std::map<std::int32_t, xml::Node> elementOf;
+    for (xml::Node e : xml::elements(xml::element(doc->root(), "actors"))) elementOf[xml::integer(e, "aid")] = e;
+    for (const auto& [aid, a] : actors) {
+        if (!a) return;
+        const xml::Node e = elementOf[aid];
+        k->actors.push_back({a->elementID, a->x, a->y, a->scaleX, a->scaleY, a->layerID, a->angle,
+                             xml::integer(e, "group"), a->actorID, a->isCustomized, e});
+    }
+    k->joints = joints;
+    k->regions = regions;
+    k->terrainRegions = terrainRegions;
+    k->wireframes = wireframes;
+    // The tile file's layers in file order; each one read from the file has its grid.
+    bool whole = true;
+    tileLayers.forEachInPlace([&](std::int32_t, const Ref<TileLayer>& layer) {
+        if (!layer || !layer->grid) {
+            whole = false;
+            return;
+        }
+        k->tileLayers.push_back({layer->layerID, layer->zOrder, layer->rows, layer->autotileData, layer->grid->data,
+                                 layer->noTiles});
+    });
+    if (!whole) return;
+    for (const Kept::Cells& c : k->tileLayers) {
+        for (const auto& row : c.rows) {
+            for (const Ref<Tile>& t : row) {
+                if (!t || std::any_of(k->used.begin(), k->used.end(), [&](const Kept::Used& u) { return u.tile == t; }))
+                    continue;
+                k->used.push_back({t, t->collisionID >= 0, t->durations.size() > 1});
+            }
+        }
+    }
+    k->animatedTiles = animatedTiles;
+    k->atlases = atlases;
+    k->retainsAtlases = retainsAtlases;
+    k->doc = std::move(doc);
+    kept_ = std::move(k);
+}
+
+void Scene::loadKept() {
+    const Kept& k = *kept_;
+    xml::Node root = k.doc->root();
+    sceneWidth = k.sceneWidth;
+    sceneHeight = k.sceneHeight;
+    tileWidth = k.tileWidth;
+    tileHeight = k.tileHeight;
+    gravityX = k.gravityX;
+    gravityY = k.gravityY;
+
+    actors.clear();
+    for (const Kept::Placed& p : k.actors) {
+        Ref<runtime::Map> values;
+        if (p.customized) values = ActorTypeReader::readBehaviors(xml::element(p.element, "snippets"));
+        auto instance = make<ActorInstance>(p.elementID, p.x, p.y, p.scaleX, p.scaleY, p.layerID, p.angle,
+                                            p.groupID, p.actorID, values, p.customized);
+        if (instance->actorType) instance->groupID = instance->actorType->groupID;
+        actors.emplace_hint(actors.end(), p.elementID, instance);
+    }
+    readSceneBehaviors(root);
+    joints = k.joints;
+    regions = k.regions;
+    terrainRegions = k.terrainRegions;
+    wireframes = k.wireframes;
+
+    // Each tile layer new, its cells copied.
+    auto tileLayers = std::make_unique<TileLayerTable>(16);
+    const std::int32_t cols = numCols(), rows = numRows();
+    for (const Kept::Cells& c : k.tileLayers) {
+        // Made without cells, then given copies of the kept ones.
+        auto layer = make<TileLayer>(c.layerID, c.zOrder, this, 0, 0);
+        layer->numCols = std::max(0, cols);
+        layer->numRows = std::max(0, rows);
+        layer->grid = make<Grid>(sceneWidth, sceneHeight, tileWidth, tileHeight);
+        layer->rows = c.rows;
+        layer->autotileData = c.autotileData;
+        layer->grid->data = c.solid;
+        layer->noTiles = c.noTiles;
+        tileLayers->set(layer->layerID, layer);
+    }
+    animatedTiles = k.animatedTiles;
+    layers = readAllLayers(xml::elements(xml::element(root, "layers")), *tileLayers);
+    checkLayerOrders();
+    atlases = k.atlases;
+    retainsAtlases = k.retainsAtlases;
 }
 
 std::int64_t Scene::layerCost(std::int32_t cols, std::int32_t rows) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -78,7 +79,11 @@ public:
 
     // Reads both files. A missing or unreadable scene file, or a required
     // attribute or element that is missing, raises an xml::XmlError naming the
-    // file; the fields read before stay filled.
+    // file; the fields read before stay filled. A load whose files read without
+    // a trace keeps what it read (kept across unload): the next load of the
+    // same file contents, under the same resource database and physics
+    // setting, takes the definitions from there and builds its own layers,
+    // tile grids, placed actors and behaviour values afresh.
     virtual void load();
     virtual void unload();
     virtual std::map<std::int32_t, runtime::Ref<RegionDef>> readRegions(const std::vector<xml::Node>& list);
@@ -109,6 +114,20 @@ public:
     std::string tilePath() const { return "assets/data/scene-" + std::to_string(ID) + ".scn"; }
 
 private:
+    struct Kept;
+    // Reads the parsed files into the fields; `tiles` is the tile file when
+    // already read.
+    void readFiles(const std::string& path, const std::string& text,
+                   const std::optional<std::vector<std::uint8_t>>* tiles);
+    // Keeps what readFiles read for the next load of the same files.
+    void keep(std::unique_ptr<xml::Document> doc, std::string text, std::optional<std::vector<std::uint8_t>> tiles,
+              const TileLayerTable& tileLayers);
+    // Fills the fields from what was kept.
+    void loadKept();
+    // Reads the behaviour values of the scene and its event from the root element.
+    void readSceneBehaviors(xml::Node root);
+    std::unique_ptr<Kept> kept_;
+
     // Builds the shapes of a region or terrain region by its type into shapeList.
     void readShapes(xml::Node e, const std::string& type, double x, double y, bool terrain,
                     runtime::Ref<platform::Rectangle>* simpleBounds);

@@ -425,3 +425,121 @@ TEST_F(SceneTest, ValuesOutOfRangeAreTracedWithTheirElementBeforeBox2DSeesThem) 
         EXPECT_TRUE(std::isfinite(s->gravityY));
     }
 }
+
+TEST_F(SceneTest, ASecondLoadOfTheSameFilesBuildsItsOwnObjects) {
+    const std::string actors =
+        "<actor aid=\"1\" x=\"10\" y=\"20\" z=\"1\" a=\"0\" group=\"0\" id=\"4\" c=\"false\"/>"
+        "<actor aid=\"2\" x=\"30\" y=\"40\" z=\"1\" a=\"0\" group=\"0\" id=\"4\" c=\"true\">"
+        "<snippets><snippet id=\"9\" enabled=\"true\"><attribute id=\"0\" val=\"3\"/></snippet></snippets></actor>";
+    const std::string regions = "<region type=\"box\" id=\"1\" name=\"Box\" x=\"100\" y=\"50\" w=\"40\" h=\"20\"/>";
+    const std::string snippets = "<snippet id=\"4\" enabled=\"true\"><attribute id=\"0\" val=\"1\"/></snippet>";
+    const std::string xml =
+        sceneXml(sections(actors, "", regions, "", "", layer(1, 0) + layer(2, 1), snippets), "eventsnippetid=\"12\"", 1);
+    // Layer 1: one plain cell, two solid ones, an animated one; the rest empty.
+    const auto tiles = scenetest::tileFile({{1, 0, {{0, kTileset, 0, 1}, {-3, kTileset, 1, 2}, {0, kTileset, 2, 1}}}});
+    write("assets/data/scene-7.xml", xml);
+    writeBytes("assets/data/scene-7.scn", tiles);
+    auto s = runtime::make<Scene>(7, "Test");
+
+    struct Seen {
+        Ref<quarvel::Layer> layer1, layer2;
+        Ref<quarvel::ActorInstance> plainActor, customActor;
+        Ref<runtime::Map> sceneValues, actorValues;
+    };
+    auto look = [&](const char* when) {
+        SCOPED_TRACE(when);
+        Seen seen;
+        seen.layer1 = runtime::cast<quarvel::Layer>(*s->layers->get(1));
+        seen.layer2 = runtime::cast<quarvel::Layer>(*s->layers->get(2));
+        seen.plainActor = s->actors.at(1);
+        seen.customActor = s->actors.at(2);
+        seen.sceneValues = s->behaviorValues;
+        seen.actorValues = seen.customActor->behaviorValues;
+        const auto& t = *seen.layer1->tiles;
+        EXPECT_EQ(t.getTileAt(0, 0), plain);
+        EXPECT_EQ(t.getTileAt(0, 1), solid);
+        EXPECT_EQ(t.getTileAt(0, 2), solid);
+        EXPECT_EQ(t.getTileAt(0, 3), animated);
+        EXPECT_EQ(t.getTileAt(0, 4), nullptr);
+        EXPECT_EQ(t.autotileData[0][1], 2);
+        EXPECT_TRUE(t.grid->getTile(1, 0));
+        EXPECT_FALSE(t.grid->getTile(0, 0));
+        EXPECT_EQ(t.name(), "L1");
+        EXPECT_EQ(s->animatedTiles, (std::vector<Ref<quarvel::Tile>>{animated}));
+        EXPECT_FALSE(seen.layer2->tiles->grid);
+        EXPECT_EQ(seen.plainActor->x, 10);
+        EXPECT_EQ(seen.customActor->y, 40);
+        EXPECT_EQ(seen.customActor->actorType, data->resources[kActorType]);
+        EXPECT_TRUE(seen.sceneValues->exists("4"));
+        EXPECT_TRUE(seen.sceneValues->exists("12"));
+        EXPECT_EQ(s->eventID, 12);
+        EXPECT_TRUE(seen.actorValues && seen.actorValues->exists("9"));
+        EXPECT_EQ(s->regions.size(), 1u);
+        EXPECT_EQ(s->sceneWidth, 320);
+        return seen;
+    };
+
+    testsupport::TraceCapture trace;
+    s->load();
+    const Seen first = look("first load");
+    // What the first scene's scripts change stays with it.
+    first.layer1->tiles->setTileAt(0, 4, plain);
+    first.layer1->tiles->grid->setTile(0, 0, true);
+    first.sceneValues->set("4", runtime::Dynamic());
+    first.actorValues->set("9", runtime::Dynamic());
+    s->unload();
+    s->load();
+    const Seen second = look("second load");
+    EXPECT_NE(second.layer1, first.layer1);
+    EXPECT_NE(second.layer1->tiles, first.layer1->tiles);
+    EXPECT_NE(second.layer1->tiles->grid, first.layer1->tiles->grid);
+    EXPECT_NE(second.layer2, first.layer2);
+    EXPECT_NE(second.plainActor, first.plainActor);
+    EXPECT_NE(second.sceneValues, first.sceneValues);
+    EXPECT_NE(second.actorValues, first.actorValues);
+    EXPECT_TRUE(second.sceneValues->get("4").as<quarvel::BehaviorInstance>());
+    EXPECT_TRUE(trace.lines().empty());
+
+    // Changed files are read again.
+    s->unload();
+    write("assets/data/scene-7.xml", xml + " ");
+    writeBytes("assets/data/scene-7.scn",
+               scenetest::tileFile({{1, 0, {{0, kTileset, 1, 1}, {-3, kTileset, 1, 2}, {0, kTileset, 2, 1}}}}));
+    s->load();
+    EXPECT_EQ(runtime::cast<quarvel::Layer>(*s->layers->get(1))->tiles->getTileAt(0, 0), solid);
+    s->unload();
+    writeBytes("assets/data/scene-7.scn", tiles);
+    s->load();
+    look("the first files again");
+
+    // A tile that is no longer its tileset's, or changed kind, is looked up again.
+    s->unload();
+    auto other = tile(0, 0, {});
+    tileset->tiles[0] = other;
+    s->load();
+    EXPECT_EQ(runtime::cast<quarvel::Layer>(*s->layers->get(1))->tiles->getTileAt(0, 0), other);
+    EXPECT_TRUE(runtime::cast<quarvel::Layer>(*s->layers->get(1))->tiles->grid->getTile(0, 0));
+    s->unload();
+    other->collisionID = -1;
+    s->load();
+    EXPECT_FALSE(runtime::cast<quarvel::Layer>(*s->layers->get(1))->tiles->grid->getTile(0, 0));
+
+    // A new resource database reads the files again.
+    s->unload();
+    tileset->tiles[0] = plain;
+    data->readResourceXML(quarvel::xml::Node());
+    data->resources[kActorType] = runtime::make<quarvel::ActorType>(
+        kActorType, 0, "Player", 0, 3, runtime::make<runtime::Map>(), quarvel::BodyDef(), 0, false, false, false);
+    data->resources[kTileset] = tileset;
+    s->load();
+    EXPECT_EQ(s->actors.at(1)->actorType, data->resources[kActorType]);
+
+    // A load that traced is read again, and traces again.
+    s->unload();
+    trace.clear();
+    write("assets/data/scene-7.xml", sceneXml(sections() + "<atlases members=\"3,44\"/>"));
+    s->load();
+    s->unload();
+    s->load();
+    EXPECT_EQ(trace.lines().size(), 2u);
+}
