@@ -9,6 +9,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayTrace.h"
 #include "platform/display/GLView.h"
+#include "platform/display/OpaqueCover.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -202,6 +203,7 @@ Renderer::Renderer(GLContext& context) : context_(context) {
             return drawIntoTexture(image, root, m, ct, clip);
         },
         [this](const BitmapData& image, std::vector<std::uint32_t>& out) { return readTexture(image, out); });
+    setOpaqueCoverTest([this](DisplayObject& root, std::int32_t w, std::int32_t h) { return coversTarget(root, w, h); });
     BitmapData::setDisplayDrawer([this](DisplayObject& src, std::int32_t w, std::int32_t h, const Matrix& m,
                                         const ColorTransform* ct, const Rectangle* clip, bool,
                                         std::vector<std::uint32_t>& out) {
@@ -234,6 +236,7 @@ Renderer::~Renderer() {
         for (BitmapData* bd : BitmapData::textureNewerImages()) bd->syncCpu();
         BitmapData::setDisplayDrawer(nullptr);
         BitmapData::setTextureDrawer(nullptr, nullptr);
+        setOpaqueCoverTest(nullptr);
         activeRenderer = nullptr;
     }
     deleteReleasedTextures();
@@ -1085,6 +1088,29 @@ bool Renderer::drawIntoTexture(BitmapData& image, DisplayObject& root, const Mat
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     glViewport(vp[0], vp[1], vp[2], vp[3]);
     return complete;
+}
+
+bool Renderer::coversTarget(DisplayObject& root, std::int32_t width, std::int32_t height) {
+    if (!ok() || width < 1 || height < 1) return false;
+    const std::int32_t savedW = width_, savedH = height_;
+    const bool savedOutline = outlineClip_;
+    width_ = width;
+    height_ = height;
+    Ctx c{Matrix(), {1, 1, 1, 1}, {0, 0, 0, 0}, BlendMode::NORMAL};
+    std::int32_t seq = 0;
+    bool hooks = false;
+    coverSeq_ = 0;
+    coverRects_.clear();
+    occluders_.clear();
+    findCover(root, c, seq, ClipBox(), hooks, &c);
+    const bool covered = !hooks && coverSeq_ > 0;
+    coverSeq_ = 0;
+    coverRects_.clear();
+    occluders_.clear();
+    width_ = savedW;
+    height_ = savedH;
+    outlineClip_ = savedOutline;
+    return covered;
 }
 
 bool Renderer::readTexture(const BitmapData& image, std::vector<std::uint32_t>& out) {

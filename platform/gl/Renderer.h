@@ -59,6 +59,9 @@ public:
     // to be read back when next used; false when the framebuffer cannot be made.
     bool drawIntoTexture(BitmapData& image, DisplayObject& root, const Matrix& matrix,
                          const ColorTransform* colorTransform, const Rectangle* clip);
+    // Whether root, drawn in place of its own transform, alpha and colour
+    // transform over a width x height target, covers it with opaque images.
+    bool coversTarget(DisplayObject& root, std::int32_t width, std::int32_t height);
     // Reads an image's texture back as straight-alpha pixels, rows from the top.
     bool readTexture(const BitmapData& image, std::vector<std::uint32_t>& out);
 

@@ -3,7 +3,9 @@
 // colour over the scene, "in" shows the scene through them over the colour.
 
 #include <cstdint>
+#include <vector>
 
+#include "engine/graphics/transitions/BubbleCells.h"
 #include "engine/graphics/transitions/Transition.h"
 
 namespace platform {
@@ -39,6 +41,23 @@ public:
     void start() override;
     void draw(const runtime::Dynamic& g) override;
     void cleanup() override;
+
+private:
+    // Draws the bubbles as pieces that do not overlap (each pixel once) and,
+    // "in", the colour only outside them; false when that would not give the
+    // same pixels (a colour that is not opaque, no bubbles, a radius beyond
+    // the cells) and the bubbles are to be drawn whole.
+    bool drawPieces(bool in);
+    // Whether the screen beneath the transition layer shows, where the
+    // bubbles are, the very pixels of the scene picture: the scene drawn in
+    // place (no transform, alpha, colour transform or blend on the way to the
+    // screen, nor on the way to this shape), covered by opaque images, and
+    // nothing else in the transition layer beneath the shape.
+    bool sceneShownAsIs();
+
+    BubbleCells cells_;
+    std::vector<BubbleCells::Pt> centres_;
+    std::vector<BubbleCells::Poly> pieces_, rest_;
 };
 
 }  // namespace quarvel

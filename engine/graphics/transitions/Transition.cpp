@@ -101,10 +101,14 @@ void Transition::traceInvalidDirection(const char* what, const Dynamic& directio
     QTRACE(std::string(what) + ": " + direction.toString());
 }
 
+std::int32_t Transition::circleCorners(double radius) {
+    double step = radius > 0.25 ? std::acos(1 - 0.25 / radius) * 2 : std::numbers::pi / 8;
+    return std::clamp(static_cast<std::int32_t>(std::ceil(2 * std::numbers::pi / step)), 16, 256);
+}
+
 void Transition::drawCircleOutline(platform::Graphics& g, double x, double y, double radius) {
     if (!(radius > 0) || !std::isfinite(radius)) return;
-    double step = radius > 0.25 ? std::acos(1 - 0.25 / radius) * 2 : std::numbers::pi / 8;
-    int n = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi / step)), 16, 256);
+    const std::int32_t n = circleCorners(radius);
     g.moveTo(x + radius, y);
     for (int i = 1; i < n; ++i) {
         double a = 2 * std::numbers::pi * i / n;
@@ -125,17 +129,30 @@ void Transition::drawPicture(platform::BitmapData& into, platform::DisplayObject
     if (!shown) source.setVisible(false);
 }
 
-void Transition::coverScreen() {
+void Transition::coverScreen(platform::DisplayObject* keep) {
+    if (keep)
+        for (auto it = covered_.begin(); it != covered_.end(); ++it)
+            if (it->get() == keep) {
+                keep->setVisible(true);
+                covered_.erase(it);
+                break;
+            }
     auto* l = layer();
     auto* root = l ? l->parent() : nullptr;
     if (!root) return;
     for (std::int32_t i = 0; i < root->numChildren(); ++i) {
         auto child = root->getChildAt(i);
         if (child.get() == l) break;
-        if (!child || !child->visible()) continue;
+        if (!child || !child->visible() || child.get() == keep) continue;
         child->setVisible(false);
         covered_.push_back(child);
     }
+}
+
+bool Transition::coveredByOverlay(const platform::DisplayObject* o) const {
+    for (const auto& c : covered_)
+        if (c.get() == o) return true;
+    return false;
 }
 
 void Transition::uncoverScreen() {

@@ -81,6 +81,8 @@ protected:
     // drawCircle's vertex every few pixels, which matters with many large
     // circles a frame.
     static void drawCircleOutline(platform::Graphics& g, double x, double y, double radius);
+    // How many corners drawCircleOutline gives a circle of this radius (the first at angle 0).
+    static std::int32_t circleCorners(double radius);
     // Paints the scene's current picture over into (no matrix), inside clip
     // when given (the part a window shows).
     static void drawScenePicture(platform::BitmapData& into, const platform::Rectangle* clip = nullptr);
@@ -92,8 +94,11 @@ protected:
     // beneath the transition layer is not drawn to the screen: coverScreen hides
     // those layers (the pictures are still taken from them), uncoverScreen shows
     // them again; cleanup calls it.
-    void coverScreen();
+    // coverScreen(keep) leaves keep shown (shown again when an earlier call hid it).
+    void coverScreen(platform::DisplayObject* keep = nullptr);
     void uncoverScreen();
+    // Whether coverScreen hides this now.
+    bool coveredByOverlay(const platform::DisplayObject* o) const;
     // A new screen-size image for the scene picture: int(W) x int(H), at least 1 x 1.
     static runtime::Ref<platform::BitmapData> screenBitmap();
 

@@ -11,6 +11,9 @@
 #include "engine/graphics/transitions/CircleTransition.h"
 #include "engine/graphics/transitions/RectangleTransition.h"
 #include "engine/utils/Random.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
 #include "platform/geom/Point.h"
 #include "runtime/ClassInfo.h"
 #include "tests/engine/graphics/transitions/TransitionPictureFixture.h"
@@ -211,6 +214,102 @@ TEST_F(ShapeTransitionTest, BubblesInShowTheSceneThroughTheBubbles) {
     px = screen(*t);
     for (int y = 5; y < kH; y += 40)
         for (int x = 5; x < kW; x += 40) EXPECT_SCENE(px, x, y);
+}
+
+// Circles as the transitions outline them.
+struct Outlines : Transition {
+    using Transition::drawCircleOutline;
+};
+
+// Bubbles drawn whole, one fill a circle ("in": over the colour, each filled
+// with a picture of the scene), over the scene ("out") or nothing ("in").
+std::vector<std::uint32_t> wholeBubbles(testsupport::FrameReader& frames, platform::Sprite& scene,
+                                        BubblesTransition& t, bool in) {
+    auto shape = make<platform::Shape>();
+    auto& g = shape->graphics();
+    Ref<platform::BitmapData> picture;
+    const bool shown = scene.visible();
+    scene.setVisible(true);
+    if (in) {
+        picture = platform::BitmapData::create(kW, kH);
+        picture->draw(scene);
+        g.beginFill(kCover);
+        g.drawRect(0, 0, kW, kH);
+        g.endFill();
+    }
+    for (int i = 0; i < t.bubblePositions->length(); ++i) {
+        auto p = t.bubblePositions->get(i).as<platform::Point>();
+        if (in)
+            g.beginBitmapFill(picture);
+        else
+            g.beginFill(kCover);
+        Outlines::drawCircleOutline(g, p->x, p->y, t.radius);
+        g.endFill();
+    }
+    auto root = make<platform::Sprite>();
+    Ref<platform::DisplayObject> keep(&scene);
+    if (!in) root->addChild(keep);
+    root->addChild(shape);
+    auto px = frames.read(*root, kW, kH, 0xFF000000u);
+    root->removeChildren();
+    scene.setVisible(shown);
+    return px;
+}
+
+// Each bubble pixel is filled once now, and "in" fills the colour only around
+// the bubbles (with the scene itself beneath, when it shows as its picture):
+// the frames are those of whole circles, but for a pixel here and there whose
+// centre lies within a fraction of a pixel of two circles' edges.
+TEST_F(ShapeTransitionTest, BubblesShowWhatWholeCirclesShow) {
+    struct Case {
+        const char* direction;
+        double sceneAlpha;  // below 1: the screen does not show the scene as its picture
+    };
+    for (const Case& c : {Case{"in", 1}, Case{"in", 0.5}, Case{"out", 1}, Case{"out", 0.5}}) {
+        SCOPED_TRACE(std::string(c.direction) + " at scene alpha " + std::to_string(c.sceneAlpha));
+        const bool in = std::string(c.direction) == "in";
+        engine->master->setAlpha(c.sceneAlpha);
+        Random::seed(5);
+        auto t = make<BubblesTransition>(Dynamic(c.direction), 1.0, 50, cover);
+        now = 0;
+        t->start();
+        for (double ms : {0.0, 100.0, 250.0, 500.0, 750.0, 1000.0}) {
+            SCOPED_TRACE(ms);
+            at(ms);
+            // Drawn while the scene and the transition layer are on the
+            // screen, as the engine draws it.
+            auto root = make<platform::Sprite>();
+            root->addChild(engine->master);
+            root->addChild(engine->transitionLayer);
+            std::vector<std::uint32_t> px;
+            for (int k = 0; k < 2; ++k) {  // the scene's image is on the GPU from the second frame on
+                t->draw(Dynamic());
+                px = frames_->read(*root, kW, kH, 0xFF000000u);
+            }
+            root->removeChildren();
+            auto want = wholeBubbles(*frames_, *engine->master, *t, in);
+            int nearEdges = 0, elsewhere = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    if (pixel(px, x, y) == pixel(want, x, y)) continue;
+                    double edge = 1e9;
+                    for (int i = 0; i < t->bubblePositions->length(); ++i) {
+                        auto p = t->bubblePositions->get(i).as<platform::Point>();
+                        edge = std::min(edge, std::abs(std::hypot(x + 0.5 - p->x, y + 0.5 - p->y) - t->radius));
+                    }
+                    if (edge < 0.5)
+                        ++nearEdges;
+                    else if (++elsewhere <= 3)
+                        ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << pixel(px, x, y) << " not "
+                                      << pixel(want, x, y);
+                }
+            EXPECT_EQ(elsewhere, 0);
+            EXPECT_LE(nearEdges, 20);
+        }
+        t->cleanup();
+        EXPECT_TRUE(engine->master->visible());
+    }
+    engine->master->setAlpha(1);
 }
 
 TEST_F(ShapeTransitionTest, TooFewBubblesGiveNoneAndAnEndRadiusOfNothing) {
