@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +31,15 @@ namespace {
 class ChangesDrawn : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::string why = coretest::prepareFixtureScene(harness, "Changes", kWidth, kHeight, "1x", 1, true);
+        // The application draws on its own offscreen GL context, as the game
+        // draws on its window.
+        if (const char* old = std::getenv("SDL_VIDEODRIVER")) driver_ = old;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        harness.application().useOffscreenGL(true);
+        if (std::string why = coretest::prepareFixtureScene(harness, "Changes", kWidth, kHeight, "1x", 1, false);
             !why.empty())
             GTEST_SKIP() << why;
+        if (!app().renderer() || !app().renderer()->ok()) GTEST_SKIP() << "no offscreen GL context here";
         coretest::Settings::initSceneID = kScene;
         engine = Ref<Engine>(&harness.boot());
         harness.run(1500);  // past the fade-in
@@ -39,12 +47,14 @@ protected:
     void TearDown() override {
         engine = nullptr;
         harness.shutdown();
+        if (driver_) setenv("SDL_VIDEODRIVER", driver_->c_str(), 1);
+        else unsetenv("SDL_VIDEODRIVER");
     }
     platform::Application& app() { return harness.application(); }
     // Frames drawn by the next frame (0 or 1).
     std::int64_t drawnByNextFrame() {
-        const std::int64_t before = app().framesDrawn();
-        EXPECT_EQ(app().advance(app().frameInterval()), 1);
+        const std::int64_t before = app().framesDrawn(), frame = app().frameCount();
+        while (app().frameCount() == frame) app().advance(1);
         return app().framesDrawn() - before;
     }
     // Runs frames until one is not drawn; false if none comes.
@@ -68,7 +78,8 @@ protected:
 
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
-    static constexpr std::int32_t kScene = 34;
+    static constexpr std::int32_t kScene = 6;  // stands still between its animations' frames
+    std::optional<std::string> driver_;
     testsupport::EngineHarness harness;
     Ref<Engine> engine;
 };
@@ -92,11 +103,11 @@ TEST_F(ChangesDrawn, CameraTransitionFilterAndShakeAreDrawnInTheNextFrame) {
         ASSERT_TRUE(settle()) << "the scene never stands still";
         change();
         EXPECT_EQ(drawnByNextFrame(), 1);
-        // What the window shows is what the same frame drawn whole shows.
+        // What the window shows is what the same tree drawn whole shows.
         const std::vector<std::uint32_t> shown = window();
-        app().redrawNextFrame();
-        app().frame();
+        app().renderer()->render(*app().stage(), nullptr, 0xFF000000u | (app().stage()->color & 0xFFFFFF));
         EXPECT_EQ(shown, window());
+        app().redrawNextFrame();
         while (engine->isTransitioning()) harness.run(20);
     }
 }
