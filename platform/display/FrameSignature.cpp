@@ -20,21 +20,21 @@ constexpr std::uint64_t kNode = 0x4E00000000000000ull, kEnd = 0x4500000000000000
 // snapping moves an image by up to half a pixel; edges are rounded).
 constexpr double kPad = 2;
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
+std::uint64_t mixWord(std::uint64_t h, std::uint64_t w) {
     h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     h *= 0xFF51AFD7ED558CCDull;
     return h ^ (h >> 33);
 }
 
-FrameSignature::Box meet(const FrameSignature::Box& a, const FrameSignature::Box& b) {
+FrameSignature::Box boxMeet(const FrameSignature::Box& a, const FrameSignature::Box& b) {
     return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
-FrameSignature::Box join(const FrameSignature::Box& a, const FrameSignature::Box& b) {
+FrameSignature::Box boxJoin(const FrameSignature::Box& a, const FrameSignature::Box& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-bool touch(const FrameSignature::Box& a, const FrameSignature::Box& b) {
+bool boxesTouch(const FrameSignature::Box& a, const FrameSignature::Box& b) {
     return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
@@ -47,7 +47,7 @@ FrameSignature::Box pixelBox(const Matrix& m, double x0, double y0, double x1, d
     auto px = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -1e9, 1e9)); };
     const FrameSignature::Box b{px(std::floor(r.x - kPad)), px(std::floor(r.y - kPad)),
                                 px(std::ceil(r.right() + kPad)), px(std::ceil(r.bottom() + kPad))};
-    return meet(b, clip);
+    return boxMeet(b, clip);
 }
 
 bool identity(const ColorTransform& ct) {
@@ -60,7 +60,7 @@ bool identity(const ColorTransform& ct) {
 void FrameSignature::real(double v) { word(std::bit_cast<std::uint64_t>(v)); }
 
 std::uint64_t FrameSignature::hashFrom(std::uint64_t seed, std::size_t firstWord) const {
-    for (std::size_t i = firstWord; i < words_.size(); ++i) seed = mix(seed, words_[i]);
+    for (std::size_t i = firstWord; i < words_.size(); ++i) seed = mixWord(seed, words_[i]);
     return seed;
 }
 
@@ -116,7 +116,7 @@ void FrameSignature::findDamage() {
         b.x1 = std::min(up(b.x1), width_);
         b.y0 = std::max(0, std::min(down(b.y0), height_ - up(height_ - b.y0)));
         b.y1 = std::min(height_, std::max(up(b.y1), height_ - down(height_ - b.y1)));
-        all = all.empty() ? b : join(all, b);
+        all = all.empty() ? b : boxJoin(all, b);
         if (damage_.size() < kManyBoxes) damage_.push_back(b);
         else many = true;
     };
@@ -132,8 +132,8 @@ void FrameSignature::findDamage() {
         merged = false;
         for (std::size_t i = 0; i < damage_.size() && !merged; ++i)
             for (std::size_t j = i + 1; j < damage_.size(); ++j)
-                if (touch(damage_[i], damage_[j])) {
-                    damage_[i] = join(damage_[i], damage_[j]);
+                if (boxesTouch(damage_[i], damage_[j])) {
+                    damage_[i] = boxJoin(damage_[i], damage_[j]);
                     damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(j));
                     merged = true;
                     break;
@@ -144,10 +144,11 @@ void FrameSignature::findDamage() {
         std::int64_t best = INT64_MAX;
         for (std::size_t i = 0; i < damage_.size(); ++i)
             for (std::size_t j = i + 1; j < damage_.size(); ++j) {
-                const std::int64_t grow = join(damage_[i], damage_[j]).area() - damage_[i].area() - damage_[j].area();
+                const std::int64_t grow =
+                    boxJoin(damage_[i], damage_[j]).area() - damage_[i].area() - damage_[j].area();
                 if (grow < best) best = grow, bi = i, bj = j;
             }
-        damage_[bi] = join(damage_[bi], damage_[bj]);
+        damage_[bi] = boxJoin(damage_[bi], damage_[bj]);
         damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bj));
     }
     // Boxes over most of the target: one whole frame costs less.
