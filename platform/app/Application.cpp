@@ -1,10 +1,12 @@
 #include "platform/app/Application.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <thread>
 
 #include "platform/core/MainThreadQueue.h"
 #include "platform/debug/StatsOverlay.h"
@@ -309,6 +311,19 @@ void Application::frame() {
         // asked: asking the window system every frame costs a round trip.)
         if (!drawn_.changed(*stage_, drawableWidth_, drawableHeight_, clear)) return;
         gl_->makeCurrent();
+        if (!drawn_.whole() && gl_->presentsParts()) {
+            // Only the boxes where this frame differs from the last one are
+            // drawn and shown.
+            const std::vector<FrameSignature::Box>& boxes = drawn_.damage();
+            if (boxes.empty()) return;
+            regions_.clear();
+            for (const FrameSignature::Box& b : boxes) regions_.emplace_back(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+            renderer_->render(*stage_, nullptr, clear, regions_);
+            for (const FrameSignature::Box& b : boxes) gl_->presentPart(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+            ++framesDrawn_;
+            ++partFramesDrawn_;
+            return;
+        }
         renderer_->render(*stage_, nullptr, clear);
     }
     if (gl_) gl_->swap();
@@ -356,10 +371,10 @@ int Application::run(double maxMs) {
             }
             frame();
         } else {
-            // Sleep at least a millisecond: a zero delay only yields, and the
-            // loop would spin (and poll the window system) until the frame is due.
-            const double wait = due - now;
-            SDL_Delay(static_cast<std::uint32_t>(std::max(1.0, wait - 1)));
+            // One sleep to the frame's time (at least half a millisecond away
+            // here): every wake-up costs a poll of the window system, and a
+            // zero delay would only yield and spin.
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(due - now));
         }
     }
     return exitCode_;

@@ -15,8 +15,10 @@
 // queue is drained, "enterFrame" is dispatched on the stage, and the stage is
 // rendered (cleared to its background colour) by the Renderer, or by the render
 // hook when one is set, then presented. A frame in which nothing drawn changed
-// (see FrameSignature) is neither drawn nor presented; the window is drawn
-// again after it is exposed, resized or changes its display state.
+// (see FrameSignature) is neither drawn nor presented; one that changed only
+// some boxes is drawn and presented only inside them where the GL context can
+// show a part of a frame; the window is drawn whole again after it is exposed,
+// resized or changes its display state.
 
 #include <cstdint>
 #include <functional>
@@ -140,6 +142,8 @@ public:
     std::int64_t frameCount() const { return frames_; }
     // Frames drawn and presented (a frame that changed nothing is not).
     std::int64_t framesDrawn() const { return framesDrawn_; }
+    // Of those, the frames drawn and shown only where they changed.
+    std::int64_t partFramesDrawn() const { return partFramesDrawn_; }
     // The next frame is drawn whatever changed.
     void redrawNextFrame() { drawn_.invalidate(); }
 
@@ -198,7 +202,9 @@ private:
     std::string failure_;
     std::int64_t frames_ = 0;
     std::int64_t framesDrawn_ = 0;
+    std::int64_t partFramesDrawn_ = 0;
     FrameSignature drawn_;
+    std::vector<Rectangle> regions_;
     std::int32_t drawableWidth_ = 0, drawableHeight_ = 0;
     // Frame k is due at baseTime_ + (k - baseFrame_) * interval.
     std::int64_t baseFrame_ = 0;

@@ -1,6 +1,8 @@
 #include "platform/display/FrameSignature.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "platform/display/Bitmap.h"
 #include "platform/display/Graphics.h"
@@ -14,6 +16,40 @@ namespace {
 // Marks that keep two different trees from giving the same words.
 constexpr std::uint64_t kNode = 0x4E00000000000000ull, kEnd = 0x4500000000000000ull;
 
+// Pixels around a part's box that its drawing may still touch (pixel
+// snapping moves an image by up to half a pixel; edges are rounded).
+constexpr double kPad = 2;
+
+std::uint64_t mixWord(std::uint64_t h, std::uint64_t w) {
+    h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 33);
+}
+
+FrameSignature::Box boxMeet(const FrameSignature::Box& a, const FrameSignature::Box& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+FrameSignature::Box boxJoin(const FrameSignature::Box& a, const FrameSignature::Box& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool boxesTouch(const FrameSignature::Box& a, const FrameSignature::Box& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// The box of a rectangle under m in whole pixels, padded, inside clip.
+FrameSignature::Box pixelBox(const Matrix& m, double x0, double y0, double x1, double y1,
+                             const FrameSignature::Box& clip) {
+    const Rectangle r = m.transformRect(Rectangle(x0, y0, x1 - x0, y1 - y0));
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height))
+        return clip;
+    auto px = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -1e9, 1e9)); };
+    const FrameSignature::Box b{px(std::floor(r.x - kPad)), px(std::floor(r.y - kPad)),
+                                px(std::ceil(r.right() + kPad)), px(std::ceil(r.bottom() + kPad))};
+    return boxMeet(b, clip);
+}
+
 bool identity(const ColorTransform& ct) {
     return ct.redMultiplier == 1 && ct.greenMultiplier == 1 && ct.blueMultiplier == 1 && ct.alphaMultiplier == 1 &&
            ct.redOffset == 0 && ct.greenOffset == 0 && ct.blueOffset == 0 && ct.alphaOffset == 0;
@@ -23,25 +59,109 @@ bool identity(const ColorTransform& ct) {
 
 void FrameSignature::real(double v) { word(std::bit_cast<std::uint64_t>(v)); }
 
+std::uint64_t FrameSignature::hashFrom(std::uint64_t seed, std::size_t firstWord) const {
+    for (std::size_t i = firstWord; i < words_.size(); ++i) seed = mixWord(seed, words_[i]);
+    return seed;
+}
+
+void FrameSignature::addPart(std::uint64_t hash, const Matrix& m, double x0, double y0, double x1, double y1,
+                             const Box& clip) {
+    parts_.push_back({hash, x1 > x0 && y1 > y0 ? pixelBox(m, x0, y0, x1, y1, clip) : Box{}});
+}
+
 bool FrameSignature::changed(const DisplayObject& root, std::int32_t width, std::int32_t height,
                              std::uint32_t clearColor) {
     words_.clear();
+    parts_.clear();
     word(static_cast<std::uint64_t>(static_cast<std::uint32_t>(width)) << 32 | static_cast<std::uint32_t>(height));
     word(clearColor);
-    if (!add(root)) {
+    const bool sameTarget = valid_ && last_.size() >= 2 && last_[0] == words_[0] && last_[1] == words_[1];
+    if (!add(root, Matrix(), 0, Box{0, 0, width, height})) {
         valid_ = false;
+        whole_ = true;
+        damage_.clear();
         return true;
     }
     const bool same = valid_ && words_ == last_;
+    width_ = width;
+    height_ = height;
+    if (!same) {
+        whole_ = !sameTarget || parts_.size() != lastParts_.size();
+        if (!whole_) findDamage();
+        if (whole_) damage_.clear();
+    }
     std::swap(words_, last_);
+    std::swap(parts_, lastParts_);
     valid_ = true;
     return !same;
 }
 
+// The old and new boxes of every part that changed, merged where they touch
+// and then, past kMaxBoxes, where merging adds the least area.
+void FrameSignature::findDamage() {
+    damage_.clear();
+    constexpr std::size_t kManyBoxes = 64;
+    Box all{};
+    bool many = false;
+    auto note = [&](Box b) {
+        if (b.empty()) return;
+        // Whole tiles of the rasteriser, counted from the top and from the
+        // bottom (a window's rows may run either way up): llvmpipe steps a
+        // texture's coordinates from the corner of each tile it fills, so a
+        // clip that starts inside a tile can take the other texel where a
+        // sample falls exactly between two.
+        auto down = [](std::int32_t v) { return v / kTile * kTile; };
+        auto up = [](std::int32_t v) { return (v + kTile - 1) / kTile * kTile; };
+        b.x0 = down(b.x0);
+        b.x1 = std::min(up(b.x1), width_);
+        b.y0 = std::max(0, std::min(down(b.y0), height_ - up(height_ - b.y0)));
+        b.y1 = std::min(height_, std::max(up(b.y1), height_ - down(height_ - b.y1)));
+        all = all.empty() ? b : boxJoin(all, b);
+        if (damage_.size() < kManyBoxes) damage_.push_back(b);
+        else many = true;
+    };
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        const Part& now = parts_[i];
+        const Part& was = lastParts_[i];
+        if (now.hash == was.hash && now.box == was.box) continue;
+        note(was.box);
+        note(now.box);
+    }
+    if (many) damage_.assign(1, all);
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < damage_.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < damage_.size(); ++j)
+                if (boxesTouch(damage_[i], damage_[j])) {
+                    damage_[i] = boxJoin(damage_[i], damage_[j]);
+                    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+    }
+    while (damage_.size() > kMaxBoxes) {
+        std::size_t bi = 0, bj = 1;
+        std::int64_t best = INT64_MAX;
+        for (std::size_t i = 0; i < damage_.size(); ++i)
+            for (std::size_t j = i + 1; j < damage_.size(); ++j) {
+                const std::int64_t grow =
+                    boxJoin(damage_[i], damage_[j]).area() - damage_[i].area() - damage_[j].area();
+                if (grow < best) best = grow, bi = i, bj = j;
+            }
+        damage_[bi] = boxJoin(damage_[bi], damage_[bj]);
+        damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+    // Boxes over most of the target: one whole frame costs less.
+    std::int64_t area = 0;
+    for (const Box& b : damage_) area += b.area();
+    whole_ = area * 2 > std::int64_t(width_) * height_;
+}
+
 // A small drawing is described by its triangles, so one cleared and drawn
 // again the same each frame draws nothing new; a large one by its version.
-void FrameSignature::addGraphics(const Graphics& graphics) {
+void FrameSignature::addGraphics(const Graphics& graphics, const Matrix& m, std::uint64_t context, const Box& clip) {
     constexpr std::size_t kMaxVertices = 4096;
+    const std::size_t first = words_.size();
     const std::vector<GraphicsBatch>& batches = graphics.batches();
     std::size_t vertices = 0;
     for (const GraphicsBatch& batch : batches) vertices += batch.vertices.size();
@@ -50,6 +170,14 @@ void FrameSignature::addGraphics(const Graphics& graphics) {
         word(reinterpret_cast<std::uintptr_t>(&graphics));
         word(graphics.version());
     }
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const GraphicsBatch& batch : batches)
+        for (const GraphicsVertex& v : batch.vertices) {
+            x0 = std::min<double>(x0, v.x);
+            y0 = std::min<double>(y0, v.y);
+            x1 = std::max<double>(x1, v.x);
+            y1 = std::max<double>(y1, v.y);
+        }
     for (const GraphicsBatch& batch : batches) {
         word(static_cast<std::uint64_t>(batch.smooth) | static_cast<std::uint64_t>(batch.repeat) << 1 |
              static_cast<std::uint64_t>(batch.blend) << 8 | static_cast<std::uint64_t>(batch.vertices.size()) << 16);
@@ -65,10 +193,12 @@ void FrameSignature::addGraphics(const Graphics& graphics) {
                      std::bit_cast<std::uint32_t>(f[i + 1]));
         }
     }
+    addPart(hashFrom(context, first), m, x0, y0, x1, y1, clip);
 }
 
-bool FrameSignature::add(const DisplayObject& node) {
+bool FrameSignature::add(const DisplayObject& node, const Matrix& parent, std::uint64_t context, const Box& clip) {
     if (!node.visible()) return true;
+    const std::size_t first = words_.size();
     const DisplayKind kind = node.displayKind();
     if (kind == DisplayKind::GLView) return false;
     const ColorTransform& ct = node.colorTransform();
@@ -88,27 +218,39 @@ bool FrameSignature::add(const DisplayObject& node) {
             real(v);
     if (scroll)
         for (double v : {scroll->x, scroll->y, scroll->width, scroll->height}) real(v);
+    // What the node's own words set for its content and its children: their
+    // transform, the clip of its scroll rectangle.
+    const std::uint64_t here = hashFrom(context, first);
+    Matrix m = parent.multiplied(node.transformMatrix());
+    Box inner = clip;
+    if (scroll) {
+        inner = pixelBox(m, 0, 0, scroll->width, scroll->height, clip);
+        m = m.multiplied(Matrix(1, 0, 0, 1, -scroll->x, -scroll->y));
+    }
     const Graphics* graphics = nullptr;
     switch (kind) {
         case DisplayKind::Bitmap: {
             const auto& b = static_cast<const Bitmap&>(node);
+            const std::size_t own = words_.size();
             if (!b.bitmapData) {
                 word(0);
+                addPart(hashFrom(here, own), m, 0, 0, 0, 0, inner);
                 break;
             }
             word(b.bitmapData->id());
             word(b.bitmapData->version());
             word(static_cast<std::uint64_t>(b.smoothing) | static_cast<std::uint64_t>(b.pixelSnapping == "never") << 1);
+            addPart(hashFrom(here, own), m, 0, 0, b.bitmapData->width(), b.bitmapData->height(), inner);
             break;
         }
         case DisplayKind::Shape: graphics = &static_cast<const Shape&>(node).graphics(); break;
         case DisplayKind::Sprite: graphics = &static_cast<const Sprite&>(node).graphics(); break;
         default: break;
     }
-    if (graphics) addGraphics(*graphics);
+    if (graphics) addGraphics(*graphics, m, here, inner);
     if (kind == DisplayKind::Sprite || kind == DisplayKind::Container || kind == DisplayKind::Stage) {
         for (const auto& child : static_cast<const DisplayObjectContainer&>(node).children())
-            if (!add(*child)) return false;
+            if (!add(*child, m, here, inner)) return false;
         word(kEnd);
     }
     return true;

@@ -8,11 +8,20 @@
 // Two equal signatures draw the same picture, so a frame whose signature is
 // the last drawn one's need not be drawn. A tree that holds a visible GL view
 // (which draws with GL itself) has none: it is drawn every frame.
+//
+// Beside the words, each drawn part (an image, a drawing) is kept as a hash
+// of its own words and those of the nodes around it, with its box in target
+// pixels. When two frames have the same parts in the same order, they differ
+// only inside the old and new boxes of the parts whose hash or box changed:
+// damage() lists those boxes, out to whole tiles and merged, and whole() says the whole target has
+// to be drawn (the first frame, a part added or removed, a new size or clear
+// colour, or damage over most of the target).
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/display/DisplayObject.h"
+#include "platform/geom/Matrix.h"
 
 namespace platform {
 
@@ -20,22 +29,52 @@ class Graphics;
 
 class FrameSignature {
 public:
+    // A box in whole target pixels, rows from the top: [x0, x1) x [y0, y1).
+    struct Box {
+        std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        std::int64_t area() const { return empty() ? 0 : std::int64_t(x1 - x0) * (y1 - y0); }
+        bool operator==(const Box&) const = default;
+    };
+    // At most this many boxes come out of damage(); more are merged.
+    static constexpr std::size_t kMaxBoxes = 6;
+    // Boxes cover whole squares of this many pixels, counted from the top
+    // left and from the bottom left of the target (the rasteriser's tiles).
+    static constexpr std::int32_t kTile = 64;
+
     // Takes root's signature; true when it differs from the one taken last
     // (or there is none, or invalidate() was called since).
     bool changed(const DisplayObject& root, std::int32_t width, std::int32_t height, std::uint32_t clearColor);
     // The next changed() reports a change (the window was exposed or resized).
     void invalidate() { valid_ = false; }
+    // After changed() answered true: whether the whole target is to be drawn,
+    // else the boxes outside which the frame is the last one's (none: the
+    // frame draws what the last one drew).
+    bool whole() const { return whole_; }
+    const std::vector<Box>& damage() const { return damage_; }
 
 private:
+    struct Part {
+        std::uint64_t hash;
+        Box box;
+    };
     // False when the tree cannot be described (a GL view).
-    bool add(const DisplayObject& node);
-    void addGraphics(const Graphics& graphics);
+    bool add(const DisplayObject& node, const Matrix& parent, std::uint64_t context, const Box& clip);
+    void addGraphics(const Graphics& graphics, const Matrix& m, std::uint64_t context, const Box& clip);
     void word(std::uint64_t w) { words_.push_back(w); }
     void real(double v);
+    std::uint64_t hashFrom(std::uint64_t seed, std::size_t firstWord) const;
+    void addPart(std::uint64_t hash, const Matrix& m, double x0, double y0, double x1, double y1, const Box& clip);
+    void findDamage();
 
     std::vector<std::uint64_t> words_;
     std::vector<std::uint64_t> last_;
+    std::vector<Part> parts_;
+    std::vector<Part> lastParts_;
+    std::vector<Box> damage_;
+    std::int32_t width_ = 0, height_ = 0;
     bool valid_ = false;
+    bool whole_ = true;
 };
 
 }  // namespace platform

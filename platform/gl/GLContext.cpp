@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <string>
 
 #include "platform/display/DisplayTrace.h"
 #include "platform/gl/GLContextX11.h"
@@ -70,6 +71,10 @@ std::unique_ptr<GLContext> GLContext::create(const GLContextOptions& o) {
         int stencil = 0;
         if (SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil) == 0) ctx->stencilBits_ = stencil;
         if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync) SDL_GL_SetSwapInterval(0);
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name == "offscreen") ctx->parts_ = Parts::Kept;
+        else if (name == "x11" && x11::canCopySubBuffer()) ctx->parts_ = Parts::CopyFromBack;
         return ctx;
     }
     PTRACE("GL context: none could be created:" << errors);
@@ -85,6 +90,16 @@ GLContext::~GLContext() {
 bool GLContext::makeCurrent() { return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0; }
 
 void GLContext::swap() { SDL_GL_SwapWindow(window_); }
+
+void GLContext::presentPart(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    if (parts_ == Parts::CopyFromBack) {
+        std::int32_t w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        x11::copySubBuffer(x, h - (y + height), width, height);
+    } else if (parts_ == Parts::Kept) {
+        glFlush();
+    }
+}
 
 void GLContext::windowSize(std::int32_t& width, std::int32_t& height) const {
     if (x11::windowSize(window_, width, height)) return;

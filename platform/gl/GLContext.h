@@ -39,6 +39,15 @@ public:
     std::uint64_t id() const { return id_; }
     bool makeCurrent();
     void swap();
+    // Whether a frame drawn only inside some boxes of the back buffer can be
+    // shown by presentPart: the window system copies a part of the back
+    // buffer to the window (GLX_MESA_copy_sub_buffer), or the surface is
+    // what shows and keeps its pixels (SDL's offscreen driver draws into a
+    // pbuffer, which a swap leaves alone).
+    bool presentsParts() const { return parts_ != Parts::None; }
+    // Shows the box x, y, width x height (pixels, rows from the top) of the
+    // back buffer; the rest of the window keeps what it showed.
+    void presentPart(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
     // The window's size as the window system has it (on X11 the server's
     // answer, not SDL's figure, which follows its own requests).
     void windowSize(std::int32_t& width, std::int32_t& height) const;
@@ -67,6 +76,7 @@ private:
     bool fullscreen_ = false;
     bool filling_ = false;
     bool ownsVideo_ = false;
+    enum class Parts { None, CopyFromBack, Kept } parts_ = Parts::None;
     std::uint64_t id_ = 0;
 };
 

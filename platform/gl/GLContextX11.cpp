@@ -8,6 +8,7 @@
 
 #if defined(QUARVEL_HAVE_X11)
 #include <SDL_syswm.h>
+#include <epoxy/glx.h>
 #endif
 
 namespace platform::x11 {
@@ -95,6 +96,18 @@ void watchForLostWindow(SDL_Window* window) {
 bool windowLost() { return lost.load(); }
 void markWindowLost() { lost = true; }
 
+bool canCopySubBuffer() {
+    Display* display = glXGetCurrentDisplay();
+    if (!display || !glXGetCurrentDrawable()) return false;
+    return epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer");
+}
+
+void copySubBuffer(int x, int y, int width, int height) {
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (display && drawable && width > 0 && height > 0) glXCopySubBufferMESA(display, drawable, x, y, width, height);
+}
+
 #else
 
 bool windowSize(SDL_Window*, int&, int&) { return false; }
@@ -106,6 +119,8 @@ std::atomic<bool> lost{false};
 void watchForLostWindow(SDL_Window*) { lost = false; }
 bool windowLost() { return lost.load(); }
 void markWindowLost() { lost = true; }
+bool canCopySubBuffer() { return false; }
+void copySubBuffer(int, int, int, int) {}
 
 #endif
 

@@ -24,4 +24,10 @@ bool windowLost();
 // What the handler does on such an error (also without X11, for tests).
 void markWindowLost();
 
+// Whether the current GLX context can copy a part of its window's back
+// buffer to the window (GLX_MESA_copy_sub_buffer), and the copy: x, y from
+// the bottom left, as GL counts.
+bool canCopySubBuffer();
+void copySubBuffer(int x, int y, int width, int height);
+
 }  // namespace platform::x11

@@ -249,7 +249,8 @@ Renderer::~Renderer() {
         if (p.id) glDeleteProgram(p.id);
 }
 
-void Renderer::render(DisplayObject& root, const RenderTarget* target, std::optional<std::uint32_t> clearColor) {
+void Renderer::render(DisplayObject& root, const RenderTarget* target, std::optional<std::uint32_t> clearColor,
+                      std::span<const Rectangle> regions) {
     if (!ok()) return;
     context_.makeCurrent();
     std::int32_t w, h;
@@ -262,10 +263,43 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         context_.drawableSize(w, h);
         glViewport(0, 0, w, h);
     }
+    if (regions.empty()) {
+        renderRegion(root, target, clearColor, nullptr, w, h);
+        return;
+    }
+    for (const Rectangle& region : regions) {
+        renderRegion(root, target, clearColor, &region, w, h);
+        if (target) target->bind();
+        else glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+    }
+}
+
+void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std::optional<std::uint32_t> clearColor,
+                            const Rectangle* region, std::int32_t w, std::int32_t h) {
+    // A region is the clip around everything drawn, the clear included.
+    std::optional<Clip> regionClip;
+    if (region) {
+        Clip r{};
+        r.scissor = true;
+        r.x0 = std::clamp(static_cast<std::int32_t>(region->x), 0, w);
+        r.y0 = std::clamp(static_cast<std::int32_t>(region->y), 0, h);
+        r.x1 = std::clamp(static_cast<std::int32_t>(region->right()), r.x0, w);
+        r.y1 = std::clamp(static_cast<std::int32_t>(region->bottom()), r.y0, h);
+        regionClip = r;
+    }
+    auto scissorRegion = [&] {
+        if (!regionClip) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(regionClip->x0, h - regionClip->y1, regionClip->x1 - regionClip->x0, regionClip->y1 - regionClip->y0);
+    };
     if (clearColor) {
         std::uint32_t c = *clearColor;
         float a = (c >> 24) / 255.0f;
-        glDisable(GL_SCISSOR_TEST);
+        scissorRegion();
         glClearColor(((c >> 16) & 0xFF) / 255.0f * a, ((c >> 8) & 0xFF) / 255.0f * a, (c & 0xFF) / 255.0f * a, a);
         glClear(GL_COLOR_BUFFER_BIT);
     }
@@ -305,7 +339,7 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         }
     }
     if (proxy) {
-        if (clearColor) {
+        if (clearColor && !regionClip) {
             proxy->bind();
             glDisable(GL_SCISSOR_TEST);
             glClear(GL_COLOR_BUFFER_BIT);  // the clear colour set above
@@ -319,7 +353,16 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
     }
     StencilScope stencil(*this, targetStencil(proxy ? proxy : target));
     leafSeq_ = 0;
+    if (regionClip) {
+        clips_.push_back(*regionClip);
+        applyScissor();
+    }
     drawNode(root, c, true, nullptr);
+    if (regionClip) {
+        flush();
+        clips_.pop_back();
+        applyScissor();
+    }
     coverSeq_ = 0;
     occluders_.clear();
     end();

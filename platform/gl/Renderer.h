@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -44,9 +45,11 @@ public:
     bool ok() const { return program_ != 0; }
 
     // Draws root (with its own transform) over the whole target (null: the
-    // window), first clearing to clearColor (0xAARRGGBB) when given.
+    // window), first clearing to clearColor (0xAARRGGBB) when given. With
+    // regions (whole target pixels, rows from the top) only the pixels inside
+    // them are cleared and drawn, each as the whole frame draws it.
     void render(DisplayObject& root, const RenderTarget* target = nullptr,
-                std::optional<std::uint32_t> clearColor = 0xFF000000u);
+                std::optional<std::uint32_t> clearColor = 0xFF000000u, std::span<const Rectangle> regions = {});
     // Draws root with `matrix` in place of its own transform, alpha and colour
     // transform, and colorTransform over everything, into the bound framebuffer of
     // width x height, clipped to clip; nothing is cleared.
@@ -100,6 +103,8 @@ private:
         BlendMode blend;
     };
 
+    void renderRegion(DisplayObject& root, const RenderTarget* target, std::optional<std::uint32_t> clearColor,
+                      const Rectangle* region, std::int32_t width, std::int32_t height);
     void deleteReleasedTextures();
     void begin(std::int32_t width, std::int32_t height);
     void end();

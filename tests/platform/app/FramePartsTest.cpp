@@ -1,0 +1,296 @@
+// A frame that changes only some boxes of the picture is drawn and shown only
+// inside them, and the window then holds exactly the pixels a whole frame
+// draws: every change is drawn in the next frame, and nothing around it is
+// lost. (SDL's offscreen driver draws into a surface that keeps its pixels,
+// so the window can be read after the frame.)
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/FrameSignature.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/display/Tilesheet.h"
+#include "platform/gl/GL.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 360;  // rows: five tiles and a part of one
+
+// An image whose every pixel differs from its neighbours, half transparent in
+// one corner, so a sample from the wrong place shows.
+runtime::Ref<BitmapData> patterned(int w, int h, std::uint32_t seed) {
+    auto image = BitmapData::create(w, h, true, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t v = (static_cast<std::uint32_t>(x * 37 + y * 91) * 2654435761u) ^ seed;
+            const std::uint32_t a = x < w / 3 && y < h / 3 ? 0x80u : 0xFFu;
+            image->setPixel32(x, y, a << 24 | (v & 0xFFFFFF));
+        }
+    return image;
+}
+
+class FrameParts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("SDL_VIDEODRIVER")) driver_ = old;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        app_.emplace(AppBackend::Headless);
+        app_->useOffscreenGL(true);
+        WindowConfig c;
+        c.width = kWidth;
+        c.height = kHeight;
+        c.frameRate = 65.0;
+        c.background = 0x203040;
+        c.title = "Test";
+        if (!app_->create(nullptr, c) || !app_->renderer() || !app_->renderer()->ok())
+            GTEST_SKIP() << "no offscreen GL context here";
+        if (!app_->glContext()->presentsParts()) GTEST_SKIP() << "this GL context cannot show part of a frame";
+        build();
+    }
+    void TearDown() override {
+        app_.reset();
+        if (driver_) setenv("SDL_VIDEODRIVER", driver_->c_str(), 1);
+        else unsetenv("SDL_VIDEODRIVER");
+    }
+
+    // A scene of each kind of part: a backdrop, images plain, smoothed,
+    // rotated, scaled and at sub-pixel places, tinted and blended, a drawing
+    // with lines and a repeated image fill, tiles, a scrolled group.
+    void build() {
+        Sprite& root = *app_->root();
+        root.setScaleX(1.25);
+        root.setScaleY(1.25);
+        backdrop_ = runtime::make<Bitmap>(patterned(512, 288, 7));
+        root.addChild(backdrop_);
+        plain_ = runtime::make<Bitmap>(patterned(16, 12, 1));
+        plain_->setX(10.5);
+        plain_->setY(20.25);
+        root.addChild(plain_);
+        smooth_ = runtime::make<Bitmap>(patterned(12, 12, 2));
+        smooth_->smoothing = true;
+        smooth_->setX(40.3);
+        smooth_->setY(10.7);
+        smooth_->setScaleX(1.7);
+        smooth_->setScaleY(0.8);
+        root.addChild(smooth_);
+        turned_ = runtime::make<Bitmap>(patterned(14, 10, 3));
+        turned_->smoothing = true;
+        turned_->setX(80);
+        turned_->setY(40);
+        turned_->setRotation(30);
+        root.addChild(turned_);
+        tinted_ = runtime::make<Bitmap>(patterned(10, 10, 4));
+        tinted_->setX(60);
+        tinted_->setY(60);
+        tinted_->setAlpha(0.6);
+        tinted_->setColorTransform(ColorTransform(1, 0.5, 0.8, 1, 20, 0, 0, 0));
+        root.addChild(tinted_);
+        added_ = runtime::make<Bitmap>(patterned(8, 8, 5));
+        added_->setX(20);
+        added_->setY(70);
+        added_->setBlendMode(BlendMode::ADD);
+        root.addChild(added_);
+        drawing_ = runtime::make<Shape>();
+        drawing_->setX(95);
+        drawing_->setY(5);
+        draw(0xCC3311);
+        root.addChild(drawing_);
+        sheet_ = runtime::make<Tilesheet>(patterned(16, 8, 6));
+        sheet_->addTileRect(Rectangle(0, 0, 8, 8));
+        sheet_->addTileRect(Rectangle(8, 0, 8, 8));
+        tiles_ = runtime::make<Shape>();
+        tiles_->setX(4);
+        tiles_->setY(50);
+        tile(0);
+        root.addChild(tiles_);
+        scrolled_ = runtime::make<Sprite>();
+        scrolled_->setX(30);
+        scrolled_->setY(75);
+        scrolled_->setScrollRect(Rectangle(3, 2, 20, 14));
+        inner_ = runtime::make<Bitmap>(patterned(30, 20, 8));
+        scrolled_->addChild(inner_);
+        root.addChild(scrolled_);
+    }
+    void draw(std::uint32_t color) {
+        Graphics& g = drawing_->graphics();
+        g.clear();
+        g.lineStyle(1.5, 0xFFFFFF, 0.8);
+        g.beginFill(color, 0.7);
+        g.drawRect(0.5, 0.5, 20, 14);
+        g.endFill();
+        g.beginBitmapFill(patterned(4, 4, 9));
+        g.drawRect(2, 18, 18, 9);
+        g.endFill();
+    }
+    void tile(int which) {
+        tiles_->graphics().clear();
+        sheet_->drawTiles(tiles_->graphics(), {0, 0, static_cast<double>(which), 8, 0, 1.0 - which});
+    }
+    // What the window shows.
+    std::vector<std::uint32_t> window() {
+        app_->glContext()->makeCurrent();
+        realGL().bindFramebuffer(GL::FRAMEBUFFER, 0);
+        return app_->renderer()->readPixels(0, 0, kWidth, kHeight);
+    }
+    // What the window shows after the same tree is drawn whole into it. (A
+    // target of its own would not do: on the window, rows run the other way
+    // up, and a sample that falls exactly between two texels may take the
+    // other one.)
+    std::vector<std::uint32_t> wholeFrame() {
+        app_->redrawNextFrame();
+        const std::int64_t parts = app_->partFramesDrawn();
+        app_->frame();
+        EXPECT_EQ(app_->partFramesDrawn(), parts);
+        return window();
+    }
+    static int differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+        return n;
+    }
+
+    std::optional<std::string> driver_;
+    std::optional<Application> app_;
+    runtime::Ref<BitmapData> turnedFrame_;
+    runtime::Ref<Bitmap> backdrop_, plain_, smooth_, turned_, tinted_, added_, inner_;
+    runtime::Ref<Shape> drawing_, tiles_;
+    runtime::Ref<Tilesheet> sheet_;
+    runtime::Ref<Sprite> scrolled_;
+};
+
+}  // namespace
+
+TEST_F(FrameParts, APartOfTheFrameIsDrawnAsTheWholeFrameDrawsIt) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"an image moved a fraction of a pixel", [&] { plain_->setX(plain_->x() + 0.37); }},
+        {"an image moved far", [&] { plain_->setY(plain_->y() + 30); }},
+        {"a smoothed image scaled", [&] { smooth_->setScaleY(smooth_->scaleY() * 1.3); }},
+        {"a rotated image turned", [&] { turned_->setRotation(turned_->rotation() + 7); }},
+        {"another frame of a rotated animation", [&] { turned_->bitmapData = turnedFrame_; }},
+        {"another frame of an animation", [&] { plain_->bitmapData = patterned(16, 12, 11); }},
+        {"alpha", [&] { tinted_->setAlpha(0.3); }},
+        {"colour transform", [&] { tinted_->setColorTransform(ColorTransform(0.5, 1, 1, 1, 0, 40, 0, 0)); }},
+        {"blend mode", [&] { added_->setBlendMode(BlendMode::MULTIPLY); }},
+        {"a drawing redrawn", [&] { draw(0x11CC33); }},
+        {"a drawing scaled", [&] { drawing_->setScaleX(1.1); }},
+        {"another tile", [&] { tile(1); }},
+        {"scrolled", [&] { scrolled_->setScrollRect(Rectangle(5.5, 1, 20, 14)); }},
+        {"moved inside a scroll rectangle", [&] { inner_->setX(inner_->x() - 4); }},
+        {"two places at once", [&] {
+             plain_->setX(plain_->x() - 3);
+             turned_->setX(turned_->x() + 2);
+         }},
+    };
+    ASSERT_EQ(app_->advance(1000.0 / 65.0 + 0.5), 1);
+    // Frames drawn before the first clipped one may take the other texel
+    // where a sample falls exactly between two (llvmpipe's own state); from
+    // then on part and whole frames agree pixel for pixel.
+    // Images are compared after they have been drawn a few times (a first
+    // draw after an upload may take the other texel there too).
+    turnedFrame_ = patterned(14, 10, 13);
+    turnedFrame_->setPixel32(3, 3, 0xFF00FF00u);
+    runtime::Ref<BitmapData> first = turned_->bitmapData;
+    turned_->bitmapData = turnedFrame_;
+    wholeFrame();
+    wholeFrame();
+    turned_->bitmapData = first;
+    plain_->setX(plain_->x() + 1);
+    app_->frame();
+    wholeFrame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint32_t> before = window();
+        const std::int64_t drawn = app_->framesDrawn(), parts = app_->partFramesDrawn();
+        app_->frame();
+        ASSERT_EQ(app_->framesDrawn(), drawn) << "a still frame was drawn";
+        c.change();
+        app_->frame();
+        EXPECT_EQ(app_->framesDrawn(), drawn + 1);
+        EXPECT_EQ(app_->partFramesDrawn(), parts + 1) << "drawn whole";
+        const std::vector<std::uint32_t> shown = window(), whole = wholeFrame();
+        EXPECT_GT(differing(before, whole), 0) << "the change shows";
+        EXPECT_EQ(differing(shown, whole), 0);
+    }
+}
+
+TEST_F(FrameParts, WhatCannotBeBoxedIsDrawnWhole) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"a part added", [&] { app_->root()->addChild(runtime::make<Bitmap>(patterned(4, 4, 12))); }},
+        {"a part hidden", [&] { plain_->setVisible(false); }},
+        {"pixels of an image over the whole picture (its whole box)",
+         [&] { backdrop_->bitmapData->fillRect(Rectangle(8, 15, 40, 20), 0xFF808000u); }},
+        {"the stage's colour", [&] { app_->stage()->color = 0x405060; }},
+        {"most of the picture", [&] { app_->root()->setX(3); }},
+        {"asked to", [&] { app_->redrawNextFrame(); }},
+    };
+    ASSERT_EQ(app_->advance(1000.0 / 65.0 + 0.5), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_->frame();
+        const std::int64_t drawn = app_->framesDrawn(), parts = app_->partFramesDrawn();
+        c.change();
+        app_->frame();
+        EXPECT_EQ(app_->framesDrawn(), drawn + 1);
+        EXPECT_EQ(app_->partFramesDrawn(), parts);
+    }
+}
+
+// The boxes: a part's old and new place out to whole tiles, merged where they
+// touch, at most kMaxBoxes of them.
+TEST(FrameSignatureDamage, BoxesHoldTheOldAndNewPlacesOfWhatChanged) {
+    constexpr int kW = 2048, kH = 1024;
+    auto root = runtime::make<Sprite>();
+    std::vector<runtime::Ref<Bitmap>> dots;
+    for (int i = 0; i < 10; ++i) {
+        auto dot = runtime::make<Bitmap>(BitmapData::create(4, 4, true, 0xFFFFFFFFu));
+        dot->setX(i * 200);
+        root->addChild(dot);
+        dots.push_back(dot);
+    }
+    FrameSignature s;
+    ASSERT_TRUE(s.changed(*root, kW, kH, 0xFF000000u));
+    EXPECT_TRUE(s.whole());
+    EXPECT_FALSE(s.changed(*root, kW, kH, 0xFF000000u));
+
+    dots[1]->setY(300);
+    ASSERT_TRUE(s.changed(*root, kW, kH, 0xFF000000u));
+    ASSERT_FALSE(s.whole());
+    ASSERT_EQ(s.damage().size(), 2u);
+    EXPECT_EQ(s.damage()[0], (FrameSignature::Box{192, 0, 256, 64}));
+    EXPECT_EQ(s.damage()[1], (FrameSignature::Box{192, 256, 256, 320}));  // 298-306 with the margin
+
+    dots[1]->setY(330);  // the next tile down: the boxes touch
+    ASSERT_TRUE(s.changed(*root, kW, kH, 0xFF000000u));
+    ASSERT_EQ(s.damage().size(), 1u);
+    EXPECT_EQ(s.damage()[0], (FrameSignature::Box{192, 256, 256, 384}));
+
+    for (auto& dot : dots) dot->setY(dot->y() + 20);
+    ASSERT_TRUE(s.changed(*root, kW, kH, 0xFF000000u));
+    ASSERT_FALSE(s.whole());
+    EXPECT_EQ(s.damage().size(), FrameSignature::kMaxBoxes);
+    std::int64_t area = 0;
+    for (const auto& b : s.damage()) area += b.area();
+    EXPECT_GE(area, 10 * 64 * 64);
+
+    ASSERT_TRUE(s.changed(*root, kW, kH - 8, 0xFF000000u));
+    EXPECT_TRUE(s.whole()) << "another size";
+}
