@@ -18,7 +18,8 @@
 //
 // And the same stage drawn again after each frame with every image drawn as a
 // whole quad (the renderer's cell maps off): "whole_ms", and the frame's draw
-// ÷ that, "draw_over_whole".
+// ÷ that, "draw_over_whole"; and once, the pixels in which the two drawings
+// of a frame differ, "cells_pixels_differ" (0 when the cell maps are exact).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -142,6 +143,21 @@ void BM_HeavySceneFrame(benchmark::State& state) {
             wholeMs = ms(t0, Clock::now());
             renderer.setCellDrawing(true);
         };
+        // The two drawings of one frame, pixel for pixel (they should not differ).
+        auto readFrame = [&](bool cells) {
+            renderer.setCellDrawing(cells);
+            target->bind();
+            glViewport(0, 0, kWidth, kHeight);
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            renderer.renderWith(stage, kWidth, kHeight, stretch, nullptr, nullptr);
+            renderer.setCellDrawing(true);
+            return renderer.readPixels(0, 0, kWidth, kHeight);
+        };
+        const std::vector<std::uint32_t> byCells = readFrame(true), byWhole = readFrame(false);
+        std::size_t pixelsDiffer = 0;
+        for (std::size_t i = 0; i < byCells.size() && i < byWhole.size(); ++i) pixelsDiffer += byCells[i] != byWhole[i];
         std::vector<double> frame, update, drawn, floorMs, overFloor, whole, overWhole;
         while (static_cast<int>(frame.size()) < 4 * benchpairs::kPairs) {
             // the whole-quad drawing before the frame every other frame, after it otherwise
@@ -175,6 +191,7 @@ void BM_HeavySceneFrame(benchmark::State& state) {
         state.counters["draw_calls"] = sceneCalls;
         benchpairs::report(state, "whole_ms", whole);
         benchpairs::report(state, "draw_over_whole", overWhole);
+        state.counters["cells_pixels_differ"] = static_cast<double>(pixelsDiffer);
     }
 }
 
