@@ -15,6 +15,11 @@
 // three images with clear pixels over the whole target, two of them at the
 // scene's layer opacities 0.5 and 0.9), drawn by the same renderer in turn
 // with the scene's frames. "floor_ms" and the scene's draw ÷ floor.
+//
+// And the same stage drawn again after each frame with every image drawn as a
+// whole quad (the renderer's cell maps off): "whole_ms", and the frame's draw
+// ÷ that, "draw_over_whole"; and once, the pixels in which the two drawings
+// of a frame differ, "cells_pixels_differ" (0 when the cell maps are exact).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -121,8 +126,43 @@ void BM_HeavySceneFrame(benchmark::State& state) {
             return ms(t0, Clock::now());
         };
         drawFloor();  // uploads
-        std::vector<double> frame, update, drawn, floorMs, overFloor;
+        // The same stage drawn with every image whole, in turn with the frame.
+        double wholeMs = 0;
+        auto drawWhole = [&] {
+            renderer.setCellDrawing(false);
+            const auto t0 = Clock::now();
+            target->bind();
+            glViewport(0, 0, kWidth, kHeight);
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            renderer.renderWith(stage, kWidth, kHeight, stretch, nullptr, nullptr);
+            glFinish();
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            benchmark::DoNotOptimize(px[0]);
+            wholeMs = ms(t0, Clock::now());
+            renderer.setCellDrawing(true);
+        };
+        // The two drawings of one frame, pixel for pixel (they should not differ).
+        auto readFrame = [&](bool cells) {
+            renderer.setCellDrawing(cells);
+            target->bind();
+            glViewport(0, 0, kWidth, kHeight);
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            renderer.renderWith(stage, kWidth, kHeight, stretch, nullptr, nullptr);
+            renderer.setCellDrawing(true);
+            return renderer.readPixels(0, 0, kWidth, kHeight);
+        };
+        const std::vector<std::uint32_t> byCells = readFrame(true), byWhole = readFrame(false);
+        std::size_t pixelsDiffer = 0;
+        for (std::size_t i = 0; i < byCells.size() && i < byWhole.size(); ++i) pixelsDiffer += byCells[i] != byWhole[i];
+        std::vector<double> frame, update, drawn, floorMs, overFloor, whole, overWhole;
         while (static_cast<int>(frame.size()) < 4 * benchpairs::kPairs) {
+            // the whole-quad drawing before the frame every other frame, after it otherwise
+            const bool wholeFirst = frame.size() % 2 == 1;
+            if (wholeFirst) drawWhole();
             drawMs = 0;
             const auto t0 = Clock::now();
             // one frame of the application's pacing (now and then none or two)
@@ -134,6 +174,9 @@ void BM_HeavySceneFrame(benchmark::State& state) {
             update.push_back(frame.back() - drawMs);
             floorMs.push_back(drawFloor());
             overFloor.push_back(drawn.back() / floorMs.back());
+            if (!wholeFirst) drawWhole();
+            whole.push_back(wholeMs);
+            overWhole.push_back(drawn.back() / wholeMs);
         }
         game.app().setRenderHook(nullptr);
         const double median = benchpairs::spreadOf(frame).median;
@@ -146,6 +189,9 @@ void BM_HeavySceneFrame(benchmark::State& state) {
         benchpairs::report(state, "draw_over_floor", overFloor);
         state.counters["floor_budget_share"] = benchpairs::spreadOf(floorMs).median / kBudgetMs;
         state.counters["draw_calls"] = sceneCalls;
+        benchpairs::report(state, "whole_ms", whole);
+        benchpairs::report(state, "draw_over_whole", overWhole);
+        state.counters["cells_pixels_differ"] = static_cast<double>(pixelsDiffer);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 
 namespace platform {
 
+class AlphaCells;
 class DisplayObject;
 class ByteArrayView;
 
@@ -147,6 +149,9 @@ public:
         bool opaque = false;
         // Every pixel of the uploaded version has alpha 0.
         bool transparent = false;
+        // Where the pixels of version cellsVersion are clear or opaque.
+        std::shared_ptr<const AlphaCells> cells;
+        std::uint64_t cellsVersion = ~0ull;
     };
     GpuSlot& gpu() const { return gpu_; }
     // Textures whose images were freed, for the renderer to delete on its context.

@@ -71,6 +71,11 @@ public:
     // Draw calls of the last render (batches), for tests and statistics.
     std::int32_t drawCalls() const { return drawCalls_; }
 
+    // Large images drawn only where their pixels are not clear, by their cell
+    // maps (on unless turned off; off draws every image whole, for tests and
+    // benchmarks that compare the two).
+    void setCellDrawing(bool on) { cellDrawing_ = on; }
+
 private:
     struct Vertex {
         float x, y, u, v;
@@ -127,11 +132,17 @@ private:
     bool hiddenLater(std::int32_t seq, const Rectangle& box) const;
     bool graphicsHidden(const Graphics& g, const Ctx& c, std::int32_t seq) const;
     bool opaqueRect(const BitmapData& bd, const Ctx& c, bool snap, CoverRect& out) const;
+    void noteOpaqueBands(const BitmapData& bd, const Ctx& c, bool snap, const ClipBox& clip, std::int32_t seq);
     bool unionCoversTarget(const CoverRect* rects, std::size_t n) const;
     bool drawsOpaque(const BitmapData& bd, const Ctx& c) const;
     void drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, const Ctx* rootOverride);
     void drawGraphics(const Graphics& g, const Ctx& c, bool smoothDefault);
-    void drawBitmap(const BitmapData& bd, const Ctx& c, bool smooth, bool snap);
+    void drawBitmap(const BitmapData& bd, const Ctx& c, bool smooth, bool snap, std::int32_t seq);
+    bool drawInBands(const BitmapData& bd, const Ctx& c, const State& s, const Vertex* quad, std::int32_t seq);
+    enum class Bands { Whole, Nothing, Drawn };
+    Bands findBands(const BitmapData& bd, const Ctx& c, bool drawnOpaque, const float* corners, std::int32_t seq);
+    bool coveredLater(std::int32_t seq, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const;
+    void scissorTo(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
     void setState(const State& s);
     void flush();
     void applyBlend(BlendMode m);
@@ -200,6 +211,19 @@ private:
     static constexpr std::size_t kMaxOccluders = 8;
     std::vector<CoverRect> occluders_;
     bool hasMinMax_ = false;
+    bool cellDrawing_ = true;
+    // Software rasterisers work in square tiles from the first row in memory:
+    // the top for the window, the bottom (in GL's rows) for framebuffers. A
+    // scissor on tile edges leaves every pixel inside it as the whole draw has
+    // it; tileRowOffset_ is where tile rows start, in target rows from the top.
+    static constexpr std::int32_t kTile = 64;
+    std::int32_t tileRowOffset_ = 0;
+    struct Band {
+        std::int32_t x0, y0, x1, y1;  // target pixels
+        bool opaque;
+    };
+    std::vector<Band> bands_;  // tile-aligned: the scissors
+    Band sure_{0, 0, 0, 0, false};  // the pixels the quad surely covers
     bool canBlit_ = false;
     bool toldNoWindowStencil_ = false;
     bool outlineClip_ = false;  // the frame being drawn clips by an outline

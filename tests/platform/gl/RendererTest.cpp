@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 
 #include "platform/display/Bitmap.h"
@@ -648,6 +649,86 @@ TEST_F(RendererTest, OneBatchForManyTilesOfOneSheet) {
     sheet->drawTiles(layer->graphics(), data, true, Tilesheet::TILE_ROTATION | Tilesheet::TILE_ALPHA);
     draw(*layer);
     EXPECT_EQ(renderer_->drawCalls(), 1);
+}
+
+
+// A large image whose top third is clear is drawn only where its cells show,
+// in scissor bands on the rasteriser's tiles, opaque bands unblended and
+// hiding the rows of an image drawn before under them: the pixels are those
+// of whole quads, bit for bit, at whole and fractional
+// scales and positions, mirrored, smoothed, under an alpha and inside a
+// scroll rectangle. The target's height is not a whole number of tiles.
+TEST_F(RendererTest, ACellMappedImageDrawsAsTheWholeQuad) {
+    constexpr int kW = 400, kH = 300;
+    std::unique_ptr<RenderTarget> big(RenderTarget::create(kW, kH));
+    ASSERT_TRUE(big);
+    auto image = BitmapData::create(120, 128, true, 0);
+    for (int y = 48; y < 128; ++y)
+        for (int x = 0; x < 120; ++x) {
+            // opaque rows below, a ragged edge of part-clear texels, a clear hole
+            std::uint32_t a = y >= 60 ? 255u : static_cast<std::uint32_t>((x * 37 + y * 11) % 256);
+            if (x >= 90 && x < 104 && y >= 64 && y < 72) a = 0;
+            image->setPixel32(x, y, a << 24 | static_cast<std::uint32_t>(x * 2) << 16 |
+                                        static_cast<std::uint32_t>(y * 2) << 8 | 0x60);
+        }
+    auto ground = BitmapData::create(100, 75, false, 0xFF000000);
+    for (int y = 0; y < 75; ++y)
+        for (int x = 0; x < 100; ++x) ground->setPixel32(x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 2) << 8 | y);
+    struct Case {
+        const char* name;
+        double x, y, scaleX, scaleY;
+        bool smooth;
+        double alpha;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"whole position, 3 x 2.25", 0, 0, 3, 2.25, false, 1, false},
+        {"fractional, smoothed", -20.5, 10.3, 2.7, 1.9, true, 1, false},
+        {"mirrored, under an alpha, clipped", 330.25, -15.6, -2.5, 3.1, true, 0.6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = make<Sprite>();
+        root->addChild(rect(0, 0, kW, kH, 0x3070B0));
+        // under a layer opacity, and under the opaque bands of the image when it is drawn at full alpha
+        auto under = make<Bitmap>(ground);
+        under->setScaleX(4);
+        under->setScaleY(4);
+        under->setAlpha(0.5);
+        root->addChild(under);
+        auto holder = make<Sprite>();
+        if (c.clipped) {
+            holder->setScrollRect(Rectangle(0, 0, 310, 270));
+            holder->setX(7);
+            holder->setY(3);
+        }
+        auto bmp = make<Bitmap>(image);
+        bmp->smoothing = c.smooth;
+        bmp->setX(c.x);
+        bmp->setY(c.y);
+        bmp->setScaleX(c.scaleX);
+        bmp->setScaleY(c.scaleY);
+        bmp->setAlpha(c.alpha);
+        holder->addChild(bmp);
+        root->addChild(holder);
+        auto frame = [&](bool cells) {
+            renderer_->setCellDrawing(cells);
+            renderer_->render(*root, big.get(), 0xFF000000u);
+            return renderer_->readPixels(0, 0, kW, kH);
+        };
+        const auto whole = frame(false);
+        const std::int32_t wholeCalls = renderer_->drawCalls();
+        const auto banded = frame(true);
+        if (c.alpha == 1) {
+            EXPECT_GT(renderer_->drawCalls(), wholeCalls);  // opaque bands unblended
+        }
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i) differ += whole[i] != banded[i];
+        EXPECT_EQ(differ, 0u);
+        bmp->setVisible(false);
+        EXPECT_NE(whole, frame(false));  // the image shows at all
+    }
+    renderer_->setCellDrawing(true);
 }
 
 }  // namespace
