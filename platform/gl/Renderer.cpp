@@ -923,17 +923,7 @@ Renderer::Bands Renderer::findBands(const BitmapData& bd, const Ctx& c, bool dra
     const float ya = std::min(corners[1], corners[3]), yb = std::max(corners[1], corners[3]);
     std::int32_t px0 = static_cast<std::int32_t>(std::ceil(xa - 1.5f)), px1 = static_cast<std::int32_t>(std::ceil(xb + 0.5f));
     std::int32_t py0 = static_cast<std::int32_t>(std::ceil(ya - 1.5f)), py1 = static_cast<std::int32_t>(std::ceil(yb + 0.5f));
-    px0 = std::max(px0, 0);
-    py0 = std::max(py0, 0);
-    px1 = std::min(px1, width_);
-    py1 = std::min(py1, height_);
-    if (!clips_.empty()) {
-        const Clip& k = clips_.back();
-        px0 = std::max(px0, k.x0);
-        py0 = std::max(py0, k.y0);
-        px1 = std::min(px1, k.x1);
-        py1 = std::min(py1, k.y1);
-    }
+    cutToClip(px0, py0, px1, py1);
     if (px0 >= px1 || py0 >= py1) return Bands::Whole;
     // Worth it only for images over several tiles.
     if (static_cast<std::int64_t>(px1 - px0) * (py1 - py0) < 4 * kTile * kTile) return Bands::Whole;
@@ -1032,9 +1022,7 @@ Renderer::Bands Renderer::findBands(const BitmapData& bd, const Ctx& c, bool dra
     return Bands::Drawn;
 }
 
-// The scissor to a box of target pixels (top-left origin), inside the clip in
-// force and the target.
-void Renderer::scissorTo(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+void Renderer::cutToClip(std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, width_);
@@ -1046,6 +1034,12 @@ void Renderer::scissorTo(std::int32_t x0, std::int32_t y0, std::int32_t x1, std:
         x1 = std::min(x1, k.x1);
         y1 = std::min(y1, k.y1);
     }
+}
+
+// The scissor to a box of target pixels (top-left origin), inside the clip in
+// force and the target.
+void Renderer::scissorTo(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    cutToClip(x0, y0, x1, y1);
     x1 = std::max(x1, x0);
     y1 = std::max(y1, y0);
     glEnable(GL_SCISSOR_TEST);

@@ -143,6 +143,8 @@ private:
     Bands findBands(const BitmapData& bd, const Ctx& c, bool drawnOpaque, const float* corners, std::int32_t seq);
     bool coveredLater(std::int32_t seq, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const;
     void scissorTo(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+    // Cuts a box of target pixels (top-left origin) to the target and the clip in force.
+    void cutToClip(std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const;
     void setState(const State& s);
     void flush();
     void applyBlend(BlendMode m);
