@@ -287,6 +287,16 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
         r.y0 = std::clamp(static_cast<std::int32_t>(region->y), 0, h);
         r.x1 = std::clamp(static_cast<std::int32_t>(region->right()), r.x0, w);
         r.y1 = std::clamp(static_cast<std::int32_t>(region->bottom()), r.y0, h);
+        // Out to whole tiles of the rasteriser's grid (a target's rows run from
+        // the bottom, the window's from the top): a clip edge inside a tile can
+        // take the other texel where a sample falls exactly between two.
+        const std::int32_t rowOffset = target ? h % kTile : 0;
+        auto down = [](std::int32_t v, std::int32_t off) { return v - ((v - off) % kTile + kTile) % kTile; };
+        auto up = [&](std::int32_t v, std::int32_t off) { return v == down(v, off) ? v : down(v, off) + kTile; };
+        r.x0 = down(r.x0, 0);
+        r.x1 = std::min(w, up(r.x1, 0));
+        r.y0 = std::max(0, down(r.y0, rowOffset));
+        r.y1 = std::min(h, up(r.y1, rowOffset));
         regionClip = r;
     }
     auto scissorRegion = [&] {
