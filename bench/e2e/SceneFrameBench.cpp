@@ -98,17 +98,21 @@ void BM_HeavySceneFrame(benchmark::State& state) {
         auto ms = [](Clock::time_point a, Clock::time_point b) {
             return std::chrono::duration<double, std::milli>(b - a).count();
         };
-        std::uint8_t px[4];
-        double drawMs = 0;
-        std::int32_t sceneCalls = 0;
-        game.app().setRenderHook([&](platform::Stage&) {
-            const auto t0 = Clock::now();
+        // The stage stretched over the target, as the window shows it.
+        auto drawStage = [&] {
             target->bind();
             glViewport(0, 0, kWidth, kHeight);
             glDisable(GL_SCISSOR_TEST);
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT);
             renderer.renderWith(stage, kWidth, kHeight, stretch, nullptr, nullptr);
+        };
+        std::uint8_t px[4];
+        double drawMs = 0;
+        std::int32_t sceneCalls = 0;
+        game.app().setRenderHook([&](platform::Stage&) {
+            const auto t0 = Clock::now();
+            drawStage();
             glFinish();
             glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
             benchmark::DoNotOptimize(px[0]);
@@ -131,12 +135,7 @@ void BM_HeavySceneFrame(benchmark::State& state) {
         auto drawWhole = [&] {
             renderer.setCellDrawing(false);
             const auto t0 = Clock::now();
-            target->bind();
-            glViewport(0, 0, kWidth, kHeight);
-            glDisable(GL_SCISSOR_TEST);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            renderer.renderWith(stage, kWidth, kHeight, stretch, nullptr, nullptr);
+            drawStage();
             glFinish();
             glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
             benchmark::DoNotOptimize(px[0]);
@@ -146,12 +145,7 @@ void BM_HeavySceneFrame(benchmark::State& state) {
         // The two drawings of one frame, pixel for pixel (they should not differ).
         auto readFrame = [&](bool cells) {
             renderer.setCellDrawing(cells);
-            target->bind();
-            glViewport(0, 0, kWidth, kHeight);
-            glDisable(GL_SCISSOR_TEST);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            renderer.renderWith(stage, kWidth, kHeight, stretch, nullptr, nullptr);
+            drawStage();
             renderer.setCellDrawing(true);
             return renderer.readPixels(0, 0, kWidth, kHeight);
         };
