@@ -1,5 +1,6 @@
 #include "runtime/Trace.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace runtime {
@@ -9,7 +10,10 @@ TraceSink& sink() {
     static TraceSink s;
     return s;
 }
+std::atomic<std::uint64_t> traced{0};
 }  // namespace
+
+std::uint64_t traceCount() noexcept { return traced.load(std::memory_order_relaxed); }
 
 std::string_view traceFileName(std::string_view path) noexcept {
     auto slash = path.find_last_of("/\\");
@@ -27,6 +31,7 @@ void trace(std::string_view file, int line, std::string_view message) {
     text.append(std::to_string(line));
     text.append(": ");
     text.append(message);
+    traced.fetch_add(1, std::memory_order_relaxed);
     if (auto& s = sink()) {
         s(text);
         return;

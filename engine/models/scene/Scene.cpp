@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/run/RunValues.h"
 #include "engine/behavior/Attribute.h"
@@ -152,25 +151,8 @@ void Scene::load() {
 
 void Scene::readFiles(const std::string& path, const std::string& text,
                       const std::optional<std::vector<std::uint8_t>>* tilesRead) {
-    // The lines traced while the files are read: a load that traces is read again next time.
-    std::size_t traced = 0;
-    runtime::TraceSink outer = runtime::setTraceSink(nullptr);
-    const bool outerSet = static_cast<bool>(outer);
-    runtime::setTraceSink([&traced, &outer](const std::string& line) {
-        ++traced;
-        if (outer) {
-            outer(line);
-            return;
-        }
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    });
-    struct Restore {
-        runtime::TraceSink& outer;
-        bool set;
-        ~Restore() { runtime::setTraceSink(set ? std::move(outer) : nullptr); }
-    } restore{outer, outerSet};
+    // A load that traces is read again next time, so its lines repeat.
+    const std::uint64_t tracedBefore = runtime::traceCount();
 
     std::unique_ptr<xml::Document> doc = xml::Document::parse(text);
     if (!doc->ok()) throw xml::XmlError("Scene - " + path + " is not a whole XML document: " + doc->error());
@@ -206,7 +188,8 @@ void Scene::readFiles(const std::string& path, const std::string& text,
     retainsAtlases = atlasElement.empty() || xml::text(atlasElement, "retainAtlases", "") == "true";
     atlases = retainsAtlases ? std::vector<std::int32_t>() : readAtlases(atlasElement);
 
-    if (traced == 0 && Data::instance) keep(std::move(doc), text, std::move(bytes), *tileLayers);
+    if (runtime::traceCount() == tracedBefore && Data::instance)
+        keep(std::move(doc), text, std::move(bytes), *tileLayers);
 }
 
 void Scene::readSceneBehaviors(xml::Node root) {
