@@ -157,6 +157,7 @@ void BM_LevelStanding(benchmark::State& state) {
         state.counters["drawn_share"] = static_cast<double>(app.framesDrawn() - drawnBefore) / frames;
         state.counters["part_share"] = static_cast<double>(app.partFramesDrawn() - partsBefore) / frames;
         state.counters["cpu_ms"] = 1000 * cpu / frames;
+        state.counters["stage_width"] = app.stage()->stageWidth;
     }
     game.stop();
     scripts::resetGameServicesForTesting();
