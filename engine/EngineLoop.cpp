@@ -40,17 +40,22 @@ constexpr double kMaxFrameTime = 200;
 // The drawing interface handed to drawing listeners is any object with the
 // fields below, reached by name (the engine has no class of its own for it); a
 // field it lacks, or cannot take, is left alone.
-Dynamic readOnG(const Ref<runtime::Object>& g, const char* name) {
-    if (!g || !runtime::reflect::hasField(g, name)) return {};
-    return runtime::reflect::getField(g, name);
-}
+// (A plain read of a name the object lacks is null already.)
+Dynamic readOnG(const Ref<runtime::Object>& g, const char* name) { return runtime::reflect::getField(g, name); }
 
+// What a plain write by name does, found in one walk up the classes: the
+// first field of that name that can be written (properties are passed over).
 void writeOnG(const Ref<runtime::Object>& g, const char* name, const Dynamic& value) {
-    if (!g || !runtime::reflect::hasField(g, name)) return;
-    try {
-        runtime::reflect::setField(g, name, value);
-    } catch (const runtime::ScriptError&) {
-        // Read-only by name: nothing to write.
+    if (!g) return;
+    for (const runtime::ClassInfo* c = &g->classInfo(); c; c = c->base()) {
+        const runtime::Member* m = c->member(name);
+        if (!m || m->kind == runtime::Member::Kind::Property || !m->set) continue;
+        try {
+            m->set(*g, value);
+        } catch (const runtime::ScriptError&) {
+            // A value the field cannot take: nothing is written.
+        }
+        return;
     }
 }
 
@@ -147,13 +152,17 @@ void Engine::update(double elapsed) {
     updateTasks();
 
     if (hasKeyPressedListeners && whenKeyPressedListeners) {
-        // The controls as they stand now: a listener may register more.
-        std::vector<std::pair<std::string, Dynamic>> controls;
-        for (const auto& [name, list] : whenKeyPressedListeners->entries) controls.emplace_back(name, list);
-        for (const auto& [name, list] : controls) {
-            bool pressed = Input::pressed(Dynamic(name));
-            bool released = Input::released(Dynamic(name));
-            if (pressed || released) invokeListeners3(list, Dynamic(pressed), Dynamic(released));
+        // No key went down or up since the last step: no control was pressed
+        // or released, so no listener is called.
+        if (Input::keysWentDownOrUp()) {
+            // The controls as they stand now: a listener may register more.
+            std::vector<std::pair<std::string, Dynamic>> controls;
+            for (const auto& [name, list] : whenKeyPressedListeners->entries) controls.emplace_back(name, list);
+            for (const auto& [name, list] : controls) {
+                bool pressed = Input::pressed(Dynamic(name));
+                bool released = Input::released(Dynamic(name));
+                if (pressed || released) invokeListeners3(list, Dynamic(pressed), Dynamic(released));
+            }
         }
         keyPollOccurred = true;
     }

@@ -13,12 +13,12 @@ bool ClassInfo::isSubclassOf(const ClassInfo& other) const noexcept {
 }
 
 const Member* ClassInfo::member(std::string_view name) const {
-    auto it = memberIndex_.find(std::string(name));
+    auto it = memberIndex_.find(name);
     return it == memberIndex_.end() ? nullptr : &members_[it->second];
 }
 
 const Static* ClassInfo::findStatic(std::string_view name) const {
-    auto it = staticIndex_.find(std::string(name));
+    auto it = staticIndex_.find(name);
     return it == staticIndex_.end() ? nullptr : &statics_[it->second];
 }
 
@@ -99,7 +99,18 @@ Dynamic writeMember(const Ref<Object>& o, std::string_view name, const Dynamic& 
 
 }  // namespace
 
-void ClassRegistry::add(const ClassInfo& info) { registry()[info.name()] = &info; }
+namespace {
+
+std::uint64_t registryChanges = 0;
+
+}  // namespace
+
+void ClassRegistry::add(const ClassInfo& info) {
+    registry()[info.name()] = &info;
+    ++registryChanges;
+}
+
+std::uint64_t ClassRegistry::generation() { return registryChanges; }
 
 const ClassInfo* ClassRegistry::find(std::string_view name) {
     auto it = registry().find(name);

@@ -51,6 +51,14 @@ struct Static {
     bool isFunction() const { return static_cast<bool>(invoke); }
 };
 
+// Hashes names given as any kind of string, so a lookup by a string view or
+// a literal makes no string of its own.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
+
 class ClassInfo {
 public:
     using Factory = std::function<Ref<Object>(Args)>;
@@ -86,9 +94,9 @@ private:
     const ClassInfo* base_;
     Factory factory_;
     std::vector<Member> members_;
-    std::unordered_map<std::string, std::size_t> memberIndex_;
+    NameIndex memberIndex_;
     std::vector<Static> statics_;
-    std::unordered_map<std::string, std::size_t> staticIndex_;
+    NameIndex staticIndex_;
 };
 
 class ClassRegistry {
@@ -99,6 +107,9 @@ public:
     // Creates by name; null when the class is unknown or has no factory.
     static Ref<Object> create(std::string_view name, Args args);
     static std::vector<std::string> names();
+    // Grows whenever a class is added or replaced: a caller that keeps an
+    // entry found by name finds it again when this changed.
+    static std::uint64_t generation();
 };
 
 // Defines a class entry once, registers it and returns it. `build` fills the

@@ -125,9 +125,48 @@ void BM_LevelFrame1080(benchmark::State& state) { runLevelFrames(state, FramePar
 void BM_LevelUpdateOnly(benchmark::State& state) { runLevelFrames(state, FramePart::Update); }
 void BM_LevelDraw1080Only(benchmark::State& state) { runLevelFrames(state, FramePart::Draw); }
 
+// The standing game's frames as its window gets them: the application on an
+// offscreen GL context of its own at 1920 x 1080, so a frame that changes
+// nothing is neither drawn nor presented and a changed part is drawn alone.
+// A fixed number of frames (10 s of the game's clock), so an instruction
+// count over `standStill` repeats from run to run:
+//   QUARVEL_BENCH_PAIRS=1 valgrind --tool=callgrind --toggle-collect='*standStill*'
+//     ./bench_level_frame --benchmark_filter=BM_LevelStanding
+[[gnu::noinline]] int standStill(platform::Application& app) { return app.advance(kFrameMs); }
+
+void BM_LevelStanding(benchmark::State& state) {
+    scripts::resetGameServicesForTesting();
+    testsupport::GameBoot game;
+    game.screen = {kWidth, kHeight, 72};
+    game.harness.application().useOffscreenGL(true);
+    const std::string failure = game.start(kLevel, false, testsupport::EngineHarness::gameData());
+    platform::Application& app = game.app();
+    if (!failure.empty() || !app.renderer() || !app.renderer()->ok()) {
+        state.SkipWithError(failure.empty() ? "no offscreen GL context" : failure.c_str());
+        return;
+    }
+    game.harness.run(3000);  // past the fade-in
+    const std::int64_t drawnBefore = app.framesDrawn(), partsBefore = app.partFramesDrawn();
+    std::int64_t frameCount = 0;
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state) frameCount += standStill(app);
+    const double cpu = processCpuSeconds() - cpuBefore;
+    if (frameCount > 0) {
+        const auto frames = static_cast<double>(frameCount);
+        state.counters["frames"] = frames;
+        state.counters["drawn_share"] = static_cast<double>(app.framesDrawn() - drawnBefore) / frames;
+        state.counters["part_share"] = static_cast<double>(app.partFramesDrawn() - partsBefore) / frames;
+        state.counters["cpu_ms"] = 1000 * cpu / frames;
+        state.counters["stage_width"] = app.stage()->stageWidth;
+    }
+    game.stop();
+    scripts::resetGameServicesForTesting();
+}
+
 BENCHMARK(BM_LevelFrame1080)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_LevelUpdateOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_LevelDraw1080Only)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LevelStanding)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(650);
 
 // Prints each frame's share of the 65 fps budget.
 class BudgetReporter : public benchmark::ConsoleReporter {

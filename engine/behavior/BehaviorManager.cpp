@@ -98,11 +98,31 @@ void BehaviorManager::setAttribute(const std::string& behaviorName, const std::s
 
 namespace {
 
+// The method a plain read of `name` finds on o (properties are passed over,
+// as that read does); null when the name is not a method there.
+const runtime::Member* methodNamed(const runtime::Object& o, std::string_view name) {
+    for (const runtime::ClassInfo* c = &o.classInfo(); c; c = c->base()) {
+        const runtime::Member* m = c->member(name);
+        if (!m || m->kind == runtime::Member::Kind::Property) continue;
+        return m->kind == runtime::Member::Kind::Method ? m : nullptr;
+    }
+    return nullptr;
+}
+
 // Calls the script's method of that name; forwardMessage when it has none or the
 // method fails with a text error. Sets `had` when the method existed and returned.
 Dynamic deliver(const Ref<Script>& script, const std::string& message, const Ref<Array>& args, bool& had) {
     had = false;
     try {
+        if (const runtime::Member* method = methodNamed(*script, message)) {
+            // What the method read by name would do when called, without
+            // making its closure.
+            const Ref<Script> self = script;
+            std::vector<Dynamic> a = args ? args->items : std::vector<Dynamic>{};
+            Dynamic r = method->invoke(*self, runtime::Args(a.data(), a.size()));
+            had = true;
+            return r;
+        }
         Dynamic member = runtime::reflect::getField(script, message);
         if (member.isNull()) {
             script->forwardMessage(message);

@@ -63,6 +63,9 @@ public:
     static bool check(const runtime::Dynamic& input);
     static bool pressed(const runtime::Dynamic& input);
     static bool released(const runtime::Dynamic& input);
+    // False when no key went down or up since the last update: then nothing
+    // is pressed() or released().
+    static bool keysWentDownOrUp() { return _pressNum != 0 || _releaseNum != 0; }
     static std::int32_t indexOf(const std::vector<std::int32_t>& list, std::int32_t value);
 
     // After every fixed step.

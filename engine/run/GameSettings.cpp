@@ -18,11 +18,35 @@ std::optional<std::int32_t>& startScene() {
     return id;
 }
 
+// The settings class as last found by name, and the registry's generation
+// then (settings are read every frame; the class is found again only when
+// the registry or the name changed).
+struct FoundClass {
+    const runtime::ClassInfo* cls = nullptr;
+    std::uint64_t generation = ~std::uint64_t(0);
+};
+
+FoundClass& found() {
+    static FoundClass f;
+    return f;
+}
+
+const runtime::ClassInfo* settingsEntry() {
+    FoundClass& f = found();
+    const std::uint64_t now = runtime::ClassRegistry::generation();
+    if (f.generation != now) {
+        f.cls = runtime::ClassRegistry::find(settingsClass());
+        f.generation = now;
+    }
+    return f.cls;
+}
+
 }  // namespace
 
 void GameSettings::use(std::string className, std::optional<std::int32_t> firstScene) {
     settingsClass() = std::move(className);
     startScene() = firstScene;
+    found() = FoundClass();
 }
 
 const std::string& GameSettings::className() { return settingsClass(); }
@@ -34,7 +58,7 @@ std::int32_t GameSettings::firstScene() {
 
 Dynamic GameSettings::get(std::string_view name) {
     if (settingsClass().empty()) return {};
-    const runtime::ClassInfo* cls = runtime::ClassRegistry::find(settingsClass());
+    const runtime::ClassInfo* cls = settingsEntry();
     // Null for a static the class lacks or hides, as for no class.
     return cls ? runtime::reflect::getStatic(*cls, name) : Dynamic();
 }

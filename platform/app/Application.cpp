@@ -358,24 +358,24 @@ int Application::run(double maxMs) {
         return exitCode_;
     }
     while (!exiting_) {
+        const std::int64_t next = frames_ + 1;
+        const double due = dueTime(next);
+        if (const double now = clock_->now(); now + 0.5 < due) {
+            // One sleep to the frame's time (at least half a millisecond away
+            // here): a zero delay would only yield and spin.
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(due - now));
+            continue;
+        }
+        // The window system is polled once a frame, just before it: what
+        // came in meanwhile is what the frame sees.
         pumpEvents();
         if (exiting_) break;
-        double now = clock_->now();
-        std::int64_t next = frames_ + 1;
-        double due = dueTime(next);
-        if (now + 0.5 >= due) {
-            // Fell far behind (a long frame, a debugger stop): pace from now on.
-            if (now - due > 4 * frameInterval()) {
-                baseFrame_ = next;
-                baseTime_ = now;
-            }
-            frame();
-        } else {
-            // One sleep to the frame's time (at least half a millisecond away
-            // here): every wake-up costs a poll of the window system, and a
-            // zero delay would only yield and spin.
-            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(due - now));
+        // Fell far behind (a long frame, a debugger stop): pace from now on.
+        if (const double now = clock_->now(); now - due > 4 * frameInterval()) {
+            baseFrame_ = next;
+            baseTime_ = now;
         }
+        frame();
     }
     return exitCode_;
 }

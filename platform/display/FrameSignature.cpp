@@ -157,27 +157,39 @@ void FrameSignature::findDamage() {
     whole_ = area * 2 > std::int64_t(width_) * height_;
 }
 
-// A small drawing is described by its triangles, so one cleared and drawn
-// again the same each frame draws nothing new; a large one by its version.
+// A small drawing is described by its triangles (through a hash of them),
+// so one cleared and drawn again the same each frame draws nothing new; a
+// large one by its version. The triangles are read once a version.
 void FrameSignature::addGraphics(const Graphics& graphics, const Matrix& m, std::uint64_t context, const Box& clip) {
     constexpr std::size_t kMaxVertices = 4096;
     const std::size_t first = words_.size();
     const std::vector<GraphicsBatch>& batches = graphics.batches();
-    std::size_t vertices = 0;
-    for (const GraphicsBatch& batch : batches) vertices += batch.vertices.size();
-    const bool described = vertices <= kMaxVertices;
+    Graphics::Digest& digest = graphics.digest();
+    if (digest.version != graphics.version()) {
+        Graphics::Digest d;
+        d.version = graphics.version();
+        d.x0 = d.y0 = INFINITY;
+        d.x1 = d.y1 = -INFINITY;
+        for (const GraphicsBatch& batch : batches) {
+            d.vertices += batch.vertices.size();
+            for (const GraphicsVertex& v : batch.vertices) {
+                d.x0 = std::min(d.x0, v.x);
+                d.y0 = std::min(d.y0, v.y);
+                d.x1 = std::max(d.x1, v.x);
+                d.y1 = std::max(d.y1, v.y);
+                const float f[8] = {v.x, v.y, v.u, v.v, v.r, v.g, v.b, v.a};
+                for (int i = 0; i < 8; i += 2)
+                    d.hash = mixWord(d.hash, static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f[i])) << 32 |
+                                                 std::bit_cast<std::uint32_t>(f[i + 1]));
+            }
+        }
+        digest = d;
+    }
+    const bool described = digest.vertices <= kMaxVertices;
     if (!described) {
         word(reinterpret_cast<std::uintptr_t>(&graphics));
         word(graphics.version());
     }
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (const GraphicsBatch& batch : batches)
-        for (const GraphicsVertex& v : batch.vertices) {
-            x0 = std::min<double>(x0, v.x);
-            y0 = std::min<double>(y0, v.y);
-            x1 = std::max<double>(x1, v.x);
-            y1 = std::max<double>(y1, v.y);
-        }
     for (const GraphicsBatch& batch : batches) {
         word(static_cast<std::uint64_t>(batch.smooth) | static_cast<std::uint64_t>(batch.repeat) << 1 |
              static_cast<std::uint64_t>(batch.blend) << 8 | static_cast<std::uint64_t>(batch.vertices.size()) << 16);
@@ -185,15 +197,9 @@ void FrameSignature::addGraphics(const Graphics& graphics, const Matrix& m, std:
             word(batch.texture->id());
             word(batch.texture->version());
         }
-        if (!described) continue;
-        for (const GraphicsVertex& v : batch.vertices) {
-            const float f[8] = {v.x, v.y, v.u, v.v, v.r, v.g, v.b, v.a};
-            for (int i = 0; i < 8; i += 2)
-                word(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f[i])) << 32 |
-                     std::bit_cast<std::uint32_t>(f[i + 1]));
-        }
     }
-    addPart(hashFrom(context, first), m, x0, y0, x1, y1, clip);
+    if (described) word(digest.hash);
+    addPart(hashFrom(context, first), m, digest.x0, digest.y0, digest.x1, digest.y1, clip);
 }
 
 bool FrameSignature::add(const DisplayObject& node, const Matrix& parent, std::uint64_t context, const Box& clip) {

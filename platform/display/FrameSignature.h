@@ -3,7 +3,7 @@
 // every visible node's kind, transform fields, alpha, colour transform, blend
 // mode and scroll rectangle; each image's identity and pixel version (which
 // grows with CPU and GPU changes alike); each drawing's version and the
-// versions of the images it fills with (a small drawing: its triangles); the
+// versions of the images it fills with (a small drawing: a hash of its triangles); the
 // target's size and clear colour.
 // Two equal signatures draw the same picture, so a frame whose signature is
 // the last drawn one's need not be drawn. A tree that holds a visible GL view

@@ -67,6 +67,17 @@ public:
     // Grows with every change; no two drawings share a version past 0.
     std::uint64_t version() const { return version_; }
 
+    // What a frame signature read of the triangles at one version (their
+    // hash, count and local box), so that a drawing that did not change is
+    // not read again every frame. Only the signature writes it.
+    struct Digest {
+        std::uint64_t version = ~std::uint64_t(0);
+        std::uint64_t hash = 0;
+        std::size_t vertices = 0;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    Digest& digest() const { return digest_; }
+
 private:
     struct Fill {
         enum class Kind { None, Solid, Bitmap, Gradient } kind = Kind::None;
@@ -102,6 +113,7 @@ private:
     mutable Rectangle bounds_;
     mutable bool hasBounds_ = false;
     std::uint64_t version_ = 0;
+    mutable Digest digest_;
     static inline std::uint64_t changes_ = 0;
 };
 

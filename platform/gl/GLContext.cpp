@@ -108,8 +108,15 @@ void GLContext::windowSize(std::int32_t& width, std::int32_t& height) const {
 
 void GLContext::drawableSize(std::int32_t& width, std::int32_t& height) const {
     // X11 framebuffers are the window's size.
-    if (x11::windowSize(window_, width, height)) return;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (!x11::windowSize(window_, width, height)) SDL_GL_GetDrawableSize(window_, &width, &height);
+    lastWidth_ = width;
+    lastHeight_ = height;
+}
+
+void GLContext::lastDrawableSize(std::int32_t& width, std::int32_t& height) const {
+    if (lastWidth_ < 0) return drawableSize(width, height);
+    width = lastWidth_;
+    height = lastHeight_;
 }
 
 bool GLContext::setFullscreen(bool on) {

@@ -53,6 +53,9 @@ public:
     void windowSize(std::int32_t& width, std::int32_t& height) const;
     // The size of the window's framebuffer, in pixels.
     void drawableSize(std::int32_t& width, std::int32_t& height) const;
+    // The size drawableSize() answered last, without asking again (asking
+    // is a round trip to the window system); asks when it never answered.
+    void lastDrawableSize(std::int32_t& width, std::int32_t& height) const;
     // Desktop full screen on and off. Off also ends a fill (below): the border
     // comes back and the window is centred again.
     bool setFullscreen(bool on);
@@ -77,6 +80,7 @@ private:
     bool filling_ = false;
     bool ownsVideo_ = false;
     enum class Parts { None, CopyFromBack, Kept } parts_ = Parts::None;
+    mutable std::int32_t lastWidth_ = -1, lastHeight_ = -1;
     std::uint64_t id_ = 0;
 };
 

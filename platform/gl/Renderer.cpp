@@ -261,7 +261,10 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         h = target->height();
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        context_.drawableSize(w, h);
+        // Parts of a frame are boxes of the window as its last whole frame
+        // had it (a new size draws a whole frame): no need to ask again.
+        if (regions.empty()) context_.drawableSize(w, h);
+        else context_.lastDrawableSize(w, h);
         glViewport(0, 0, w, h);
     }
     if (regions.empty()) {

@@ -22,8 +22,7 @@ std::string GameBoot::start(std::optional<std::int32_t> scene, bool withGL, cons
 
     ApplicationMain::registerClasses(scene);
     scripts::MyAssets::resetSettings();
-    // A screen of the stage's own size: the root is not scaled.
-    platform::Capabilities::overrideScreen(platform::Capabilities::Screen{640, 480, 72});
+    platform::Capabilities::overrideScreen(screen);
 
     // The entry creates the application the harness made.
     harness.application();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/system/Capabilities.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/TempDir.h"
 
@@ -36,6 +37,9 @@ public:
     bool hasGL() const { return harness.hasGL(); }
 
     EngineHarness harness;
+    // The screen the game is started on (set before start()): by default one
+    // of the stage's own size, so the root is not scaled.
+    platform::Capabilities::Screen screen{640, 480, 72};
 
 private:
     std::optional<std::filesystem::path> before_;

@@ -66,4 +66,41 @@ TEST_F(GameSettingsTest, TheNamedClassIsReadByNameAndAToldSceneComesFirst) {
     EXPECT_EQ(GameSettings::firstScene(), 13);
 }
 
+// Settings are read every frame, so the class found by name is kept: it must
+// still follow the registry (a class registered after it was named, another
+// class put under the same name) and every write of a static.
+TEST_F(GameSettingsTest, ReadsFollowTheRegistryAndWritesOfStatics) {
+    static bool lateFlag = true, replacedFlag = false;
+    GameSettings::use("tests.run.LateSettings");
+    EXPECT_FALSE(GameSettings::flag("antialias", false));  // not registered yet
+    runtime::defineClass("tests.run.LateSettings", &runtime::Object::staticClass(), [](runtime::ClassInfo& c) {
+        runtime::Static s;
+        s.name = "antialias";
+        s.get = [] { return runtime::Dynamic(lateFlag); };
+        s.set = [](const runtime::Dynamic& v) { lateFlag = v.toBool(); };
+        c.addStatic(std::move(s));
+    });
+    EXPECT_TRUE(GameSettings::antialias());
+    // A write by name, as a script makes it, and a write from code.
+    runtime::reflect::setStatic(*runtime::ClassRegistry::find("tests.run.LateSettings"), "antialias",
+                                runtime::Dynamic(false));
+    EXPECT_FALSE(GameSettings::antialias());
+    lateFlag = true;
+    EXPECT_TRUE(GameSettings::antialias());
+    // Another class under the same name answers from then on.
+    runtime::defineClass("tests.run.LateSettings", &runtime::Object::staticClass(), [](runtime::ClassInfo& c) {
+        runtime::Static s;
+        s.name = "antialias";
+        s.get = [] { return runtime::Dynamic(replacedFlag); };
+        c.addStatic(std::move(s));
+    });
+    EXPECT_FALSE(GameSettings::antialias());
+    replacedFlag = true;
+    EXPECT_TRUE(GameSettings::antialias());
+    // Naming another class reads that one.
+    GameSettings::use(TestSettings::staticClass().name());
+    EXPECT_TRUE(GameSettings::get("antialias").isNull());
+    EXPECT_TRUE(GameSettings::flag("debugDraw", false));
+}
+
 }  // namespace

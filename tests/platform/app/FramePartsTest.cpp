@@ -294,3 +294,80 @@ TEST(FrameSignatureDamage, BoxesHoldTheOldAndNewPlacesOfWhatChanged) {
     ASSERT_TRUE(s.changed(*root, kW, kH - 8, 0xFF000000u));
     EXPECT_TRUE(s.whole()) << "another size";
 }
+
+// A drawing's triangles are read once a version and kept with the drawing:
+// what it draws is still told apart after every kind of change, and a drawing
+// cleared and drawn again the same still draws nothing new.
+TEST(FrameSignatureDrawings, EveryChangeOfADrawingIsSeenAndTheSameDrawingAgainIsNot) {
+    constexpr int kW = 1024, kH = 512;
+    auto root = runtime::make<Sprite>();
+    auto plain = runtime::make<Shape>();
+    auto filled = runtime::make<Shape>();
+    filled->setX(400);
+    root->addChild(plain);
+    root->addChild(filled);
+    auto image = BitmapData::create(8, 8, true, 0xFF336699u);
+    auto drawPlain = [&](double w, std::uint32_t color) {
+        plain->graphics().clear();
+        plain->graphics().beginFill(color);
+        plain->graphics().drawRect(10, 10, w, 40);
+        plain->graphics().endFill();
+    };
+    auto drawFilled = [&] {
+        filled->graphics().clear();
+        filled->graphics().beginBitmapFill(image);
+        filled->graphics().drawRect(0, 0, 64, 64);
+        filled->graphics().endFill();
+    };
+    drawPlain(40, 0xFF0000);
+    drawFilled();
+    FrameSignature s;
+    ASSERT_TRUE(s.changed(*root, kW, kH, 0xFF000000u));
+    ASSERT_FALSE(s.changed(*root, kW, kH, 0xFF000000u));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool seen;
+        int x0;  // left edge of the one box a change is drawn in (a tile's)
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, false, 0},
+        {"cleared and drawn again the same", [&] { drawPlain(40, 0xFF0000); }, false, 0},
+        {"drawn again wider", [&] { drawPlain(90, 0xFF0000); }, true, 0},
+        {"drawn again in another colour", [&] { drawPlain(90, 0x00FF00); }, true, 0},
+        {"a rectangle more, not cleared",
+         [&] {
+             plain->graphics().beginFill(0x0000FF);
+             plain->graphics().drawRect(20, 60, 10, 10);
+             plain->graphics().endFill();
+         },
+         true, 0},
+        {"the image it fills with, no new drawing", [&] { image->setPixel32(3, 3, 0xFFFFFFFFu); }, true, 384},
+        {"the filled one cleared and drawn again the same", drawFilled, false, 0},
+        {"a fill begun but not ended",
+         [&] {
+             filled->graphics().beginFill(0xFFFFFF);
+             filled->graphics().moveTo(0, 0);
+             filled->graphics().lineTo(30, 0);
+             filled->graphics().lineTo(30, 30);
+         },
+         true, 384},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        ASSERT_EQ(s.changed(*root, kW, kH, 0xFF000000u), c.seen) << c.what;
+        if (!c.seen) continue;
+        ASSERT_FALSE(s.whole()) << c.what;
+        ASSERT_EQ(s.damage().size(), 1u) << c.what;
+        EXPECT_EQ(s.damage()[0].x0, c.x0) << c.what;
+        EXPECT_FALSE(s.changed(*root, kW, kH, 0xFF000000u)) << c.what << ": seen again";
+    }
+    // Another signature of the same tree reads the kept triangles alike.
+    FrameSignature other;
+    ASSERT_TRUE(other.changed(*root, kW, kH, 0xFF000000u));
+    EXPECT_FALSE(other.changed(*root, kW, kH, 0xFF000000u));
+    drawPlain(90, 0x00FF00);
+    EXPECT_TRUE(other.changed(*root, kW, kH, 0xFF000000u));
+    EXPECT_TRUE(s.changed(*root, kW, kH, 0xFF000000u));
+}
