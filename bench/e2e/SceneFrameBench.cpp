@@ -16,16 +16,26 @@
 // scene's layer opacities 0.5 and 0.9), drawn by the same renderer in turn
 // with the scene's frames. "floor_ms" and the scene's draw ÷ floor.
 //
-// And the same stage drawn again after each frame with every image drawn as a
-// whole quad (the renderer's cell maps off): "whole_ms", and the frame's draw
-// ÷ that, "draw_over_whole"; and once, the pixels in which the two drawings
-// of a frame differ, "cells_pixels_differ" (0 when the cell maps are exact).
+// And the same stage drawn again with each frame, in turn before and after
+// it: with every part drawn and every image a whole quad (the renderer's kept
+// pictures and cell maps off), "whole_ms", and the frame's draw ÷ that,
+// "draw_over_whole"; with every part drawn (kept pictures off), "unkept_ms"
+// and "draw_over_unkept". The pixels in which two drawings of a frame differ:
+// by cell maps and by whole quads, "cells_pixels_differ"; from the kept
+// picture and with every part drawn, "kept_pixels_differ" (after the warm-up
+// and after the last frame, both from a kept picture of "kept_parts_checked"
+// parts at least). 0 when both are exact. "kept_frames_share": the frames that
+// started from a kept picture; "frame_ms_mean": the mean frame, the frames
+// in which a kept part changed included.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -109,7 +119,7 @@ void BM_HeavySceneFrame(benchmark::State& state) {
         };
         std::uint8_t px[4];
         double drawMs = 0;
-        std::int32_t sceneCalls = 0;
+        std::int32_t sceneCalls = 0, sceneKept = 0;
         game.app().setRenderHook([&](platform::Stage&) {
             const auto t0 = Clock::now();
             drawStage();
@@ -118,45 +128,68 @@ void BM_HeavySceneFrame(benchmark::State& state) {
             benchmark::DoNotOptimize(px[0]);
             drawMs += ms(t0, Clock::now());
             sceneCalls = renderer.drawCalls();
+            sceneKept = renderer.keptParts();
         });
         game.app().advance(kWarmUpMs);
         auto floorStack = layerFloor();
+        // The floor and the stage drawn again neither keep nor use a picture of the frame.
         auto drawFloor = [&] {
+            renderer.setPrefixKeeping(false);
             const auto t0 = Clock::now();
             renderer.render(*floorStack, target.get(), 0xFF000000u);
             glFinish();
             glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
             benchmark::DoNotOptimize(px[0]);
+            renderer.setPrefixKeeping(true);
             return ms(t0, Clock::now());
         };
         drawFloor();  // uploads
-        // The same stage drawn with every image whole, in turn with the frame.
-        double wholeMs = 0;
-        auto drawWhole = [&] {
-            renderer.setCellDrawing(false);
+        // The same stage drawn with every part, with cell maps or every image whole.
+        auto drawAgain = [&](bool cells) {
+            renderer.setPrefixKeeping(false);
+            renderer.setCellDrawing(cells);
             const auto t0 = Clock::now();
             drawStage();
             glFinish();
             glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
             benchmark::DoNotOptimize(px[0]);
-            wholeMs = ms(t0, Clock::now());
             renderer.setCellDrawing(true);
+            renderer.setPrefixKeeping(true);
+            return ms(t0, Clock::now());
         };
-        // The two drawings of one frame, pixel for pixel (they should not differ).
-        auto readFrame = [&](bool cells) {
+        // Two drawings of one frame, pixel for pixel (they should not differ).
+        auto readFrame = [&](bool kept, bool cells) {
+            renderer.setPrefixKeeping(kept);
             renderer.setCellDrawing(cells);
             drawStage();
             renderer.setCellDrawing(true);
+            renderer.setPrefixKeeping(true);
             return renderer.readPixels(0, 0, kWidth, kHeight);
         };
-        const std::vector<std::uint32_t> byCells = readFrame(true), byWhole = readFrame(false);
-        std::size_t pixelsDiffer = 0;
-        for (std::size_t i = 0; i < byCells.size() && i < byWhole.size(); ++i) pixelsDiffer += byCells[i] != byWhole[i];
-        std::vector<double> frame, update, drawn, floorMs, overFloor, whole, overWhole;
+        auto differ = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+            std::size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+            for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+            return n;
+        };
+        const std::size_t pixelsDiffer = differ(readFrame(false, true), readFrame(false, false));
+        std::size_t keptDiffer = 0;
+        std::int32_t keptChecked = std::numeric_limits<std::int32_t>::max();
+        auto checkKept = [&] {
+            const std::vector<std::uint32_t> kept = readFrame(true, true);
+            keptChecked = std::min(keptChecked, renderer.keptParts());
+            keptDiffer += differ(kept, readFrame(false, true));
+        };
+        checkKept();
+        std::vector<double> frame, update, drawn, floorMs, overFloor, whole, overWhole, unkept, overUnkept;
+        std::size_t keptFrames = 0;
+        double wholeMs = 0, unkeptMs = 0;
         while (static_cast<int>(frame.size()) < 4 * benchpairs::kPairs) {
-            // the whole-quad drawing before the frame every other frame, after it otherwise
-            const bool wholeFirst = frame.size() % 2 == 1;
-            if (wholeFirst) drawWhole();
+            // the drawings again before the frame every other frame, after it otherwise
+            const bool againFirst = frame.size() % 2 == 1;
+            if (againFirst) {
+                wholeMs = drawAgain(false);
+                unkeptMs = drawAgain(true);
+            }
             drawMs = 0;
             const auto t0 = Clock::now();
             // one frame of the application's pacing (now and then none or two)
@@ -166,12 +199,19 @@ void BM_HeavySceneFrame(benchmark::State& state) {
             drawn.push_back(drawMs);
             frame.push_back(ms(t0, t1));
             update.push_back(frame.back() - drawMs);
+            keptFrames += sceneKept > 0;
             floorMs.push_back(drawFloor());
             overFloor.push_back(drawn.back() / floorMs.back());
-            if (!wholeFirst) drawWhole();
+            if (!againFirst) {
+                unkeptMs = drawAgain(true);
+                wholeMs = drawAgain(false);
+            }
             whole.push_back(wholeMs);
             overWhole.push_back(drawn.back() / wholeMs);
+            unkept.push_back(unkeptMs);
+            overUnkept.push_back(drawn.back() / unkeptMs);
         }
+        checkKept();
         game.app().setRenderHook(nullptr);
         const double median = benchpairs::spreadOf(frame).median;
         state.SetIterationTime(median / 1000);
@@ -179,13 +219,19 @@ void BM_HeavySceneFrame(benchmark::State& state) {
         benchpairs::report(state, "update_ms", update);
         benchpairs::report(state, "draw_ms", drawn);
         state.counters["budget_share"] = median / kBudgetMs;
+        state.counters["frame_ms_mean"] = std::accumulate(frame.begin(), frame.end(), 0.0) / frame.size();
+        state.counters["kept_frames_share"] = static_cast<double>(keptFrames) / frame.size();
         benchpairs::report(state, "floor_ms", floorMs);
         benchpairs::report(state, "draw_over_floor", overFloor);
         state.counters["floor_budget_share"] = benchpairs::spreadOf(floorMs).median / kBudgetMs;
         state.counters["draw_calls"] = sceneCalls;
         benchpairs::report(state, "whole_ms", whole);
         benchpairs::report(state, "draw_over_whole", overWhole);
+        benchpairs::report(state, "unkept_ms", unkept);
+        benchpairs::report(state, "draw_over_unkept", overUnkept);
         state.counters["cells_pixels_differ"] = static_cast<double>(pixelsDiffer);
+        state.counters["kept_pixels_differ"] = static_cast<double>(keptDiffer);
+        state.counters["kept_parts_checked"] = keptChecked;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/display/AlphaCells.h"
@@ -148,6 +149,14 @@ Matrix snapped(Matrix m, bool snap) {
     return m;
 }
 
+std::uint64_t mixKey(std::uint64_t h, std::uint64_t w) {
+    h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 33);
+}
+
+std::uint64_t floatBits(float v) { return std::bit_cast<std::uint32_t>(v); }
+
 // The renderer that serves BitmapData.draw (the last one made).
 Renderer* activeRenderer = nullptr;
 
@@ -221,7 +230,9 @@ Renderer::Renderer(GLContext& context) : context_(context) {
         glClear(GL_COLOR_BUFFER_BIT);
         {
             StencilScope stencil(*this, targetStencil(scratch_.get()));
+            ++internalDraws_;
             renderWith(src, w, h, m, ct, clip);
+            --internalDraws_;
         }
         out = readPixels(0, 0, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -241,6 +252,7 @@ Renderer::~Renderer() {
         activeRenderer = nullptr;
     }
     deleteReleasedTextures();
+    prefix_.reset();
     if (imageFbo_) glDeleteFramebuffers(1, &imageFbo_);
     if (imageStencil_) glDeleteRenderbuffers(1, &imageStencil_);
     scratch_.reset();
@@ -267,6 +279,8 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         else context_.lastDrawableSize(w, h);
         glViewport(0, 0, w, h);
     }
+    framePlanned_ = false;
+    keptParts_ = 0;
     if (regions.empty()) {
         renderRegion(root, target, clearColor, nullptr, w, h);
         return;
@@ -333,7 +347,15 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
     coverRects_.clear();
     occluders_.clear();
     outlineClip_ = false;
+    keying_ = prefixKeeping_ && canBlit_ && internalDraws_ == 0 && !capture_;
+    seekCover_ = keying_;
+    notingParts_ = true;
+    partKeys_.clear();
+    partAreas_.clear();
+    partBoxes_.clear();
+    anyCover_ = false;
     findCover(root, c, seq, ClipBox(), hooks);
+    notingParts_ = false;
     if (hooks) {
         coverSeq_ = 0;
         occluders_.clear();
@@ -365,6 +387,10 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
         GL::setScreenFramebuffer(screenFbo_);
         restoreGLState();
     }
+    if (keying_ && !hooks && !proxy)
+        startFromPrefix(root, c, nullptr, mixKey(1, clearColor ? *clearColor : 1ull << 32),
+                        regionClip ? &*regionClip : nullptr, clearColor.has_value());
+    keying_ = seekCover_ = false;
     StencilScope stencil(*this, targetStencil(proxy ? proxy : target));
     leafSeq_ = 0;
     if (regionClip) {
@@ -372,6 +398,8 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
         applyScissor();
     }
     drawNode(root, c, true, nullptr);
+    beginPart(leafSeq_);
+    captureAt_ = -1;
     if (regionClip) {
         flush();
         clips_.pop_back();
@@ -424,14 +452,29 @@ void Renderer::renderWith(DisplayObject& root, std::int32_t width, std::int32_t 
     coverSeq_ = 0;
     coverRects_.clear();
     occluders_.clear();
+    // A clip leaves what is outside it as it was: nothing to keep.
+    keying_ = prefixKeeping_ && canBlit_ && internalDraws_ == 0 && !flipY_ && !clip;
+    seekCover_ = keying_;
+    notingParts_ = true;
+    partKeys_.clear();
+    partAreas_.clear();
+    partBoxes_.clear();
+    anyCover_ = false;
     findCover(root, c, seq, ClipBox(), hooks, &c);
+    notingParts_ = false;
     if (hooks) {
         coverSeq_ = 0;
         occluders_.clear();
     }
+    framePlanned_ = false;
+    keptParts_ = 0;
+    if (keying_ && !hooks) startFromPrefix(root, c, &c, mixKey(2, 0), nullptr, false);
+    keying_ = seekCover_ = false;
     leafSeq_ = 0;
     if (clip) pushClip(Matrix(), *clip);
     drawNode(root, c, true, &c);
+    beginPart(leafSeq_);
+    captureAt_ = -1;
     if (clip) popClip();
     coverSeq_ = 0;
     occluders_.clear();
@@ -455,6 +498,7 @@ void Renderer::begin(std::int32_t width, std::int32_t height) {
     width_ = width;
     height_ = height;
     drawCalls_ = 0;
+    callsSent_ = 0;
     stencilCleared_ = false;
     deleteReleasedTextures();
     restoreGLState();
@@ -557,12 +601,18 @@ void Renderer::findCover(DisplayObject& node, const Ctx& parent, std::int32_t& s
     const std::int32_t first = seq;
     const std::size_t firstRect = coverRects_.size();
     switch (node.displayKind()) {
-        case DisplayKind::Shape: ++seq; break;
+        case DisplayKind::Shape:
+            if (notingParts_) notePart(node, c, clip);
+            ++seq;
+            break;
         case DisplayKind::Bitmap: {
+            if (notingParts_) notePart(node, c, clip);
             auto& b = static_cast<Bitmap&>(node);
             CoverRect r;
-            if (!clip.outline && b.bitmapData && !b.bitmapData->disposed() &&
-                opaqueRect(*b.bitmapData, c, b.pixelSnapping != "never", r)) {
+            if (horizon_ >= 0 && seq >= horizon_) {
+                // hides nothing this frame
+            } else if (!clip.outline && b.bitmapData && !b.bitmapData->disposed() &&
+                       opaqueRect(*b.bitmapData, c, b.pixelSnapping != "never", r)) {
                 if (clip.boxed) r = intersect(r, clip.box);
                 r.seq = seq;
                 if (r.x0 < r.x1 && r.y0 < r.y1) {
@@ -578,15 +628,219 @@ void Renderer::findCover(DisplayObject& node, const Ctx& parent, std::int32_t& s
         case DisplayKind::GLView: hooks = true; break;
         default: break;
     }
-    if (node.displayKind() == DisplayKind::Sprite) ++seq;
+    if (node.displayKind() == DisplayKind::Sprite) {
+        if (notingParts_) notePart(node, c, clip);
+        ++seq;
+    }
     if (node.displayKind() == DisplayKind::Sprite || node.displayKind() == DisplayKind::Container ||
         node.displayKind() == DisplayKind::Stage) {
         auto& cont = static_cast<DisplayObjectContainer&>(node);
         for (const auto& child : cont.children()) findCover(*child, c, seq, clip, hooks);
     }
-    if (coverRects_.size() > firstRect && first > coverSeq_ &&
-        unionCoversTarget(coverRects_.data() + firstRect, coverRects_.size() - firstRect))
-        coverSeq_ = first;
+    if (coverRects_.size() > firstRect && (first > coverSeq_ || (seekCover_ && !anyCover_)) &&
+        unionCoversTarget(coverRects_.data() + firstRect, coverRects_.size() - firstRect)) {
+        anyCover_ = true;
+        coverSeq_ = std::max(coverSeq_, first);
+    }
+}
+
+// A drawn part's key: everything its drawing depends on but what lies under
+// it (its place, colour, blend and clip; the image and its pixel version, or
+// the drawing's version and those of the images it fills with), taken while
+// keying_; and the pixels of the target its box covers.
+void Renderer::notePart(const DisplayObject& node, const Ctx& c, const ClipBox& clip) {
+    const Graphics* g = nullptr;
+    const BitmapData* bd = nullptr;
+    bool snap = false;
+    Rectangle box;
+    bool boxed = false;
+    switch (node.displayKind()) {
+        case DisplayKind::Bitmap: {
+            const auto& b = static_cast<const Bitmap&>(node);
+            bd = b.bitmapData.get();
+            if (bd && bd->disposed()) bd = nullptr;
+            snap = b.pixelSnapping != "never";
+            if (bd) {
+                box = snapped(c.matrix, snap).transformRect(Rectangle(0, 0, bd->width(), bd->height()));
+                boxed = true;
+            }
+            break;
+        }
+        case DisplayKind::Shape: g = &static_cast<const Shape&>(node).graphics(); break;
+        case DisplayKind::Sprite: g = &static_cast<const Sprite&>(node).graphics(); break;
+        default: break;
+    }
+    const std::int64_t targetArea = static_cast<std::int64_t>(width_) * height_;
+    std::int64_t area = 0;
+    CoverRect pixels{0, 0, static_cast<float>(width_), static_cast<float>(height_), 0};
+    if (g) {
+        constexpr std::size_t kMaxVertices = 4096;
+        std::size_t n = 0;
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const GraphicsBatch& batch : g->batches()) {
+            n += batch.vertices.size();
+            if (n > kMaxVertices) break;
+            for (const GraphicsVertex& v : batch.vertices) {
+                x0 = std::min<double>(x0, v.x);
+                y0 = std::min<double>(y0, v.y);
+                x1 = std::max<double>(x1, v.x);
+                y1 = std::max<double>(y1, v.y);
+            }
+        }
+        if (n > kMaxVertices) {
+            area = targetArea;  // a large drawing: counted as large
+        } else if (n > 0) {
+            box = c.matrix.transformRect(Rectangle(x0, y0, x1 - x0, y1 - y0));
+            boxed = true;
+        }
+    }
+    if (boxed) {
+        double bx0 = std::max(box.x, 0.0), by0 = std::max(box.y, 0.0);
+        double bx1 = std::min(box.right(), static_cast<double>(width_));
+        double by1 = std::min(box.bottom(), static_cast<double>(height_));
+        if (clip.boxed) {
+            bx0 = std::max<double>(bx0, clip.box.x0);
+            by0 = std::max<double>(by0, clip.box.y0);
+            bx1 = std::min<double>(bx1, clip.box.x1);
+            by1 = std::min<double>(by1, clip.box.y1);
+        }
+        if (bx1 > bx0 && by1 > by0) {
+            area = static_cast<std::int64_t>((bx1 - bx0) * (by1 - by0));
+            pixels = {static_cast<float>(bx0), static_cast<float>(by0), static_cast<float>(bx1),
+                      static_cast<float>(by1), 0};
+        }
+    }
+    partAreas_.push_back(area);
+    partBoxes_.push_back(pixels);
+    if (!keying_) return;
+    std::uint64_t h = FramePrefix::kUnkept;
+    // Inside a rotated clip the stencil's outline counts too: such parts are not kept.
+    if (!clip.outline) {
+        const Matrix& m = c.matrix;
+        h = mixKey(static_cast<std::uint64_t>(node.displayKind()), static_cast<std::uint64_t>(c.blend));
+        for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) h = mixKey(h, std::bit_cast<std::uint64_t>(v));
+        for (int i = 0; i < 4; ++i) h = mixKey(mixKey(h, floatBits(c.mult[i])), floatBits(c.offset[i]));
+        if (clip.boxed) {
+            for (float v : {clip.box.x0, clip.box.y0, clip.box.x1, clip.box.y1}) h = mixKey(h, floatBits(v));
+        } else {
+            h = mixKey(h, 1);
+        }
+        if (node.displayKind() == DisplayKind::Bitmap) {
+            h = bd ? mixKey(mixKey(mixKey(h, bd->id()), bd->version()),
+                            static_cast<std::uint64_t>(static_cast<const Bitmap&>(node).smoothing) |
+                                static_cast<std::uint64_t>(snap) << 1)
+                   : mixKey(h, 0);
+        }
+        if (g) {
+            // A drawing's version is its own: no two drawings share one.
+            h = mixKey(h, g->version());
+            for (const GraphicsBatch& batch : g->batches())
+                if (batch.texture)
+                    h = mixKey(mixKey(mixKey(h, batch.texture->id()), batch.texture->version()),
+                               batch.texture->disposed());
+        }
+        if (h == FramePrefix::kUnkept) h = 1;
+    }
+    partKeys_.push_back(h);
+}
+
+bool Renderer::largePart(std::int32_t seq) const {
+    return seq >= 0 && static_cast<std::size_t>(seq) < partAreas_.size() &&
+           partAreas_[static_cast<std::size_t>(seq)] * 8 >= static_cast<std::int64_t>(width_) * height_;
+}
+
+// Software rasterisers pick how to fill each tile of the target from all that
+// one batch of work draws into it (llvmpipe: a fast path when everything in
+// the tile can take it), and the two paths can take the other texel where a
+// sample falls exactly between two. So that what a part draws does not
+// depend on what else shares its tiles, a large part has the rasteriser's
+// work to itself: the work so far is sent off before it and after it. Those
+// are the places where a kept picture may be taken.
+bool Renderer::sceneStartsAt(std::int32_t seq) const {
+    return seq == static_cast<std::int32_t>(partAreas_.size()) || largePart(seq) || largePart(seq - 1);
+}
+
+void Renderer::beginPart(std::int32_t seq) {
+    if (largePart(seq) || largePart(seq - 1)) {
+        flush();
+        if (drawCalls_ != callsSent_) {
+            glFlush();
+            callsSent_ = drawCalls_;
+        }
+    }
+    if (seq == captureAt_) capturePrefix();
+}
+
+// After the cover search with keys: the frame starts from the kept picture
+// where it holds this frame's first parts (inside region only, when given),
+// and a picture is taken where the parts before it have settled, the frame
+// is drawn whole, and the picture does not depend on what the target held
+// before (a clear colour, or opaque images covering it among those parts).
+void Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* rootOverride, std::uint64_t frame,
+                               const Clip* region, bool knownStart) {
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    frame = mixKey(frame, static_cast<std::uint64_t>(static_cast<std::uint32_t>(width_)) << 32 |
+                              static_cast<std::uint32_t>(height_));
+    frame = mixKey(frame, static_cast<std::uint64_t>(bound == 0) | static_cast<std::uint64_t>(flipY_) << 1 |
+                              static_cast<std::uint64_t>(cellDrawing_) << 2 |
+                              static_cast<std::uint64_t>(tileRowOffset_) << 8);
+    if (!framePlanned_) {
+        splits_.resize(partKeys_.size() + 1);
+        for (std::size_t i = 0; i < splits_.size(); ++i) splits_[i] = sceneStartsAt(static_cast<std::int32_t>(i));
+        plan_ = prefix_.plan(frame, partKeys_, partAreas_, splits_, coverSeq_,
+                             static_cast<std::int64_t>(width_) * height_, region == nullptr);
+        framePlanned_ = true;
+    }
+    std::int32_t capture = region ? 0 : plan_.capture;
+    if (capture > 0) {
+        // The picture is of those parts alone: what comes after them hides
+        // nothing this frame.
+        const bool keying = keying_;
+        keying_ = false;
+        horizon_ = capture;
+        std::int32_t seq = 0;
+        bool hooks = false;
+        coverSeq_ = 0;
+        coverRects_.clear();
+        occluders_.clear();
+        anyCover_ = false;
+        findCover(root, c, seq, ClipBox(), hooks, rootOverride);
+        horizon_ = -1;
+        keying_ = keying;
+        if (!knownStart && !anyCover_) capture = 0;
+    }
+    // A small part among the kept ones that an opaque image after them could
+    // hide this frame would leave the rasteriser's tiles it shares with
+    // others (see sceneStartsAt): the frame is drawn from the start.
+    bool hiddenAcross = false;
+    for (const CoverRect& r : occluders_) {
+        if (r.seq < plan_.restore) continue;
+        for (std::int32_t i = std::max(coverSeq_, 0); i < plan_.restore && !hiddenAcross; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i);
+            const CoverRect& b = partBoxes_[k];
+            hiddenAcross = partAreas_[k] > 0 && !largePart(i) && b.x0 < r.x1 && r.x0 < b.x1 && b.y0 < r.y1 && r.y0 < b.y1;
+        }
+    }
+    if (plan_.restore > coverSeq_ && !hiddenAcross) {
+        if (region)
+            prefix_.restore(static_cast<std::uint32_t>(bound), region->x0, height_ - region->y1, region->x1,
+                            height_ - region->y0);
+        else
+            prefix_.restore(static_cast<std::uint32_t>(bound), 0, 0, width_, height_);
+        applyScissor();
+        // The picture holds them: they are not drawn.
+        coverSeq_ = plan_.restore;
+        keptParts_ = plan_.restore;
+    }
+    captureAt_ = capture > 0 ? capture : -1;
+}
+
+void Renderer::capturePrefix() {
+    flush();
+    prefix_.capture(captureAt_, width_, height_);
+    captureAt_ = -1;
+    stateValid_ = false;  // the bound texture changed
 }
 
 // The opaque bands of a cell-mapped image hide what lies under them, as an
@@ -726,14 +980,16 @@ void Renderer::drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, con
     }
     switch (node.displayKind()) {
         case DisplayKind::Shape: {
-            const std::int32_t seq = leafSeq_++;
+            beginPart(leafSeq_);
+                const std::int32_t seq = leafSeq_++;
             const Graphics& g = static_cast<Shape&>(node).graphics();
             if (seq >= coverSeq_ && !graphicsHidden(g, c, seq)) drawGraphics(g, c, false);
             break;
         }
         case DisplayKind::Bitmap: {
             auto& b = static_cast<Bitmap&>(node);
-            const std::int32_t seq = leafSeq_++;
+            beginPart(leafSeq_);
+                const std::int32_t seq = leafSeq_++;
             if (seq >= coverSeq_ && b.bitmapData && !b.bitmapData->disposed() &&
                 !(!occluders_.empty() &&
                   hiddenLater(seq, snapped(c.matrix, b.pixelSnapping != "never")
@@ -761,6 +1017,7 @@ void Renderer::drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, con
             break;
     }
     if (node.displayKind() == DisplayKind::Sprite) {
+        beginPart(leafSeq_);
         const std::int32_t seq = leafSeq_++;
         const Graphics& g = static_cast<Sprite&>(node).graphics();
         if (seq >= coverSeq_ && !graphicsHidden(g, c, seq)) drawGraphics(g, c, false);
@@ -1340,7 +1597,9 @@ bool Renderer::drawIntoTexture(BitmapData& image, DisplayObject& root, const Mat
                            }};
         {
             StencilScope stencil(*this, std::move(hooks));
+            ++internalDraws_;
             renderWith(root, w, h, matrix, ct, clip);
+            --internalDraws_;
         }
         flipY_ = false;
         image.markTextureNewer();

@@ -9,7 +9,9 @@
 // Colour is premultiplied in the framebuffer; readPixels gives straight-alpha
 // 0xAARRGGBB. What is certain not to change the picture is not drawn: parts
 // under an opaque image that covers them (or the whole target), images whose
-// every pixel is clear. Scroll
+// every pixel is clear, and the first parts of a frame that stay the same
+// from frame to frame: the picture they leave is kept and put back (see
+// FramePrefix.h). Scroll
 // rectangles clip with the scissor when axis-aligned, with the stencil otherwise.
 // Colour multipliers above 1 are clamped to 1 on screen. A container's blend
 // mode applies to each of its children in turn (no group layer); see
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "platform/display/DisplayObject.h"
+#include "platform/gl/FramePrefix.h"
 #include "platform/gl/GL.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/RenderTarget.h"
@@ -75,6 +78,13 @@ public:
     // maps (on unless turned off; off draws every image whole, for tests and
     // benchmarks that compare the two).
     void setCellDrawing(bool on) { cellDrawing_ = on; }
+    // Frames start from the kept picture of their first parts where those have
+    // stayed the same (on unless turned off; off draws every part each frame
+    // and leaves what is kept as it is, for tests and benchmarks that compare
+    // the two).
+    void setPrefixKeeping(bool on) { prefixKeeping_ = on; }
+    // Parts of the last render that came from the kept picture (0: none).
+    std::int32_t keptParts() const { return keptParts_; }
 
 private:
     struct Vertex {
@@ -128,6 +138,15 @@ private:
     };
     void findCover(DisplayObject& node, const Ctx& parent, std::int32_t& seq, ClipBox clip, bool& hooks,
                    const Ctx* rootOverride = nullptr);
+    void notePart(const DisplayObject& node, const Ctx& c, const ClipBox& clip);
+    bool largePart(std::int32_t seq) const;
+    bool sceneStartsAt(std::int32_t seq) const;
+    void beginPart(std::int32_t seq);
+    // Where the frame starts: from the kept picture of its first parts when
+    // it holds them (inside region when given), and where a new one is taken.
+    void startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* rootOverride, std::uint64_t frame,
+                         const Clip* region, bool knownStart);
+    void capturePrefix();
     void noteOccluder(const CoverRect& r);
     bool hiddenLater(std::int32_t seq, const Rectangle& box) const;
     bool graphicsHidden(const Graphics& g, const Ctx& c, std::int32_t seq) const;
@@ -214,6 +233,27 @@ private:
     std::vector<CoverRect> occluders_;
     bool hasMinMax_ = false;
     bool cellDrawing_ = true;
+    // Kept pictures of the first parts: each part's key and the pixels it
+    // covers, numbered as drawNode meets them (taken while keying_).
+    bool prefixKeeping_ = true;
+    bool keying_ = false;
+    bool notingParts_ = false;
+    std::vector<std::uint64_t> partKeys_;
+    std::vector<std::int64_t> partAreas_;  // noted in every frame
+    std::vector<CoverRect> partBoxes_;    // the target pixels each part's box covers
+    std::vector<std::uint8_t> splits_;
+    std::int32_t callsSent_ = 0;  // draw calls sent to GL at the last scene start
+    // Whether some subtree's opaque images cover the target (looked for while seekCover_).
+    bool seekCover_ = false;
+    bool anyCover_ = false;
+    // Parts from horizon_ on hide nothing (a picture of the parts before it is taken).
+    std::int32_t horizon_ = -1;
+    std::int32_t captureAt_ = -1;
+    bool framePlanned_ = false;
+    FramePrefix::Plan plan_;
+    std::int32_t internalDraws_ = 0;  // drawing into an image or a scratch target
+    std::int32_t keptParts_ = 0;
+    FramePrefix prefix_;
     // Software rasterisers work in square tiles from the first row in memory:
     // the top for the window, the bottom (in GL's rows) for framebuffers. A
     // scissor on tile edges leaves every pixel inside it as the whole draw has

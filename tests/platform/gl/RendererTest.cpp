@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <numbers>
 
@@ -16,6 +18,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Tilesheet.h"
+#include "platform/gl/FramePrefix.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/Renderer.h"
 
@@ -275,6 +278,8 @@ TEST_F(RendererTest, OpaqueImagesDrawAsBlendedOnes) {
 // image's pixels are known opaque; the frame stays the same. An image that
 // changed, or is not opaque, or does not cover everything, hides nothing.
 TEST_F(RendererTest, AnOpaqueFullImageHidesWhatLiesUnder) {
+    // The draw calls counted are those of frames drawn part by part.
+    renderer_->setPrefixKeeping(false);
     auto cover = BitmapData::create(kSize, kSize, false, 0xFF3060A0);
     auto root = make<Sprite>();
     root->addChild(rect(0, 0, kSize, kSize, 0xFF0000));
@@ -306,6 +311,7 @@ TEST_F(RendererTest, AnOpaqueFullImageHidesWhatLiesUnder) {
     auto blended = draw(*root);
     EXPECT_EQ(renderer_->drawCalls(), callsFirst);
     EXPECT_TRUE(near(at(blended, 30, 30), 0xFFFF8080));
+    renderer_->setPrefixKeeping(true);
 }
 
 // A layer of opaque copies that together cover the target hides what lies
@@ -729,6 +735,175 @@ TEST_F(RendererTest, ACellMappedImageDrawsAsTheWholeQuad) {
         EXPECT_NE(whole, frame(false));  // the image shows at all
     }
     renderer_->setCellDrawing(true);
+}
+
+
+// Frames that start from the kept picture of their first parts (once those
+// have stayed the same for a few frames, while a part above them moves) are
+// the frames drawn part by part,
+// bit for bit, whatever changes next: a part above the kept ones, a kept
+// part, parts added or removed, a large opaque image above them that moves
+// away, another target size or clear colour, a part frame, the tree drawn
+// in place of its transform; and a change of a kept part shows in the very
+// next frame. The target's height is not a whole number of tiles.
+TEST_F(RendererTest, FramesFromTheKeptPictureAreTheFramesDrawnWhole) {
+    constexpr int kW = 400, kH = 300;
+    std::unique_ptr<RenderTarget> big(RenderTarget::create(kW, kH));
+    std::unique_ptr<RenderTarget> other(RenderTarget::create(kW - 64, kH + 40));
+    ASSERT_TRUE(big && other);
+    auto textured = [](int w, int h, std::uint32_t seed, bool holes) {
+        auto image = BitmapData::create(w, h, true, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t v = (static_cast<std::uint32_t>(x * 37 + y * 91) * 2654435761u) ^ seed;
+                const std::uint32_t a = !holes ? 255u : (x / 8 + y / 8) % 3 == 0 ? 0u : (x + y) % 5 == 0 ? 0x90u : 255u;
+                image->setPixel32(x, y, a << 24 | (v & 0xFFFFFF));
+            }
+        return image;
+    };
+    struct Scene {
+        Ref<Sprite> root;
+        Ref<Bitmap> backdrop, layer, clouds, under, cover, small;
+        Ref<Shape> shape;
+    };
+    // Kept parts below (an opaque backdrop, a layer under an alpha, an image
+    // with clear cells, scaled and smoothed), small parts above them.
+    auto build = [&] {
+        Scene sc;
+        sc.root = make<Sprite>();
+        sc.backdrop = make<Bitmap>(textured(100, 75, 1, false));
+        sc.backdrop->setScaleX(4);
+        sc.backdrop->setScaleY(4);
+        sc.root->addChild(sc.backdrop);
+        sc.layer = make<Bitmap>(textured(160, 128, 2, false));
+        sc.layer->setScaleX(2.5);
+        sc.layer->setScaleY(2.25);
+        sc.layer->setAlpha(0.5);
+        sc.root->addChild(sc.layer);
+        sc.clouds = make<Bitmap>(textured(96, 80, 3, true));
+        sc.clouds->smoothing = true;
+        sc.clouds->setX(-7.5);
+        sc.clouds->setScaleX(4.3);
+        sc.clouds->setScaleY(3.9);
+        sc.clouds->setAlpha(0.9);
+        sc.root->addChild(sc.clouds);
+        sc.under = make<Bitmap>(textured(20, 16, 6, false));  // under the cover until it moves
+        sc.under->setX(250.5);
+        sc.under->setY(150.25);
+        sc.under->setScaleX(2);
+        sc.under->setScaleY(2);
+        sc.root->addChild(sc.under);
+        sc.cover = make<Bitmap>(textured(50, 40, 4, false));
+        sc.cover->setX(210);
+        sc.cover->setY(120);
+        sc.cover->setScaleX(3);
+        sc.cover->setScaleY(3.4);
+        sc.root->addChild(sc.cover);
+        sc.shape = rect(30.5, 40.25, 90, 60, 0x20C060, 0.7);
+        sc.root->addChild(sc.shape);
+        sc.small = make<Bitmap>(textured(24, 20, 5, true));
+        sc.small->setX(150.5);
+        sc.small->setY(60.25);
+        sc.small->setScaleX(2.25);
+        sc.small->setScaleY(2.25);
+        sc.root->addChild(sc.small);
+        return sc;
+    };
+    enum class Draw { Render, Regions, Transform };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+        bool shows;      // the change shows on the target
+        bool fromKept;   // the next frame still starts from a kept picture
+        const RenderTarget* target = nullptr;  // another target (default: big)
+        std::uint32_t clear = 0xFF000000u;
+        Draw draw = Draw::Render;
+        // each frame before the change (default: the small part moves, the rest is kept)
+        std::function<void(Scene&, int)> moving = nullptr;
+        // the frames before the change start from a kept picture (not while
+        // a moving opaque image could hide a small kept part)
+        bool settledFromKept = true;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](Scene&) {}, false, true},
+        {"a part above the kept ones moves", [](Scene& sc) { sc.small->setX(181.25); }, true, true},
+        {"a drawing above them is drawn again", [](Scene& sc) {
+             sc.shape->graphics().clear();
+             sc.shape->graphics().beginFill(0xC02040, 0.6);
+             sc.shape->graphics().drawCircle(80, 90, 40);
+         }, true, true},
+        {"a part is added above them", [](Scene& sc) { sc.root->addChild(rect(300, 10, 60, 250, 0x4040FF, 0.5)); }, true,
+         true},
+        {"a part above them is removed", [](Scene& sc) { sc.root->removeChild(sc.small); }, true, true},
+        {"the large opaque image above them moves off a kept part", [](Scene& sc) { sc.cover->setX(20); }, true, true,
+         nullptr,
+         0xFF000000u, Draw::Render, [](Scene& sc, int i) { sc.cover->setX(210 + i); }, false},
+        {"a kept image's pixels change", [](Scene& sc) {
+             sc.backdrop->bitmapData->fillRect(Rectangle(10, 10, 30, 20), 0xFFFF00FF);
+         }, true, false},
+        {"a kept image moves by a pixel", [](Scene& sc) { sc.clouds->setX(-8.5); }, true, false},
+        {"a kept layer's alpha changes", [](Scene& sc) { sc.layer->setAlpha(0.45); }, true, false},
+        {"a kept layer is hidden", [](Scene& sc) { sc.layer->setVisible(false); }, true, false},
+        {"a part is added below them", [](Scene& sc) { sc.root->addChildAt(rect(0, 0, 50, 50, 0xFFFFFF), 0); }, false,
+         false},
+        {"another target size", [](Scene&) {}, false, false, other.get()},
+        {"another clear colour", [](Scene&) {}, false, false, nullptr, 0xFF102030u},
+        {"a part frame around a part that moves", [](Scene& sc) { sc.small->setY(100.75); }, true, true, nullptr,
+         0xFF000000u, Draw::Regions},
+        {"drawn in place of its transform", [](Scene& sc) { sc.small->setX(120); }, true, true, nullptr, 0xFF000000u,
+         Draw::Transform},
+    };
+    const Matrix placed(1.0, 0, 0, 1.0, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene sc = build();
+        const RenderTarget* target = c.target ? c.target : big.get();
+        const int w = target->width(), h = target->height();
+        auto frame = [&](bool keep, const RenderTarget* t, std::uint32_t clear, Draw draw,
+                         std::span<const Rectangle> regions = {}) {
+            renderer_->setPrefixKeeping(keep);
+            if (draw == Draw::Transform) {
+                t->bind();
+                glDisable(GL_SCISSOR_TEST);
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT);
+                renderer_->renderWith(*sc.root, t->width(), t->height(), placed, nullptr, nullptr);
+            } else {
+                renderer_->render(*sc.root, t, clear, regions);
+            }
+            renderer_->setPrefixKeeping(true);
+            return renderer_->readPixels(0, 0, t->width(), t->height());
+        };
+        const Draw settle = c.draw == Draw::Transform ? Draw::Transform : Draw::Render;
+        std::vector<std::uint32_t> before;
+        for (int i = 0; i < FramePrefix::kSettledFrames + 3; ++i) {
+            if (c.moving) c.moving(sc, i);
+            else sc.small->setX(150.5 + i);
+            before = frame(true, big.get(), 0xFF000000u, settle);
+        }
+        EXPECT_EQ(renderer_->keptParts() > 0, c.settledFromKept);  // the settled frame came from the kept picture
+        c.change(sc);
+        std::vector<std::uint32_t> kept;
+        if (c.draw == Draw::Regions) {
+            const Rectangle region(128, 0, 128, 192);
+            kept = frame(true, target, c.clear, Draw::Render, std::span<const Rectangle>(&region, 1));
+        } else {
+            kept = frame(true, target, c.clear, settle);
+        }
+        EXPECT_EQ(renderer_->keptParts() > 0, c.fromKept);
+        const auto whole = frame(false, target, c.clear, settle);
+        ASSERT_EQ(kept.size(), static_cast<std::size_t>(w) * h);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i) differ += kept[i] != whole[i];
+        EXPECT_EQ(differ, 0u);
+        if (target == big.get()) {
+            EXPECT_EQ(kept != before, c.shows);
+        }
+        // and the frames after it, once the change has settled in turn
+        for (int i = 0; i < FramePrefix::kSettledFrames + 2; ++i) kept = frame(true, target, c.clear, settle);
+        EXPECT_GT(renderer_->keptParts(), 0);
+        EXPECT_EQ(kept, frame(false, target, c.clear, settle));
+    }
 }
 
 }  // namespace
