@@ -99,7 +99,16 @@ Dynamic writeMember(const Ref<Object>& o, std::string_view name, const Dynamic& 
 
 }  // namespace
 
-void ClassRegistry::add(const ClassInfo& info) { registry()[info.name()] = &info; }
+namespace {
+std::uint64_t registryGeneration = 0;
+}  // namespace
+
+void ClassRegistry::add(const ClassInfo& info) {
+    registry()[info.name()] = &info;
+    ++registryGeneration;
+}
+
+std::uint64_t ClassRegistry::generation() { return registryGeneration; }
 
 const ClassInfo* ClassRegistry::find(std::string_view name) {
     auto it = registry().find(name);

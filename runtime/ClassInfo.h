@@ -99,6 +99,9 @@ public:
     // Creates by name; null when the class is unknown or has no factory.
     static Ref<Object> create(std::string_view name, Args args);
     static std::vector<std::string> names();
+    // Grows with every class added (or put in place of one of the same name),
+    // so that a caller may keep what find gave until it changes.
+    static std::uint64_t generation();
 };
 
 // Defines a class entry once, registers it and returns it. `build` fills the

@@ -13,6 +13,17 @@ std::string& settingsClass() {
     return name;
 }
 
+// The settings class as last found, while neither the name nor the registry changed.
+struct FoundClass {
+    const runtime::ClassInfo* cls = nullptr;
+    std::uint64_t generation = 0;
+    bool valid = false;
+};
+FoundClass& found() {
+    static FoundClass f;
+    return f;
+}
+
 std::optional<std::int32_t>& startScene() {
     static std::optional<std::int32_t> id;
     return id;
@@ -22,6 +33,7 @@ std::optional<std::int32_t>& startScene() {
 
 void GameSettings::use(std::string className, std::optional<std::int32_t> firstScene) {
     settingsClass() = std::move(className);
+    found().valid = false;
     startScene() = firstScene;
 }
 
@@ -34,7 +46,13 @@ std::int32_t GameSettings::firstScene() {
 
 Dynamic GameSettings::get(std::string_view name) {
     if (settingsClass().empty()) return {};
-    const runtime::ClassInfo* cls = runtime::ClassRegistry::find(settingsClass());
+    FoundClass& f = found();
+    if (!f.valid || f.generation != runtime::ClassRegistry::generation()) {
+        f.cls = runtime::ClassRegistry::find(settingsClass());
+        f.generation = runtime::ClassRegistry::generation();
+        f.valid = true;
+    }
+    const runtime::ClassInfo* cls = f.cls;
     // Null for a static the class lacks or hides, as for no class.
     return cls ? runtime::reflect::getStatic(*cls, name) : Dynamic();
 }

@@ -147,6 +147,8 @@ runtime::Ref<DisplayObject> DisplayObjectContainer::addChildAt(runtime::Ref<Disp
         return nullptr;
     }
     if (child->parent_) child->parent_->removeChild(child);
+    // Room for a few children at once, not one, then two, then four.
+    if (children_.capacity() == 0) children_.reserve(4);
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
     Event added(Event::ADDED, true);

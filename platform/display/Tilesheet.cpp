@@ -17,6 +17,12 @@ std::int32_t Tilesheet::addTileRect(const Rectangle& rect, const Point* centerPo
     return static_cast<std::int32_t>(rects_.size() - 1);
 }
 
+void Tilesheet::reserveTiles(std::int32_t count) {
+    if (count <= 0) return;
+    rects_.reserve(static_cast<std::size_t>(count));
+    centers_.reserve(static_cast<std::size_t>(count));
+}
+
 std::int32_t Tilesheet::recordSize(std::int32_t flags) {
     std::int32_t n = 3;
     if (flags & TILE_SCALE) n += 1;

@@ -32,6 +32,8 @@ public:
 
     // The tile's index; the centre (default 0,0) is its origin for scale and rotation.
     std::int32_t addTileRect(const Rectangle& rect, const Point* centerPoint = nullptr);
+    // Room for `count` tiles in all, so that adding them does not grow the lists again and again.
+    void reserveTiles(std::int32_t count);
     // count: the number of values of data to use; -1 for all.
     void drawTiles(Graphics& graphics, const std::vector<double>& data, bool smooth = false, std::int32_t flags = 0,
                    std::int32_t count = -1);
