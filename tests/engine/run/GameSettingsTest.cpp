@@ -12,6 +12,8 @@ namespace {
 
 std::int32_t initSceneID = 12;
 bool debugDraw = true;
+std::int32_t lateScene = 41;
+std::int32_t replacingScene = 42;
 
 class TestSettings : public runtime::Object {
     RUNTIME_CLASS()
@@ -64,6 +66,26 @@ TEST_F(GameSettingsTest, TheNamedClassIsReadByNameAndAToldSceneComesFirst) {
     // Naming the class again without a scene forgets the told one.
     GameSettings::use(TestSettings::staticClass().name());
     EXPECT_EQ(GameSettings::firstScene(), 13);
+}
+
+TEST_F(GameSettingsTest, AClassRegisteredOrReplacedAfterTheFirstReadIsTheOneRead) {
+    // The class is found again whenever the registry changed: one that comes
+    // after the name was first read, and one put in place of it.
+    using B = runtime::ClassBuilder<TestSettings>;
+    GameSettings::use("tests.run.LateSettings");
+    EXPECT_EQ(GameSettings::firstScene(), 0);
+    runtime::define<TestSettings>("tests.run.LateSettings", &runtime::Object::staticClass(),
+                                  [](B& b) { b.staticVar("initSceneID", &lateScene); });
+    EXPECT_EQ(GameSettings::firstScene(), 41);
+    runtime::define<TestSettings>("tests.run.LateSettings", &runtime::Object::staticClass(),
+                                  [](B& b) { b.staticVar("initSceneID", &replacingScene); });
+    EXPECT_EQ(GameSettings::firstScene(), 42);
+    // Naming another class reads that one.
+    GameSettings::use(TestSettings::staticClass().name());
+    EXPECT_TRUE(GameSettings::flag("debugDraw", false));
+    GameSettings::use("tests.run.LateSettings");
+    EXPECT_FALSE(GameSettings::flag("debugDraw", false));
+    EXPECT_EQ(GameSettings::firstScene(), 42);
 }
 
 }  // namespace
