@@ -74,12 +74,15 @@ TEST_F(GameSettingsTest, AClassRegisteredOrReplacedAfterTheFirstReadIsTheOneRead
     using B = runtime::ClassBuilder<TestSettings>;
     GameSettings::use("tests.run.LateSettings");
     EXPECT_EQ(GameSettings::firstScene(), 0);
-    runtime::define<TestSettings>("tests.run.LateSettings", &runtime::Object::staticClass(),
-                                  [](B& b) { b.staticVar("initSceneID", &lateScene); });
+    // Kept (and never destroyed), so that an entry stays reachable once another takes its name.
+    static const runtime::ClassInfo* entries[2];
+    entries[0] = &runtime::define<TestSettings>("tests.run.LateSettings", &runtime::Object::staticClass(),
+                                                [](B& b) { b.staticVar("initSceneID", &lateScene); });
     EXPECT_EQ(GameSettings::firstScene(), 41);
-    runtime::define<TestSettings>("tests.run.LateSettings", &runtime::Object::staticClass(),
-                                  [](B& b) { b.staticVar("initSceneID", &replacingScene); });
+    entries[1] = &runtime::define<TestSettings>("tests.run.LateSettings", &runtime::Object::staticClass(),
+                                                [](B& b) { b.staticVar("initSceneID", &replacingScene); });
     EXPECT_EQ(GameSettings::firstScene(), 42);
+    EXPECT_NE(entries[0], entries[1]);
     // Naming another class reads that one.
     GameSettings::use(TestSettings::staticClass().name());
     EXPECT_TRUE(GameSettings::flag("debugDraw", false));
