@@ -120,6 +120,8 @@ void Array::set(std::int32_t i, Dynamic v) {
 }
 
 std::int32_t Array::push(Dynamic v) {
+    // Most lists hold a few values: room for four at once, not one, two, then four.
+    if (items.capacity() == 0) items.reserve(4);
     items.push_back(std::move(v));
     return length();
 }

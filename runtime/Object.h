@@ -2,6 +2,7 @@
 // The base of every object reachable by name, and the intrusive reference that
 // shares it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -38,6 +39,10 @@ public:
     std::int32_t refCount() const noexcept { return refs_; }
 
     static const ClassInfo& staticClass();
+
+    // Objects come from the object pool (see ObjectPool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
 private:
     mutable std::int32_t refs_ = 1;

@@ -1,8 +1,10 @@
 #pragma once
 // A text-keyed map that iterates in insertion order. Replacing a value keeps
-// the key's place; removing a key closes the gap.
+// the key's place; removing a key closes the gap. A small map finds its keys
+// by looking through them; from kIndexed keys on it keeps a hash index.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,28 +20,39 @@ public:
     using iterator = typename std::vector<Entry>::iterator;
     using const_iterator = typename std::vector<Entry>::const_iterator;
 
+    // Keys from which on a map keeps its hash index.
+    static constexpr std::size_t kIndexed = 8;
+
     std::size_t size() const noexcept { return entries_.size(); }
     bool empty() const noexcept { return entries_.empty(); }
 
-    bool contains(std::string_view key) const { return index_.find(std::string(key)) != index_.end(); }
+    bool contains(std::string_view key) const { return indexOf(key) != npos; }
 
     V* find(std::string_view key) {
-        auto it = index_.find(std::string(key));
-        return it == index_.end() ? nullptr : &entries_[it->second].second;
+        const std::size_t at = indexOf(key);
+        return at == npos ? nullptr : &entries_[at].second;
     }
     const V* find(std::string_view key) const {
-        auto it = index_.find(std::string(key));
-        return it == index_.end() ? nullptr : &entries_[it->second].second;
+        const std::size_t at = indexOf(key);
+        return at == npos ? nullptr : &entries_[at].second;
     }
 
     // Inserts or replaces; a replaced key keeps its position.
     V& set(std::string key, V value) {
-        auto it = index_.find(key);
-        if (it != index_.end()) {
-            entries_[it->second].second = std::move(value);
-            return entries_[it->second].second;
+        const std::size_t at = indexOf(key);
+        if (at != npos) {
+            entries_[at].second = std::move(value);
+            return entries_[at].second;
         }
-        index_.emplace(key, entries_.size());
+        if (indexed_) {
+            index_.emplace(key, entries_.size());
+        } else if (entries_.size() + 1 >= kIndexed) {
+            indexed_ = true;
+            for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+            index_.emplace(key, entries_.size());
+        }
+        // Room for a few keys at once, not one, then two, then four.
+        if (entries_.capacity() == 0) entries_.reserve(4);
         entries_.emplace_back(std::move(key), std::move(value));
         return entries_.back().second;
     }
@@ -50,18 +63,19 @@ public:
     }
 
     bool remove(std::string_view key) {
-        auto it = index_.find(std::string(key));
-        if (it == index_.end()) return false;
-        std::size_t at = it->second;
-        index_.erase(it);
+        const std::size_t at = indexOf(key);
+        if (at == npos) return false;
+        if (indexed_) index_.erase(index_.find(key));
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
-        for (std::size_t i = at; i < entries_.size(); ++i) index_[entries_[i].first] = i;
+        if (indexed_)
+            for (std::size_t i = at; i < entries_.size(); ++i) index_.find(entries_[i].first)->second = i;
         return true;
     }
 
     void clear() {
         entries_.clear();
         index_.clear();
+        indexed_ = false;
     }
 
     std::vector<std::string> keys() const {
@@ -77,8 +91,27 @@ public:
     const_iterator end() const { return entries_.end(); }
 
 private:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // Hashes text of any form, so that a lookup makes no string.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+
+    std::size_t indexOf(std::string_view key) const {
+        if (indexed_) {
+            auto it = index_.find(key);
+            return it == index_.end() ? npos : it->second;
+        }
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].first == key) return i;
+        return npos;
+    }
+
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
+    bool indexed_ = false;
 };
 
 }  // namespace runtime

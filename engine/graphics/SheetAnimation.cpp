@@ -35,6 +35,8 @@ SheetAnimation::SheetAnimation(Ref<platform::Tilesheet> sheet, std::vector<std::
     setX(-width * 0.5 * RunValues::SCALE);
     setY(-height * 0.5 * RunValues::SCALE);
     numFrames = static_cast<std::int32_t>(durations.size());
+    // Room for the longest record (updateBitmap's six values).
+    data.reserve(6);
     data = {0, 0, 0};
     updateBitmap();
 }

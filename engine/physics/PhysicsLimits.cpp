@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsLimits.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -40,7 +41,8 @@ bool usablePolygon(const b2Vec2* v, std::int32_t count) {
     if (!v || count < 3 || count > b2_maxPolygonVertices) return false;
     const float weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
     double minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
-    std::vector<std::pair<double, double>> pts;
+    std::array<std::pair<double, double>, b2_maxPolygonVertices> pts;
+    std::size_t n = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return false;
         if (std::abs(v[i].x) > MAX_COORDINATE || std::abs(v[i].y) > MAX_COORDINATE) return false;
@@ -48,24 +50,26 @@ bool usablePolygon(const b2Vec2* v, std::int32_t count) {
         bool apart = true;
         for (std::int32_t j = 0; j < i && apart; ++j) apart = b2DistanceSquared(v[i], v[j]) >= weld;
         if (!apart) continue;
-        pts.emplace_back(v[i].x, v[i].y);
+        pts[n++] = {v[i].x, v[i].y};
         minX = std::min<double>(minX, v[i].x), maxX = std::max<double>(maxX, v[i].x);
         minY = std::min<double>(minY, v[i].y), maxY = std::max<double>(maxY, v[i].y);
     }
-    if (pts.size() < 3) return false;
+    if (n < 3) return false;
     // The convex hull's area (monotone chain), against an absolute floor and
     // one relative to the extent, so that float rounding cannot flatten it.
-    std::sort(pts.begin(), pts.end());
+    // At most eight points: sorted in place by insertion.
+    for (std::size_t i = 1; i < n; ++i)
+        for (std::size_t j = i; j > 0 && pts[j] < pts[j - 1]; --j) std::swap(pts[j], pts[j - 1]);
     auto cross = [](const auto& o, const auto& a, const auto& b) {
         return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
     };
-    std::vector<std::pair<double, double>> hull(2 * pts.size());
+    std::array<std::pair<double, double>, 2 * b2_maxPolygonVertices> hull;
     std::size_t k = 0;
-    for (std::size_t i = 0; i < pts.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
         hull[k++] = pts[i];
     }
-    for (std::size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+    for (std::size_t i = n - 1, t = k + 1; i > 0; --i) {
         while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0) --k;
         hull[k++] = pts[i - 1];
     }

@@ -74,7 +74,14 @@ BitmapData::BitmapData(std::int32_t width, std::int32_t height, bool transparent
     width_ = width;
     height_ = height;
     if (!transparent_) fill |= 0xFF000000u;
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill);
+    fill_ = fill;
+    unfilled_ = true;
+}
+
+void BitmapData::fillNow() const {
+    unfilled_ = false;
+    const_cast<BitmapData*>(this)->pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+                                                  fill_);
 }
 
 BitmapData::BitmapData(std::int32_t width, std::int32_t height, std::vector<std::uint32_t>&& pixels, bool transparent)
@@ -137,6 +144,7 @@ bool BitmapData::usable(const char* op) const {
 runtime::Ref<BitmapData> BitmapData::clone() const {
     syncCpu();
     auto c = create(width_, height_, transparent_, 0);
+    c->unfilled_ = false;
     c->pixels_ = pixels_;
     c->disposed_ = disposed_;
     return c;
@@ -146,6 +154,7 @@ void BitmapData::dispose() {
     if (cpuStale_) forgetStale(this);
     cpuStale_ = false;
     disposed_ = true;
+    unfilled_ = false;
     pixels_.clear();
     pixels_.shrink_to_fit();
     width_ = height_ = 0;
@@ -474,7 +483,7 @@ void BitmapData::draw(DisplayObject& source, const Matrix* matrix, const ColorTr
     if (auto& drawer = drawerSlot()) {
         std::vector<std::uint32_t> layer;
         if (drawer(source, width_, height_, m, ct, clipRect, smoothing, layer) &&
-            layer.size() == pixels_.size()) {
+            layer.size() == static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
             compositeLayer(layer, blend, clipRect);
             return;
         }
@@ -533,6 +542,7 @@ void BitmapData::markTextureNewer() {
 std::vector<BitmapData*> BitmapData::textureNewerImages() { return staleImages(); }
 
 void BitmapData::syncCpu() const {
+    if (unfilled_) fillNow();
     if (!cpuStale_) return;
     cpuStale_ = false;
     forgetStale(this);

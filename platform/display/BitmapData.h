@@ -168,6 +168,11 @@ private:
     std::int32_t height_;
     bool transparent_;
     bool disposed_ = false;
+    // An image made of one colour keeps no pixels until one is read or
+    // written (syncCpu fills them in): many are made and never touched.
+    void fillNow() const;
+    mutable bool unfilled_ = false;
+    std::uint32_t fill_ = 0;
     std::vector<std::uint32_t> pixels_;
     std::uint64_t version_ = 0;
     std::uint64_t id_;

@@ -132,9 +132,10 @@ runtime::Ref<DisplayObject> DisplayObjectContainer::addChildAt(runtime::Ref<Disp
         PTRACE("addChild: null child");
         return nullptr;
     }
-    if (child.get() == this || (child->displayKind() != DisplayKind::Object &&
-                                dynamic_cast<DisplayObjectContainer*>(child.get()) &&
-                                static_cast<DisplayObjectContainer*>(child.get())->contains(runtime::Ref<DisplayObject>(this)))) {
+    // The child is this container or holds it: only containers are parents,
+    // so it is then on the way up from here.
+    for (const DisplayObject* o = this; o; o = o->parent_) {
+        if (o != child.get()) continue;
         PTRACE("addChild: an object cannot be added inside itself");
         return nullptr;
     }
@@ -147,6 +148,8 @@ runtime::Ref<DisplayObject> DisplayObjectContainer::addChildAt(runtime::Ref<Disp
         return nullptr;
     }
     if (child->parent_) child->parent_->removeChild(child);
+    // Room for a few children at once, not one, then two, then four.
+    if (children_.capacity() == 0) children_.reserve(4);
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
     Event added(Event::ADDED, true);

@@ -12,9 +12,13 @@ Tilesheet::Tilesheet(runtime::Ref<BitmapData> image) : image_(std::move(image)) 
 }
 
 std::int32_t Tilesheet::addTileRect(const Rectangle& rect, const Point* centerPoint) {
-    rects_.push_back(rect);
-    centers_.push_back(centerPoint ? Point(centerPoint->x, centerPoint->y) : Point());
-    return static_cast<std::int32_t>(rects_.size() - 1);
+    tiles_.push_back(Tile{rect, centerPoint ? Point(centerPoint->x, centerPoint->y) : Point()});
+    return static_cast<std::int32_t>(tiles_.size() - 1);
+}
+
+void Tilesheet::reserveTiles(std::int32_t count) {
+    if (count <= 0) return;
+    tiles_.reserve(static_cast<std::size_t>(count));
 }
 
 std::int32_t Tilesheet::recordSize(std::int32_t flags) {
@@ -51,7 +55,7 @@ void Tilesheet::drawTiles(Graphics& graphics, const std::vector<double>& data, b
         const double* rec = data.data() + at;
         double x = rec[0], y = rec[1];
         double fi = rec[2];
-        if (!(fi >= 0 && fi < static_cast<double>(rects_.size()))) {
+        if (!(fi >= 0 && fi < static_cast<double>(tiles_.size()))) {
             ++badTiles;
             continue;
         }
@@ -68,8 +72,8 @@ void Tilesheet::drawTiles(Graphics& graphics, const std::vector<double>& data, b
             k += 3;
         }
         if (flags & TILE_ALPHA) a = static_cast<float>(rec[k++]);
-        const Rectangle& rc = rects_[tile];
-        const Point& c = centers_[tile];
+        const Rectangle& rc = tiles_[tile].rect;
+        const Point& c = tiles_[tile].center;
         double cs = scale, sn = 0;
         if (rotation != 0) {
             cs = std::cos(rotation) * scale;

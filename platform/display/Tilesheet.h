@@ -32,22 +32,27 @@ public:
 
     // The tile's index; the centre (default 0,0) is its origin for scale and rotation.
     std::int32_t addTileRect(const Rectangle& rect, const Point* centerPoint = nullptr);
+    // Room for `count` tiles in all, so that adding them does not grow the lists again and again.
+    void reserveTiles(std::int32_t count);
     // count: the number of values of data to use; -1 for all.
     void drawTiles(Graphics& graphics, const std::vector<double>& data, bool smooth = false, std::int32_t flags = 0,
                    std::int32_t count = -1);
 
-    std::int32_t tileCount() const { return static_cast<std::int32_t>(rects_.size()); }
+    std::int32_t tileCount() const { return static_cast<std::int32_t>(tiles_.size()); }
     const runtime::Ref<BitmapData>& image() const { return image_; }
-    const Rectangle& tileRect(std::int32_t i) const { return rects_[static_cast<std::size_t>(i)]; }
-    const Point& tileCenter(std::int32_t i) const { return centers_[static_cast<std::size_t>(i)]; }
+    const Rectangle& tileRect(std::int32_t i) const { return tiles_[static_cast<std::size_t>(i)].rect; }
+    const Point& tileCenter(std::int32_t i) const { return tiles_[static_cast<std::size_t>(i)].center; }
 
     // Values per record under these flags.
     static std::int32_t recordSize(std::int32_t flags);
 
 private:
     runtime::Ref<BitmapData> image_;
-    std::vector<Rectangle> rects_;
-    std::vector<Point> centers_;
+    struct Tile {
+        Rectangle rect;
+        Point center;
+    };
+    std::vector<Tile> tiles_;
 };
 
 }  // namespace platform

@@ -118,6 +118,18 @@ bool EventDispatcher::dispatchEvent(Event& event) {
     event.target = this;
     event.stopped_ = event.stoppedNow_ = false;
 
+    // Nobody on the way listens to this type: the phases would call no one.
+    auto listens = [&event](const EventDispatcher& d) {
+        return !d.listeners_.empty() && d.listeners_.find(event.type) != d.listeners_.end();
+    };
+    bool heard = listens(*this);
+    for (EventDispatcher* p = eventParent(); p && !heard; p = p->eventParent()) heard = listens(*p);
+    if (!heard) {
+        event.eventPhase = event.bubbles ? EventPhase::BUBBLING_PHASE : EventPhase::AT_TARGET;
+        event.currentTarget = nullptr;
+        return !event.prevented_;
+    }
+
     std::vector<runtime::Ref<EventDispatcher>> chain;  // parents, nearest first
     for (EventDispatcher* p = eventParent(); p; p = p->eventParent()) chain.emplace_back(p);
 

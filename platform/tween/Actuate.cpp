@@ -165,8 +165,15 @@ TweenRef Actuate::tween(const runtime::Ref<runtime::Object>& target, double dura
 void Actuate::stop(const runtime::Ref<runtime::Object>& target, const std::vector<std::string>& properties,
                    bool complete, bool sendEvent) {
     if (!target) return;
+    // Most objects have no tween: nothing to look through a copy of.
+    const auto& all = tweenState().tweens;
+    if (std::none_of(all.begin(), all.end(),
+                     [&](const TweenRef& t) { return t->active_ && t->target_.get() == target.get(); })) {
+        dropInactive();
+        return;
+    }
     std::vector<TweenRef> finished;
-    for (const auto& t : std::vector<TweenRef>(tweenState().tweens)) {
+    for (const auto& t : std::vector<TweenRef>(all)) {
         if (!t->active_ || t->target_.get() != target.get()) continue;
         if (!t->begun_) t->begin();
         if (properties.empty()) {

@@ -67,6 +67,50 @@ TEST(Dynamic, MapsKeepInsertionOrderAcrossReplaceAndRemove) {
     EXPECT_TRUE(m.get("a").isNull());
 }
 
+TEST(Dynamic, MapsFindTheirKeysBelowAndAboveTheSizeTheyStartHashingAt) {
+    // From kIndexed keys on a map keeps a hash index; below it looks through
+    // its keys. Both give the same answers, in the same order, across replace
+    // and remove, and after the map shrinks below the size again.
+    using Index = OrderedMap<Dynamic>;
+    for (std::size_t count : {std::size_t{3}, Index::kIndexed - 1, Index::kIndexed, 3 * Index::kIndexed}) {
+        SCOPED_TRACE(count);
+        Map m;
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            // Long keys too: they do not fit a string's own buffer.
+            const std::string key = (i % 2 ? "a key long enough to be kept apart " : "k") + std::to_string(i);
+            m.set(key, Dynamic(static_cast<std::int32_t>(i)));
+            expected.push_back(key);
+        }
+        m.set(expected[0], Dynamic(100));  // keeps its place
+        EXPECT_EQ(m.size(), static_cast<std::int32_t>(count));
+        for (std::size_t i = 1; i < count; ++i)
+            EXPECT_EQ(m.get(expected[i]), Dynamic(static_cast<std::int32_t>(i))) << expected[i];
+        EXPECT_EQ(m.get(expected[0]), Dynamic(100));
+        EXPECT_FALSE(m.exists("missing"));
+        EXPECT_FALSE(m.remove("missing"));
+        // Every other key removed: the rest keep their order and their values.
+        for (std::size_t i = 1; i < count; i += 2) EXPECT_TRUE(m.remove(expected[i]));
+        std::vector<std::string> kept, keys;
+        for (std::size_t i = 0; i < count; i += 2) kept.push_back(expected[i]);
+        for (const auto& [k, v] : m.entries) keys.push_back(k);
+        EXPECT_EQ(keys, kept);
+        for (std::size_t i = 2; i < count; i += 2) EXPECT_EQ(m.get(expected[i]), Dynamic(static_cast<std::int32_t>(i)));
+        for (std::size_t i = 1; i < count; i += 2) EXPECT_FALSE(m.exists(expected[i]));
+        // A key put back goes to the end.
+        if (count > 1) {
+            m.set(expected[1], Dynamic(7));
+            EXPECT_EQ(m.entries.keys().back(), expected[1]);
+            EXPECT_EQ(m.get(expected[1]), Dynamic(7));
+        }
+        m.entries.clear();
+        EXPECT_TRUE(m.get(expected[0]).isNull());
+        m.set("again", Dynamic(1));
+        EXPECT_EQ(m.get("again"), Dynamic(1));
+        EXPECT_EQ(m.size(), 1);
+    }
+}
+
 TEST(Dynamic, ReferencesAreCountedAndFreed) {
     static int alive = 0;
     struct Probe : Object {

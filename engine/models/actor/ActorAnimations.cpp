@@ -82,6 +82,7 @@ void Actor::addAnim(std::int32_t animID, const std::string& animName, const Ref<
         std::int32_t down = framesDown < 1 ? 1 : framesDown;
         Ref<platform::Tilesheet> sheet = make<platform::Tilesheet>(imgData);
         std::int32_t fw = imgData->width() / across, fh = imgData->height() / down;
+        sheet->reserveTiles(frameCount);
         for (std::int32_t i = 0; i < frameCount; ++i)
             sheet->addTileRect(platform::Rectangle((i % across) * fw, (i / across) * fh, fw, fh));
         Ref<Animation> sync = model && model->sync ? model : nullptr;

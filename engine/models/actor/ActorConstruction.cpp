@@ -61,6 +61,7 @@ Actor::Actor(const ActorDef& def) : Actor() {
         auto it = gm->groupsCollidesWith.find(groupID);
         if (it != gm->groupsCollidesWith.end()) {
             groupsToCollideWith = make<runtime::Array>();
+            groupsToCollideWith->items.reserve(it->second.size());
             for (std::int32_t g : it->second) groupsToCollideWith->push(Dynamic(g));
         }
     }

@@ -78,7 +78,8 @@ void Actor::moveBy(double dx, double dy, double duration, const platform::EaseRe
 
 void Actor::cancelTweens() {
     Ref<runtime::Object> self(this);
-    Actuate::stop(self, std::vector<std::string>{"alpha", "realScaleX", "realScaleY"}, false, false);
+    static const std::vector<std::string> ownProperties{"alpha", "realScaleX", "realScaleY"};
+    Actuate::stop(self, ownProperties, false, false);
     Actuate::stop(tweenAngle, std::vector<std::string>{}, false, false);
     Actuate::stop(tweenLoc, std::vector<std::string>{}, false, false);
     activePositionTweens = 0;

@@ -12,6 +12,8 @@ namespace {
 
 std::int32_t initSceneID = 12;
 bool debugDraw = true;
+std::int32_t lateScene = 41;
+std::int32_t replacingScene = 42;
 
 class TestSettings : public runtime::Object {
     RUNTIME_CLASS()
@@ -101,6 +103,29 @@ TEST_F(GameSettingsTest, ReadsFollowTheRegistryAndWritesOfStatics) {
     GameSettings::use(TestSettings::staticClass().name());
     EXPECT_TRUE(GameSettings::get("antialias").isNull());
     EXPECT_TRUE(GameSettings::flag("debugDraw", false));
+}
+
+TEST_F(GameSettingsTest, AClassRegisteredOrReplacedAfterTheFirstReadIsTheOneRead) {
+    // The class is found again whenever the registry changed: one that comes
+    // after the name was first read, and one put in place of it.
+    using B = runtime::ClassBuilder<TestSettings>;
+    GameSettings::use("tests.run.LaterSettings");
+    EXPECT_EQ(GameSettings::firstScene(), 0);
+    // Kept (and never destroyed), so that an entry stays reachable once another takes its name.
+    static const runtime::ClassInfo* entries[2];
+    entries[0] = &runtime::define<TestSettings>("tests.run.LaterSettings", &runtime::Object::staticClass(),
+                                                [](B& b) { b.staticVar("initSceneID", &lateScene); });
+    EXPECT_EQ(GameSettings::firstScene(), 41);
+    entries[1] = &runtime::define<TestSettings>("tests.run.LaterSettings", &runtime::Object::staticClass(),
+                                                [](B& b) { b.staticVar("initSceneID", &replacingScene); });
+    EXPECT_EQ(GameSettings::firstScene(), 42);
+    EXPECT_NE(entries[0], entries[1]);
+    // Naming another class reads that one.
+    GameSettings::use(TestSettings::staticClass().name());
+    EXPECT_TRUE(GameSettings::flag("debugDraw", false));
+    GameSettings::use("tests.run.LaterSettings");
+    EXPECT_FALSE(GameSettings::flag("debugDraw", false));
+    EXPECT_EQ(GameSettings::firstScene(), 42);
 }
 
 }  // namespace

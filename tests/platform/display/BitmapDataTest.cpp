@@ -1,6 +1,8 @@
 // Pixel operations of BitmapData on the CPU, blend formulas and tile records.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/assets/Assets.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
@@ -27,6 +29,63 @@ TEST(BitmapDataTest, CreateFillsAndClampsToOpaque) {
 // An image becomes a bitmap of its own size with its own pixels (made opaque
 // when asked); one whose size is out of range or does not match its pixels
 // gives none, with a trace, never a bitmap smaller than its pixels.
+TEST(BitmapDataTest, AnImageOfOneColourHasItsPixelsWhicheverWayTheyAreFirstReached) {
+    // An image made of one colour fills its pixels in when first needed: each
+    // first use below sees the same pixels as an image filled at once, and
+    // what one image gets written is its own.
+    struct Case {
+        const char* name;
+        bool transparent;
+        std::uint32_t fill;
+    };
+    const Case cases[] = {{"white", true, 0xFFFFFFFF}, {"clear", true, 0x00000000}, {"opaque", false, 0x00123456}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t want = c.transparent ? c.fill : (c.fill | 0xFF000000u);
+        auto make = [&] { return BitmapData::create(4, 3, c.transparent, c.fill); };
+        const std::vector<std::uint32_t> whole(12, want);
+        EXPECT_EQ(make()->getPixel32(3, 2), want);
+        EXPECT_EQ(make()->pixels(), whole);
+        EXPECT_EQ(make()->clone()->pixels(), whole);
+        EXPECT_EQ(make()->getPixels(Rectangle(0, 0, 4, 3)).size(), 48u);
+        {
+            auto target = BitmapData::create(4, 3, true, 0);
+            target->copyPixels(*make(), Rectangle(0, 0, 4, 3), Point(0, 0));
+            EXPECT_EQ(target->getPixel32(1, 1), want);
+        }
+        {
+            auto written = make();
+            const std::uint64_t before = written->version();
+            written->setPixel32(0, 0, 0xFF00FF00);
+            EXPECT_GT(written->version(), before);
+            EXPECT_EQ(written->getPixel32(0, 0), 0xFF00FF00u);
+            EXPECT_EQ(written->getPixel32(1, 0), want);
+            EXPECT_EQ(make()->getPixel32(0, 0), want);
+        }
+        {
+            auto filled = make();
+            filled->fillRect(Rectangle(1, 1, 2, 1), 0xFF0000FF);
+            EXPECT_EQ(filled->getPixel32(1, 1), 0xFF0000FFu);
+            EXPECT_EQ(filled->getPixel32(0, 1), want);
+        }
+        {
+            auto drawnInto = make();
+            auto red = BitmapData::create(2, 2, false, 0xFFFF0000);
+            drawnInto->draw(*red);
+            EXPECT_EQ(drawnInto->getPixel32(1, 1), 0xFFFF0000u);
+            EXPECT_EQ(drawnInto->getPixel32(3, 2), want);
+        }
+        {
+            TraceCapture trace;
+            auto gone = make();
+            gone->dispose();
+            EXPECT_TRUE(gone->disposed());
+            EXPECT_TRUE(gone->pixels().empty());
+            EXPECT_EQ(gone->getPixel32(0, 0), 0u);
+        }
+    }
+}
+
 TEST(BitmapDataTest, FromImageTakesThePixelsOfAnImageOfAGoodSize) {
     Image small{2, 1, {0x80112233u, 0x00445566u}};
     auto kept = BitmapData::fromImage(small);

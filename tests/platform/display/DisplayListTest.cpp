@@ -160,6 +160,16 @@ TEST(DisplayListTest, BadIndicesAreTracedAndIgnored) {
     EXPECT_FALSE(a->addChild(root));  // a cycle is refused
     EXPECT_EQ(root->numChildren(), 1);
     EXPECT_GE(trace.lines().size(), 5u);
+    // So is an object added to itself, or to what it holds further down.
+    const std::size_t traced = trace.lines().size();
+    EXPECT_FALSE(a->addChild(a));
+    auto inner = named("inner");
+    a->addChild(inner);
+    EXPECT_FALSE(inner->addChild(root));
+    EXPECT_EQ(inner->parent(), a.get());
+    EXPECT_EQ(a->parent(), root.get());
+    EXPECT_EQ(root->parent(), nullptr);
+    EXPECT_EQ(trace.lines().size(), traced + 2);
 }
 
 TEST(DisplayListTest, TransformsAndBounds) {

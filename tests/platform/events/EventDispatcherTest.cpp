@@ -121,3 +121,41 @@ TEST(EventDispatcher, AThrowingListenerIsTracedAndTheNextOneRuns) {
     Event e("x");
     EXPECT_THROW(d->dispatchEvent(e), FatalError);
 }
+
+TEST(EventDispatcher, AnEventNobodyOnTheWayHearsEndsAsAHeardOneWould) {
+    // The root listens to another type only: the event of this type reaches no one,
+    // and leaves the event as a dispatch that called no one would.
+    auto root = runtime::make<Node>();
+    auto leaf = runtime::make<Node>();
+    leaf->parent = root.get();
+    int other = 0;
+    root->addEventListener("other", [&](Event&) { ++other; }, true);
+    for (bool bubbles : {false, true}) {
+        Event e("e", bubbles, true);
+        EXPECT_TRUE(leaf->dispatchEvent(e));
+        EXPECT_EQ(e.target, leaf.get());
+        EXPECT_EQ(e.currentTarget, nullptr);
+        EXPECT_EQ(e.eventPhase, bubbles ? EventPhase::BUBBLING_PHASE : EventPhase::AT_TARGET);
+    }
+    EXPECT_EQ(other, 0);
+    // A listener of the type anywhere on the way is called, in each phase it asked for.
+    std::vector<std::string> calls;
+    root->addEventListener("e", [&](Event& ev) {
+        calls.push_back("root capture");
+        EXPECT_EQ(ev.eventPhase, EventPhase::CAPTURING_PHASE);
+    }, true);
+    root->addEventListener("e", [&](Event&) { calls.push_back("root bubble"); });
+    Event bubbling("e", true);
+    leaf->dispatchEvent(bubbling);
+    EXPECT_EQ(calls, (std::vector<std::string>{"root capture", "root bubble"}));
+    // And a listener of the type on the target alone.
+    calls.clear();
+    auto lone = runtime::make<Node>();
+    lone->addEventListener("e", [&](Event& ev) {
+        calls.push_back("lone");
+        ev.preventDefault();
+    });
+    Event cancelable("e", false, true);
+    EXPECT_FALSE(lone->dispatchEvent(cancelable));
+    EXPECT_EQ(calls, (std::vector<std::string>{"lone"}));
+}

@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/graphics/SheetAnimation.h"
@@ -102,6 +103,34 @@ TEST_F(AnimationTest, ShowsTheDefaultAnimationAndKeepsAPlaceholder) {
     EXPECT_DOUBLE_EQ(a->cacheWidth, 16);
     a->setAnimation("NoSuchAnimation");
     EXPECT_EQ(a->getAnimation(), "recyclingDefault");
+}
+
+TEST_F(AnimationTest, EveryActorsPlaceholderImagesAreItsOwn) {
+    // The placeholder of a missing image and the recycling animation's image:
+    // each actor has its own, blank and white until drawn into, and what a
+    // script draws into one actor's shows in no other actor of the type, nor in
+    // one made later.
+    anim(5, "Only", 3, {}, {}, false);
+    Ref<Actor> first = build(1);
+    Ref<Actor> second = build(1);
+    for (const char* name : {"Only", "recyclingDefault"}) {
+        SCOPED_TRACE(name);
+        Ref<SheetAnimation> a = first->animationMap.at(name), b = second->animationMap.at(name);
+        ASSERT_TRUE(a && b && a->getBitmap() && b->getBitmap());
+        EXPECT_NE(a.get(), b.get());
+        EXPECT_NE(a->tilesheet.get(), b->tilesheet.get());
+        EXPECT_NE(a->getBitmap().get(), b->getBitmap().get());
+        a->getBitmap()->setPixel32(3, 4, 0xFF112233);
+        a->getBitmap()->fillRect(platform::Rectangle(8, 8, 8, 8), 0x80FF0000);
+        EXPECT_EQ(a->getBitmap()->getPixel32(3, 4), 0xFF112233u);
+        EXPECT_EQ(a->getBitmap()->getPixel32(9, 9), 0x80FF0000u);
+        Ref<Actor> later = build(1);
+        for (const Ref<Actor>& other : {second, later}) {
+            const Ref<platform::BitmapData> image = other->animationMap.at(name)->getBitmap();
+            EXPECT_EQ(image->width(), 16);
+            EXPECT_EQ(image->pixels(), std::vector<std::uint32_t>(256, 0xFFFFFFFFu));
+        }
+    }
 }
 
 TEST_F(AnimationTest, MissingDefaultFallsBackToTheFirstAndMissingImagesGetAPlaceholder) {
