@@ -109,7 +109,8 @@ private:
     };
 
     void renderRegion(DisplayObject& root, const RenderTarget* target, std::optional<std::uint32_t> clearColor,
-                      const Rectangle* region, std::int32_t width, std::int32_t height);
+                      const Clip* region, std::int32_t width, std::int32_t height);
+    void keepAround(std::uint32_t screen, const Clip& box, std::int32_t height, bool save, const Clip* saved = nullptr);
     void deleteReleasedTextures();
     void begin(std::int32_t width, std::int32_t height);
     void end();
@@ -231,6 +232,7 @@ private:
     bool outlineClip_ = false;  // the frame being drawn clips by an outline
     std::unique_ptr<RenderTarget> windowProxy_;
     std::unique_ptr<RenderTarget> scratch_;
+    std::unique_ptr<RenderTarget> around_;  // the pixels around a part, kept while it is drawn
     bool flipY_ = false;  // rows from the top in GL order (drawing into an image's texture)
     std::uint32_t imageFbo_ = 0;
     std::uint32_t imageStencil_ = 0;
