@@ -306,9 +306,9 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         r.y1 = std::min(h, up(r.y1, rowOffset));
         // llvmpipe's fast path can resolve such ties differently in the tiles
         // along a clip edge that cuts an image, so the clip lies a tile further
-        // out; those pixels get back what they held.
-        // (Past the target's edges too: a tile cut there by the clip is one
-        // cut by its edge.)
+        // out (past the target's edges too); where those pixels show (a target,
+        // a window surface that is what shows) they get back what they held.
+        // A window shown from its back buffer shows only the boxes presented.
         Clip drawn = r;
         if (canBlit_) {
             drawn.x0 = r.x0 - kTile;
@@ -317,7 +317,8 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
             drawn.y1 = r.y1 + kTile;
         }
         Clip kept{true, std::max(0, drawn.x0), std::max(0, drawn.y0), std::min(w, drawn.x1), std::min(h, drawn.y1), {}};
-        const bool margin = kept.x0 != r.x0 || kept.y0 != r.y0 || kept.x1 != r.x1 || kept.y1 != r.y1;
+        const bool margin = (target || context_.drawsWhatShows()) &&
+                            (kept.x0 != r.x0 || kept.y0 != r.y0 || kept.x1 != r.x1 || kept.y1 != r.y1);
         if (margin) keepAround(screen, kept, h, true);
         renderRegion(root, target, clearColor, &drawn, w, h);
         if (margin) {

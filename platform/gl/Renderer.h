@@ -47,7 +47,8 @@ public:
     // Draws root (with its own transform) over the whole target (null: the
     // window), first clearing to clearColor (0xAARRGGBB) when given. With
     // regions (whole target pixels, rows from the top) only the pixels inside
-    // them are cleared and drawn, each as the whole frame draws it.
+    // them change, each as the whole frame draws it (a window shown from its
+    // back buffer may get new pixels up to a tile around them too).
     void render(DisplayObject& root, const RenderTarget* target = nullptr,
                 std::optional<std::uint32_t> clearColor = 0xFF000000u, std::span<const Rectangle> regions = {});
     // Draws root with `matrix` in place of its own transform, alpha and colour
