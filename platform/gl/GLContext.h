@@ -45,6 +45,9 @@ public:
     // what shows and keeps its pixels (SDL's offscreen driver draws into a
     // pbuffer, which a swap leaves alone).
     bool presentsParts() const { return parts_ != Parts::None; }
+    // Whether the surface drawn is the one that shows (the pbuffer above), so
+    // that pixels drawn outside the boxes presented show too.
+    bool drawsWhatShows() const { return parts_ == Parts::Kept; }
     // Shows the box x, y, width x height (pixels, rows from the top) of the
     // back buffer; the rest of the window keeps what it showed.
     void presentPart(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);

@@ -256,6 +256,7 @@ Renderer::~Renderer() {
     if (imageFbo_) glDeleteFramebuffers(1, &imageFbo_);
     if (imageStencil_) glDeleteRenderbuffers(1, &imageStencil_);
     scratch_.reset();
+    around_.reset();
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (white_) glDeleteTextures(1, &white_);
     for (auto& p : programs_)
@@ -266,6 +267,11 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
                       std::span<const Rectangle> regions) {
     if (!ok()) return;
     context_.makeCurrent();
+    // Commands still queued from before (a present that does not flush, as on
+    // a pbuffer) would share llvmpipe's scene with this frame, which then
+    // resolves samples exactly between two texels otherwise than the same
+    // frame drawn again.
+    glFlush();
     std::int32_t w, h;
     if (target) {
         target->bind();
@@ -285,37 +291,97 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         renderRegion(root, target, clearColor, nullptr, w, h);
         return;
     }
+    const std::uint32_t screen = target ? target->framebuffer() : 0;
+    const std::int32_t rowOffset = target ? h % kTile : 0;
+    // Tiles that the target's far edges cut: an image cut by a clip on the
+    // other side is drawn there otherwise than whole (its partial tiles start
+    // from where the clip cuts it), so a part that reaches them is drawn whole.
     for (const Rectangle& region : regions) {
-        renderRegion(root, target, clearColor, &region, w, h);
-        if (target) target->bind();
-        else glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, w, h);
+        const bool lastColumn = w % kTile != 0 && region.right() > w - w % kTile;
+        const bool lastRow = rowOffset ? region.y < rowOffset : h % kTile != 0 && region.bottom() > h - h % kTile;
+        if (canBlit_ && (lastColumn || lastRow)) {
+            renderRegion(root, target, clearColor, nullptr, w, h);
+            return;
+        }
     }
-}
-
-void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std::optional<std::uint32_t> clearColor,
-                            const Rectangle* region, std::int32_t w, std::int32_t h) {
-    // A region is the clip around everything drawn, the clear included.
-    std::optional<Clip> regionClip;
-    if (region) {
+    for (const Rectangle& region : regions) {
         Clip r{};
         r.scissor = true;
-        r.x0 = std::clamp(static_cast<std::int32_t>(region->x), 0, w);
-        r.y0 = std::clamp(static_cast<std::int32_t>(region->y), 0, h);
-        r.x1 = std::clamp(static_cast<std::int32_t>(region->right()), r.x0, w);
-        r.y1 = std::clamp(static_cast<std::int32_t>(region->bottom()), r.y0, h);
+        r.x0 = std::clamp(static_cast<std::int32_t>(region.x), 0, w);
+        r.y0 = std::clamp(static_cast<std::int32_t>(region.y), 0, h);
+        r.x1 = std::clamp(static_cast<std::int32_t>(region.right()), r.x0, w);
+        r.y1 = std::clamp(static_cast<std::int32_t>(region.bottom()), r.y0, h);
+        if (r.x0 >= r.x1 || r.y0 >= r.y1) continue;
         // Out to whole tiles of the rasteriser's grid (a target's rows run from
         // the bottom, the window's from the top): a clip edge inside a tile can
         // take the other texel where a sample falls exactly between two.
-        const std::int32_t rowOffset = target ? h % kTile : 0;
         auto down = [](std::int32_t v, std::int32_t off) { return v - ((v - off) % kTile + kTile) % kTile; };
         auto up = [&](std::int32_t v, std::int32_t off) { return v == down(v, off) ? v : down(v, off) + kTile; };
         r.x0 = down(r.x0, 0);
         r.x1 = std::min(w, up(r.x1, 0));
         r.y0 = std::max(0, down(r.y0, rowOffset));
         r.y1 = std::min(h, up(r.y1, rowOffset));
-        regionClip = r;
+        // llvmpipe's fast path can resolve such ties differently in the tiles
+        // along a clip edge that cuts an image, so the clip lies a tile further
+        // out (past the target's edges too); where those pixels show (a target,
+        // a window surface that is what shows) they get back what they held.
+        // A window shown from its back buffer shows only the boxes presented.
+        Clip drawn = r;
+        if (canBlit_) {
+            drawn.x0 = r.x0 - kTile;
+            drawn.y0 = r.y0 - kTile;
+            drawn.x1 = r.x1 + kTile;
+            drawn.y1 = r.y1 + kTile;
+        }
+        Clip kept{true, std::max(0, drawn.x0), std::max(0, drawn.y0), std::min(w, drawn.x1), std::min(h, drawn.y1), {}};
+        const bool margin = (target || context_.drawsWhatShows()) &&
+                            (kept.x0 != r.x0 || kept.y0 != r.y0 || kept.x1 != r.x1 || kept.y1 != r.y1);
+        if (margin) keepAround(screen, kept, h, true);
+        renderRegion(root, target, clearColor, &drawn, w, h);
+        if (margin) {
+            // Rows above and below the part, then the columns beside it.
+            keepAround(screen, Clip{true, kept.x0, kept.y0, kept.x1, r.y0, {}}, h, false, &kept);
+            keepAround(screen, Clip{true, kept.x0, r.y1, kept.x1, kept.y1, {}}, h, false, &kept);
+            keepAround(screen, Clip{true, kept.x0, r.y0, r.x0, r.y1, {}}, h, false, &kept);
+            keepAround(screen, Clip{true, r.x1, r.y0, kept.x1, r.y1, {}}, h, false, &kept);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, screen);
+        glViewport(0, 0, w, h);
     }
+}
+
+// Copies a box of the framebuffer `screen` (rows from the top of a target h
+// rows high) into the corner of a kept copy (save), or the box back from the
+// copy made of `saved` (restore).
+void Renderer::keepAround(std::uint32_t screen, const Clip& box, std::int32_t h, bool save, const Clip* saved) {
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
+    const std::int32_t bw = box.x1 - box.x0, bh = box.y1 - box.y0;
+    if (save && (!around_ || around_->width() < bw || around_->height() < bh)) {
+        around_ = RenderTarget::create(std::max(bw, around_ ? around_->width() : 0),
+                                       std::max(bh, around_ ? around_->height() : 0));
+    }
+    if (!around_) return;
+    glDisable(GL_SCISSOR_TEST);
+    const GLint gx0 = box.x0, gy0 = h - box.y1, gx1 = box.x1, gy1 = h - box.y0;
+    if (save) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, around_->framebuffer());
+        glBlitFramebuffer(gx0, gy0, gx1, gy1, 0, 0, bw, bh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        // Where the box lies in the copy of `saved`.
+        const GLint cx = box.x0 - saved->x0, cy = saved->y1 - box.y1;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, around_->framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen);
+        glBlitFramebuffer(cx, cy, cx + bw, cy + bh, gx0, gy0, gx1, gy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+}
+
+void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std::optional<std::uint32_t> clearColor,
+                            const Clip* region, std::int32_t w, std::int32_t h) {
+    // A region is the clip around everything drawn, the clear included.
+    std::optional<Clip> regionClip;
+    if (region) regionClip = *region;
     auto scissorRegion = [&] {
         if (!regionClip) {
             glDisable(GL_SCISSOR_TEST);

@@ -50,7 +50,8 @@ public:
     // Draws root (with its own transform) over the whole target (null: the
     // window), first clearing to clearColor (0xAARRGGBB) when given. With
     // regions (whole target pixels, rows from the top) only the pixels inside
-    // them are cleared and drawn, each as the whole frame draws it.
+    // them change, each as the whole frame draws it (a window shown from its
+    // back buffer may get new pixels up to a tile around them too).
     void render(DisplayObject& root, const RenderTarget* target = nullptr,
                 std::optional<std::uint32_t> clearColor = 0xFF000000u, std::span<const Rectangle> regions = {});
     // Draws root with `matrix` in place of its own transform, alpha and colour
@@ -119,7 +120,8 @@ private:
     };
 
     void renderRegion(DisplayObject& root, const RenderTarget* target, std::optional<std::uint32_t> clearColor,
-                      const Rectangle* region, std::int32_t width, std::int32_t height);
+                      const Clip* region, std::int32_t width, std::int32_t height);
+    void keepAround(std::uint32_t screen, const Clip& box, std::int32_t height, bool save, const Clip* saved = nullptr);
     void deleteReleasedTextures();
     void begin(std::int32_t width, std::int32_t height);
     void end();
@@ -271,6 +273,7 @@ private:
     bool outlineClip_ = false;  // the frame being drawn clips by an outline
     std::unique_ptr<RenderTarget> windowProxy_;
     std::unique_ptr<RenderTarget> scratch_;
+    std::unique_ptr<RenderTarget> around_;  // the pixels around a part, kept while it is drawn
     bool flipY_ = false;  // rows from the top in GL order (drawing into an image's texture)
     std::uint32_t imageFbo_ = 0;
     std::uint32_t imageStencil_ = 0;

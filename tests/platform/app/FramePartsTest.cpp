@@ -228,6 +228,56 @@ TEST_F(FrameParts, APartOfTheFrameIsDrawnAsTheWholeFrameDrawsIt) {
     }
 }
 
+// An image whose rows all differ, at 2.25 times, so that many samples fall
+// exactly between two texels, nearest and smoothed, reaching the window's
+// edges (its last tile row is cut by them) or ending inside it: a part in
+// each tile of the window in turn (every edge a part can have) is drawn as
+// the whole frame draws it.
+TEST_F(FrameParts, EveryTileDrawnAsAPartIsAsTheWholeFrameDrawsIt) {
+    struct Image {
+        const char* what;
+        int width, height;
+    };
+    const Image images[] = {{"to the window's edges", 320, 160}, {"inside the window", 250, 120}};
+    for (const Image& image : images)
+        for (const bool smooth : {false, true}) {
+            SCOPED_TRACE(testing::Message() << image.what << (smooth ? ", smoothed" : ", nearest"));
+            auto rows = BitmapData::create(image.width, image.height, true, 0);
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 0; x < image.width; ++x)
+                    rows->setPixel32(x, y, 0xFF000000u | static_cast<std::uint32_t>(y * 0x010305 + (x / 7) * 0x20000));
+            auto sky = runtime::make<Bitmap>(rows);
+            sky->smoothing = smooth;
+            sky->setX(12);
+            app_->root()->setScaleX(2.25);
+            app_->root()->setScaleY(2.25);
+            app_->root()->addChildAt(sky, 1);
+            auto dot = runtime::make<Bitmap>(BitmapData::create(3, 3, true, 0xFFFFFFFFu));
+            app_->root()->addChild(dot);
+            app_->frame();  // drawn whole: parts were added
+            wholeFrame();   // once more: a first draw after an upload may take the other texel at such samples
+            int compared = 0;
+            for (int ty = 0; ty * 64 < kHeight; ++ty)
+                for (int tx = 0; tx * 64 < kWidth; ++tx) {
+                    SCOPED_TRACE(testing::Message() << "tile " << tx << ", " << ty);
+                    dot->setX((tx * 64 + 30) / 2.25);
+                    dot->setY((ty * 64 + 30) / 2.25);
+                    const std::int64_t parts = app_->partFramesDrawn();
+                    app_->frame();
+                    ASSERT_EQ(app_->partFramesDrawn(), parts + 1) << "drawn whole";
+                    const std::vector<std::uint32_t> shown = window(), whole = wholeFrame();
+                    EXPECT_EQ(differing(shown, whole), 0);
+                    ++compared;
+                }
+            EXPECT_EQ(compared, 60);
+            app_->root()->removeChild(dot);
+            app_->root()->removeChild(sky);
+            app_->root()->setScaleX(1.25);
+            app_->root()->setScaleY(1.25);
+            app_->frame();
+        }
+}
+
 TEST_F(FrameParts, WhatCannotBeBoxedIsDrawnWhole) {
     struct Case {
         const char* what;

@@ -1,0 +1,133 @@
+// The game played full screen at 1920 x 1080 on the offscreen GL back end,
+// as its window shows it: while the player walks, frames are drawn only in
+// the boxes that changed, and the window then holds exactly what the same
+// tree drawn whole draws, pixel for pixel. (llvmpipe resolves samples that
+// fall exactly between two texels by how an image meets the clip's tiles and
+// by what else its scene holds: the stage at 2.25 times has many of them.)
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ApplicationMain.h"
+#include "app/Universal.h"
+#include "game/GameClasses.h"
+#include "game/MyAssets.h"
+#include "platform/app/Application.h"
+#include "platform/display/Stage.h"
+#include "platform/gl/GL.h"
+#include "platform/gl/Renderer.h"
+#include "platform/system/Capabilities.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/TraceCapture.h"
+
+using platform::Capabilities;
+using scripts::MyAssets;
+
+namespace {
+
+class PartFramesPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data_ = testsupport::EngineHarness::gameData();
+        if (data_.empty()) GTEST_SKIP() << "no generated game data under QUARVEL_BINARY_DIR";
+        if (const char* d = std::getenv("SDL_VIDEODRIVER")) driver_ = d;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Capabilities::overrideScreen(Capabilities::Screen{1920, 1080, 96});
+    }
+    void TearDown() override {
+        stop();
+        Capabilities::overrideScreen(std::nullopt);
+        if (driver_) setenv("SDL_VIDEODRIVER", driver_->c_str(), 1);
+        else unsetenv("SDL_VIDEODRIVER");
+    }
+
+    // The game's start as its entry makes it, on `scene`, drawing on the
+    // application's own offscreen context as it draws on its window; false
+    // where no such context can show part of a frame.
+    bool start(std::int32_t scene) {
+        scripts::resetGameServicesForTesting();
+        MyAssets::resetSettings();
+        ApplicationMain::registerClasses(scene);
+        harness_ = std::make_unique<testsupport::EngineHarness>();
+        harness_->useData(data_);
+        platform::Application& a = harness_->application();
+        a.useOffscreenGL(true);
+        a.setPackage(ApplicationMain::COMPANY, ApplicationMain::FILE, ApplicationMain::PACKAGE,
+                     ApplicationMain::VERSION);
+        if (!a.create([] { Universal::main(); }, ApplicationMain::windowConfig())) return false;
+        return a.renderer() && a.renderer()->ok() && a.glContext()->presentsParts();
+    }
+    void stop() {
+        harness_.reset();
+        MyAssets::resetSettings();
+        scripts::resetGameServicesForTesting();
+    }
+    platform::Application& app() { return harness_->application(); }
+
+    std::vector<std::uint32_t> window() {
+        app().glContext()->makeCurrent();
+        std::int32_t w = 0, h = 0;
+        app().glContext()->drawableSize(w, h);
+        platform::realGL().bindFramebuffer(platform::GL::FRAMEBUFFER, 0);
+        return app().renderer()->readPixels(0, 0, w, h);
+    }
+    // Pixels where the window differs from the same tree drawn whole into it
+    // (which it holds from then on).
+    std::int64_t differsFromWhole() {
+        const std::vector<std::uint32_t> shown = window();
+        platform::Stage& stage = *app().stage();
+        app().renderer()->render(stage, nullptr, 0xFF000000u | (stage.color & 0xFFFFFF));
+        const std::vector<std::uint32_t> whole = window();
+        if (shown.size() != whole.size()) return -1;
+        std::int64_t n = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) n += shown[i] != whole[i];
+        return n;
+    }
+
+    std::filesystem::path data_;
+    std::optional<std::string> driver_;
+    std::unique_ptr<testsupport::EngineHarness> harness_;
+};
+
+TEST_F(PartFramesPlay, WalkingLeavesTheWindowAsAWholeFrameDrawsIt) {
+    testsupport::TraceCapture quiet;
+    struct Walk {
+        SDL_Keycode key;  // 0: standing
+        int frames;
+    };
+    struct Place {
+        const char* name;
+        std::int32_t scene;
+        std::vector<Walk> walks;
+    };
+    const Place places[] = {
+        {"the first tutorial", 29, {{SDLK_RIGHT, 40}, {0, 30}, {SDLK_RIGHT, 60}, {0, 30}, {SDLK_LEFT, 50}, {0, 30}}},
+        {"the hub", 28, {{SDLK_RIGHT, 50}, {0, 30}, {SDLK_LEFT, 40}, {0, 30}}},
+    };
+    constexpr double kFrame = 1000.0 / 65.0;
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        if (!start(place.scene)) GTEST_SKIP() << "no offscreen GL context that shows part of a frame here";
+        // From the first frame on: the fade-in, then the frames drawn in parts.
+        app().advance(2500);
+        const std::int64_t partsBefore = app().partFramesDrawn();
+        for (const Walk& walk : place.walks) {
+            SCOPED_TRACE(walk.frames);
+            if (walk.key) harness_->injectKeyDown(walk.key);
+            for (int i = 0; i < walk.frames; ++i) app().advance(kFrame);
+            if (walk.key) harness_->injectKeyUp(walk.key);
+            EXPECT_EQ(differsFromWhole(), 0);
+        }
+        EXPECT_GT(app().partFramesDrawn(), partsBefore + 40) << "the frames were drawn whole";
+        stop();
+    }
+}
+
+}  // namespace
