@@ -10,12 +10,6 @@ namespace objectpool {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-
 constexpr std::size_t kClasses = kLargest / kGrain;
 
 struct FreeBlock {

@@ -14,6 +14,11 @@ namespace runtime::objectpool {
 inline constexpr std::size_t kGrain = 16;
 inline constexpr std::size_t kLargest = 2048;
 inline constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPooled = false;
+#else
+inline constexpr bool kPooled = true;
+#endif
 
 void* allocate(std::size_t size);
 void release(void* p, std::size_t size) noexcept;

@@ -377,6 +377,28 @@ void Renderer::keepAround(std::uint32_t screen, const Clip& box, std::int32_t h,
     glBindFramebuffer(GL_FRAMEBUFFER, screen);
 }
 
+// Finds what an opaque picture over the target hides and, when keying, each
+// part's key; a frame with drawing hooks hides nothing.
+void Renderer::searchCover(DisplayObject& root, const Ctx& c, std::int32_t& seq, bool& hooks, bool keying,
+                           const Ctx* rootOverride) {
+    coverSeq_ = 0;
+    coverRects_.clear();
+    occluders_.clear();
+    keying_ = keying;
+    seekCover_ = keying;
+    notingParts_ = true;
+    partKeys_.clear();
+    partAreas_.clear();
+    partBoxes_.clear();
+    anyCover_ = false;
+    findCover(root, c, seq, ClipBox(), hooks, rootOverride);
+    notingParts_ = false;
+    if (hooks) {
+        coverSeq_ = 0;
+        occluders_.clear();
+    }
+}
+
 void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std::optional<std::uint32_t> clearColor,
                             const Clip* region, std::int32_t w, std::int32_t h) {
     // A region is the clip around everything drawn, the clear included.
@@ -409,23 +431,8 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
     // What an opaque picture over the whole target hides is not drawn.
     std::int32_t seq = 0;
     bool hooks = false;
-    coverSeq_ = 0;
-    coverRects_.clear();
-    occluders_.clear();
     outlineClip_ = false;
-    keying_ = prefixKeeping_ && canBlit_ && internalDraws_ == 0 && !capture_;
-    seekCover_ = keying_;
-    notingParts_ = true;
-    partKeys_.clear();
-    partAreas_.clear();
-    partBoxes_.clear();
-    anyCover_ = false;
-    findCover(root, c, seq, ClipBox(), hooks);
-    notingParts_ = false;
-    if (hooks) {
-        coverSeq_ = 0;
-        occluders_.clear();
-    }
+    searchCover(root, c, seq, hooks, prefixKeeping_ && canBlit_ && internalDraws_ == 0 && !capture_, nullptr);
     // A window without a stencil buffer: a frame that clips by an outline is
     // drawn into a target of the window's size (which gets one) and copied.
     const RenderTarget* proxy = nullptr;
@@ -515,23 +522,8 @@ void Renderer::renderWith(DisplayObject& root, std::int32_t width, std::int32_t 
     }
     std::int32_t seq = 0;
     bool hooks = false;
-    coverSeq_ = 0;
-    coverRects_.clear();
-    occluders_.clear();
     // A clip leaves what is outside it as it was: nothing to keep.
-    keying_ = prefixKeeping_ && canBlit_ && internalDraws_ == 0 && !flipY_ && !clip;
-    seekCover_ = keying_;
-    notingParts_ = true;
-    partKeys_.clear();
-    partAreas_.clear();
-    partBoxes_.clear();
-    anyCover_ = false;
-    findCover(root, c, seq, ClipBox(), hooks, &c);
-    notingParts_ = false;
-    if (hooks) {
-        coverSeq_ = 0;
-        occluders_.clear();
-    }
+    searchCover(root, c, seq, hooks, prefixKeeping_ && canBlit_ && internalDraws_ == 0 && !flipY_ && !clip, &c);
     framePlanned_ = false;
     keptParts_ = 0;
     if (keying_ && !hooks) startFromPrefix(root, c, &c, mixKey(2, 0), nullptr, false);

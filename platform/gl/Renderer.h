@@ -140,6 +140,8 @@ private:
     };
     void findCover(DisplayObject& node, const Ctx& parent, std::int32_t& seq, ClipBox clip, bool& hooks,
                    const Ctx* rootOverride = nullptr);
+    void searchCover(DisplayObject& root, const Ctx& c, std::int32_t& seq, bool& hooks, bool keying,
+                     const Ctx* rootOverride);
     void notePart(const DisplayObject& node, const Ctx& c, const ClipBox& clip);
     bool largePart(std::int32_t seq) const;
     bool sceneStartsAt(std::int32_t seq) const;

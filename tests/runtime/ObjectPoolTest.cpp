@@ -12,12 +12,6 @@ using namespace runtime;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-
 template <std::size_t N>
 struct Sized : Object {
     std::array<unsigned char, N> bytes{};
@@ -27,7 +21,7 @@ struct Sized : Object {
 }  // namespace
 
 TEST(ObjectPool, AFreedObjectsBlockServesTheNextObjectOfItsSizeAndNothingOfItCarriesOver) {
-    if (!kPooled) GTEST_SKIP() << "objects are not pooled in an AddressSanitizer build";
+    if (!objectpool::kPooled) GTEST_SKIP() << "objects are not pooled in an AddressSanitizer build";
     using Small = Sized<40>;
     void* first = nullptr;
     std::size_t kept = 0;
@@ -57,7 +51,7 @@ TEST(ObjectPool, AFreedObjectsBlockServesTheNextObjectOfItsSizeAndNothingOfItCar
 }
 
 TEST(ObjectPool, BigObjectsAndMoreThanAListKeepsGoBackToTheAllocator) {
-    if (!kPooled) GTEST_SKIP() << "objects are not pooled in an AddressSanitizer build";
+    if (!objectpool::kPooled) GTEST_SKIP() << "objects are not pooled in an AddressSanitizer build";
     using Big = Sized<objectpool::kLargest + 64>;
     static_assert(sizeof(Big) > objectpool::kLargest);
     { Ref<Big> b = make<Big>(); }
