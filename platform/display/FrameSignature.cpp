@@ -6,6 +6,7 @@
 
 #include "platform/display/Bitmap.h"
 #include "platform/display/Graphics.h"
+#include "platform/display/HashMix.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 
@@ -19,12 +20,6 @@ constexpr std::uint64_t kNode = 0x4E00000000000000ull, kEnd = 0x4500000000000000
 // Pixels around a part's box that its drawing may still touch (pixel
 // snapping moves an image by up to half a pixel; edges are rounded).
 constexpr double kPad = 2;
-
-std::uint64_t mixWord(std::uint64_t h, std::uint64_t w) {
-    h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h *= 0xFF51AFD7ED558CCDull;
-    return h ^ (h >> 33);
-}
 
 FrameSignature::Box boxMeet(const FrameSignature::Box& a, const FrameSignature::Box& b) {
     return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
@@ -60,7 +55,7 @@ bool identity(const ColorTransform& ct) {
 void FrameSignature::real(double v) { word(std::bit_cast<std::uint64_t>(v)); }
 
 std::uint64_t FrameSignature::hashFrom(std::uint64_t seed, std::size_t firstWord) const {
-    for (std::size_t i = firstWord; i < words_.size(); ++i) seed = mixWord(seed, words_[i]);
+    for (std::size_t i = firstWord; i < words_.size(); ++i) seed = mixHash(seed, words_[i]);
     return seed;
 }
 
@@ -164,27 +159,7 @@ void FrameSignature::addGraphics(const Graphics& graphics, const Matrix& m, std:
     constexpr std::size_t kMaxVertices = 4096;
     const std::size_t first = words_.size();
     const std::vector<GraphicsBatch>& batches = graphics.batches();
-    Graphics::Digest& digest = graphics.digest();
-    if (digest.version != graphics.version()) {
-        Graphics::Digest d;
-        d.version = graphics.version();
-        d.x0 = d.y0 = INFINITY;
-        d.x1 = d.y1 = -INFINITY;
-        for (const GraphicsBatch& batch : batches) {
-            d.vertices += batch.vertices.size();
-            for (const GraphicsVertex& v : batch.vertices) {
-                d.x0 = std::min(d.x0, v.x);
-                d.y0 = std::min(d.y0, v.y);
-                d.x1 = std::max(d.x1, v.x);
-                d.y1 = std::max(d.y1, v.y);
-                const float f[8] = {v.x, v.y, v.u, v.v, v.r, v.g, v.b, v.a};
-                for (int i = 0; i < 8; i += 2)
-                    d.hash = mixWord(d.hash, static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f[i])) << 32 |
-                                                 std::bit_cast<std::uint32_t>(f[i + 1]));
-            }
-        }
-        digest = d;
-    }
+    const Graphics::Digest& digest = graphics.digest();
     const bool described = digest.vertices <= kMaxVertices;
     if (!described) {
         word(reinterpret_cast<std::uintptr_t>(&graphics));

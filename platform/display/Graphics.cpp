@@ -1,10 +1,12 @@
 #include "platform/display/Graphics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
 #include "platform/display/DisplayTrace.h"
+#include "platform/display/HashMix.h"
 
 namespace platform {
 
@@ -367,5 +369,29 @@ void Graphics::addSegment(double x0, double y0, double x1, double y1) const {
     }
 }
 
+
+const Graphics::Digest& Graphics::digest() const {
+    const std::vector<GraphicsBatch>& all = batches();  // a pending fill first
+    if (digest_.version == version_) return digest_;
+    Digest d;
+    d.version = version_;
+    d.x0 = d.y0 = INFINITY;
+    d.x1 = d.y1 = -INFINITY;
+    for (const GraphicsBatch& batch : all) {
+        d.vertices += batch.vertices.size();
+        for (const GraphicsVertex& v : batch.vertices) {
+            d.x0 = std::min(d.x0, v.x);
+            d.y0 = std::min(d.y0, v.y);
+            d.x1 = std::max(d.x1, v.x);
+            d.y1 = std::max(d.y1, v.y);
+            const float f[8] = {v.x, v.y, v.u, v.v, v.r, v.g, v.b, v.a};
+            for (int i = 0; i < 8; i += 2)
+                d.hash = mixHash(d.hash, static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f[i])) << 32 |
+                                             std::bit_cast<std::uint32_t>(f[i + 1]));
+        }
+    }
+    digest_ = d;
+    return digest_;
+}
 
 }  // namespace platform

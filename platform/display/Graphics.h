@@ -67,16 +67,16 @@ public:
     // Grows with every change; no two drawings share a version past 0.
     std::uint64_t version() const { return version_; }
 
-    // What a frame signature read of the triangles at one version (their
-    // hash, count and local box), so that a drawing that did not change is
-    // not read again every frame. Only the signature writes it.
+    // The triangles at this version, read once (their hash, count and local
+    // box), so that a drawing that did not change is not read again every
+    // frame by the frame signature and the renderer.
     struct Digest {
         std::uint64_t version = ~std::uint64_t(0);
         std::uint64_t hash = 0;
         std::size_t vertices = 0;
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
-    Digest& digest() const { return digest_; }
+    const Digest& digest() const;
 
 private:
     struct Fill {

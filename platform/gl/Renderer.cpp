@@ -11,6 +11,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayTrace.h"
 #include "platform/display/GLView.h"
+#include "platform/display/HashMix.h"
 #include "platform/display/OpaqueCover.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
@@ -147,12 +148,6 @@ Matrix snapped(Matrix m, bool snap) {
         m.ty = std::round(m.ty);
     }
     return m;
-}
-
-std::uint64_t mixKey(std::uint64_t h, std::uint64_t w) {
-    h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h *= 0xFF51AFD7ED558CCDull;
-    return h ^ (h >> 33);
 }
 
 std::uint64_t floatBits(float v) { return std::bit_cast<std::uint32_t>(v); }
@@ -461,7 +456,7 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
         restoreGLState();
     }
     if (keying_ && !hooks && !proxy)
-        startFromPrefix(root, c, nullptr, mixKey(1, clearColor ? *clearColor : 1ull << 32),
+        startFromPrefix(root, c, nullptr, mixHash(1, clearColor ? *clearColor : 1ull << 32),
                         regionClip ? &*regionClip : nullptr, clearColor.has_value());
     keying_ = seekCover_ = false;
     StencilScope stencil(*this, targetStencil(proxy ? proxy : target));
@@ -526,7 +521,7 @@ void Renderer::renderWith(DisplayObject& root, std::int32_t width, std::int32_t 
     searchCover(root, c, seq, hooks, prefixKeeping_ && canBlit_ && internalDraws_ == 0 && !flipY_ && !clip, &c);
     framePlanned_ = false;
     keptParts_ = 0;
-    if (keying_ && !hooks) startFromPrefix(root, c, &c, mixKey(2, 0), nullptr, false);
+    if (keying_ && !hooks) startFromPrefix(root, c, &c, mixHash(2, 0), nullptr, false);
     keying_ = seekCover_ = false;
     leafSeq_ = 0;
     if (clip) pushClip(Matrix(), *clip);
@@ -733,22 +728,12 @@ void Renderer::notePart(const DisplayObject& node, const Ctx& c, const ClipBox& 
     CoverRect pixels{0, 0, static_cast<float>(width_), static_cast<float>(height_), 0};
     if (g) {
         constexpr std::size_t kMaxVertices = 4096;
-        std::size_t n = 0;
-        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-        for (const GraphicsBatch& batch : g->batches()) {
-            n += batch.vertices.size();
-            if (n > kMaxVertices) break;
-            for (const GraphicsVertex& v : batch.vertices) {
-                x0 = std::min<double>(x0, v.x);
-                y0 = std::min<double>(y0, v.y);
-                x1 = std::max<double>(x1, v.x);
-                y1 = std::max<double>(y1, v.y);
-            }
-        }
-        if (n > kMaxVertices) {
+        const Graphics::Digest& d = g->digest();
+        if (d.vertices > kMaxVertices) {
             area = targetArea;  // a large drawing: counted as large
-        } else if (n > 0) {
-            box = c.matrix.transformRect(Rectangle(x0, y0, x1 - x0, y1 - y0));
+        } else if (d.vertices > 0) {
+            box = c.matrix.transformRect(
+                Rectangle(d.x0, d.y0, static_cast<double>(d.x1) - d.x0, static_cast<double>(d.y1) - d.y0));
             boxed = true;
         }
     }
@@ -775,26 +760,26 @@ void Renderer::notePart(const DisplayObject& node, const Ctx& c, const ClipBox& 
     // Inside a rotated clip the stencil's outline counts too: such parts are not kept.
     if (!clip.outline) {
         const Matrix& m = c.matrix;
-        h = mixKey(static_cast<std::uint64_t>(node.displayKind()), static_cast<std::uint64_t>(c.blend));
-        for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) h = mixKey(h, std::bit_cast<std::uint64_t>(v));
-        for (int i = 0; i < 4; ++i) h = mixKey(mixKey(h, floatBits(c.mult[i])), floatBits(c.offset[i]));
+        h = mixHash(static_cast<std::uint64_t>(node.displayKind()), static_cast<std::uint64_t>(c.blend));
+        for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) h = mixHash(h, std::bit_cast<std::uint64_t>(v));
+        for (int i = 0; i < 4; ++i) h = mixHash(mixHash(h, floatBits(c.mult[i])), floatBits(c.offset[i]));
         if (clip.boxed) {
-            for (float v : {clip.box.x0, clip.box.y0, clip.box.x1, clip.box.y1}) h = mixKey(h, floatBits(v));
+            for (float v : {clip.box.x0, clip.box.y0, clip.box.x1, clip.box.y1}) h = mixHash(h, floatBits(v));
         } else {
-            h = mixKey(h, 1);
+            h = mixHash(h, 1);
         }
         if (node.displayKind() == DisplayKind::Bitmap) {
-            h = bd ? mixKey(mixKey(mixKey(h, bd->id()), bd->version()),
+            h = bd ? mixHash(mixHash(mixHash(h, bd->id()), bd->version()),
                             static_cast<std::uint64_t>(static_cast<const Bitmap&>(node).smoothing) |
                                 static_cast<std::uint64_t>(snap) << 1)
-                   : mixKey(h, 0);
+                   : mixHash(h, 0);
         }
         if (g) {
             // A drawing's version is its own: no two drawings share one.
-            h = mixKey(h, g->version());
+            h = mixHash(h, g->version());
             for (const GraphicsBatch& batch : g->batches())
                 if (batch.texture)
-                    h = mixKey(mixKey(mixKey(h, batch.texture->id()), batch.texture->version()),
+                    h = mixHash(mixHash(mixHash(h, batch.texture->id()), batch.texture->version()),
                                batch.texture->disposed());
         }
         if (h == FramePrefix::kUnkept) h = 1;
@@ -838,9 +823,9 @@ void Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* roo
                                const Clip* region, bool knownStart) {
     GLint bound = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-    frame = mixKey(frame, static_cast<std::uint64_t>(static_cast<std::uint32_t>(width_)) << 32 |
+    frame = mixHash(frame, static_cast<std::uint64_t>(static_cast<std::uint32_t>(width_)) << 32 |
                               static_cast<std::uint32_t>(height_));
-    frame = mixKey(frame, static_cast<std::uint64_t>(bound == 0) | static_cast<std::uint64_t>(flipY_) << 1 |
+    frame = mixHash(frame, static_cast<std::uint64_t>(bound == 0) | static_cast<std::uint64_t>(flipY_) << 1 |
                               static_cast<std::uint64_t>(cellDrawing_) << 2 |
                               static_cast<std::uint64_t>(tileRowOffset_) << 8);
     if (!framePlanned_) {

@@ -411,6 +411,23 @@ void writeCopiedFixture(const fs::path& folder, int copies) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Boots the game on scene 33 of `data`; false (the run marked skipped) when it did not start.
+bool startHeavyScene(benchmark::State& state, testsupport::GameBoot& game, const fs::path& data) {
+    const std::string failure = game.start(kHeavyScene, false, data);
+    if (failure.empty() && Engine::engine && Engine::engine->scene) return true;
+    state.SkipWithError(failure.empty() ? "no scene" : failure.c_str());
+    return false;
+}
+
+// The scene's own files, as the booted engine found them.
+RawFiles filesOf(Engine& e) {
+    const fs::path root = platform::Assets::root();
+    RawFiles files;
+    files.xml = root / e.scene->xmlPath();
+    files.tiles = root / e.scene->tilePath();
+    return files;
+}
+
 // The warm reload against the stand-alone loader on the heavy scene with its
 // content copied 1, 2 or 4 times (a copied data set written for the run).
 void BM_WarmCopies(benchmark::State& state) {
@@ -419,16 +436,9 @@ void BM_WarmCopies(benchmark::State& state) {
         testsupport::TempDir folder;
         writeCopiedFixture(folder.path(), copies);
         testsupport::GameBoot game;
-        const std::string failure = game.start(kHeavyScene, false, folder.path());
-        if (!failure.empty() || !Engine::engine || !Engine::engine->scene) {
-            state.SkipWithError(failure.empty() ? "no scene" : failure.c_str());
-            return;
-        }
+        if (!startHeavyScene(state, game, folder.path())) return;
         Engine& e = *Engine::engine;
-        const fs::path root = platform::Assets::root();
-        RawFiles files;
-        files.xml = root / e.scene->xmlPath();
-        files.tiles = root / e.scene->tilePath();
+        RawFiles files = filesOf(e);
         reload(e);
         const WorldCopy worldCopy(e.physicsWorld()->world());
         StandAloneScene standAlone;
@@ -453,16 +463,10 @@ void BM_WarmCopies(benchmark::State& state) {
 void BM_SceneLoad(benchmark::State& state) {
     for (auto _ : state) {
         testsupport::GameBoot game;
-        const std::string failure = game.start(kHeavyScene, false);
-        if (!failure.empty() || !Engine::engine || !Engine::engine->scene) {
-            state.SkipWithError(failure.empty() ? "no scene" : failure.c_str());
-            return;
-        }
+        if (!startHeavyScene(state, game, testsupport::EngineHarness::fixtureData())) return;
         Engine& e = *Engine::engine;
         const fs::path root = platform::Assets::root();
-        RawFiles files;
-        files.xml = root / e.scene->xmlPath();
-        files.tiles = root / e.scene->tilePath();
+        RawFiles files = filesOf(e);
         forgetImages(e);
         files.images = imagesOpenedBy(root / "assets" / "graphics" / quarvel::RunValues::IMG_BASE, [&] { reload(e); });
 
