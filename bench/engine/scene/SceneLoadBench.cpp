@@ -9,7 +9,8 @@
 //    file only, as the reload decodes nothing.
 // Reports load / raw pair by pair (goal at most 2.0 each), minimum and median;
 // and the warm load against a stand-alone loader of the same scene (its
-// files parsed, its tile grids filled, the same Box2D world built:
+// files parsed, its tile grids filled, its Box2D world built from what it
+// parsed and the actor types' body data, and checked against the engine's:
 // "warm_over_loader", goal at most 3 in instructions; the loader is dumped
 // by --dump-before='*standAloneLoad*').
 // BM_WarmCopies/N: the warm reload against the stand-alone loader on the
@@ -18,9 +19,9 @@
 // Instruction counts, one pair: QUARVEL_BENCH_PAIRS=1 under callgrind with
 // --dump-before='quarvel::Engine::cleanup()' --dump-after='quarvel::Engine::loadScene(int)'
 // --dump-before='*rawParse*' --dump-before='*standAloneLoad*'; BM_SceneLoad
-// alone gives the cold load in part 6, its raw work in part 8, the warm loads
-// in parts 9 and 12, the warm raw work in part 11 and the loader in part 14; BM_WarmCopies/N alone the warm
-// load in part 6 and the loader in part 8. The load's own work is the
+// alone gives the cold load in part 5, its raw work in part 7, the warm loads
+// in parts 8 and 11, the warm raw work in part 10 and the loader in part 13;
+// BM_WarmCopies/N alone the warm load in part 5 and the loader in part 7. The load's own work is the
 // inclusive cleanup() plus loadScene(int) of its part (the part total also
 // holds what other threads ran meanwhile).
 #include <benchmark/benchmark.h>
