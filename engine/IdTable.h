@@ -4,7 +4,7 @@
 // tolerates the table changing under it.
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -88,12 +88,14 @@ private:
     using Snapshot = std::vector<std::pair<std::int32_t, V>>;
 
     Snapshot& snapshotFor(std::size_t depth) {
-        while (snapshots_.size() <= depth) snapshots_.emplace_back();
-        return snapshots_[depth];
+        while (snapshots_.size() <= depth) snapshots_.push_back(std::make_unique<Snapshot>());
+        return *snapshots_[depth];
     }
 
-    // A deque: a nested walk adding a buffer leaves the outer ones in place.
-    std::deque<Snapshot> snapshots_;
+    // Each buffer apart, made at the first walk of its depth: a nested walk
+    // adding a buffer leaves the outer ones in place, and a table never
+    // walked allocates none.
+    std::vector<std::unique_ptr<Snapshot>> snapshots_;
     std::size_t walkDepth_ = 0;
 };
 

@@ -9,7 +9,8 @@
 //    file only, as the reload decodes nothing.
 // Reports load / raw pair by pair (goal at most 2.0 each), minimum and median;
 // and the warm load against a stand-alone loader of the same scene (its
-// files parsed, its tile grids filled, the same Box2D world built:
+// files parsed, its tile grids filled, its Box2D world built from what it
+// parsed and the actor types' body data, and checked against the engine's:
 // "warm_over_loader", goal at most 3 in instructions; the loader is dumped
 // by --dump-before='*standAloneLoad*').
 // BM_WarmCopies/N: the warm reload against the stand-alone loader on the
@@ -18,9 +19,9 @@
 // Instruction counts, one pair: QUARVEL_BENCH_PAIRS=1 under callgrind with
 // --dump-before='quarvel::Engine::cleanup()' --dump-after='quarvel::Engine::loadScene(int)'
 // --dump-before='*rawParse*' --dump-before='*standAloneLoad*'; BM_SceneLoad
-// alone gives the cold load in part 6, its raw work in part 8, the warm loads
-// in parts 9 and 12, the warm raw work in part 11 and the loader in part 14; BM_WarmCopies/N alone the warm
-// load in part 6 and the loader in part 8. The load's own work is the
+// alone gives the cold load in part 5, its raw work in part 7, the warm loads
+// in parts 8 and 11, the warm raw work in part 10 and the loader in part 13;
+// BM_WarmCopies/N alone the warm load in part 5 and the loader in part 7. The load's own work is the
 // inclusive cleanup() plus loadScene(int) of its part (the part total also
 // holds what other threads ran meanwhile).
 #include <benchmark/benchmark.h>
@@ -33,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -41,9 +43,13 @@
 #include <vector>
 
 #include "bench/HeadlessMain.h"
+#include "bench/engine/scene/StandAloneLoader.h"
 #include "bench/Pairs.h"
 #include "engine/Engine.h"
 #include "engine/models/Data.h"
+#include "engine/models/actor/Animation.h"
+#include "engine/models/actor/ActorType.h"
+#include "engine/models/actor/Sprite.h"
 #include "engine/models/scene/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/run/RunValues.h"
@@ -117,8 +123,7 @@ std::vector<std::uint8_t> fileBytes(const fs::path& p) {
     return bytes;
 }
 
-struct RawFiles {
-    fs::path xml, tiles;
+struct RawFiles : standalone::Files {
     std::vector<fs::path> images;
 };
 
@@ -138,115 +143,6 @@ std::size_t rawParse(const RawFiles& files, bool decode) {
     return seen;
 }
 
-// The engine's Box2D world after a load, as definitions to build it again.
-class WorldCopy {
-public:
-    explicit WorldCopy(b2World& world) : gravity_(world.GetGravity()) {
-        std::map<const b2Body*, std::size_t> index;
-        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
-            index[b] = bodies_.size();
-            Body body;
-            body.def.type = b->GetType();
-            body.def.position = b->GetPosition();
-            body.def.angle = b->GetAngle();
-            body.def.fixedRotation = b->IsFixedRotation();
-            body.def.bullet = b->IsBullet();
-            body.def.linearDamping = b->GetLinearDamping();
-            body.def.angularDamping = b->GetAngularDamping();
-            body.def.gravityScale = b->GetGravityScale();
-            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-                Fixture fx;
-                fx.def.density = f->GetDensity();
-                fx.def.friction = f->GetFriction();
-                fx.def.restitution = f->GetRestitution();
-                fx.def.isSensor = f->IsSensor();
-                fx.def.filter = f->GetFilterData();
-                fx.shape = f->GetShape()->Clone(&allocator_);
-                body.fixtures.push_back(fx);
-            }
-            bodies_.push_back(std::move(body));
-        }
-        for (b2Joint* j = world.GetJointList(); j; j = j->GetNext()) {
-            Joint joint{j->GetType(), index[j->GetBodyA()], index[j->GetBodyB()], j->GetAnchorA(), j->GetAnchorB(),
-                        j->GetCollideConnected()};
-            joints_.push_back(joint);
-        }
-    }
-    std::size_t bodies() const { return bodies_.size(); }
-    std::size_t joints() const { return joints_.size(); }
-
-    // A new world with the same bodies, fixtures and joints.
-    std::unique_ptr<b2World> build() const {
-        auto world = std::make_unique<b2World>(gravity_);
-        std::vector<b2Body*> made;
-        made.reserve(bodies_.size());
-        for (const Body& body : bodies_) {
-            b2Body* b = world->CreateBody(&body.def);
-            for (const Fixture& fx : body.fixtures) {
-                b2FixtureDef def = fx.def;
-                def.shape = fx.shape;
-                b->CreateFixture(&def);
-            }
-            made.push_back(b);
-        }
-        for (const Joint& j : joints_) {
-            b2Body* a = made[j.a];
-            b2Body* b = made[j.b];
-            switch (j.type) {
-                case e_revoluteJoint: {
-                    b2RevoluteJointDef d;
-                    d.Initialize(a, b, j.anchorA);
-                    d.collideConnected = j.collide;
-                    world->CreateJoint(&d);
-                    break;
-                }
-                case e_prismaticJoint: {
-                    b2PrismaticJointDef d;
-                    d.Initialize(a, b, j.anchorA, b2Vec2(1, 0));
-                    d.collideConnected = j.collide;
-                    world->CreateJoint(&d);
-                    break;
-                }
-                case e_weldJoint: {
-                    b2WeldJointDef d;
-                    d.Initialize(a, b, j.anchorA);
-                    d.collideConnected = j.collide;
-                    world->CreateJoint(&d);
-                    break;
-                }
-                default: {
-                    b2DistanceJointDef d;
-                    d.Initialize(a, b, j.anchorA, j.anchorB);
-                    d.collideConnected = j.collide;
-                    world->CreateJoint(&d);
-                    break;
-                }
-            }
-        }
-        return world;
-    }
-
-private:
-    struct Fixture {
-        b2FixtureDef def;
-        b2Shape* shape = nullptr;  // held by allocator_
-    };
-    struct Body {
-        b2BodyDef def;
-        std::vector<Fixture> fixtures;
-    };
-    struct Joint {
-        b2JointType type;
-        std::size_t a, b;
-        b2Vec2 anchorA, anchorB;
-        bool collide;
-    };
-    mutable b2BlockAllocator allocator_;
-    b2Vec2 gravity_;
-    std::vector<Body> bodies_;
-    std::vector<Joint> joints_;
-};
-
 std::int32_t int32At(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
                                      static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3]);
@@ -255,43 +151,77 @@ std::int16_t int16At(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]));
 }
 
-// The stand-alone loader, the warm load's yardstick: what any loader of the
-// scene must do. It frees the old scene, reads and parses the scene XML,
-// reads the tile file and fills each layer's grid of cells (tile and
-// autotile) from its runs, and builds the same Box2D world.
-struct StandAloneScene {
-    std::unique_ptr<pugi::xml_document> doc;
-    std::vector<std::vector<std::int32_t>> grids;
-    std::unique_ptr<b2World> world;
-};
-
-std::size_t standAloneLoad(const RawFiles& files, const WorldCopy& copy, StandAloneScene& scene) {
-    scene = StandAloneScene();
-    std::vector<std::uint8_t> text = fileBytes(files.xml);
-    scene.doc = std::make_unique<pugi::xml_document>();
-    if (!scene.doc->load_buffer(text.data(), text.size())) return 0;
-    const pugi::xml_node root = scene.doc->document_element();
-    const int depth = root.attribute("depth").as_int();
-    const int tileW = std::max(1, root.attribute("tilew").as_int()), tileH = std::max(1, root.attribute("tileh").as_int());
-    const int cols = root.attribute("width").as_int() / tileW, rows = root.attribute("height").as_int() / tileH;
-    const std::vector<std::uint8_t> tiles = fileBytes(files.tiles);
-    std::size_t at = static_cast<std::size_t>(std::max(depth, 0)) * 4;
-    for (int i = 0; i < depth && static_cast<std::size_t>(i) * 4 + 4 <= tiles.size(); ++i) {
-        const std::size_t length = static_cast<std::size_t>(int32At(tiles, static_cast<std::size_t>(i) * 4));
-        if (length < 8 || at + length > tiles.size()) break;
-        std::vector<std::int32_t>& grid = scene.grids.emplace_back(static_cast<std::size_t>(cols) * rows * 2, -1);
-        std::size_t cell = 0;
-        for (std::size_t r = at + 8; r + 8 <= at + length && cell < grid.size(); r += 8) {
-            const std::int32_t tile = int16At(tiles, r + 2) << 16 | (int16At(tiles, r + 4) & 0xFFFF);
-            for (int k = int16At(tiles, r + 6); k > 0 && cell < grid.size(); --k, cell += 2) {
-                grid[cell] = tile;
-                grid[cell + 1] = int16At(tiles, r);
+// The actor types the scene places, as plain records of their bodies: what the
+// game's boot read (type, sprite, default animation and its shapes).
+standalone::Types typesOf(const fs::path& xml) {
+    standalone::Types types;
+    types.physicsScale = Engine::physicsScale;
+    quarvel::Data* data = quarvel::Data::get();
+    pugi::xml_document doc;
+    if (!data || !doc.load_file(xml.c_str())) return types;
+    for (pugi::xml_node a : doc.document_element().child("actors").children()) {
+        const std::int32_t id = a.attribute("id").as_int();
+        if (types.byID.count(id)) continue;
+        standalone::TypeBody& body = types.byID[id];
+        auto type = data->resourceAs<quarvel::ActorType>(id);
+        auto sprite = type ? data->resourceAs<quarvel::Sprite>(type->spriteID) : nullptr;
+        if (!sprite || type->physicsMode != 0 || sprite->animations.empty()) continue;
+        auto found = sprite->animations.find(sprite->defaultAnimation);
+        const auto& anim = found != sprite->animations.end() ? found->second : sprite->animations.begin()->second;
+        if (!anim) continue;
+        body.hasBody = true;
+        const quarvel::BodyDef& def = type->bodyDef;
+        body.type = def.type;
+        body.fixedRotation = def.fixedRotation;
+        body.bullet = def.bullet;
+        body.mass = static_cast<float>(def.mass);
+        body.inertia = static_cast<float>(def.aMass);
+        body.ownFriction = def.friction < std::numeric_limits<double>::max();
+        body.friction = static_cast<float>(def.friction);
+        body.restitution = static_cast<float>(def.bounciness);
+        if (anim->imgData && anim->imgData->width() > 0 && anim->imgData->height() > 0) {
+            body.frameWidth = anim->imgData->width() / std::max(1, anim->framesAcross);
+            body.frameHeight = anim->imgData->height() / std::max(1, anim->framesDown);
+        }
+        body.frameWidth /= Engine::SCALE;
+        body.frameHeight /= Engine::SCALE;
+        body.originX = anim->originX;
+        body.originY = anim->originY;
+        for (const auto& [shapeID, shape] : anim->physicsShapes) {
+            if (!shape) continue;
+            for (std::size_t piece = 0; piece < std::max<std::size_t>(shape->pieceCount(), 1); ++piece) {
+                const b2FixtureDef fd = shape->pieceCount() ? shape->fixture(piece) : shape->def;
+                if (!fd.shape) continue;
+                standalone::TypeFixture f;
+                f.circle = fd.shape->GetType() == b2Shape::e_circle;
+                if (f.circle) f.round = *static_cast<const b2CircleShape*>(fd.shape);
+                else if (fd.shape->GetType() == b2Shape::e_polygon) f.polygon = *static_cast<const b2PolygonShape*>(fd.shape);
+                else continue;
+                f.density = fd.density;
+                f.friction = fd.friction;
+                f.restitution = fd.restitution;
+                f.sensor = fd.isSensor;
+                body.fixtures.push_back(f);
             }
         }
-        at += length;
     }
-    scene.world = copy.build();
-    return scene.grids.size() + static_cast<std::size_t>(scene.world->GetBodyCount());
+    return types;
+}
+
+// The loader's world checked against the engine's after a load; the run is
+// marked failed with what differs when they part.
+bool sameWorld(benchmark::State& state, Engine& e, const standalone::Scene& loaded) {
+    const std::string diff =
+        loaded.world ? standalone::differences(e.physicsWorld()->world(), *loaded.world, 1e-4f) : "no world";
+    if (diff.empty()) return true;
+    state.SkipWithError(("the stand-alone loader's world is not the engine's: " + diff).c_str());
+    return false;
+}
+
+// The loader under a name of its own (--dump-before='*standAloneLoad*').
+[[gnu::noinline]] std::size_t standAloneLoad(const RawFiles& files, const standalone::Types& types,
+                                             standalone::Scene& scene) {
+    return standalone::load(files, types, scene);
 }
 
 // ---- the scene with its content copied
@@ -440,23 +370,24 @@ void BM_WarmCopies(benchmark::State& state) {
         Engine& e = *Engine::engine;
         RawFiles files = filesOf(e);
         reload(e);
-        const WorldCopy worldCopy(e.physicsWorld()->world());
-        StandAloneScene standAlone;
-        standAloneLoad(files, worldCopy, standAlone);
+        const standalone::Types types = typesOf(files.xml);
+        standalone::Scene standAlone;
+        standalone::load(files, types, standAlone);
+        if (!sameWorld(state, e, standAlone)) return;
 
         std::vector<double> warm, loader;
         benchpairs::alternate(
             benchpairs::kPairs, [&] { warm.push_back(secondsOf([&] { reload(e); })); },
             [&] {
-                loader.push_back(secondsOf([&] { benchmark::DoNotOptimize(standAloneLoad(files, worldCopy, standAlone)); }));
+                loader.push_back(secondsOf([&] { benchmark::DoNotOptimize(standAloneLoad(files, types, standAlone)); }));
             });
         state.SetIterationTime(benchpairs::spreadOf(warm).median);
         benchpairs::report(state, "warm_ms", warm, 1e3);
         benchpairs::report(state, "loader_ms", loader, 1e3);
         benchpairs::report(state, "warm_over_loader", benchpairs::ratios(warm, loader));
         state.counters["actors"] = static_cast<double>(e.scene->actors.size());
-        state.counters["bodies"] = static_cast<double>(worldCopy.bodies());
-        state.counters["joints"] = static_cast<double>(worldCopy.joints());
+        state.counters["bodies"] = static_cast<double>(e.physicsWorld()->world().GetBodyCount());
+        state.counters["joints"] = static_cast<double>(e.physicsWorld()->world().GetJointCount());
     }
 }
 
@@ -470,9 +401,10 @@ void BM_SceneLoad(benchmark::State& state) {
         forgetImages(e);
         files.images = imagesOpenedBy(root / "assets" / "graphics" / quarvel::RunValues::IMG_BASE, [&] { reload(e); });
 
-        const WorldCopy worldCopy(e.physicsWorld()->world());
-        StandAloneScene standAlone;
-        standAloneLoad(files, worldCopy, standAlone);
+        const standalone::Types types = typesOf(files.xml);
+        standalone::Scene standAlone;
+        standalone::load(files, types, standAlone);
+        if (!sameWorld(state, e, standAlone)) return;
 
         std::vector<double> cold, coldRaw, warm, warmRaw, warmLoader;
         benchpairs::alternate(
@@ -490,7 +422,7 @@ void BM_SceneLoad(benchmark::State& state) {
             benchpairs::kPairs, [&] { warm.push_back(secondsOf([&] { reload(e); })); },
             [&] {
                 warmLoader.push_back(
-                    secondsOf([&] { benchmark::DoNotOptimize(standAloneLoad(files, worldCopy, standAlone)); }));
+                    secondsOf([&] { benchmark::DoNotOptimize(standAloneLoad(files, types, standAlone)); }));
             });
 
         state.SetIterationTime(benchpairs::spreadOf(cold).median);
@@ -504,8 +436,8 @@ void BM_SceneLoad(benchmark::State& state) {
         const std::vector<double> warmAgain(warm.begin() + static_cast<std::ptrdiff_t>(warmRaw.size()), warm.end());
         benchpairs::report(state, "warm_loader_ms", warmLoader, 1e3);
         benchpairs::report(state, "warm_over_loader", benchpairs::ratios(warmAgain, warmLoader));
-        state.counters["bodies"] = static_cast<double>(worldCopy.bodies());
-        state.counters["joints"] = static_cast<double>(worldCopy.joints());
+        state.counters["bodies"] = static_cast<double>(e.physicsWorld()->world().GetBodyCount());
+        state.counters["joints"] = static_cast<double>(e.physicsWorld()->world().GetJointCount());
         state.counters["images"] = static_cast<double>(files.images.size());
     }
 }

@@ -1,5 +1,5 @@
 # Scene load against the raw parse of the same files (fixture set, scene 33).
-add_executable(bench_scene_load ${CMAKE_CURRENT_LIST_DIR}/SceneLoadBench.cpp)
+add_executable(bench_scene_load ${CMAKE_CURRENT_LIST_DIR}/SceneLoadBench.cpp ${CMAKE_CURRENT_LIST_DIR}/StandAloneLoader.cpp)
 target_link_libraries(bench_scene_load PRIVATE quarvel_test_game benchmark::benchmark)
 target_compile_definitions(bench_scene_load PRIVATE QUARVEL_BUILD_DIR="${PROJECT_BINARY_DIR}")
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _quarvel_scene_load_needs_assets)

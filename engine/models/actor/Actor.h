@@ -20,6 +20,7 @@
 #include "platform/tween/Actuate.h"
 #include "platform/tween/Ease.h"
 #include "engine/models/actor/ActorDef.h"
+#include "engine/models/actor/NameTable.h"
 #include "engine/models/actor/AngleHolder.h"
 #include "engine/utils/Utils.h"
 #include "runtime/ClassInfo.h"
@@ -82,12 +83,12 @@ public:
     // ---- animations ----
     std::string currAnimationName;
     std::string defaultAnim;
-    std::map<std::string, runtime::Ref<SheetAnimation>> animationMap;
+    NameTable<runtime::Ref<SheetAnimation>> animationMap;
     // Collision shapes per animation: masks (modes 1, 2) or fixture definitions (mode 0).
-    std::map<std::string, runtime::Ref<Masklist>> shapeMap;
-    std::map<std::string, std::vector<runtime::Ref<AnimationShape>>> fixtureMap;
+    NameTable<runtime::Ref<Masklist>> shapeMap;
+    NameTable<std::vector<runtime::Ref<AnimationShape>>> fixtureMap;
     // Origin per animation, pixels from the image's top-left corner.
-    std::map<std::string, std::pair<double, double>> originMap;
+    NameTable<std::pair<double, double>> originMap;
     runtime::Ref<platform::Point> currOrigin;
 
     // One animation cut from a strip image (placeholder when the image is

@@ -77,6 +77,12 @@ Actor::Actor(const ActorDef& def) : Actor() {
         if (source) {
             if (Data::instance) type = Data::instance->resourceAs<ActorType>(typeID);
             if (!type) type = actorType;
+            // Room for each animation and the recycling one.
+            const std::size_t anims = source->animations.size() + 1;
+            animationMap.reserve(anims);
+            originMap.reserve(anims);
+            if (physicsMode > 0) shapeMap.reserve(anims);
+            else fixtureMap.reserve(anims);
             for (auto& [id, anim] : source->animations) {
                 if (!anim) continue;
                 addAnim(anim->animID, anim->animName, anim->imgData, anim->frameCount, anim->framesAcross,

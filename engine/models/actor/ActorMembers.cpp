@@ -37,8 +37,8 @@ using B = runtime::ClassBuilder<Actor>;
 // The by-name value of GROUP_OFFSET; the engine's own keys use the constant.
 std::int32_t groupOffsetByName = Actor::GROUP_OFFSET;
 
-template <class T>
-Dynamic mapOut(const std::map<std::string, Ref<T>>& m) {
+template <class M>
+Dynamic mapOut(const M& m) {
     auto out = make<runtime::Map>();
     for (const auto& [k, v] : m) out->set(k, Dynamic(v));
     return Dynamic(out);
@@ -59,7 +59,7 @@ Dynamic keysOut(const M& m) {
     return Dynamic(out);
 }
 
-Dynamic originsOut(const std::map<std::string, std::pair<double, double>>& m) {
+Dynamic originsOut(const NameTable<std::pair<double, double>>& m) {
     auto out = make<runtime::Map>();
     for (const auto& [k, v] : m) out->set(k, Dynamic(make<platform::Point>(v.first, v.second)));
     return Dynamic(out);
@@ -75,6 +75,13 @@ std::map<std::string, Ref<T>> mapIn(const Dynamic& d) {
         std::string key = k.toString();
         out[key] = runtime::fromDynamic<Ref<T>>(m->get(key), runtime::CastMode::Strict);
     }
+    return out;
+}
+
+template <class T>
+NameTable<Ref<T>> tableIn(const Dynamic& d) {
+    NameTable<Ref<T>> out;
+    for (auto& [k, v] : mapIn<T>(d)) out[k] = std::move(v);
     return out;
 }
 
@@ -171,7 +178,7 @@ void describeFields(B& b) {
         .field("currAnimationName", &Actor::currAnimationName)
         .computedField(
             "animationMap", [](Actor& a) { return mapOut(a.animationMap); },
-            [](Actor& a, const Dynamic& v) { a.animationMap = mapIn<SheetAnimation>(v); })
+            [](Actor& a, const Dynamic& v) { a.animationMap = tableIn<SheetAnimation>(v); })
         .computedField(
             "backupAnimationMap", [](Actor& a) { return mapOut(a.backupAnimationMap); },
             [](Actor& a, const Dynamic& v) { a.backupAnimationMap = mapIn<platform::BitmapData>(v); })
@@ -180,7 +187,7 @@ void describeFields(B& b) {
         .field("sprite", &Actor::sprite)
         .computedField(
             "shapeMap", [](Actor& a) { return mapOut(a.shapeMap); },
-            [](Actor& a, const Dynamic& v) { a.shapeMap = mapIn<Masklist>(v); })
+            [](Actor& a, const Dynamic& v) { a.shapeMap = tableIn<Masklist>(v); })
         .computedField("originMap", [](Actor& a) { return originsOut(a.originMap); })
         .field("defaultAnim", &Actor::defaultAnim)
         .field("currOrigin", &Actor::currOrigin)

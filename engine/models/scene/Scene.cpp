@@ -95,8 +95,8 @@ struct Scene::Kept {
     std::vector<Ref<Wireframe>> wireframes;
     struct Cells {
         std::int32_t layerID, zOrder;
-        std::vector<std::vector<Ref<Tile>>> rows;
-        std::vector<std::vector<std::int32_t>> autotileData;
+        CellGrid<Ref<Tile>> rows;
+        CellGrid<std::int32_t> autotileData;
         std::vector<std::vector<bool>> solid;
         bool noTiles;
     };

@@ -45,9 +45,8 @@ TileLayer::TileLayer(std::int32_t layerID, std::int32_t zOrder, Scene* scene, st
       numRows(std::max(0, numRows)),
       numCols(std::max(0, numCols)),
       flashPoint(make<Point>(0, 0)) {
-    rows.assign(static_cast<std::size_t>(this->numRows), std::vector<Ref<Tile>>(static_cast<std::size_t>(this->numCols)));
-    autotileData.assign(static_cast<std::size_t>(this->numRows),
-                        std::vector<std::int32_t>(static_cast<std::size_t>(this->numCols), 0));
+    rows.assign(static_cast<std::size_t>(this->numRows), static_cast<std::size_t>(this->numCols));
+    autotileData.assign(static_cast<std::size_t>(this->numRows), static_cast<std::size_t>(this->numCols), 0);
 }
 
 void TileLayer::reset() { setAlpha(1); }
@@ -169,7 +168,7 @@ namespace {
 // A grid of the layer (rows of cells) by name: row index -> a live row, and in
 // a row, column index -> the cell. Cells are read and written in place.
 template <class Cell>
-Dynamic liveGrid(TileLayer& layer, std::vector<std::vector<Cell>> TileLayer::*grid) {
+Dynamic liveGrid(TileLayer& layer, CellGrid<Cell> TileLayer::*grid) {
     Ref<TileLayer> self(&layer);
     auto rows = make<runtime::LiveTable>();
     auto inRange = [](std::size_t n, const Dynamic& key) { return key.isNumber() && key.toInt() >= 0 && static_cast<std::size_t>(key.toInt()) < n; };

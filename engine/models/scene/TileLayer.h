@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/models/collision/Grid.h"
+#include "engine/models/scene/CellGrid.h"
 #include "engine/models/scene/Tile.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
@@ -29,8 +30,8 @@ public:
     std::int32_t layerID = 0;
     std::int32_t zOrder = 0;
     // rows[row][col]
-    std::vector<std::vector<runtime::Ref<Tile>>> rows;
-    std::vector<std::vector<std::int32_t>> autotileData;
+    CellGrid<runtime::Ref<Tile>> rows;
+    CellGrid<std::int32_t> autotileData;
     runtime::Ref<Grid> grid;
     // The scene owns its layers; not a counted reference.
     Scene* scene = nullptr;

@@ -237,7 +237,7 @@ TEST_F(SampleScenes, AutotilePiecesAreRecomputedAroundAChangedCell) {
     // Take one cell out of the grass blob (rows 7 to 10, columns 18 to 23).
     Ref<quarvel::Tile> grass = l.getTileAt(8, 21);
     ASSERT_TRUE(grass && !grass->autotiles.empty());
-    const std::vector<std::vector<std::int32_t>> before = l.autotileData;
+    const quarvel::CellGrid<std::int32_t> before = l.autotileData;
     l.setTileAt(8, 21, nullptr);
     EXPECT_EQ(l.autotileData[8][21], 0);
     std::int32_t changed = 0;

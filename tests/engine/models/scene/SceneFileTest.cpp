@@ -484,6 +484,7 @@ TEST_F(SceneTest, ASecondLoadOfTheSameFilesBuildsItsOwnObjects) {
     const Seen first = look("first load");
     // What the first scene's scripts change stays with it.
     first.layer1->tiles->setTileAt(0, 4, plain);
+    first.layer1->tiles->autotileData[0][1] = 5;
     first.layer1->tiles->grid->setTile(0, 0, true);
     first.sceneValues->set("4", runtime::Dynamic());
     first.actorValues->set("9", runtime::Dynamic());

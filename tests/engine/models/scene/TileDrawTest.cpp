@@ -112,7 +112,8 @@ TEST_F(TileDrawTest, AutotileCellsShowTheirPieceAndABadPieceIndexIsSkipped) {
     auto l = make<TileLayer>(1, 0, scene.get(), 4, 1);
     for (int c = 0; c < 4; ++c) l->setTileAt(0, c, autotile, false);
     // Pieces as a tile file may hold them: two valid, one past the list, one negative.
-    l->autotileData[0] = {1, 0, 2, -3};
+    const std::int32_t pieces[] = {1, 0, 2, -3};
+    for (int c = 0; c < 4; ++c) l->autotileData[0][static_cast<std::size_t>(c)] = pieces[c];
     l->draw(0, 0);
     std::vector<Quad> q = quads(*l);
     ASSERT_EQ(q.size(), 2u);

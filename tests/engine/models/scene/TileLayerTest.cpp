@@ -1,5 +1,8 @@
+#include <string>
+
 #include "engine/models/scene/Layer.h"
 #include "engine/models/scene/AutotileFormat.h"
+#include "engine/models/scene/CellGrid.h"
 #include "tests/engine/models/scene/SceneFixture.h"
 
 using quarvel::Autotile;
@@ -26,6 +29,40 @@ protected:
     Ref<Scene> scene;
     Ref<quarvel::Tile> autotile;
 };
+
+TEST(CellGridTest, CellsLieRowAfterRowAndACopyIsItsOwn) {
+    struct Size {
+        std::size_t rows, cols;
+    };
+    for (const Size size : {Size{0, 0}, Size{3, 0}, Size{1, 5}, Size{5, 1}, Size{4, 7}}) {
+        SCOPED_TRACE(std::to_string(size.rows) + " x " + std::to_string(size.cols));
+        quarvel::CellGrid<int> g(size.rows, size.cols, -1);
+        ASSERT_EQ(g.size(), size.rows);
+        std::size_t rowsSeen = 0;
+        for (auto row : g) {
+            EXPECT_EQ(row.size(), size.cols);
+            ++rowsSeen;
+        }
+        EXPECT_EQ(rowsSeen, size.rows);
+        for (std::size_t r = 0; r < size.rows; ++r)
+            for (std::size_t c = 0; c < size.cols; ++c) g[r][c] = static_cast<int>(r * 100 + c);
+        // Row after row in the block, each row from its own first cell.
+        ASSERT_EQ(g.cells().size(), size.rows * size.cols);
+        for (std::size_t i = 0; i < g.cells().size(); ++i)
+            EXPECT_EQ(g.cells()[i], static_cast<int>(i / size.cols * 100 + i % size.cols));
+
+        const quarvel::CellGrid<int> copy = g;
+        EXPECT_EQ(copy, g);
+        if (size.rows * size.cols == 0) continue;
+        g[size.rows - 1][size.cols - 1] = 42;
+        EXPECT_EQ(copy[size.rows - 1][size.cols - 1], static_cast<int>((size.rows - 1) * 100 + size.cols - 1));
+        EXPECT_FALSE(copy == g);
+        g.assign(size.rows, size.cols, 0);
+        for (int v : g.cells()) EXPECT_EQ(v, 0);
+    }
+    // Same cells in another shape is another grid.
+    EXPECT_FALSE(quarvel::CellGrid<int>(2, 3) == quarvel::CellGrid<int>(3, 2));
+}
 
 TEST_F(TileLayerTest, CellsOutsideTheGridAreIgnored) {
     auto l = make<TileLayer>(1, 0, scene.get(), 4, 3);
