@@ -24,9 +24,9 @@ namespace platform {
 class LoopedMusic {
 public:
     // Tracks longer than this stream from their file while they play. Five
-    // seconds at 44.1 kHz stereo hold 0.88 MB, and rendering them (one decode,
-    // five passes through the converter) takes about 40 ms when the track is
-    // loaded; the game's loops last 1.3-3.6 s (5-29 ms).
+    // seconds at 44.1 kHz stereo hold 0.88 MB, and keeping them (one decode,
+    // five passes through the converter) takes some 25-40 ms when the track
+    // is loaded; the game's loops last 1.3-3.6 s (5-18 ms).
     static constexpr double kMaxMs = 5000;
 
     // Null (and `why` says why) when the track is not kept in memory.
