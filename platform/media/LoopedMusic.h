@@ -11,8 +11,9 @@
 // between is the same. Kept: that middle pass, the first pass's start where it
 // differs from it (the head) and the last pass's end where it differs (the
 // tail). Checked when rendered: of four passes the middle two are equal, and
-// one pass is exactly what the parts make; else the track stays streamed. Tracks with loop tags in their
-// comments, chained streams, and tracks longer than kMaxMs stay streamed too.
+// one pass is exactly what the parts make; else the track stays streamed.
+// Tracks with loop tags in their comments, chained streams, and tracks longer
+// than kMaxMs stay streamed too.
 
 #include <cstdint>
 #include <memory>
