@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -59,6 +60,10 @@ std::vector<std::uint8_t> capture(const testsupport::TempDir& dir, const char* n
     setenv("SDL_DISKAUDIODELAY", "0", 1);
     EXPECT_TRUE(AudioDevice::ensureOpen()) << SDL_GetError();
     play();
+    // Some silence after it, however late the audio thread runs.
+    std::error_code ec;
+    const auto written = std::filesystem::file_size(file, ec);
+    waitFor([&] { return std::filesystem::file_size(file, ec) >= written + 65536; }, 5000);
     AudioDevice::close();
     MainThreadQueue::drain();
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
