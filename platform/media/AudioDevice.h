@@ -24,6 +24,8 @@ public:
     // Mixer channels available to sound channels.
     static constexpr int kChannels = 64;
     static constexpr int kFrequency = 44100;
+    // Frames a mixer call fills (23 ms at kFrequency): the device's buffer.
+    static constexpr int kChunkFrames = 1024;
 };
 
 }  // namespace platform

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/assets/Assets.h"
 #include "platform/media/AudioDevice.h"
+#include "platform/media/LoopedMusic.h"
 #include "runtime/Trace.h"
 
 namespace platform {
@@ -16,6 +19,9 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kMusicFolder = "assets/music/";
+// A music file larger than this is not read to be kept decoded (five seconds
+// of Vorbis at 500 kbit/s is about 310 KB).
+constexpr std::uintmax_t kMaxLoopedFileBytes = 512 * 1024;
 
 // Length of a WAV file without a device, through SDL's own reader.
 double wavLength(const std::vector<std::uint8_t>& bytes, bool& ok) {
@@ -164,16 +170,33 @@ bool Sound::decode(bool deviceOpen) {
         return ok;
     }
     if (streaming_) {
-        music_ = file_.empty()
-                     ? Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1)
-                     : Mix_LoadMUS(file_.c_str());
-        if (!music_) {
-            QTRACE("Sound: cannot open music " + label_ + ": " + Mix_GetError());
-            return false;
+        // A short Ogg track is kept decoded: read from its file when small.
+        std::vector<std::uint8_t> fileBytes;
+        if (!file_.empty()) {
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(file_, ec);
+            if (!ec && size <= kMaxLoopedFileBytes) {
+                fileBytes.resize(size);
+                std::ifstream in(file_, std::ios::binary);
+                if (!in.read(reinterpret_cast<char*>(fileBytes.data()), static_cast<std::streamsize>(size)))
+                    fileBytes.clear();
+            }
         }
-        const double seconds = Mix_MusicDuration(music_);
-        length_ = seconds > 0 ? seconds * 1000 : 0;
-        return true;
+        const std::vector<std::uint8_t>& ogg = file_.empty() ? bytes_ : fileBytes;
+        bool isOgg = false;
+        const double ms = oggLength(ogg, isOgg);
+        if (isOgg && ms > 0 && ms <= LoopedMusic::kMaxMs) {
+            int freq = 0, channels = 0;
+            Uint16 format = 0;
+            Mix_QuerySpec(&freq, &format, &channels);
+            std::string why;
+            looped_ = LoopedMusic::render(ogg, freq, format, channels, AudioDevice::kChunkFrames, why);
+            if (looped_) {
+                length_ = looped_->lengthMs();
+                return true;
+            }
+        }
+        return openStream();
     }
     chunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1);
     if (!chunk_) {
@@ -187,6 +210,19 @@ bool Sound::decode(bool deviceOpen) {
     Mix_QuerySpec(&freq, &format, &channels);
     const double frameBytes = SDL_AUDIO_BITSIZE(format) / 8.0 * channels;
     length_ = freq > 0 && frameBytes > 0 ? chunk_->alen / frameBytes / freq * 1000 : 0;
+    return true;
+}
+
+bool Sound::openStream() {
+    music_ = file_.empty() ? Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1)
+                           : Mix_LoadMUS(file_.c_str());
+    if (!music_) {
+        QTRACE("Sound: cannot open music " + label_ + ": " + Mix_GetError());
+        return false;
+    }
+    // A track kept decoded keeps its length (a late start opens its stream).
+    const double seconds = Mix_MusicDuration(music_);
+    if (!looped_) length_ = seconds > 0 ? seconds * 1000 : 0;
     return true;
 }
 
@@ -216,6 +252,7 @@ void Sound::close() {
     if (music_) Mix_FreeMusic(music_);
     chunk_ = nullptr;
     music_ = nullptr;
+    looped_.reset();
     bytes_.clear();
 }
 

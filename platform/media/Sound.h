@@ -1,9 +1,13 @@
 #pragma once
-// A loaded sound: a decoded effect held in memory, or a music file streamed
-// from disk while it plays (files under "assets/music/"). Loading never caches:
-// every load reads the file anew. OGG and WAV (anything SDL_mixer decodes).
+// A loaded sound: a decoded effect held in memory, or music (files under
+// "assets/music/"). Music is streamed from disk while it plays, except a short
+// Ogg Vorbis track, which is decoded at load into the device's format and
+// played from memory (LoopedMusic: the same samples the stream gives); a late
+// start of such a track streams it. Loading never caches: every load reads the
+// file anew. OGG and WAV (anything SDL_mixer decodes).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +19,8 @@ struct Mix_Chunk;
 struct _Mix_Music;
 
 namespace platform {
+
+class LoopedMusic;
 
 class Sound : public runtime::Object {
 public:
@@ -38,6 +44,8 @@ public:
     // Length in milliseconds (0 when unknown: an OGG without a device).
     double length() const { return length_; }
     bool streaming() const { return streaming_; }
+    // Music decoded whole and played from memory (see LoopedMusic).
+    bool musicInMemory() const { return looped_ != nullptr; }
     bool closed() const { return closed_; }
 
     // Starts playback at `startTime` ms, played max(1, loops) times (each
@@ -54,6 +62,8 @@ private:
     Sound() = default;
     static runtime::Ref<Sound> create(std::vector<std::uint8_t> bytes, bool streaming, const std::string& label);
     bool decode(bool deviceOpen);
+    // Opens the mixer's stream of the music (music_); false when it cannot.
+    bool openStream();
 
     std::string label_;                // for trace lines
 
@@ -61,6 +71,7 @@ private:
     std::string file_;                 // music streamed from a file
     Mix_Chunk* chunk_ = nullptr;
     _Mix_Music* music_ = nullptr;
+    std::shared_ptr<const LoopedMusic> looped_;
     double length_ = 0;
     bool streaming_ = false;
     bool closed_ = false;

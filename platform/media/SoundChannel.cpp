@@ -11,6 +11,7 @@
 
 #include "platform/core/MainThreadQueue.h"
 #include "platform/media/AudioDevice.h"
+#include "platform/media/LoopedMusic.h"
 #include "platform/media/Sound.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Trace.h"
@@ -133,10 +134,19 @@ Ref<SoundChannel> SoundChannel::start(const Ref<Sound>& sound, double startTime,
     const bool open = AudioDevice::state() == AudioDevice::State::Open;
     const bool late = c->startTime_ > 0;
 
-    if (open && sound->music_) {
+    if (open && (sound->music_ || sound->looped_)) {
         if (m.music) m.music->stop();  // one stream at a time
         m.musicGen.fetch_add(1);
         const int plays = c->plays_ >= 0x7fffffff ? -1 : c->plays_;
+        if (sound->looped_ && !late) {
+            c->kind_ = Kind::Music;
+            c->fromMemory_ = true;
+            m.music = c;
+            c->applyTransform();
+            LoopedMusicPlayer::play(sound->looped_, plays, Mix_VolumeMusic(-1), onMusicFinished);
+            return c;
+        }
+        if (!sound->music_ && !sound->openStream()) return nullptr;
         if (Mix_PlayMusic(sound->music_, plays) != 0) {
             QTRACE(std::string("Sound: cannot play music: ") + Mix_GetError());
             return nullptr;
@@ -214,7 +224,10 @@ void SoundChannel::finish(bool natural) {
         break;
     case Kind::Music:
         m.musicGen.fetch_add(1);
-        if (!natural) Mix_HaltMusic();
+        if (fromMemory_)
+            LoopedMusicPlayer::stop();
+        else if (!natural)
+            Mix_HaltMusic();
         if (m.music.get() == this) m.music.reset();
         break;
     case Kind::Timer:
@@ -256,6 +269,7 @@ void SoundChannel::applyTransform() {
     const int level = static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
     if (kind_ == Kind::Music) {
         Mix_VolumeMusic(level);
+        if (fromMemory_) LoopedMusicPlayer::setVolume(level);
     } else if (kind_ == Kind::Mixer) {
         Mix_Volume(slot_, level);
         const double p = std::isfinite(pan_) ? std::clamp(pan_, -1.0, 1.0) : 0.0;

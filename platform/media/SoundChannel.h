@@ -47,6 +47,7 @@ private:
 
     runtime::Ref<Sound> sound_;
     Kind kind_ = Kind::Ended;
+    bool fromMemory_ = false;        // Music kind: played by LoopedMusicPlayer
     int slot_ = -1;                  // mixer channel
     Mix_Chunk* part_ = nullptr;      // the tail of the sound when starting late
     double startTime_ = 0;           // ms into the sound
