@@ -56,6 +56,9 @@ std::string attributeText(const char* name) {
     return v.isNull() ? std::string("null") : v.isNumber() ? runtime::numberToString(v.toFloat()) : v.toString();
 }
 
+// A fly label's text: the sign, then the number.
+std::string deltaLabelText(char sign, double n) { return std::string(1, sign).append(runtime::numberToString(n)); }
+
 }  // namespace
 
 const auto& Design_61_61_MainLevel::attributes() {
@@ -139,7 +142,7 @@ void Design_61_61_MainLevel::timeStep() {
     set(&Self::_waitTime, 0);
     if (f->deltaTime > 0) {
         set(&Self::_waitTime, kLabelGap);
-        labelAtPlayer("-" + runtime::numberToString(f->deltaTime), 1);
+        labelAtPlayer(deltaLabelText('-', f->deltaTime), 1);
     }
     Design_61_61_MainLevel* self = this;
     Script::runLater(_waitTime * 1000, listener([self](runtime::Args) { self->starsStep(); }));
@@ -150,7 +153,7 @@ void Design_61_61_MainLevel::starsStep() {
     set(&Self::_waitTime, 0);
     if (f->deltaStars > 0) {
         set(&Self::_waitTime, kLabelGap);
-        labelAtPlayer("+" + runtime::numberToString(f->deltaStars), 2);
+        labelAtPlayer(deltaLabelText('+', f->deltaStars), 2);
     }
     Design_61_61_MainLevel* self = this;
     Script::runLater(_waitTime * 1000, listener([self](runtime::Args) { self->pointsStep(); }));
@@ -158,7 +161,7 @@ void Design_61_61_MainLevel::starsStep() {
 
 void Design_61_61_MainLevel::pointsStep() {
     Ref<LevelFactory> f = LevelFactory::getFactory();
-    if (f->deltaPoints > 0) labelAtPlayer("+" + runtime::numberToString(f->deltaPoints), 0);
+    if (f->deltaPoints > 0) labelAtPlayer(deltaLabelText('+', f->deltaPoints), 0);
     f->clearLevelData();
 }
 
