@@ -332,7 +332,9 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         const bool margin = (target || context_.drawsWhatShows()) &&
                             (kept.x0 != r.x0 || kept.y0 != r.y0 || kept.x1 != r.x1 || kept.y1 != r.y1);
         if (margin) keepAround(screen, kept, h, true);
+        shownBox_ = &r;
         renderRegion(root, target, clearColor, &drawn, w, h);
+        shownBox_ = nullptr;
         if (margin) {
             // Rows above and below the part, then the columns beside it.
             keepAround(screen, Clip{true, kept.x0, kept.y0, kept.x1, r.y0, {}}, h, false, &kept);
@@ -407,16 +409,21 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
         glEnable(GL_SCISSOR_TEST);
         glScissor(regionClip->x0, h - regionClip->y1, regionClip->x1 - regionClip->x0, regionClip->y1 - regionClip->y0);
     };
-    if (clearColor) {
+    auto clear = [&] {
         std::uint32_t c = *clearColor;
         float a = (c >> 24) / 255.0f;
         scissorRegion();
         glClearColor(((c >> 16) & 0xFF) / 255.0f * a, ((c >> 8) & 0xFF) / 255.0f * a, (c & 0xFF) / 255.0f * a, a);
         glClear(GL_COLOR_BUFFER_BIT);
-    }
+    };
+    capture_ = takeFrameCapture();
+    // A part of a frame that starts from the kept picture takes every pixel
+    // of its box from it, so its clear waits until that is known: the copy
+    // is the rasteriser's work of its own, and a clear before it one more.
+    bool clearLater = clearColor && regionClip && !capture_;
+    if (clearColor && !clearLater) clear();
     screenFbo_ = target ? target->framebuffer() : 0;
     GL::setScreenFramebuffer(screenFbo_);
-    capture_ = takeFrameCapture();
     if (capture_) {
         glBindFramebuffer(GL_FRAMEBUFFER, capture_->framebuffer);
         glViewport(0, 0, capture_->width, capture_->height);
@@ -442,6 +449,10 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
             toldNoWindowStencil_ = true;
         }
     }
+    if (clearLater && proxy) {
+        clear();
+        clearLater = false;
+    }
     if (proxy) {
         if (clearColor && !regionClip) {
             proxy->bind();
@@ -455,9 +466,13 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
         GL::setScreenFramebuffer(screenFbo_);
         restoreGLState();
     }
-    if (keying_ && !hooks && !proxy)
-        startFromPrefix(root, c, nullptr, mixHash(1, clearColor ? *clearColor : 1ull << 32),
-                        regionClip ? &*regionClip : nullptr, clearColor.has_value());
+    if (keying_ && !hooks && !proxy && startFromPrefix(root, c, nullptr, mixHash(1, clearColor ? *clearColor : 1ull << 32),
+                                                       regionClip ? &*regionClip : nullptr, clearColor.has_value()))
+        clearLater = false;
+    if (clearLater) {
+        clear();
+        applyScissor();
+    }
     keying_ = seekCover_ = false;
     StencilScope stencil(*this, targetStencil(proxy ? proxy : target));
     leafSeq_ = 0;
@@ -819,7 +834,7 @@ void Renderer::beginPart(std::int32_t seq) {
 // and a picture is taken where the parts before it have settled, the frame
 // is drawn whole, and the picture does not depend on what the target held
 // before (a clear colour, or opaque images covering it among those parts).
-void Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* rootOverride, std::uint64_t frame,
+bool Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* rootOverride, std::uint64_t frame,
                                const Clip* region, bool knownStart) {
     GLint bound = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
@@ -865,18 +880,23 @@ void Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* roo
             hiddenAcross = partAreas_[k] > 0 && !largePart(i) && b.x0 < r.x1 && r.x0 < b.x1 && b.y0 < r.y1 && r.y0 < b.y1;
         }
     }
+    bool restored = false;
     if (plan_.restore > coverSeq_ && !hiddenAcross) {
-        if (region)
-            prefix_.restore(static_cast<std::uint32_t>(bound), region->x0, height_ - region->y1, region->x1,
-                            height_ - region->y0);
+        // Only the box that shows: what is drawn around it (see render) is
+        // not shown, or is put back afterwards.
+        if (const Clip* box = shownBox_ ? shownBox_ : region)
+            prefix_.restore(static_cast<std::uint32_t>(bound), box->x0, height_ - box->y1, box->x1,
+                            height_ - box->y0);
         else
             prefix_.restore(static_cast<std::uint32_t>(bound), 0, 0, width_, height_);
         applyScissor();
         // The picture holds them: they are not drawn.
         coverSeq_ = plan_.restore;
         keptParts_ = plan_.restore;
+        restored = true;
     }
     captureAt_ = capture > 0 ? capture : -1;
+    return restored;
 }
 
 void Renderer::capturePrefix() {
