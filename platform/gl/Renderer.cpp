@@ -299,6 +299,8 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
             return;
         }
     }
+    std::vector<Clip> shown;
+    shown.reserve(regions.size());
     for (const Rectangle& region : regions) {
         Clip r{};
         r.scissor = true;
@@ -316,6 +318,9 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         r.x1 = std::min(w, up(r.x1, 0));
         r.y0 = std::max(0, down(r.y0, rowOffset));
         r.y1 = std::min(h, up(r.y1, rowOffset));
+        shown.push_back(r);
+    }
+    for (const Clip& r : shown) {
         // llvmpipe's fast path can resolve such ties differently in the tiles
         // along a clip edge that cuts an image, so the clip lies a tile further
         // out (past the target's edges too); where those pixels show (a target,
@@ -332,7 +337,14 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         const bool margin = (target || context_.drawsWhatShows()) &&
                             (kept.x0 != r.x0 || kept.y0 != r.y0 || kept.x1 != r.x1 || kept.y1 != r.y1);
         if (margin) keepAround(screen, kept, h, true);
+        // A part frame from the kept picture takes from it only the box that
+        // shows, unless its clip reaches into another box that shows (boxes on
+        // both row grids can lie closer than a tile): that is drawn again.
         shownBox_ = &r;
+        for (const Clip& other : shown)
+            if (&other != &r && other.x0 < drawn.x1 && drawn.x0 < other.x1 && other.y0 < drawn.y1 &&
+                drawn.y0 < other.y1)
+                shownBox_ = nullptr;
         renderRegion(root, target, clearColor, &drawn, w, h);
         shownBox_ = nullptr;
         if (margin) {
