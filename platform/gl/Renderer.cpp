@@ -320,12 +320,12 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         r.y1 = std::min(h, up(r.y1, rowOffset));
         shown.push_back(r);
     }
-    for (const Clip& r : shown) {
-        // llvmpipe's fast path can resolve such ties differently in the tiles
-        // along a clip edge that cuts an image, so the clip lies a tile further
-        // out (past the target's edges too); where those pixels show (a target,
-        // a window surface that is what shows) they get back what they held.
-        // A window shown from its back buffer shows only the boxes presented.
+    // llvmpipe's fast path can resolve such ties differently in the tiles
+    // along a clip edge that cuts an image, so the clip lies a tile further
+    // out (past the target's edges too); where those pixels show (a target,
+    // a window surface that is what shows) they get back what they held.
+    // A window shown from its back buffer shows only the boxes presented.
+    auto around = [&](const Clip& r) {
         Clip drawn = r;
         if (canBlit_) {
             drawn.x0 = r.x0 - kTile;
@@ -333,6 +333,35 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
             drawn.x1 = r.x1 + kTile;
             drawn.y1 = r.y1 + kTile;
         }
+        return drawn;
+    };
+    // Whether the clip of the part drawn in r reaches into another box that
+    // shows (boxes on both row grids can lie closer than a tile).
+    auto reachesOther = [&](const Clip& r) {
+        const Clip drawn = around(r);
+        for (const Clip& o : shown)
+            if (&o != &r && o.x0 < drawn.x1 && drawn.x0 < o.x1 && o.y0 < drawn.y1 && drawn.y0 < o.y1) return true;
+        return false;
+    };
+    // Where only the boxes presented show and no clip reaches into another
+    // box, the kept picture is put back over all of them at once (what lies
+    // between them does not show), so that the parts drawn in them share the
+    // rasteriser's work.
+    restoreAll_.reset();
+    restoredAll_ = false;
+    if (shown.size() > 1 && canBlit_ && !target && !context_.drawsWhatShows() &&
+        std::none_of(shown.begin(), shown.end(), reachesOther)) {
+        Clip all = shown.front();
+        for (const Clip& r : shown) {
+            all.x0 = std::min(all.x0, r.x0);
+            all.y0 = std::min(all.y0, r.y0);
+            all.x1 = std::max(all.x1, r.x1);
+            all.y1 = std::max(all.y1, r.y1);
+        }
+        restoreAll_ = all;
+    }
+    for (const Clip& r : shown) {
+        const Clip drawn = around(r);
         Clip kept{true, std::max(0, drawn.x0), std::max(0, drawn.y0), std::min(w, drawn.x1), std::min(h, drawn.y1), {}};
         const bool margin = (target || context_.drawsWhatShows()) &&
                             (kept.x0 != r.x0 || kept.y0 != r.y0 || kept.x1 != r.x1 || kept.y1 != r.y1);
@@ -340,13 +369,12 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         // A part frame from the kept picture takes from it only the box that
         // shows, unless its clip reaches into another box that shows (boxes on
         // both row grids can lie closer than a tile): that is drawn again.
-        shownBox_ = &r;
-        for (const Clip& other : shown)
-            if (&other != &r && other.x0 < drawn.x1 && drawn.x0 < other.x1 && other.y0 < drawn.y1 &&
-                drawn.y0 < other.y1)
-                shownBox_ = nullptr;
+        shownBox_ = reachesOther(r) ? nullptr : &r;
         renderRegion(root, target, clearColor, &drawn, w, h);
         shownBox_ = nullptr;
+        // A first box not drawn from the kept picture: the others take their
+        // own boxes from it.
+        if (!restoredAll_) restoreAll_.reset();
         if (margin) {
             // Rows above and below the part, then the columns beside it.
             keepAround(screen, Clip{true, kept.x0, kept.y0, kept.x1, r.y0, {}}, h, false, &kept);
@@ -357,6 +385,7 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         glBindFramebuffer(GL_FRAMEBUFFER, screen);
         glViewport(0, 0, w, h);
     }
+    restoreAll_.reset();
 }
 
 // Copies a box of the framebuffer `screen` (rows from the top of a target h
@@ -896,7 +925,12 @@ bool Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* roo
     if (plan_.restore > coverSeq_ && !hiddenAcross) {
         // Only the box that shows: what is drawn around it (see render) is
         // not shown, or is put back afterwards.
-        if (const Clip* box = shownBox_ ? shownBox_ : region)
+        if (region && restoreAll_) {
+            if (!restoredAll_)
+                prefix_.restore(static_cast<std::uint32_t>(bound), restoreAll_->x0, height_ - restoreAll_->y1,
+                                restoreAll_->x1, height_ - restoreAll_->y0);
+            restoredAll_ = true;
+        } else if (const Clip* box = region && shownBox_ ? shownBox_ : region)
             prefix_.restore(static_cast<std::uint32_t>(bound), box->x0, height_ - box->y1, box->x1,
                             height_ - box->y0);
         else
