@@ -344,22 +344,13 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         return false;
     };
     // Where only the boxes presented show and no clip reaches into another
-    // box, the kept picture is put back over all of them at once (what lies
-    // between them does not show), so that the parts drawn in them share the
-    // rasteriser's work.
-    restoreAll_.reset();
+    // box, the kept picture is put back in all boxes before the first is
+    // drawn, so that the parts drawn in them share the rasteriser's work.
+    restoreAll_ = nullptr;
     restoredAll_ = false;
     if (shown.size() > 1 && canBlit_ && !target && !context_.drawsWhatShows() &&
-        std::none_of(shown.begin(), shown.end(), reachesOther)) {
-        Clip all = shown.front();
-        for (const Clip& r : shown) {
-            all.x0 = std::min(all.x0, r.x0);
-            all.y0 = std::min(all.y0, r.y0);
-            all.x1 = std::max(all.x1, r.x1);
-            all.y1 = std::max(all.y1, r.y1);
-        }
-        restoreAll_ = all;
-    }
+        std::none_of(shown.begin(), shown.end(), reachesOther))
+        restoreAll_ = &shown;
     for (const Clip& r : shown) {
         const Clip drawn = around(r);
         Clip kept{true, std::max(0, drawn.x0), std::max(0, drawn.y0), std::min(w, drawn.x1), std::min(h, drawn.y1), {}};
@@ -374,7 +365,7 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         shownBox_ = nullptr;
         // A first box not drawn from the kept picture: the others take their
         // own boxes from it.
-        if (!restoredAll_) restoreAll_.reset();
+        if (!restoredAll_) restoreAll_ = nullptr;
         if (margin) {
             // Rows above and below the part, then the columns beside it.
             keepAround(screen, Clip{true, kept.x0, kept.y0, kept.x1, r.y0, {}}, h, false, &kept);
@@ -385,7 +376,7 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         glBindFramebuffer(GL_FRAMEBUFFER, screen);
         glViewport(0, 0, w, h);
     }
-    restoreAll_.reset();
+    restoreAll_ = nullptr;
 }
 
 // Copies a box of the framebuffer `screen` (rows from the top of a target h
@@ -927,8 +918,8 @@ bool Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* roo
         // not shown, or is put back afterwards.
         if (region && restoreAll_) {
             if (!restoredAll_)
-                prefix_.restore(static_cast<std::uint32_t>(bound), restoreAll_->x0, height_ - restoreAll_->y1,
-                                restoreAll_->x1, height_ - restoreAll_->y0);
+                for (const Clip& b : *restoreAll_)
+                    prefix_.restore(static_cast<std::uint32_t>(bound), b.x0, height_ - b.y1, b.x1, height_ - b.y0);
             restoredAll_ = true;
         } else if (const Clip* box = region && shownBox_ ? shownBox_ : region)
             prefix_.restore(static_cast<std::uint32_t>(bound), box->x0, height_ - box->y1, box->x1,

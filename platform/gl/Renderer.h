@@ -260,9 +260,9 @@ private:
     std::int32_t keptParts_ = 0;
     // The box of a part frame that shows (its clip lies a tile further out).
     const Clip* shownBox_ = nullptr;
-    // The box around all boxes of a part frame that the kept picture is put
-    // back over at once, and whether it was.
-    std::optional<Clip> restoreAll_;
+    // The boxes of a part frame that the kept picture is put back in before
+    // the first is drawn, and whether it was.
+    const std::vector<Clip>* restoreAll_ = nullptr;
     bool restoredAll_ = false;
     FramePrefix prefix_;
     // Software rasterisers work in square tiles from the first row in memory:
