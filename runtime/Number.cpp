@@ -23,6 +23,8 @@ std::string numberToString(double v) {
     if (v == 0) return "0";  // also -0
     char buf[64];
     if (std::trunc(v) == v && std::fabs(v) < 1e21) {
+        // A whole number a 64-bit integer holds exactly prints the same digits.
+        if (std::fabs(v) < 9223372036854775808.0) return std::to_string(static_cast<long long>(v));
         std::snprintf(buf, sizeof buf, "%.0f", v);
         return buf;
     }

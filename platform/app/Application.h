@@ -144,6 +144,8 @@ public:
     std::int64_t framesDrawn() const { return framesDrawn_; }
     // Of those, the frames drawn and shown only where they changed.
     std::int64_t partFramesDrawn() const { return partFramesDrawn_; }
+    // The boxes the last part frame drew and presented.
+    const std::vector<Rectangle>& lastPartBoxes() const { return regions_; }
     // The next frame is drawn whatever changed.
     void redrawNextFrame() { drawn_.invalidate(); }
 

@@ -48,6 +48,11 @@ public:
     // Whether the surface drawn is the one that shows (the pbuffer above), so
     // that pixels drawn outside the boxes presented show too.
     bool drawsWhatShows() const { return parts_ == Parts::Kept; }
+    // For tests: from now on only the boxes presented count as shown, as on a
+    // window shown from its back buffer (what is drawn around them is not).
+    void showOnlyPresentedBoxes() {
+        if (parts_ == Parts::Kept) parts_ = Parts::CopyFromBack;
+    }
     // Shows the box x, y, width x height (pixels, rows from the top) of the
     // back buffer; the rest of the window keeps what it showed.
     void presentPart(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);

@@ -299,6 +299,8 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
             return;
         }
     }
+    std::vector<Clip> shown;
+    shown.reserve(regions.size());
     for (const Rectangle& region : regions) {
         Clip r{};
         r.scissor = true;
@@ -316,11 +318,14 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         r.x1 = std::min(w, up(r.x1, 0));
         r.y0 = std::max(0, down(r.y0, rowOffset));
         r.y1 = std::min(h, up(r.y1, rowOffset));
-        // llvmpipe's fast path can resolve such ties differently in the tiles
-        // along a clip edge that cuts an image, so the clip lies a tile further
-        // out (past the target's edges too); where those pixels show (a target,
-        // a window surface that is what shows) they get back what they held.
-        // A window shown from its back buffer shows only the boxes presented.
+        shown.push_back(r);
+    }
+    // llvmpipe's fast path can resolve such ties differently in the tiles
+    // along a clip edge that cuts an image, so the clip lies a tile further
+    // out (past the target's edges too); where those pixels show (a target,
+    // a window surface that is what shows) they get back what they held.
+    // A window shown from its back buffer shows only the boxes presented.
+    auto around = [&](const Clip& r) {
         Clip drawn = r;
         if (canBlit_) {
             drawn.x0 = r.x0 - kTile;
@@ -328,11 +333,39 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
             drawn.x1 = r.x1 + kTile;
             drawn.y1 = r.y1 + kTile;
         }
+        return drawn;
+    };
+    // Whether the clip of the part drawn in r reaches into another box that
+    // shows (boxes on both row grids can lie closer than a tile).
+    auto reachesOther = [&](const Clip& r) {
+        const Clip drawn = around(r);
+        for (const Clip& o : shown)
+            if (&o != &r && o.x0 < drawn.x1 && drawn.x0 < o.x1 && o.y0 < drawn.y1 && drawn.y0 < o.y1) return true;
+        return false;
+    };
+    // Where only the boxes presented show and no clip reaches into another
+    // box, the kept picture is put back in all boxes before the first is
+    // drawn, so that the parts drawn in them share the rasteriser's work.
+    restoreAll_ = nullptr;
+    restoredAll_ = false;
+    if (shown.size() > 1 && canBlit_ && !target && !context_.drawsWhatShows() &&
+        std::none_of(shown.begin(), shown.end(), reachesOther))
+        restoreAll_ = &shown;
+    for (const Clip& r : shown) {
+        const Clip drawn = around(r);
         Clip kept{true, std::max(0, drawn.x0), std::max(0, drawn.y0), std::min(w, drawn.x1), std::min(h, drawn.y1), {}};
         const bool margin = (target || context_.drawsWhatShows()) &&
                             (kept.x0 != r.x0 || kept.y0 != r.y0 || kept.x1 != r.x1 || kept.y1 != r.y1);
         if (margin) keepAround(screen, kept, h, true);
+        // A part frame from the kept picture takes from it only the box that
+        // shows, unless its clip reaches into another box that shows (boxes on
+        // both row grids can lie closer than a tile): that is drawn again.
+        shownBox_ = reachesOther(r) ? nullptr : &r;
         renderRegion(root, target, clearColor, &drawn, w, h);
+        shownBox_ = nullptr;
+        // A first box not drawn from the kept picture: the others take their
+        // own boxes from it.
+        if (!restoredAll_) restoreAll_ = nullptr;
         if (margin) {
             // Rows above and below the part, then the columns beside it.
             keepAround(screen, Clip{true, kept.x0, kept.y0, kept.x1, r.y0, {}}, h, false, &kept);
@@ -343,6 +376,7 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         glBindFramebuffer(GL_FRAMEBUFFER, screen);
         glViewport(0, 0, w, h);
     }
+    restoreAll_ = nullptr;
 }
 
 // Copies a box of the framebuffer `screen` (rows from the top of a target h
@@ -407,16 +441,21 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
         glEnable(GL_SCISSOR_TEST);
         glScissor(regionClip->x0, h - regionClip->y1, regionClip->x1 - regionClip->x0, regionClip->y1 - regionClip->y0);
     };
-    if (clearColor) {
+    auto clear = [&] {
         std::uint32_t c = *clearColor;
         float a = (c >> 24) / 255.0f;
         scissorRegion();
         glClearColor(((c >> 16) & 0xFF) / 255.0f * a, ((c >> 8) & 0xFF) / 255.0f * a, (c & 0xFF) / 255.0f * a, a);
         glClear(GL_COLOR_BUFFER_BIT);
-    }
+    };
+    capture_ = takeFrameCapture();
+    // A part of a frame that starts from the kept picture takes every pixel
+    // of its box from it, so its clear waits until that is known: the copy
+    // is the rasteriser's work of its own, and a clear before it one more.
+    bool clearLater = clearColor && regionClip && !capture_;
+    if (clearColor && !clearLater) clear();
     screenFbo_ = target ? target->framebuffer() : 0;
     GL::setScreenFramebuffer(screenFbo_);
-    capture_ = takeFrameCapture();
     if (capture_) {
         glBindFramebuffer(GL_FRAMEBUFFER, capture_->framebuffer);
         glViewport(0, 0, capture_->width, capture_->height);
@@ -442,6 +481,10 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
             toldNoWindowStencil_ = true;
         }
     }
+    if (clearLater && proxy) {
+        clear();
+        clearLater = false;
+    }
     if (proxy) {
         if (clearColor && !regionClip) {
             proxy->bind();
@@ -455,9 +498,13 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
         GL::setScreenFramebuffer(screenFbo_);
         restoreGLState();
     }
-    if (keying_ && !hooks && !proxy)
-        startFromPrefix(root, c, nullptr, mixHash(1, clearColor ? *clearColor : 1ull << 32),
-                        regionClip ? &*regionClip : nullptr, clearColor.has_value());
+    if (keying_ && !hooks && !proxy && startFromPrefix(root, c, nullptr, mixHash(1, clearColor ? *clearColor : 1ull << 32),
+                                                       regionClip ? &*regionClip : nullptr, clearColor.has_value()))
+        clearLater = false;
+    if (clearLater) {
+        clear();
+        applyScissor();
+    }
     keying_ = seekCover_ = false;
     StencilScope stencil(*this, targetStencil(proxy ? proxy : target));
     leafSeq_ = 0;
@@ -819,7 +866,7 @@ void Renderer::beginPart(std::int32_t seq) {
 // and a picture is taken where the parts before it have settled, the frame
 // is drawn whole, and the picture does not depend on what the target held
 // before (a clear colour, or opaque images covering it among those parts).
-void Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* rootOverride, std::uint64_t frame,
+bool Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* rootOverride, std::uint64_t frame,
                                const Clip* region, bool knownStart) {
     GLint bound = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
@@ -865,18 +912,28 @@ void Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* roo
             hiddenAcross = partAreas_[k] > 0 && !largePart(i) && b.x0 < r.x1 && r.x0 < b.x1 && b.y0 < r.y1 && r.y0 < b.y1;
         }
     }
+    bool restored = false;
     if (plan_.restore > coverSeq_ && !hiddenAcross) {
-        if (region)
-            prefix_.restore(static_cast<std::uint32_t>(bound), region->x0, height_ - region->y1, region->x1,
-                            height_ - region->y0);
+        // Only the box that shows: what is drawn around it (see render) is
+        // not shown, or is put back afterwards.
+        if (region && restoreAll_) {
+            if (!restoredAll_)
+                for (const Clip& b : *restoreAll_)
+                    prefix_.restore(static_cast<std::uint32_t>(bound), b.x0, height_ - b.y1, b.x1, height_ - b.y0);
+            restoredAll_ = true;
+        } else if (const Clip* box = region && shownBox_ ? shownBox_ : region)
+            prefix_.restore(static_cast<std::uint32_t>(bound), box->x0, height_ - box->y1, box->x1,
+                            height_ - box->y0);
         else
             prefix_.restore(static_cast<std::uint32_t>(bound), 0, 0, width_, height_);
         applyScissor();
         // The picture holds them: they are not drawn.
         coverSeq_ = plan_.restore;
         keptParts_ = plan_.restore;
+        restored = true;
     }
     captureAt_ = capture > 0 ? capture : -1;
+    return restored;
 }
 
 void Renderer::capturePrefix() {

@@ -147,8 +147,9 @@ private:
     bool sceneStartsAt(std::int32_t seq) const;
     void beginPart(std::int32_t seq);
     // Where the frame starts: from the kept picture of its first parts when
-    // it holds them (inside region when given), and where a new one is taken.
-    void startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* rootOverride, std::uint64_t frame,
+    // it holds them (inside region when given), and where a new one is taken;
+    // true when it starts from it.
+    bool startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* rootOverride, std::uint64_t frame,
                          const Clip* region, bool knownStart);
     void capturePrefix();
     void noteOccluder(const CoverRect& r);
@@ -257,6 +258,12 @@ private:
     FramePrefix::Plan plan_;
     std::int32_t internalDraws_ = 0;  // drawing into an image or a scratch target
     std::int32_t keptParts_ = 0;
+    // The box of a part frame that shows (its clip lies a tile further out).
+    const Clip* shownBox_ = nullptr;
+    // The boxes of a part frame that the kept picture is put back in before
+    // the first is drawn, and whether it was.
+    const std::vector<Clip>* restoreAll_ = nullptr;
+    bool restoredAll_ = false;
     FramePrefix prefix_;
     // Software rasterisers work in square tiles from the first row in memory:
     // the top for the window, the bottom (in GL's rows) for framebuffers. A

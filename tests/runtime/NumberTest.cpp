@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "runtime/Number.h"
@@ -20,6 +21,15 @@ TEST(Number, TextOfNumbers) {
     };
     for (const Case& c : cases) EXPECT_EQ(numberToString(c.v), c.text) << c.v;
     EXPECT_EQ(numberToString(std::int32_t{-42}), "-42");
+    // Whole numbers print their exact digits, up to and past what a 64-bit
+    // integer holds.
+    const double whole[] = {1, -1, 59, 1e15, 1e15 + 1, 9007199254740993.0, -9007199254740992.0, 4611686018427387904.0,
+                            9223372036854774784.0, -9223372036854775808.0, 9223372036854775808.0, 1.8e19, 9.99e20};
+    for (double v : whole) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+        EXPECT_EQ(numberToString(v), buf) << v;
+    }
 }
 
 TEST(Number, IntegerParsing) {

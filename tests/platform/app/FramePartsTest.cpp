@@ -228,6 +228,91 @@ TEST_F(FrameParts, APartOfTheFrameIsDrawnAsTheWholeFrameDrawsIt) {
     }
 }
 
+// On a window shown from its back buffer only the boxes presented show: the
+// kept picture may be put back over all boxes of a frame at once, unless the
+// clip of one reaches into another (boxes on both row grids can lie closer
+// than a tile). Inside the boxes the window holds what a whole frame draws.
+TEST_F(FrameParts, BoxesShownFromTheBackBufferAreAsTheWholeFrameDrawsThem) {
+    app_->glContext()->showOnlyPresentedBoxes();
+    // A large image over the backdrop (the kept picture ends after it), and
+    // one that moves every frame (it never settles), as an animation does.
+    auto large = runtime::make<Bitmap>(patterned(300, 150, 16));
+    large->setX(100);
+    large->setY(60);
+    app_->root()->addChildAt(large, 1);
+    auto ticker = runtime::make<Bitmap>(patterned(6, 6, 17));
+    ticker->setX(210);
+    ticker->setY(8);
+    app_->root()->addChild(ticker);
+    auto tick = [&] { ticker->setX(ticker->x() < 215 ? ticker->x() + 1 : 210); };
+    // Far from the rest; and a tile row below the tinted image, whose boxes
+    // end on the two row grids.
+    auto far = runtime::make<Bitmap>(patterned(12, 10, 14));
+    far->setX(440);
+    far->setY(120);
+    app_->root()->addChild(far);
+    auto below = runtime::make<Bitmap>(patterned(8, 8, 15));
+    below->setX(60);
+    below->setY(157);
+    below->setAlpha(0.7);
+    app_->root()->addChild(below);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"an image moving alone", [&] {}},
+        {"two images far apart", [&] {
+             plain_->setX(plain_->x() + 0.37);
+             far->setX(far->x() - 2);
+         }},
+        {"an image and a drawing far apart", [&] {
+             draw(0x3311CC);
+             far->setAlpha(0.5);
+         }},
+        {"two boxes a tile row apart", [&] {
+             tinted_->setAlpha(0.45);
+             below->setAlpha(0.4);
+         }},
+        {"three boxes", [&] {
+             turned_->setRotation(turned_->rotation() + 5);
+             far->setY(far->y() + 1);
+             below->setX(below->x() + 0.5);
+         }},
+    };
+    app_->frame();
+    for (int i = 0; i < 4; ++i) {
+        tick();
+        wholeFrame();  // the backdrop and the large image settle: a picture of them is kept
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tick();
+        const std::vector<std::uint32_t> before = wholeFrame();
+        const std::int64_t parts = app_->partFramesDrawn();
+        c.change();
+        tick();
+        app_->frame();
+        ASSERT_EQ(app_->partFramesDrawn(), parts + 1) << "drawn whole";
+        const std::vector<Rectangle> boxes = app_->lastPartBoxes();
+        EXPECT_GE(boxes.size(), 1u);
+        EXPECT_GT(app_->renderer()->keptParts(), 0) << "drawn from the kept picture";
+        const std::vector<std::uint32_t> shown = window(), whole = wholeFrame();
+        int inside = 0, differ = 0, changed = 0;
+        for (const Rectangle& b : boxes)
+            for (int y = static_cast<int>(b.y); y < static_cast<int>(b.bottom()); ++y)
+                for (int x = static_cast<int>(b.x); x < static_cast<int>(b.right()); ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
+                    ++inside;
+                    differ += shown[i] != whole[i];
+                    changed += before[i] != whole[i];
+                }
+        EXPECT_GT(inside, 0);
+        EXPECT_GT(changed, 0) << "the change shows";
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 // An image whose rows all differ, at 2.25 times, so that many samples fall
 // exactly between two texels, nearest and smoothed, reaching the window's
 // edges (its last tile row is cut by them) or ending inside it: a part in
