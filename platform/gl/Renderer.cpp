@@ -406,13 +406,18 @@ void Renderer::keepAround(std::uint32_t screen, const Clip& box, std::int32_t h,
     glBindFramebuffer(GL_FRAMEBUFFER, screen);
 }
 
+// No part hidden yet, nothing known to hide one.
+void Renderer::forgetCover() {
+    coverSeq_ = 0;
+    coverRects_.clear();
+    occluders_.clear();
+}
+
 // Finds what an opaque picture over the target hides and, when keying, each
 // part's key; a frame with drawing hooks hides nothing.
 void Renderer::searchCover(DisplayObject& root, const Ctx& c, std::int32_t& seq, bool& hooks, bool keying,
                            const Ctx* rootOverride) {
-    coverSeq_ = 0;
-    coverRects_.clear();
-    occluders_.clear();
+    forgetCover();
     keying_ = keying;
     seekCover_ = keying;
     notingParts_ = true;
@@ -891,9 +896,7 @@ bool Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* roo
         horizon_ = capture;
         std::int32_t seq = 0;
         bool hooks = false;
-        coverSeq_ = 0;
-        coverRects_.clear();
-        occluders_.clear();
+        forgetCover();
         anyCover_ = false;
         findCover(root, c, seq, ClipBox(), hooks, rootOverride);
         horizon_ = -1;
@@ -1719,14 +1722,10 @@ bool Renderer::coversTarget(DisplayObject& root, std::int32_t width, std::int32_
     Ctx c{Matrix(), {1, 1, 1, 1}, {0, 0, 0, 0}, BlendMode::NORMAL};
     std::int32_t seq = 0;
     bool hooks = false;
-    coverSeq_ = 0;
-    coverRects_.clear();
-    occluders_.clear();
+    forgetCover();
     findCover(root, c, seq, ClipBox(), hooks, &c);
     const bool covered = !hooks && coverSeq_ > 0;
-    coverSeq_ = 0;
-    coverRects_.clear();
-    occluders_.clear();
+    forgetCover();
     width_ = savedW;
     height_ = savedH;
     outlineClip_ = savedOutline;

@@ -138,6 +138,7 @@ private:
         bool boxed = false;
         CoverRect box{0, 0, 0, 0, 0};
     };
+    void forgetCover();
     void findCover(DisplayObject& node, const Ctx& parent, std::int32_t& seq, ClipBox clip, bool& hooks,
                    const Ctx* rootOverride = nullptr);
     void searchCover(DisplayObject& root, const Ctx& c, std::int32_t& seq, bool& hooks, bool keying,

@@ -113,16 +113,6 @@ std::vector<fs::path> imagesOpenedBy(const fs::path& folder, auto&& work) {
     return files;
 }
 
-std::vector<std::uint8_t> fileBytes(const fs::path& p) {
-    std::vector<std::uint8_t> bytes;
-    if (FILE* f = std::fopen(p.c_str(), "rb")) {
-        std::uint8_t chunk[1 << 16];
-        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 struct RawFiles : standalone::Files {
     std::vector<fs::path> images;
 };
@@ -131,24 +121,16 @@ struct RawFiles : standalone::Files {
 // `decode`, each image read and decoded.
 std::size_t rawParse(const RawFiles& files, bool decode) {
     std::size_t seen = 0;
-    std::vector<std::uint8_t> text = fileBytes(files.xml);
+    std::vector<std::uint8_t> text = standalone::wholeFile(files.xml);
     pugi::xml_document doc;
     if (doc.load_buffer(text.data(), text.size())) seen += 1;
-    seen += fileBytes(files.tiles).size();
+    seen += standalone::wholeFile(files.tiles).size();
     if (decode) {
         for (const fs::path& p : files.images) {
-            if (auto img = platform::decodeImage(fileBytes(p))) seen += img->pixels.size();
+            if (auto img = platform::decodeImage(standalone::wholeFile(p))) seen += img->pixels.size();
         }
     }
     return seen;
-}
-
-std::int32_t int32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
-                                     static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3]);
-}
-std::int16_t int16At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]));
 }
 
 // The actor types the scene places, as plain records of their bodies: what the
@@ -290,11 +272,11 @@ std::vector<std::uint8_t> copiedTiles(const std::vector<std::uint8_t>& tiles, in
     std::vector<std::vector<std::uint8_t>> blocks;
     std::size_t at = static_cast<std::size_t>(depth) * 4;
     for (int i = 0; i < depth; ++i) {
-        const auto length = static_cast<std::size_t>(int32At(tiles, static_cast<std::size_t>(i) * 4));
+        const auto length = static_cast<std::size_t>(standalone::be32(tiles, static_cast<std::size_t>(i) * 4));
         std::vector<Cell> grid;
         for (std::size_t r = at + 8; r + 8 <= at + length; r += 8) {
-            const Cell c{int16At(tiles, r), int16At(tiles, r + 2), int16At(tiles, r + 4)};
-            for (int n = int16At(tiles, r + 6); n > 0; --n) grid.push_back(c);
+            const Cell c{standalone::be16(tiles, r), standalone::be16(tiles, r + 2), standalone::be16(tiles, r + 4)};
+            for (int n = standalone::be16(tiles, r + 6); n > 0; --n) grid.push_back(c);
         }
         grid.resize(static_cast<std::size_t>(cells));
         std::vector<std::uint8_t> block(tiles.begin() + static_cast<std::ptrdiff_t>(at),
@@ -335,7 +317,7 @@ void writeCopiedFixture(const fs::path& folder, int copies) {
     const int cells = (root.attribute("width").as_int() / std::max(1, root.attribute("tilew").as_int())) *
                       (root.attribute("height").as_int() / std::max(1, root.attribute("tileh").as_int()));
     const std::string text = copiedSceneXml(xml, copies);
-    const std::vector<std::uint8_t> bytes = copiedTiles(fileBytes(tiles), depth, cells, copies);
+    const std::vector<std::uint8_t> bytes = copiedTiles(standalone::wholeFile(tiles), depth, cells, copies);
     std::ofstream(xml, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
     std::ofstream(tiles, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

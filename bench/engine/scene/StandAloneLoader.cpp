@@ -9,11 +9,6 @@
 
 namespace standalone {
 
-namespace {
-
-constexpr double kRadians = 0.01745329251994278;
-constexpr double kDegrees = 57.29577951308402;
-
 std::vector<std::uint8_t> wholeFile(const std::filesystem::path& p) {
     std::vector<std::uint8_t> bytes;
     if (FILE* f = std::fopen(p.c_str(), "rb")) {
@@ -36,6 +31,11 @@ std::int32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
 std::int16_t be16(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]));
 }
+
+namespace {
+
+constexpr double kRadians = 0.01745329251994278;
+constexpr double kDegrees = 57.29577951308402;
 
 double trunc(double v) { return std::trunc(v); }
 double roundUp(double v) { return std::floor(v + 0.5); }

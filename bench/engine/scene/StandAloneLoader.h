@@ -58,6 +58,12 @@ struct Scene {
     std::unique_ptr<b2World> world;
 };
 
+// A file's bytes (none when it cannot be read).
+std::vector<std::uint8_t> wholeFile(const std::filesystem::path& p);
+// Big-endian integers of the tile file at byte `at`.
+std::int32_t be32(const std::vector<std::uint8_t>& b, std::size_t at);
+std::int16_t be16(const std::vector<std::uint8_t>& b, std::size_t at);
+
 // Frees `scene` and loads it again from `files`; the number of grids and bodies made.
 std::size_t load(const Files& files, const Types& types, Scene& scene);
 
