@@ -41,6 +41,25 @@ SheetAnimation::SheetAnimation(Ref<platform::Tilesheet> sheet, std::vector<std::
     updateBitmap();
 }
 
+SheetAnimation::SheetAnimation(Ref<platform::Tilesheet> sheet, std::vector<std::int32_t> frameDurations,
+                               std::int32_t width, std::int32_t height, bool loops, Ref<Animation> shared,
+                               std::int32_t imageWidth, std::int32_t imageHeight)
+    : looping(loops),
+      frameWidth(width),
+      frameHeight(height),
+      tilesheet(std::move(sheet)),
+      durations(std::move(frameDurations)),
+      model(std::move(shared)) {
+    setX(-width * 0.5 * RunValues::SCALE);
+    setY(-height * 0.5 * RunValues::SCALE);
+    numFrames = static_cast<std::int32_t>(durations.size());
+    // The record updateBitmap leaves: frame 0 at (0, 0), untinted.
+    data.reserve(6);
+    data = {0, 0, 0, 1, 1, 1};
+    graphics().clear();
+    if (tilesheet) tilesheet->drawPlainTile(graphics(), 0, 0, 0, GameSettings::antialias(), imageWidth, imageHeight);
+}
+
 void SheetAnimation::update(double elapsed) { frameclock::advance(*this, elapsed); }
 
 void SheetAnimation::setFrame(std::int32_t frame) { frameclock::setFrame(*this, frame); }

@@ -22,6 +22,11 @@ class SheetAnimation : public platform::Sprite, public AbstractAnimation {
 public:
     SheetAnimation(runtime::Ref<platform::Tilesheet> tilesheet, std::vector<std::int32_t> durations,
                    std::int32_t width, std::int32_t height, bool looping, runtime::Ref<Animation> model);
+    // The same, its first frame drawn as updateBitmap draws it while the sheet's image measures
+    // imageWidth by imageHeight (whatever the image has become since).
+    SheetAnimation(runtime::Ref<platform::Tilesheet> tilesheet, std::vector<std::int32_t> durations,
+                   std::int32_t width, std::int32_t height, bool looping, runtime::Ref<Animation> model,
+                   std::int32_t imageWidth, std::int32_t imageHeight);
 
     bool tint = false;
     double redValue = 0, greenValue = 0, blueValue = 0;

@@ -7,6 +7,30 @@
 
 namespace platform {
 
+namespace {
+
+// The two triangles of a tile whose corners, from its centre c, are turned by
+// (cs, sn) (cosine and sine times the scale) and moved to (x, y); iw, ih: the
+// image's reciprocal size.
+// Inlined: drawTiles runs it for every tile of a layer.
+[[gnu::always_inline]] inline void pushTileQuad(std::vector<GraphicsVertex>& out, const Rectangle& rc, const Point& c,
+                                                double x, double y, double cs, double sn, float r, float g, float b,
+                                                float a, double iw, double ih) {
+    double lx[2] = {-c.x, rc.width - c.x}, ly[2] = {-c.y, rc.height - c.y};
+    float u0 = static_cast<float>(rc.x * iw), u1 = static_cast<float>((rc.x + rc.width) * iw);
+    float v0 = static_cast<float>(rc.y * ih), v1 = static_cast<float>((rc.y + rc.height) * ih);
+    auto corner = [&](int i, int j, float u, float v) {
+        double px = lx[i], py = ly[j];
+        return GraphicsVertex{static_cast<float>(x + px * cs - py * sn), static_cast<float>(y + px * sn + py * cs), u,
+                              v, r, g, b, a};
+    };
+    GraphicsVertex q0 = corner(0, 0, u0, v0), q1 = corner(1, 0, u1, v0), q2 = corner(1, 1, u1, v1),
+                   q3 = corner(0, 1, u0, v1);
+    out.insert(out.end(), {q0, q1, q2, q0, q2, q3});
+}
+
+}  // namespace
+
 Tilesheet::Tilesheet(runtime::Ref<BitmapData> image) : image_(std::move(image)) {
     if (!image_) PTRACE("Tilesheet: no image");
 }
@@ -72,27 +96,34 @@ void Tilesheet::drawTiles(Graphics& graphics, const std::vector<double>& data, b
             k += 3;
         }
         if (flags & TILE_ALPHA) a = static_cast<float>(rec[k++]);
-        const Rectangle& rc = tiles_[tile].rect;
-        const Point& c = tiles_[tile].center;
         double cs = scale, sn = 0;
         if (rotation != 0) {
             cs = std::cos(rotation) * scale;
             sn = std::sin(rotation) * scale;
         }
-        double lx[2] = {-c.x, rc.width - c.x}, ly[2] = {-c.y, rc.height - c.y};
-        float u0 = static_cast<float>(rc.x * iw), u1 = static_cast<float>((rc.x + rc.width) * iw);
-        float v0 = static_cast<float>(rc.y * ih), v1 = static_cast<float>((rc.y + rc.height) * ih);
-        auto corner = [&](int i, int j, float u, float v) {
-            double px = lx[i], py = ly[j];
-            return GraphicsVertex{static_cast<float>(x + px * cs - py * sn), static_cast<float>(y + px * sn + py * cs),
-                                  u, v, r, g, b, a};
-        };
-        GraphicsVertex q0 = corner(0, 0, u0, v0), q1 = corner(1, 0, u1, v0), q2 = corner(1, 1, u1, v1),
-                       q3 = corner(0, 1, u0, v1);
-        batch.vertices.insert(batch.vertices.end(), {q0, q1, q2, q0, q2, q3});
+        pushTileQuad(batch.vertices, tiles_[tile].rect, tiles_[tile].center, x, y, cs, sn, r, g, b, a, iw, ih);
     }
     if (badTiles) PTRACE("drawTiles: " << badTiles << " record(s) with an unknown tile skipped");
     if (!batch.vertices.empty()) graphics.appendBatch(std::move(batch));
+}
+
+void Tilesheet::drawPlainTile(Graphics& graphics, std::int32_t tile, double x, double y, bool smooth,
+                              double imageWidth, double imageHeight) {
+    if (!image_) {
+        PTRACE("drawTiles: the tile sheet has no image");
+        return;
+    }
+    if (tile < 0 || tile >= tileCount()) {
+        PTRACE("drawTiles: 1 record(s) with an unknown tile skipped");
+        return;
+    }
+    GraphicsBatch batch;
+    batch.texture = image_;
+    batch.smooth = smooth;
+    batch.vertices.reserve(6);
+    const Tile& t = tiles_[static_cast<std::size_t>(tile)];
+    pushTileQuad(batch.vertices, t.rect, t.center, x, y, 1, 0, 1, 1, 1, 1, 1.0 / imageWidth, 1.0 / imageHeight);
+    graphics.appendBatch(std::move(batch));
 }
 
 void Graphics::drawTiles(Tilesheet& sheet, const std::vector<double>& data, bool smooth, std::int32_t flags,

@@ -37,6 +37,10 @@ public:
     // count: the number of values of data to use; -1 for all.
     void drawTiles(Graphics& graphics, const std::vector<double>& data, bool smooth = false, std::int32_t flags = 0,
                    std::int32_t count = -1);
+    // Tile `tile` at (x, y), unscaled, unrotated and untinted, as drawTiles draws one such record
+    // while the image measures imageWidth by imageHeight; the image's state now is not consulted.
+    void drawPlainTile(Graphics& graphics, std::int32_t tile, double x, double y, bool smooth, double imageWidth,
+                       double imageHeight);
 
     std::int32_t tileCount() const { return static_cast<std::int32_t>(tiles_.size()); }
     const runtime::Ref<BitmapData>& image() const { return image_; }

@@ -120,9 +120,7 @@ void Actor::internalUpdate(double elapsed, bool advanceAnimation) {
 void Actor::destroy() {
     if (destroyed) return;
     destroyed = true;
-    for (auto& [name, anim] : animationMap) {
-        if (anim) anim->setVisible(false);
-    }
+    animationMap.setVisible(false);
     removeChildren();
     if (body) {
         // Both sides forget the contacts before the body goes.

@@ -20,6 +20,7 @@
 #include "platform/tween/Actuate.h"
 #include "platform/tween/Ease.h"
 #include "engine/models/actor/ActorDef.h"
+#include "engine/models/actor/AnimationTable.h"
 #include "engine/models/actor/NameTable.h"
 #include "engine/models/actor/AngleHolder.h"
 #include "engine/utils/Utils.h"
@@ -83,7 +84,7 @@ public:
     // ---- animations ----
     std::string currAnimationName;
     std::string defaultAnim;
-    NameTable<runtime::Ref<SheetAnimation>> animationMap;
+    AnimationTable animationMap;
     // Collision shapes per animation: masks (modes 1, 2) or fixture definitions (mode 0).
     NameTable<runtime::Ref<Masklist>> shapeMap;
     NameTable<std::vector<runtime::Ref<AnimationShape>>> fixtureMap;

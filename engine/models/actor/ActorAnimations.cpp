@@ -15,8 +15,6 @@
 #include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "platform/display/Tilesheet.h"
-#include "platform/geom/Rectangle.h"
 
 namespace quarvel {
 
@@ -70,31 +68,28 @@ void Actor::addAnim(std::int32_t animID, const std::string& animName, const Ref<
             fixtureMap[animName] = list;
         }
     }
-    Ref<SheetAnimation> anim;
-    if (!imgData || imgData->width() <= 0 || imgData->height() <= 0) {
-        Ref<platform::BitmapData> blank = make<platform::BitmapData>(16, 16);
-        Ref<platform::Tilesheet> sheet = make<platform::Tilesheet>(blank);
-        sheet->addTileRect(platform::Rectangle(0, 0, 16, 16));
-        anim = make<SheetAnimation>(sheet, std::vector<std::int32_t>{1000000}, 16, 16, false, nullptr);
-        anim->framesAcross = 1;
-    } else {
-        std::int32_t across = framesAcross < 1 ? 1 : framesAcross;
-        std::int32_t down = framesDown < 1 ? 1 : framesDown;
-        Ref<platform::Tilesheet> sheet = make<platform::Tilesheet>(imgData);
-        std::int32_t fw = imgData->width() / across, fh = imgData->height() / down;
-        sheet->reserveTiles(frameCount);
-        for (std::int32_t i = 0; i < frameCount; ++i)
-            sheet->addTileRect(platform::Rectangle((i % across) * fw, (i / across) * fh, fw, fh));
-        Ref<Animation> sync = model && model->sync ? model : nullptr;
-        anim = make<SheetAnimation>(sheet, durations, fw, fh, looping, sync);
-        anim->framesAcross = across;
+    // Built when first asked for (see AnimationTable); no usable image: a blank placeholder.
+    AnimationTable::Strip strip;
+    if (imgData && imgData->width() > 0 && imgData->height() > 0) {
+        const std::int32_t across = framesAcross < 1 ? 1 : framesAcross;
+        const std::int32_t down = framesDown < 1 ? 1 : framesDown;
+        strip.image = imgData;
+        strip.durations = durations;
+        if (model && model->sync) strip.sync = model;
+        strip.frameCount = frameCount;
+        strip.framesAcross = across;
+        strip.imageWidth = imgData->width();
+        strip.imageHeight = imgData->height();
+        strip.frameWidth = strip.imageWidth / across;
+        strip.frameHeight = strip.imageHeight / down;
+        strip.looping = looping;
     }
-    animationMap[animName] = anim;
+    animationMap.add(animName, std::move(strip));
     originMap[animName] = {originX, originY};
 }
 
 void Actor::addAnimation(const std::string& name, const Ref<SheetAnimation>& animation) {
-    animationMap[name] = animation;
+    animationMap.set(name, animation);
 }
 
 void Actor::switchToDefaultAnimation() {

@@ -90,7 +90,9 @@ Actor::Actor(const ActorDef& def) : Actor() {
             }
         }
     }
-    addAnim(-1, "recyclingDefault", nullptr, 1, 1, 1, 1, 1, {1000}, false, nullptr);
+    static const std::string recyclingName = "recyclingDefault";
+    static const std::vector<std::int32_t> recyclingDurations{1000};
+    addAnim(-1, recyclingName, nullptr, 1, 1, 1, 1, 1, recyclingDurations, false, nullptr);
 
     PhysicsWorld* world = Engine::engine && Engine::engine->world ? Engine::engine->world.get() : nullptr;
     if (def.bodyDef && physicsMode == 0) {

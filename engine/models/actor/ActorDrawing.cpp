@@ -177,15 +177,13 @@ Ref<platform::BitmapData> Actor::getCurrentImage() {
 void Actor::enableActorDrawing() {
     drawActor = true;
     if (auto* d = dynamic_cast<platform::DisplayObject*>(currAnimation.get())) d->setVisible(true);
-    for (auto& [name, a] : animationMap)
-        if (a) a->setVisible(true);
+    animationMap.setVisible(true);
 }
 
 void Actor::disableActorDrawing() {
     drawActor = false;
     if (auto* d = dynamic_cast<platform::DisplayObject*>(currAnimation.get())) d->setVisible(false);
-    for (auto& [name, a] : animationMap)
-        if (a) a->setVisible(false);
+    animationMap.setVisible(false);
 }
 
 void Actor::setFilter(const Ref<runtime::Array>& filters) {
