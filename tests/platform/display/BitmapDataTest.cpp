@@ -351,6 +351,65 @@ TEST(TilesheetTest, RecordsAreReadWholeByFlags) {
     EXPECT_FLOAT_EQ(b.vertices[2].x, 132);
 }
 
+TEST(TilesheetTest, APlainTileIsTheOneRecordDrawTilesDraws) {
+    // Tile rects, centres and image sizes whose texture coordinates round in
+    // float; each plain tile must match a one-record drawTiles bit for bit.
+    struct Case {
+        std::int32_t imageWidth, imageHeight;
+        Rectangle rect;
+        Point centre;
+        double x, y;
+        bool smooth;
+    };
+    const Case cases[] = {
+        {64, 32, Rectangle(0, 0, 32, 32), Point(), 0, 0, false},
+        {96, 35, Rectangle(32, 0, 32, 35), Point(), 0, 0, true},
+        {123, 77, Rectangle(41, 11, 41, 33), Point(), -3.25, 7.5, false},
+        {7, 3, Rectangle(1, 1, 3, 1), Point(1.5, 0.5), 1e6, -1e-3, true},
+    };
+    auto asBytes = [](const std::vector<GraphicsVertex>& v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(v.data());
+        return std::vector<unsigned char>(p, p + v.size() * sizeof(GraphicsVertex));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.imageWidth << "x" << c.imageHeight << " at " << c.x << "," << c.y);
+        auto sheet = runtime::make<Tilesheet>(BitmapData::create(c.imageWidth, c.imageHeight));
+        sheet->addTileRect(Rectangle(0, 0, 1, 1));
+        sheet->addTileRect(c.rect, &c.centre);
+        Graphics viaRecords, plain;
+        sheet->drawTiles(viaRecords, {c.x, c.y, 1, 1, 1, 1}, c.smooth, Tilesheet::TILE_RGB);
+        sheet->drawPlainTile(plain, 1, c.x, c.y, c.smooth, c.imageWidth, c.imageHeight);
+        ASSERT_EQ(plain.batches().size(), 1u);
+        ASSERT_EQ(viaRecords.batches().size(), 1u);
+        const GraphicsBatch &a = plain.batches()[0], &b = viaRecords.batches()[0];
+        EXPECT_EQ(a.texture.get(), b.texture.get());
+        EXPECT_EQ(a.smooth, b.smooth);
+        EXPECT_EQ(a.repeat, b.repeat);
+        EXPECT_EQ(a.blend, b.blend);
+        EXPECT_EQ(asBytes(a.vertices), asBytes(b.vertices));
+        EXPECT_TRUE(plain.bounds().equals(viaRecords.bounds()));
+    }
+
+    // The size given, not the image's now: a disposed image still gets the
+    // tile as it was drawn while it had that size.
+    auto image = BitmapData::create(40, 20);
+    auto sheet = runtime::make<Tilesheet>(image);
+    sheet->addTileRect(Rectangle(20, 0, 20, 20));
+    Graphics before;
+    sheet->drawPlainTile(before, 0, 0, 0, false, 40, 20);
+    image->dispose();
+    Graphics after;
+    sheet->drawPlainTile(after, 0, 0, 0, false, 40, 20);
+    ASSERT_EQ(after.batches().size(), 1u);
+    EXPECT_EQ(asBytes(after.batches()[0].vertices), asBytes(before.batches()[0].vertices));
+
+    TraceCapture trace;
+    Graphics none;
+    sheet->drawPlainTile(none, 1, 0, 0, false, 40, 20);
+    EXPECT_TRUE(none.batches().empty());
+    EXPECT_TRUE(trace.contains("unknown tile"));
+}
+
 TEST(BitmapDataTest, DrawDisplayObjectWithoutRendererDrawsBitmaps) {
     if (BitmapData::hasDisplayDrawer()) GTEST_SKIP() << "a renderer is installed";
     auto root = runtime::make<Sprite>();
