@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "platform/geom/Rectangle.h"
 
 namespace quarvel {
 
@@ -124,12 +125,17 @@ void Actor::switchAnimation(const std::string& name) {
     }
     currAnimationName = name;
     currAnimation = anim;
+    // The interface cast that currAnimationInterface() would make.
+    castAnimation_ = currAnimation;
+    castAnimationInterface_ = anim.get();
     addChild(anim);
 
     auto o = originMap.find(name);
     double originXpx = o != originMap.end() ? o->second.first : 0;
     double originYpx = o != originMap.end() ? o->second.second : 0;
-    double w = anim->width() / Engine::SCALE, h = anim->height() / Engine::SCALE;
+    // width() and height() of one bounds.
+    const platform::Rectangle box = anim->getBounds(anim->parent());
+    double w = box.width / Engine::SCALE, h = box.height / Engine::SCALE;
     double ox = w * 0.5 - originXpx, oy = h * 0.5 - originYpx;
 
     PhysicsWorld* world = Engine::engine && Engine::engine->world ? Engine::engine->world.get() : nullptr;
