@@ -194,6 +194,19 @@ TEST_F(MembersTest, WritesConvertToTheFieldType) {
     EXPECT_TRUE(reflect::getField(a, "drawActor").toBool());
     EXPECT_DOUBLE_EQ(reflect::getField(a, "moveMultiplier").toFloat(), 0.33);
     EXPECT_EQ(reflect::getField(a, "tweenAngle").as<AngleHolder>(), a->tweenAngle);
+    // The scratch points: one object each, the same at every read, its own after a write.
+    for (const char* name : {"dummy", "zero"}) {
+        SCOPED_TRACE(name);
+        Ref<platform::Point> first = reflect::getField(a, name).as<platform::Point>();
+        ASSERT_TRUE(first);
+        EXPECT_DOUBLE_EQ(first->x, 0);
+        EXPECT_EQ(reflect::getField(a, name).as<platform::Point>(), first);
+        EXPECT_THROW(reflect::setField(a, name, Dynamic(make<Hitbox>(1, 1, 0, 0, true, 0))), runtime::ScriptError);
+        auto own = make<platform::Point>(5, 6);
+        reflect::setField(a, name, Dynamic(own));
+        EXPECT_EQ(reflect::getField(a, name).as<platform::Point>(), own);
+    }
+    EXPECT_NE(a->dummy, a->zero);
 }
 
 TEST_F(MembersTest, MethodNamesAreNotWritableAndUnknownNamesGoToTheSprite) {
