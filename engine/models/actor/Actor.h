@@ -517,17 +517,12 @@ public:
     runtime::Ref<runtime::Array> attachedImages = runtime::make<runtime::Array>();
     // Takes every attached image off the actor and starts a new empty list.
     virtual void removeAttachedImages();
-    // Scratch points (physics units), made when first used (see scratchPoint), and the shared utility point.
-    runtime::Ref<platform::Point> dummy;
-    runtime::Ref<platform::Point> zero;
+    // Scratch points (physics units), and the shared utility point.
+    runtime::Ref<platform::Point> dummy = runtime::make<platform::Point>();
+    runtime::Ref<platform::Point> zero = runtime::make<platform::Point>();
     runtime::Ref<platform::Point> _point = Utils::point;
     // Fills the class table (fields in declaration order, methods with their arities).
     static void describeMembers(runtime::ClassBuilder<Actor>& b);
-    // One of the scratch points above, made at the first use.
-    static const runtime::Ref<platform::Point>& scratchPoint(runtime::Ref<platform::Point>& point) {
-        if (!point) point = runtime::make<platform::Point>();
-        return point;
-    }
 
 private:
     AbstractAnimation* castCurrAnimation() const;

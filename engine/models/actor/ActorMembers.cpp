@@ -241,12 +241,8 @@ void describeFields(B& b) {
         .computedField("contacts", [](Actor& a) { return keysOut(a.contacts); })
         .computedField("regionContacts", [](Actor& a) { return keysOut(a.regionContacts); })
         .computedField("collisions", [](Actor& a) { return intMapOut(a.collisions); })
-        .computedField(
-            "dummy", [](Actor& a) { return runtime::toDynamic(a.scratchPoint(a.dummy)); },
-            [](Actor& a, const Dynamic& v) { a.dummy = runtime::fromDynamic<Ref<platform::Point>>(v); })
-        .computedField(
-            "zero", [](Actor& a) { return runtime::toDynamic(a.scratchPoint(a.zero)); },
-            [](Actor& a, const Dynamic& v) { a.zero = runtime::fromDynamic<Ref<platform::Point>>(v); })
+        .field("dummy", &Actor::dummy)
+        .field("zero", &Actor::zero)
         .computedField("contactCount", [](Actor& a) { return Dynamic(static_cast<std::int32_t>(a.contacts.size())); })
         .field("collisionsCount", &Actor::collisionsCount)
         .property("shape", &Actor::get_shape, &Actor::set_shape, true)

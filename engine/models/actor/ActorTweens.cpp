@@ -119,12 +119,11 @@ void Actor::updateTweenProperties() {
             realAngle = tweenAngle->angle;
             if (body) {
                 const double ox = currOffset ? currOffset->x : 0, oy = currOffset ? currOffset->y : 0;
-                platform::Point& at = *scratchPoint(dummy);
-                at.x = Engine::toPhysicalUnits(std::floor(cacheWidth / 2) + realX + ox);
-                at.y = Engine::toPhysicalUnits(std::floor(cacheHeight / 2) + realY + oy);
+                dummy->x = Engine::toPhysicalUnits(std::floor(cacheWidth / 2) + realX + ox);
+                dummy->y = Engine::toPhysicalUnits(std::floor(cacheHeight / 2) + realY + oy);
                 // Bodies are not moved while the world steps.
                 if (!body->GetWorld()->IsLocked())
-                    body->SetTransform(b2Vec2(static_cast<float>(at.x), static_cast<float>(at.y)),
+                    body->SetTransform(b2Vec2(static_cast<float>(dummy->x), static_cast<float>(dummy->y)),
                                        static_cast<float>(realAngle * 0.01745329251994278));
             }
         } else {
