@@ -37,9 +37,7 @@ SceneState::SceneState()
     createListenerLists();
 }
 
-// The world goes first: no other member reaches it as it goes, and its large
-// blocks given back before the many small ones spare malloc a merge of them.
-SceneState::~SceneState() { world.reset(); }
+SceneState::~SceneState() = default;
 SceneState::SceneState(SceneState&&) noexcept = default;
 SceneState& SceneState::operator=(SceneState&&) noexcept = default;
 

@@ -115,7 +115,7 @@ b2Fixture* PhysicsWorld::createFixture(b2Body& body, const FixtureDef& def) {
         !limits::inRange("fixture restitution", def.restitution, 0, limits::MAX_FRICTION))
         return nullptr;
     b2FixtureDef plain = def;
-    auto* data = new FixtureData{{}, def.groupID, def.owner};
+    auto* data = new FixtureData{def.groupID, def.owner};
     plain.userData.pointer = reinterpret_cast<std::uintptr_t>(data);
     // Box2D recomputes the mass data when the fixture has density.
     return body.CreateFixture(&plain);

@@ -35,7 +35,7 @@ public:
     b2Joint* createJoint(const b2JointDef& def, const JointData& extras = {});
     template <class D>
     b2Joint* createJoint(const JointDef<D>& def) {
-        return createJoint(static_cast<const D&>(def), JointData{{}, def.ID, def.actor1, def.actor2});
+        return createJoint(static_cast<const D&>(def), JointData{def.ID, def.actor1, def.actor2});
     }
 
     // Destruction and enabling wait for the end of the step when the world is
