@@ -143,7 +143,12 @@ struct Scene::Kept {
         std::int32_t layerID, zOrder;
         CellGrid<Ref<Tile>> rows;
         CellGrid<std::int32_t> autotileData;
-        std::vector<std::vector<bool>> solid;
+        // Each row of the collision grid: its length and its solid cells.
+        struct SolidRow {
+            std::size_t length;
+            std::vector<std::uint32_t> set;
+        };
+        std::vector<SolidRow> solid;
         bool noTiles;
     };
     std::vector<Cells> tileLayers;
@@ -296,8 +301,15 @@ void Scene::keep(std::unique_ptr<xml::Document> doc, std::string text, std::opti
             whole = false;
             return;
         }
-        k->tileLayers.push_back({layer->layerID, layer->zOrder, layer->rows, layer->autotileData, layer->grid->data,
-                                 layer->noTiles});
+        std::vector<Kept::Cells::SolidRow> solid;
+        solid.reserve(layer->grid->data.size());
+        for (const std::vector<bool>& row : layer->grid->data) {
+            Kept::Cells::SolidRow& kept = solid.emplace_back(Kept::Cells::SolidRow{row.size(), {}});
+            for (std::size_t col = 0; col < row.size(); ++col)
+                if (row[col]) kept.set.push_back(static_cast<std::uint32_t>(col));
+        }
+        k->tileLayers.push_back(
+            {layer->layerID, layer->zOrder, layer->rows, layer->autotileData, std::move(solid), layer->noTiles});
     });
     if (!whole) return;
     for (const Kept::Cells& c : k->tileLayers) {
@@ -353,7 +365,13 @@ void Scene::loadKept() {
         layer->grid = make<Grid>(sceneWidth, sceneHeight, tileWidth, tileHeight);
         layer->rows = c.rows;
         layer->autotileData = c.autotileData;
-        layer->grid->data = c.solid;
+        // Each row filled with empty cells a word at a time, then its solid ones set.
+        std::vector<std::vector<bool>>& data = layer->grid->data;
+        data.resize(c.solid.size());
+        for (std::size_t row = 0; row < c.solid.size(); ++row) {
+            data[row].assign(c.solid[row].length, false);
+            for (std::uint32_t col : c.solid[row].set) data[row][col] = true;
+        }
         layer->noTiles = c.noTiles;
         tileLayers->set(layer->layerID, layer);
     }

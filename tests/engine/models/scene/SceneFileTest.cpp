@@ -472,6 +472,7 @@ TEST_F(SceneTest, ASecondLoadOfTheSameFilesBuildsItsOwnObjects) {
         Ref<quarvel::Layer> layer1, layer2;
         Ref<quarvel::ActorInstance> plainActor, customActor;
         Ref<runtime::Map> sceneValues, actorValues;
+        std::vector<std::vector<bool>> solidRows;
     };
     auto look = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -491,6 +492,7 @@ TEST_F(SceneTest, ASecondLoadOfTheSameFilesBuildsItsOwnObjects) {
         EXPECT_EQ(t.autotileData[0][1], 2);
         EXPECT_TRUE(t.grid->getTile(1, 0));
         EXPECT_FALSE(t.grid->getTile(0, 0));
+        seen.solidRows = t.grid->data;
         EXPECT_EQ(t.name(), "L1");
         EXPECT_EQ(s->animatedTiles, (std::vector<Ref<quarvel::Tile>>{animated}));
         EXPECT_FALSE(seen.layer2->tiles->grid);
@@ -542,6 +544,9 @@ TEST_F(SceneTest, ASecondLoadOfTheSameFilesBuildsItsOwnObjects) {
     s->unload();
     s->load();
     const Seen second = look("second load");
+    // Row for row as the first load read them, lengths included.
+    EXPECT_EQ(second.solidRows, first.solidRows);
+    EXPECT_EQ(second.solidRows.size(), 2u);
     EXPECT_NE(second.layer1, first.layer1);
     EXPECT_NE(second.layer1->tiles, first.layer1->tiles);
     EXPECT_NE(second.layer1->tiles->grid, first.layer1->tiles->grid);
