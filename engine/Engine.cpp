@@ -346,12 +346,14 @@ void Engine::initBehaviors(const Ref<BehaviorManager>& manager, const Ref<Map>& 
         }
         if (bi->values && tmpl->attributes) {
             for (const auto& [k, v] : bi->values->entries) {
-                Ref<Attribute> att = tmpl->attributes->get(k).as<Attribute>();
+                const Dynamic* found = tmpl->attributes->entries.find(k);
+                Ref<Attribute> att = found ? found->as<Attribute>() : nullptr;
                 if (att) attributes->set(k, Dynamic(copyOf(*att, v)));
             }
         }
-        manager->add(make<Behavior>(parent, engine, tmpl->ID, tmpl->name, tmpl->classname, true, false, attributes,
-                                    tmpl->type, tmpl->isEvent));
+        const runtime::ClassInfo* cls = engine ? tmpl->namedClass() : nullptr;
+        manager->add(make<Behavior>(cls, parent, engine, tmpl->ID, tmpl->name, tmpl->classname, true, false,
+                                    attributes, tmpl->type, tmpl->isEvent));
     }
     if (initialize) manager->initScripts();
 }

@@ -519,8 +519,14 @@ void Engine::cleanup() {
     if (camera) camera->destroy();
     camera = nullptr;
 
-    // Joints first, then bodies; no actor keeps a body that is gone.
-    if (world) {
+    // Joints first, then bodies; no actor keeps a body that is gone. The
+    // world itself goes with the scene's state below, so its bodies are only
+    // retired, unless a step is under way.
+    if (world && !world->isLocked()) {
+        world->retire([](b2Body* b) {
+            if (Actor* owner = bodyActor(b)) owner->body = nullptr;
+        });
+    } else if (world) {
         b2World& w = world->world();
         for (b2Joint* j = w.GetJointList(); j;) {
             b2Joint* next = j->GetNext();

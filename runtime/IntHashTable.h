@@ -8,9 +8,12 @@
 // and no entry is visited twice unless it is re-added behind the walk.
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "runtime/PoolAllocator.h"
 
 namespace runtime {
 
@@ -150,9 +153,13 @@ private:
         return ++next;
     }
 
-    std::vector<Slot> slots_;
-    std::vector<std::size_t> freeSlots_;
-    std::unordered_map<std::int32_t, std::vector<std::size_t>> index_;
+    // All of it in the object pool: a scene fills these tables and drops them.
+    using SlotList = std::vector<std::size_t, PoolAllocator<std::size_t>>;
+    std::vector<Slot, PoolAllocator<Slot>> slots_;
+    SlotList freeSlots_;
+    std::unordered_map<std::int32_t, SlotList, std::hash<std::int32_t>, std::equal_to<std::int32_t>,
+                       PoolAllocator<std::pair<const std::int32_t, SlotList>>>
+        index_;
     std::size_t count_ = 0;
     std::uint64_t removalStamp_ = nextStamp();
 };

@@ -8,24 +8,19 @@ namespace runtime {
 
 namespace objectpool {
 
+namespace detail {
+
+constinit thread_local Lists lists = emptyLists();
+
+}  // namespace detail
+
 namespace {
 
-constexpr std::size_t kClasses = kLargest / kGrain;
+using detail::FreeBlock;
+using detail::kClasses;
+using detail::lists;
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-struct Lists {
-    FreeBlock* head[kClasses];
-    std::size_t count[kClasses];
-    bool gone;
-};
-
-// Trivially destroyed, so that it can still be read while the thread's other
-// objects go; the drain below gives its blocks back when the thread ends.
-constinit thread_local Lists lists{};
-
+// Gives the thread's blocks back when it ends.
 struct Drain {
     bool armed = false;
     Drain() = default;
@@ -38,55 +33,55 @@ struct Drain {
                 lists.head[c] = b->next;
                 ::operator delete(b, (c + 1) * kGrain);
             }
-            lists.count[c] = 0;
+            lists.room[c] = 0;
         }
     }
 };
 
 thread_local Drain drain;
 
+bool pooledSize(std::size_t size) { return kPooled && size != 0 && size <= kLargest; }
+
 // Index of the list for `size` bytes; `size` is at least 1.
 std::size_t classOf(std::size_t size) { return (size - 1) / kGrain; }
 
 }  // namespace
 
-void* allocate(std::size_t size) {
-    if (!kPooled || size == 0 || size > kLargest) return ::operator new(size);
-    const std::size_t c = classOf(size);
-    Lists& l = lists;
-    if (FreeBlock* b = l.head[c]) {
-        l.head[c] = b->next;
-        --l.count[c];
-        return b;
-    }
+namespace detail {
+
+[[gnu::noinline]] void* allocateSlow(std::size_t size) {
+    if (!pooledSize(size)) return ::operator new(size);
     // The first block of the thread makes sure that its lists are drained at its end.
-    if (!l.gone) drain.armed = true;
-    return ::operator new((c + 1) * kGrain);
+    if (!lists.gone) drain.armed = true;
+    return ::operator new((classOf(size) + 1) * kGrain);
 }
 
-void release(void* p, std::size_t size) noexcept {
+[[gnu::noinline]] void releaseSlow(void* p, std::size_t size) noexcept {
     if (!p) return;
-    if (!kPooled || size == 0 || size > kLargest) {
+    if (!pooledSize(size)) {
         ::operator delete(p, size);
         return;
     }
     const std::size_t c = classOf(size);
     Lists& l = lists;
-    if (l.gone || (l.count[c] + 1) * (c + 1) * kGrain > kKeptBytes) {
+    if (l.gone || l.room[c] == 0) {
         ::operator delete(p, (c + 1) * kGrain);
         return;
     }
     // A thread that frees what another made keeps blocks too: they go at its end.
-    if (l.count[c] == 0) drain.armed = true;
+    drain.armed = true;
     auto* b = static_cast<FreeBlock*>(p);
     b->next = l.head[c];
     l.head[c] = b;
-    ++l.count[c];
+    --l.room[c];
 }
 
+}  // namespace detail
+
 std::size_t keptBlocks(std::size_t size) {
-    if (!kPooled || size == 0 || size > kLargest) return 0;
-    return lists.count[classOf(size)];
+    if (!pooledSize(size) || lists.gone) return 0;
+    const std::size_t c = classOf(size);
+    return detail::capacityOf(c) - lists.room[c];
 }
 
 }  // namespace objectpool

@@ -11,14 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/PoolAllocator.h"
+
 namespace runtime {
 
 template <class V>
 class OrderedMap {
 public:
     using Entry = std::pair<std::string, V>;
-    using iterator = typename std::vector<Entry>::iterator;
-    using const_iterator = typename std::vector<Entry>::const_iterator;
+    // The entries and the index live in the object pool, as maps come and go with scenes.
+    using Entries = std::vector<Entry, PoolAllocator<Entry>>;
+    using iterator = typename Entries::iterator;
+    using const_iterator = typename Entries::const_iterator;
 
     // Keys from which on a map keeps its hash index.
     static constexpr std::size_t kIndexed = 8;
@@ -109,8 +113,10 @@ private:
         return npos;
     }
 
-    std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
+    Entries entries_;
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>,
+                       PoolAllocator<std::pair<const std::string, std::size_t>>>
+        index_;
     bool indexed_ = false;
 };
 

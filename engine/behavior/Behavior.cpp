@@ -44,7 +44,32 @@ Behavior::Behavior(Dynamic parent, Ref<Engine> engine, std::int32_t ID, std::str
     this->attributes = std::move(attributes);
 }
 
+Behavior::Behavior(const runtime::ClassInfo* found, Dynamic parent, Ref<Engine> engine, std::int32_t ID,
+                   std::string name, std::string classname, bool enabled, bool drawable,
+                   Ref<runtime::Map> attributes, std::string type, bool isEvent)
+    : parent(std::move(parent)),
+      engine(std::move(engine)),
+      enabled(enabled),
+      drawable(drawable),
+      isEvent(isEvent),
+      ID(ID),
+      name(std::move(name)),
+      type(std::move(type)),
+      classname(std::move(classname)),
+      cls(this->engine ? found : nullptr),
+      attributes(std::move(attributes)) {}
+
 Behavior::~Behavior() = default;
+
+const runtime::ClassInfo* Behavior::namedClass() {
+    const std::uint64_t generation = runtime::ClassRegistry::generation();
+    if (generation != lookedUpAt_ || lookedUpName_ != classname) {
+        lookedUp_ = runtime::ClassRegistry::find(classname);
+        lookedUpName_ = classname;
+        lookedUpAt_ = generation;
+    }
+    return lookedUp_;
+}
 
 namespace {
 // Classes reported missing this run: one line per class, not per owner.

@@ -20,6 +20,10 @@ public:
     Behavior() = default;
     Behavior(runtime::Dynamic parent, runtime::Ref<Engine> engine, std::int32_t ID, std::string name, std::string classname,
              bool enabled, bool drawable, runtime::Ref<runtime::Map> attributes, std::string type, bool isEvent);
+    // The same with the script class already found (kept only with an engine).
+    Behavior(const runtime::ClassInfo* found, runtime::Dynamic parent, runtime::Ref<Engine> engine, std::int32_t ID,
+             std::string name, std::string classname, bool enabled, bool drawable,
+             runtime::Ref<runtime::Map> attributes, std::string type, bool isEvent);
     ~Behavior() override;
     // A definition as the game data declares it: no parent, no engine, enabled and drawable.
     static runtime::Ref<Behavior> definition(std::int32_t ID, std::string name, std::string classname,
@@ -45,6 +49,14 @@ public:
     static void forgetReportedClasses();
     // Converts every attribute and writes it into the script's field of that name.
     virtual void initAttributes();
+    // The registered class classname names; looked up again only when the
+    // name or the class registry has changed since the last time.
+    const runtime::ClassInfo* namedClass();
+
+private:
+    std::string lookedUpName_;
+    const runtime::ClassInfo* lookedUp_ = nullptr;
+    std::uint64_t lookedUpAt_ = ~std::uint64_t{0};
 };
 
 }  // namespace quarvel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,10 @@ bool scale(std::string_view what, double v) {
     return false;
 }
 
-bool usablePolygon(const b2Vec2* v, std::int32_t count) {
-    if (!v || count < 3 || count > b2_maxPolygonVertices) return false;
+namespace {
+
+// The hull test itself, for 3 to 8 points.
+bool judgePolygon(const b2Vec2* v, std::int32_t count) {
     const float weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
     double minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
     std::array<std::pair<double, double>, b2_maxPolygonVertices> pts;
@@ -80,6 +83,38 @@ bool usablePolygon(const b2Vec2* v, std::int32_t count) {
     area = std::abs(area) * 0.5;
     const double extent = std::max(maxX - minX, maxY - minY);
     return area > static_cast<double>(b2_linearSlop) * b2_linearSlop && area > 1e-6 * extent * extent;
+}
+
+// The last polygons judged, by their points bit for bit: the same boxes come
+// again for every actor of a type and on every load of a scene.
+struct PolygonVerdict {
+    std::int32_t count = 0;
+    std::array<b2Vec2, b2_maxPolygonVertices> points{};
+    bool usable = false;
+};
+struct PolygonVerdicts {
+    std::array<PolygonVerdict, 16> kept;
+    std::size_t next = 0;
+};
+PolygonVerdicts& polygonVerdicts() {
+    thread_local PolygonVerdicts verdicts;
+    return verdicts;
+}
+
+}  // namespace
+
+bool usablePolygon(const b2Vec2* v, std::int32_t count) {
+    if (!v || count < 3 || count > b2_maxPolygonVertices) return false;
+    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(b2Vec2);
+    PolygonVerdicts& verdicts = polygonVerdicts();
+    for (const PolygonVerdict& k : verdicts.kept)
+        if (k.count == count && std::memcmp(k.points.data(), v, bytes) == 0) return k.usable;
+    PolygonVerdict& slot = verdicts.kept[verdicts.next];
+    verdicts.next = (verdicts.next + 1) % verdicts.kept.size();
+    slot.count = count;
+    std::memcpy(slot.points.data(), v, bytes);
+    slot.usable = judgePolygon(v, count);
+    return slot.usable;
 }
 
 bool setPolygon(b2PolygonShape& shape, const b2Vec2* v, std::int32_t count) {

@@ -5,11 +5,20 @@
 
 #include <box2d/box2d.h>
 
+#include <cstddef>
 #include <cstdint>
+
+#include "runtime/ObjectPool.h"
 
 namespace quarvel {
 
 class CollisionOwner;
+
+// The records below come from the object pool: a scene makes and frees one
+// for each of its bodies, fixtures and joints.
+#define QUARVEL_POOLED_RECORD                                                                              \
+    static void* operator new(std::size_t size) { return runtime::objectpool::allocate(size); }           \
+    static void operator delete(void* p, std::size_t size) noexcept { runtime::objectpool::release(p, size); }
 
 // Body flag values as the engine reports them. Box2D's own state is read from
 // the body; the last three are ours and live in BodyData.
@@ -29,6 +38,7 @@ struct BodyFlags {
 };
 
 struct BodyData {
+    QUARVEL_POOLED_RECORD
     std::int32_t groupID = 3;
     std::uint32_t flags = 0;  // only the engine's own flag bits
     // Offset from the body's position to the top-left corner of the owner's box,
@@ -39,16 +49,19 @@ struct BodyData {
 };
 
 struct FixtureData {
+    QUARVEL_POOLED_RECORD
     // INHERIT_ID (-1000): the body's group.
     std::int32_t groupID = 3;
     CollisionOwner* owner = nullptr;
 };
 
 struct JointData {
+    QUARVEL_POOLED_RECORD
     std::int32_t ID = 0;
     std::int32_t actor1 = 0;
     std::int32_t actor2 = 0;
 };
+#undef QUARVEL_POOLED_RECORD
 
 struct BodyDef : b2BodyDef {
     std::int32_t groupID = 3;

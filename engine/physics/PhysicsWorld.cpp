@@ -27,6 +27,10 @@ PhysicsWorld::PhysicsWorld(b2Vec2 gravity, bool allowSleeping) : world_(gravity)
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    if (retired_) {
+        world_.SetContactListener(nullptr);
+        return;
+    }
     ContactListener::instance().forgetWorld(world_);
     for (b2Joint* j = world_.GetJointList(); j; j = j->GetNext()) delete jointData(j);
     for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) freeBodyRecords(b);
@@ -152,6 +156,28 @@ void PhysicsWorld::destroyBody(b2Body* body) {
         for (FixtureData* f : fixtures) delete f;
         delete data;
     });
+}
+
+void PhysicsWorld::retire(void (*beforeBody)(b2Body*)) {
+    retired_ = true;
+    for (b2Joint* j = world_.GetJointList(); j; j = j->GetNext()) {
+        delete jointData(j);
+        j->GetUserData().pointer = 0;
+    }
+    // A body marked gone has had its contacts ended, as if destroyed: Box2D
+    // ends a contact when the first of its two bodies goes, if it touches.
+    constexpr std::uintptr_t gone = 1;
+    b2ContactListener* listener = world_.GetContactManager().m_contactListener;
+    for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) {
+        if (beforeBody) beforeBody(b);
+        for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
+            if (e->other->GetUserData().pointer != gone && listener && e->contact->IsTouching())
+                listener->EndContact(e->contact);
+        }
+        freeBodyRecords(b);
+        b->GetUserData().pointer = gone;
+    }
+    for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) b->GetUserData().pointer = 0;
 }
 
 void PhysicsWorld::destroyFixture(b2Body* body, b2Fixture* fixture) {

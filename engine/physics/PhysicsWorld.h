@@ -44,6 +44,11 @@ public:
     void destroyFixture(b2Body* body, b2Fixture* fixture);
     void destroyJoint(b2Joint* joint);
     void setEnabled(b2Body* body, bool enabled);
+    // For a world that is dropped next, unlocked: does what destroying every
+    // joint and then every body in list order would show (the listener's end
+    // calls in that order, the engine's records freed), calling `beforeBody`
+    // on each body before its contacts end. Box2D's memory goes with the world.
+    void retire(void (*beforeBody)(b2Body*));
     // Runs now, or after the step when the world is locked.
     void defer(std::function<void()> work);
 
@@ -81,6 +86,7 @@ private:
     std::vector<b2Body*> stack_;
     std::vector<b2Body*> seen_;
     double* stepClock_ = nullptr;
+    bool retired_ = false;
 };
 
 }  // namespace quarvel

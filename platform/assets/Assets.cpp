@@ -3,7 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -103,6 +109,39 @@ std::optional<std::string> Assets::getText(std::string_view path) {
 std::optional<std::vector<std::uint8_t>> Assets::getBytes(std::string_view path) {
     auto file = locate(path);
     return file ? readAll<std::vector<std::uint8_t>>(*file, path) : std::nullopt;
+}
+
+bool Assets::holds(std::string_view path, std::span<const std::uint8_t> bytes) {
+    auto file = resolve(path);
+    if (!file) return false;
+    const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                static_cast<std::uint64_t>(info.st_size) == bytes.size();
+    // Compared a block at a time; the file must end where the bytes do.
+    std::uint8_t block[4096];
+    std::size_t at = 0;
+    while (same) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            same = false;
+        } else if (got == 0) {
+            same = at == bytes.size();
+            break;
+        } else {
+            const auto n = static_cast<std::size_t>(got);
+            same = n <= bytes.size() - at && std::memcmp(block, bytes.data() + at, n) == 0;
+            at += n;
+        }
+    }
+    ::close(fd);
+    return same;
+}
+
+bool Assets::holds(std::string_view path, std::string_view text) {
+    return holds(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 std::optional<Image> Assets::getImage(std::string_view path) {

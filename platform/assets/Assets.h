@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,10 @@ public:
 
     static std::optional<std::string> getText(std::string_view path);
     static std::optional<std::vector<std::uint8_t>> getBytes(std::string_view path);
+    // Whether the file holds exactly these bytes, read without keeping a copy.
+    // False, and no trace, when it cannot be read: getText or getBytes tell why.
+    static bool holds(std::string_view path, std::span<const std::uint8_t> bytes);
+    static bool holds(std::string_view path, std::string_view text);
     // PNG (or any format SDL_image reads).
     static std::optional<Image> getImage(std::string_view path);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/display/DisplayTrace.h"
@@ -11,6 +12,57 @@
 namespace platform {
 
 namespace {
+
+// std::lround's result as an unsigned channel, without the library call for
+// the values a colour ramp meets (anything else still goes through lround).
+inline std::uint32_t roundHalfAway(double x) {
+    if (x >= 0 && x < 4294967296.0) {
+        const auto whole = static_cast<std::uint32_t>(x);
+        // x - whole is exact: it is the fraction of x.
+        return whole + (x - whole >= 0.5 ? 1u : 0u);
+    }
+    return static_cast<std::uint32_t>(std::lround(x));
+}
+
+// A gradient's 256 colours (straight alpha) from its stops, pad spread
+// clamping at the ends.
+void fillRamp(std::vector<std::uint32_t>& px, const std::vector<std::uint32_t>& colors,
+              const std::vector<double>& alphas, const std::vector<double>& ratios) {
+    const std::size_t n = colors.size();
+    px.resize(256);
+    // The stop before each entry only moves on as the entries do.
+    std::size_t k = 0;
+    for (int i = 0; i < 256; ++i) {
+        while (k + 1 < n && ratios[k + 1] < i) ++k;
+        std::size_t k2 = std::min(k + 1, n - 1);
+        double r0 = ratios[k], r1 = ratios[k2];
+        double t = (k == k2 || r1 <= r0) ? (i <= r0 ? 0.0 : 1.0) : std::clamp((i - r0) / (r1 - r0), 0.0, 1.0);
+        if (i < ratios[0]) t = 0, k2 = k;
+        auto ch = [&](int shift) {
+            double a = (colors[k] >> shift) & 0xFF, b = (colors[k2] >> shift) & 0xFF;
+            return roundHalfAway(a + (b - a) * t);
+        };
+        double al = std::clamp(alphas[k] + (alphas[k2] - alphas[k]) * t, 0.0, 1.0);
+        px[static_cast<std::size_t>(i)] = (roundHalfAway(al * 255) << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+    }
+}
+
+// The stops of the last ramp made and its colours: a gradient is mostly drawn
+// again with the same stops. Each fill still gets its own image.
+struct GradientRamp {
+    std::vector<std::uint32_t> colors;
+    std::vector<double> alphas, ratios;
+    std::vector<std::uint32_t> pixels;
+};
+GradientRamp& lastRamp() {
+    thread_local GradientRamp ramp;
+    return ramp;
+}
+// The first n stops given, bit for bit those kept.
+template <class T>
+bool sameStops(const std::vector<T>& kept, const std::vector<T>& given, std::size_t n) {
+    return kept.size() == n && std::memcmp(kept.data(), given.data(), n * sizeof(T)) == 0;
+}
 
 void unpack(std::uint32_t color, double alpha, float& r, float& g, float& b, float& a) {
     r = ((color >> 16) & 0xFF) / 255.0f;
@@ -160,22 +212,14 @@ void Graphics::beginGradientFill(const std::string& type, const std::vector<std:
     if (spreadMethod != "pad") PTRACE("beginGradientFill: spread \"" << spreadMethod << "\" drawn as pad");
     // The ramp as a 256 x 1 image; pad spread is clamping at the ends.
     auto ramp = BitmapData::create(256, 1, true, 0);
-    auto& px = ramp->pixelsMutable();
-    for (int i = 0; i < 256; ++i) {
-        std::size_t k = 0;
-        while (k + 1 < n && ratios[k + 1] < i) ++k;
-        std::size_t k2 = std::min(k + 1, n - 1);
-        double r0 = ratios[k], r1 = ratios[k2];
-        double t = (k == k2 || r1 <= r0) ? (i <= r0 ? 0.0 : 1.0) : std::clamp((i - r0) / (r1 - r0), 0.0, 1.0);
-        if (i < ratios[0]) t = 0, k2 = k;
-        auto ch = [&](int shift) {
-            double a = (colors[k] >> shift) & 0xFF, b = (colors[k2] >> shift) & 0xFF;
-            return static_cast<std::uint32_t>(std::lround(a + (b - a) * t));
-        };
-        double al = std::clamp(alphas[k] + (alphas[k2] - alphas[k]) * t, 0.0, 1.0);
-        px[static_cast<std::size_t>(i)] = (static_cast<std::uint32_t>(std::lround(al * 255)) << 24) | (ch(16) << 16) |
-                                          (ch(8) << 8) | ch(0);
+    GradientRamp& last = lastRamp();
+    if (!sameStops(last.colors, colors, n) || !sameStops(last.alphas, alphas, n) || !sameStops(last.ratios, ratios, n)) {
+        last.colors.assign(colors.begin(), colors.begin() + static_cast<std::ptrdiff_t>(n));
+        last.alphas.assign(alphas.begin(), alphas.begin() + static_cast<std::ptrdiff_t>(n));
+        last.ratios.assign(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(n));
+        fillRamp(last.pixels, last.colors, last.alphas, last.ratios);
     }
+    std::copy(last.pixels.begin(), last.pixels.end(), ramp->pixelsMutable().begin());
     ramp->markChanged();
     fill_.kind = Fill::Kind::Gradient;
     fill_.texture = ramp;

@@ -2,11 +2,14 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <thread>
 #include <vector>
 
 #include "runtime/Object.h"
 #include "runtime/ObjectPool.h"
+#include "runtime/PoolAllocator.h"
 
 using namespace runtime;
 
@@ -81,4 +84,26 @@ TEST(ObjectPool, ObjectsMadeOnOneThreadMayBeFreedOnAnother) {
     other.join();
     Ref<Small> again = make<Small>();
     EXPECT_EQ(again->value, 7);
+}
+
+TEST(ObjectPool, ContainerNodesGoBackToThePoolAndServeTheNextNodes) {
+    if (!objectpool::kPooled) GTEST_SKIP() << "objects are not pooled in an AddressSanitizer build";
+    struct Node {
+        std::array<unsigned char, 72> bytes;
+    };
+    PoolAllocator<Node> alloc;
+    Node* first = alloc.allocate(1);
+    const std::size_t kept = objectpool::keptBlocks(sizeof(Node));
+    alloc.deallocate(first, 1);
+    EXPECT_EQ(objectpool::keptBlocks(sizeof(Node)), kept + 1);
+    Node* again = alloc.allocate(1);
+    EXPECT_EQ(again, first);
+    alloc.deallocate(again, 1);
+
+    // Maps over the pool behave as maps.
+    std::map<int, int, std::less<int>, PoolAllocator<std::pair<const int, int>>> m;
+    for (int i = 0; i < 100; ++i) m[99 - i] = i;
+    EXPECT_EQ(m.size(), 100u);
+    EXPECT_EQ(m.begin()->first, 0);
+    EXPECT_EQ(m.at(0), 99);
 }

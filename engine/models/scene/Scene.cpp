@@ -49,6 +49,36 @@ std::int16_t int16At(std::span<const std::uint8_t> b, std::size_t at) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]));
 }
 
+// A copy of behaviour values as read (lists, maps and behaviour uses copied
+// through, texts, numbers and flags as they are), sharing nothing with them.
+Dynamic copyOfRead(const Dynamic& v);
+
+Ref<runtime::Map> copyOfRead(const runtime::Map& from) {
+    auto out = make<runtime::Map>();
+    out->entries = from.entries;
+    for (auto& [key, value] : out->entries) value = copyOfRead(value);
+    return out;
+}
+
+Dynamic copyOfRead(const Dynamic& v) {
+    if (!v.isObject()) return v;
+    const runtime::Object& o = *v.objectValue();
+    if (const auto* use = dynamic_cast<const BehaviorInstance*>(&o)) {
+        auto copy = make<BehaviorInstance>(use->behaviorID, use->values ? copyOfRead(*use->values) : nullptr);
+        copy->enabled = use->enabled;
+        return Dynamic(copy);
+    }
+    if (o.kind() == runtime::ObjectKind::Map) return Dynamic(copyOfRead(static_cast<const runtime::Map&>(o)));
+    if (o.kind() == runtime::ObjectKind::Array) {
+        const auto& from = static_cast<const runtime::Array&>(o);
+        auto out = make<runtime::Array>();
+        out->items.reserve(from.items.size());
+        for (const Dynamic& item : from.items) out->items.push_back(copyOfRead(item));
+        return Dynamic(out);
+    }
+    return v;
+}
+
 constexpr std::size_t kHeaderBytes = 8;
 constexpr std::size_t kRecordBytes = 8;
 
@@ -66,6 +96,18 @@ std::int32_t Scene::numRows() const {
 }
 
 // ---- load, unload
+
+// What one element of the layer list says, as read from the file.
+struct Scene::LayerRead {
+    enum class Kind { Backdrop, Tiles, Background, Other } kind = Kind::Other;
+    std::string kindName;
+    xml::Node element;
+    std::int32_t id = 0, order = 0, rid = 0;
+    std::string name;
+    double scrollFactorX = 0, scrollFactorY = 0, opacity = 0;
+    std::optional<platform::BlendMode> blend;
+    bool customScroll = false;
+};
 
 // What a load read without a trace, for the next load of the same files: the
 // texts compared byte for byte, the parsed document (layers and behaviour
@@ -86,8 +128,12 @@ struct Scene::Kept {
         double scaleX, scaleY;
         std::int32_t layerID, angle, groupID, actorID;
         bool customized;
-        xml::Node element;
+        // The behaviour values of a customized actor as read.
+        Ref<runtime::Map> values;
     };
+    // The scene's behaviour values as read, and its event when it names one.
+    Ref<runtime::Map> behaviorValues;
+    std::optional<std::int32_t> eventID;
     std::vector<Placed> actors;
     std::map<std::int32_t, Ref<JointDefinition>> joints;
     std::map<std::int32_t, Ref<RegionDef>> regions;
@@ -97,7 +143,12 @@ struct Scene::Kept {
         std::int32_t layerID, zOrder;
         CellGrid<Ref<Tile>> rows;
         CellGrid<std::int32_t> autotileData;
-        std::vector<std::vector<bool>> solid;
+        // Each row of the collision grid: its length and its solid cells.
+        struct SolidRow {
+            std::size_t length;
+            std::vector<std::uint32_t> set;
+        };
+        std::vector<SolidRow> solid;
         bool noTiles;
     };
     std::vector<Cells> tileLayers;
@@ -110,10 +161,14 @@ struct Scene::Kept {
     std::vector<Ref<Tile>> animatedTiles;
     std::vector<std::int32_t> atlases;
     bool retainsAtlases = false;
+    // The layer list's elements as read.
+    std::vector<LayerRead> layers;
 
-    bool matches(const std::string& t) const {
+    bool matches(const std::string& t) const { return stillValid(t == text); }
+    // Whether what was kept still stands for files of the same contents.
+    bool stillValid(bool sameText) const {
         if (database != Data::instance.get() || !Data::instance || databaseGeneration != Data::instance->generation ||
-            noPhysics != RunValues::NO_PHYSICS || text != t)
+            noPhysics != RunValues::NO_PHYSICS || !sameText)
             return false;
         // Each placed actor's type still an actor type.
         for (const Placed& p : actors)
@@ -133,6 +188,12 @@ struct Scene::Kept {
 
 void Scene::load() {
     const std::string path = xmlPath();
+    // Files that still hold what was kept are compared, not read again.
+    if (kept_ && kept_->tiles && kept_->stillValid(platform::Assets::holds(path, kept_->text)) &&
+        platform::Assets::holds(tilePath(), *kept_->tiles)) {
+        loadKept();
+        return;
+    }
     std::optional<std::string> text = platform::Assets::getText(path);
     if (!text) throw xml::XmlError("Scene - could not read " + path);
     if (kept_ && kept_->matches(*text)) {
@@ -181,7 +242,8 @@ void Scene::readFiles(const std::string& path, const std::string& text,
         tilesRead ? *tilesRead : platform::Assets::getBytes(tilePath());
     std::unique_ptr<TileLayerTable> tileLayers =
         bytes ? readRawLayers(*bytes, depth) : readRawLayers(std::span<const std::uint8_t>(), depth);
-    layers = readAllLayers(xml::elements(xml::element(root, "layers")), *tileLayers);
+    std::vector<LayerRead> layersRead;
+    layers = readLayers(xml::elements(xml::element(root, "layers")), *tileLayers, &layersRead);
     checkLayerOrders();
 
     xml::Node atlasElement = root.child("atlases");
@@ -189,7 +251,7 @@ void Scene::readFiles(const std::string& path, const std::string& text,
     atlases = retainsAtlases ? std::vector<std::int32_t>() : readAtlases(atlasElement);
 
     if (runtime::traceCount() == tracedBefore && Data::instance)
-        keep(std::move(doc), text, std::move(bytes), *tileLayers);
+        keep(std::move(doc), text, std::move(bytes), *tileLayers, std::move(layersRead));
 }
 
 void Scene::readSceneBehaviors(xml::Node root) {
@@ -202,7 +264,7 @@ void Scene::readSceneBehaviors(xml::Node root) {
 }
 
 void Scene::keep(std::unique_ptr<xml::Document> doc, std::string text, std::optional<std::vector<std::uint8_t>> tiles,
-                 const TileLayerTable& tileLayers) {
+                 const TileLayerTable& tileLayers, std::vector<LayerRead> layersRead) {
     auto k = std::make_unique<Kept>();
     k->text = std::move(text);
     k->tiles = std::move(tiles);
@@ -222,8 +284,12 @@ void Scene::keep(std::unique_ptr<xml::Document> doc, std::string text, std::opti
         if (!a) return;
         const xml::Node e = elementOf[aid];
         k->actors.push_back({a->elementID, a->x, a->y, a->scaleX, a->scaleY, a->layerID, a->angle,
-                             xml::integer(e, "group"), a->actorID, a->isCustomized, e});
+                             xml::integer(e, "group"), a->actorID, a->isCustomized,
+                             a->isCustomized && a->behaviorValues ? copyOfRead(*a->behaviorValues) : nullptr});
     }
+    if (!behaviorValues) return;
+    k->behaviorValues = copyOfRead(*behaviorValues);
+    if (!xml::text(doc->root(), "eventsnippetid", "").empty()) k->eventID = eventID;
     k->joints = joints;
     k->regions = regions;
     k->terrainRegions = terrainRegions;
@@ -235,8 +301,15 @@ void Scene::keep(std::unique_ptr<xml::Document> doc, std::string text, std::opti
             whole = false;
             return;
         }
-        k->tileLayers.push_back({layer->layerID, layer->zOrder, layer->rows, layer->autotileData, layer->grid->data,
-                                 layer->noTiles});
+        std::vector<Kept::Cells::SolidRow> solid;
+        solid.reserve(layer->grid->data.size());
+        for (const std::vector<bool>& row : layer->grid->data) {
+            Kept::Cells::SolidRow& kept = solid.emplace_back(Kept::Cells::SolidRow{row.size(), {}});
+            for (std::size_t col = 0; col < row.size(); ++col)
+                if (row[col]) kept.set.push_back(static_cast<std::uint32_t>(col));
+        }
+        k->tileLayers.push_back(
+            {layer->layerID, layer->zOrder, layer->rows, layer->autotileData, std::move(solid), layer->noTiles});
     });
     if (!whole) return;
     for (const Kept::Cells& c : k->tileLayers) {
@@ -251,13 +324,13 @@ void Scene::keep(std::unique_ptr<xml::Document> doc, std::string text, std::opti
     k->animatedTiles = animatedTiles;
     k->atlases = atlases;
     k->retainsAtlases = retainsAtlases;
+    k->layers = std::move(layersRead);
     k->doc = std::move(doc);
     kept_ = std::move(k);
 }
 
 void Scene::loadKept() {
     const Kept& k = *kept_;
-    xml::Node root = k.doc->root();
     sceneWidth = k.sceneWidth;
     sceneHeight = k.sceneHeight;
     tileWidth = k.tileWidth;
@@ -268,13 +341,14 @@ void Scene::loadKept() {
     actors.clear();
     for (const Kept::Placed& p : k.actors) {
         Ref<runtime::Map> values;
-        if (p.customized) values = ActorTypeReader::readBehaviors(xml::element(p.element, "snippets"));
+        if (p.customized && p.values) values = copyOfRead(*p.values);
         auto instance = make<ActorInstance>(p.elementID, p.x, p.y, p.scaleX, p.scaleY, p.layerID, p.angle,
                                             p.groupID, p.actorID, values, p.customized);
         if (instance->actorType) instance->groupID = instance->actorType->groupID;
         actors.emplace_hint(actors.end(), p.elementID, instance);
     }
-    readSceneBehaviors(root);
+    behaviorValues = copyOfRead(*k.behaviorValues);
+    if (k.eventID) eventID = *k.eventID;
     joints = k.joints;
     regions = k.regions;
     terrainRegions = k.terrainRegions;
@@ -291,12 +365,20 @@ void Scene::loadKept() {
         layer->grid = make<Grid>(sceneWidth, sceneHeight, tileWidth, tileHeight);
         layer->rows = c.rows;
         layer->autotileData = c.autotileData;
-        layer->grid->data = c.solid;
+        // Each row filled with empty cells a word at a time, then its solid ones set.
+        std::vector<std::vector<bool>>& data = layer->grid->data;
+        data.resize(c.solid.size());
+        for (std::size_t row = 0; row < c.solid.size(); ++row) {
+            data[row].assign(c.solid[row].length, false);
+            for (std::uint32_t col : c.solid[row].set) data[row][col] = true;
+        }
         layer->noTiles = c.noTiles;
         tileLayers->set(layer->layerID, layer);
     }
     animatedTiles = k.animatedTiles;
-    layers = readAllLayers(xml::elements(xml::element(root, "layers")), *tileLayers);
+    auto built = std::make_unique<LayerTable>(16);
+    for (const LayerRead& r : k.layers) addLayer(r, *built, *tileLayers);
+    layers = std::move(built);
     checkLayerOrders();
     atlases = k.atlases;
     retainsAtlases = k.retainsAtlases;
@@ -640,35 +722,66 @@ std::vector<Ref<Wireframe>> Scene::readWireframes(const std::vector<xml::Node>& 
 
 // ---- layers
 
+Scene::LayerRead Scene::readLayer(xml::Node e) {
+    LayerRead r;
+    r.kindName = e.name();
+    r.element = e;
+    if (r.kindName == "color-bg" || r.kindName == "grad-bg") {
+        r.kind = LayerRead::Kind::Backdrop;
+        return r;
+    }
+    r.id = xml::integer(e, "id");
+    r.name = xml::text(e, "name");
+    r.order = xml::integer(e, "order");
+    r.scrollFactorX = xml::number(e, "scrollFactorX");
+    r.scrollFactorY = xml::number(e, "scrollFactorY");
+    r.opacity = xml::number(e, "opacity") / 100;
+    r.blend = BlendModes::get(xml::text(e, "blendMode"));
+    if (r.kindName == "layer") {
+        r.kind = LayerRead::Kind::Tiles;
+    } else if (r.kindName == "background") {
+        r.kind = LayerRead::Kind::Background;
+        r.rid = xml::integer(e, "rid");
+        r.customScroll = xml::flag(e, "customScrollFactor");
+    }
+    return r;
+}
+
+void Scene::addLayer(const LayerRead& r, LayerTable& out, TileLayerTable& tileLayers) {
+    switch (r.kind) {
+    case LayerRead::Kind::Backdrop: {
+        auto reader = make<BackgroundReader>();
+        colorBackground = reader->read(0, 0, r.kindName, "", r.element);
+        break;
+    }
+    case LayerRead::Kind::Tiles: {
+        Ref<TileLayer> tiles;
+        if (Ref<TileLayer>* found = tileLayers.get(r.id)) tiles = *found;
+        if (!tiles) tiles = make<TileLayer>(r.id, r.order, this, numCols(), numRows());
+        tiles->setName(r.name);
+        out.set(r.id, Layer::create(r.id, r.name, r.order, r.scrollFactorX, r.scrollFactorY, r.opacity, r.blend, tiles));
+        break;
+    }
+    case LayerRead::Kind::Background:
+        out.set(r.id, make<BackgroundLayer>(r.id, r.name, r.order, r.scrollFactorX, r.scrollFactorY, r.opacity,
+                                            r.blend, r.rid, r.customScroll));
+        break;
+    case LayerRead::Kind::Other:
+        break;
+    }
+}
+
 std::unique_ptr<Scene::LayerTable> Scene::readAllLayers(const std::vector<xml::Node>& list, TileLayerTable& tileLayers) {
+    return readLayers(list, tileLayers, nullptr);
+}
+
+std::unique_ptr<Scene::LayerTable> Scene::readLayers(const std::vector<xml::Node>& list, TileLayerTable& tileLayers,
+                                                     std::vector<LayerRead>* read) {
     auto out = std::make_unique<LayerTable>(16);
     for (xml::Node e : list) {
-        const std::string kind = e.name();
-        if (kind == "color-bg" || kind == "grad-bg") {
-            auto reader = make<BackgroundReader>();
-            colorBackground = reader->read(0, 0, kind, "", e);
-            continue;
-        }
-        const std::int32_t id = xml::integer(e, "id");
-        std::string layerName = xml::text(e, "name");
-        const std::int32_t order = xml::integer(e, "order");
-        const double scrollFactorX = xml::number(e, "scrollFactorX");
-        const double scrollFactorY = xml::number(e, "scrollFactorY");
-        const double opacity = xml::number(e, "opacity") / 100;
-        const std::optional<platform::BlendMode> blend = BlendModes::get(xml::text(e, "blendMode"));
-        if (kind == "layer") {
-            Ref<TileLayer> tiles;
-            if (Ref<TileLayer>* found = tileLayers.get(id)) tiles = *found;
-            if (!tiles) tiles = make<TileLayer>(id, order, this, numCols(), numRows());
-            tiles->setName(layerName);
-            out->set(id, Layer::create(id, std::move(layerName), order, scrollFactorX, scrollFactorY, opacity, blend,
-                                     tiles));
-        } else if (kind == "background") {
-            const std::int32_t rid = xml::integer(e, "rid");
-            const bool customScroll = xml::flag(e, "customScrollFactor");
-            out->set(id, make<BackgroundLayer>(id, std::move(layerName), order, scrollFactorX, scrollFactorY, opacity,
-                                               blend, rid, customScroll));
-        }
+        LayerRead r = readLayer(e);
+        addLayer(r, *out, tileLayers);
+        if (read) read->push_back(std::move(r));
     }
     return out;
 }

@@ -115,13 +115,21 @@ public:
 
 private:
     struct Kept;
+    struct LayerRead;
+    // One element of the layer list read; the layer it describes made and
+    // put in its table (a colour or gradient backdrop into colorBackground).
+    LayerRead readLayer(xml::Node e);
+    void addLayer(const LayerRead& r, LayerTable& out, TileLayerTable& tileLayers);
+    // readAllLayers, keeping what each element said in `read` when given.
+    std::unique_ptr<LayerTable> readLayers(const std::vector<xml::Node>& list, TileLayerTable& tileLayers,
+                                           std::vector<LayerRead>* read);
     // Reads the parsed files into the fields; `tiles` is the tile file when
     // already read.
     void readFiles(const std::string& path, const std::string& text,
                    const std::optional<std::vector<std::uint8_t>>* tiles);
     // Keeps what readFiles read for the next load of the same files.
     void keep(std::unique_ptr<xml::Document> doc, std::string text, std::optional<std::vector<std::uint8_t>> tiles,
-              const TileLayerTable& tileLayers);
+              const TileLayerTable& tileLayers, std::vector<LayerRead> layersRead);
     // Fills the fields from what was kept.
     void loadKept();
     // Reads the behaviour values of the scene and its event from the root element.

@@ -177,6 +177,38 @@ TEST_F(BehaviorManagerTest, InitBehaviorsBuildsLiveBehavioursFromTheData) {
     EXPECT_TRUE(def->script == nullptr);  // the definition is never changed
 }
 
+// Each live behaviour gets the class its definition names as the registry
+// holds it then: after the name changes, and after a class is registered.
+TEST_F(BehaviorManagerTest, InitBehaviorsFindsTheClassTheRegistryHoldsNow) {
+    testsupport::TraceCapture trace;
+    auto def = make<Behavior>(Dynamic(), nullptr, 40, "Board", "scripts.Design_2_2_Board", true, true,
+                              make<runtime::Map>(), "scene", false);
+    DataHooks::behaviorDefinition = [&](std::int32_t id) { return id == 40 ? def : Ref<Behavior>(); };
+    auto instances = make<runtime::Map>();
+    instances->set("a", Dynamic(make<BehaviorInstance>(40, make<runtime::Map>())));
+    auto classOfLast = [&](const Ref<Engine>& owner) -> const runtime::ClassInfo* {
+        auto manager = make<BehaviorManager>();
+        Engine::initBehaviors(manager, instances, Dynamic(engine), owner, false);
+        Ref<Behavior> b = manager->behaviors->length() == 1 ? manager->behaviors->get(0).as<Behavior>() : nullptr;
+        EXPECT_TRUE(b);
+        return b ? b->cls : nullptr;
+    };
+    const std::string late = "tests.LateBoardForClassLookUp";
+    ASSERT_EQ(runtime::ClassRegistry::find(late), nullptr);
+    EXPECT_EQ(classOfLast(engine), runtime::ClassRegistry::find("scripts.Design_2_2_Board"));
+    EXPECT_EQ(classOfLast(engine), runtime::ClassRegistry::find("scripts.Design_2_2_Board"));
+    // Without an engine no class is kept.
+    EXPECT_EQ(classOfLast(nullptr), nullptr);
+    def->classname = "scripts.Design_1_1_Plate";
+    EXPECT_EQ(classOfLast(engine), runtime::ClassRegistry::find("scripts.Design_1_1_Plate"));
+    def->classname = late;
+    EXPECT_EQ(classOfLast(engine), nullptr);
+    const runtime::ClassInfo& registered =
+        runtime::defineClass(late, &SceneScript::staticClass(), [](runtime::ClassInfo&) {});
+    EXPECT_EQ(classOfLast(engine), &registered);
+    EXPECT_TRUE(trace.messages().empty());
+}
+
 // A behaviour names a registered class that is not a script of its kind: the
 // engine itself would load a scene whose behaviour is again an engine.
 TEST_F(BehaviorManagerTest, AClassThatIsNotABehaviourOfTheRightKindIsSkippedWithOneLine) {

@@ -2,7 +2,9 @@
 // friction, manifolds and records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 
 #include "engine/models/collision/CollisionGroups.h"
 #include "engine/physics/ContactFilter.h"
@@ -383,6 +385,74 @@ TEST_F(PhysicsWorldTest, DestroyInsideACallbackWaitsForTheStep) {
 }  // namespace
 
 namespace {
+
+// A settled heap (ground, a stack of two crates, a crate on its own with a
+// joint to the ground, a region over the stack) torn down either by
+// destroying every joint, then every body in list order, or by retiring the
+// world: the owners see the same contact ends, in the same order.
+std::vector<std::string> teardownLog(bool retire) {
+    PhysicsTestWorld w;
+    Box ground = w.box(b2_staticBody, 0, 1, 10, 1, 1);
+    Box lower = w.box(b2_dynamicBody, 0, -0.5f, 0.5f, 0.5f, 3);
+    Box upper = w.box(b2_dynamicBody, 0, -1.5f, 0.5f, 0.5f, 3);
+    Box single = w.box(b2_dynamicBody, 4, -0.5f, 0.5f, 0.5f, 3);
+    Box region = w.box(b2_staticBody, 0, -1, 2, 2, CollisionGroups::REGION_ID, true);
+    region.owner->region = true;
+    b2RevoluteJointDef jd;
+    jd.Initialize(single.body, ground.body, single.body->GetPosition());
+    w.world.createJoint(jd);
+    w.step(20);
+
+    std::vector<std::string> log;
+    const std::vector<std::pair<const char*, Box*>> named = {
+        {"ground", &ground}, {"lower", &lower}, {"upper", &upper}, {"single", &single}, {"region", &region}};
+    auto nameOf = [&](const CollisionOwner* o) -> std::string {
+        for (const auto& [n, b] : named)
+            if (static_cast<const CollisionOwner*>(b->owner.get()) == o) return n;
+        return "?";
+    };
+    for (const auto& [n, b] : named) {
+        std::string me = n;
+        b->owner->onRemove = [&log, &nameOf, me](b2Contact* c) {
+            log.push_back(me + " ends " + nameOf(fixtureOwner(c->GetFixtureA())) + "/" +
+                          nameOf(fixtureOwner(c->GetFixtureB())));
+        };
+        b->owner->onMemberRemove = [&log, &nameOf, me](CollisionOwner* a) { log.push_back(me + " loses " + nameOf(a)); };
+    }
+    const std::size_t liveBefore = ContactListener::instance().liveCount();
+    if (retire) {
+        static int visited;
+        visited = 0;
+        w.world.retire([](b2Body*) { ++visited; });
+        log.push_back("visited " + std::to_string(visited));
+    } else {
+        b2World& bw = w.world.world();
+        for (b2Joint* j = bw.GetJointList(); j;) {
+            b2Joint* next = j->GetNext();
+            w.world.destroyJoint(j);
+            j = next;
+        }
+        int visited = 0;
+        for (b2Body* b = bw.GetBodyList(); b;) {
+            b2Body* next = b->GetNext();
+            ++visited;
+            w.world.destroyBody(b);
+            b = next;
+        }
+        log.push_back("visited " + std::to_string(visited));
+    }
+    log.push_back("live " + std::to_string(liveBefore - ContactListener::instance().liveCount()));
+    return log;
+}
+
+TEST_F(PhysicsWorldTest, RetiredWorldEndsContactsAsDestroyingEachBodyWould) {
+    const std::vector<std::string> destroyed = teardownLog(false);
+    // The heap settled with contacts of each kind.
+    EXPECT_NE(std::find(destroyed.begin(), destroyed.end(), "region loses lower"), destroyed.end());
+    EXPECT_NE(std::find(destroyed.begin(), destroyed.end(), "upper ends lower/upper"), destroyed.end());
+    EXPECT_NE(destroyed.back(), "live 0");
+    EXPECT_EQ(teardownLog(true), destroyed);
+}
 
 TEST_F(PhysicsWorldTest, EdgeLoopHoldsABoxFromOutsideWhicheverWayItIsWound) {
     const std::vector<b2Vec2> clockwise = {{-5, 0}, {-5, 2}, {5, 2}, {5, 0}};

@@ -29,6 +29,9 @@ public:
     std::int32_t adds = 0, removes = 0, memberAdds = 0, memberRemoves = 0;
     // Called from addContact, inside the world step.
     std::function<void(b2Contact*)> onAdd;
+    // Called from removeContact and regionRemoveActor.
+    std::function<void(b2Contact*)> onRemove;
+    std::function<void(CollisionOwner*)> onMemberRemove;
 
     runtime::Object* ownerObject() override { return this; }
     double maskColX() const override { return x; }
@@ -47,6 +50,7 @@ public:
     }
     void removeContact(b2Contact* c, std::int32_t key) override {
         ++removes;
+        if (onRemove) onRemove(c);
         auto it = std::find(contacts.begin(), contacts.end(), std::make_pair(c, key));
         if (it != contacts.end()) contacts.erase(it);
     }
@@ -61,6 +65,7 @@ public:
     }
     void regionRemoveActor(CollisionOwner* a) override {
         ++memberRemoves;
+        if (onMemberRemove) onMemberRemove(a);
         members.erase(std::remove(members.begin(), members.end(), a), members.end());
     }
 };

@@ -231,35 +231,58 @@ TEST_F(SceneTest, LayersFromTheSceneAndTileFiles) {
     auto tiles = scenetest::tileFile({{1, 0, {{0, kTileset, 1, 3}}}, {9, 1, {}}});
     testsupport::TraceCapture trace;
     auto s = loadScene(7, sceneXml(sections("", "", "", "", "", layers), "", 2), &tiles);
-    ASSERT_TRUE(s->layers);
-    EXPECT_EQ(s->layers->size(), 3u);
-    EXPECT_TRUE(s->colorBackground);
+    // The first load reads the files; the second, of the same files, builds
+    // the same layers afresh from what the first one kept.
+    Ref<runtime::Object> firstBackground;
+    Ref<quarvel::RegularLayer> firstLayer;
+    for (const char* when : {"first load", "second load"}) {
+        SCOPED_TRACE(when);
+        if (firstLayer) {
+            s->unload();
+            s->load();
+        }
+        ASSERT_TRUE(s->layers);
+        EXPECT_EQ(s->layers->size(), 3u);
+        EXPECT_TRUE(s->colorBackground);
+        EXPECT_NE(s->colorBackground, firstBackground);
+        firstBackground = s->colorBackground;
+        EXPECT_NE(*s->layers->get(1), firstLayer);
+        firstLayer = *s->layers->get(1);
 
-    auto l1 = runtime::cast<quarvel::Layer>(*s->layers->get(1));
-    ASSERT_TRUE(l1);
-    EXPECT_EQ(l1->tiles->getTileAt(0, 2), solid);
-    EXPECT_TRUE(l1->tiles->grid);
-    EXPECT_EQ(l1->tiles->name(), "L1");
-    EXPECT_EQ(l1->tiles->blendName, "NORMAL");
+        auto l1 = runtime::cast<quarvel::Layer>(*s->layers->get(1));
+        ASSERT_TRUE(l1);
+        EXPECT_EQ(l1->tiles->getTileAt(0, 2), solid);
+        EXPECT_TRUE(l1->tiles->grid);
+        EXPECT_EQ(l1->tiles->name(), "L1");
+        EXPECT_EQ(l1->layerName, "L1");
+        EXPECT_EQ(l1->order, 0);
+        EXPECT_EQ(l1->tiles->blendName, "NORMAL");
 
-    auto l2 = runtime::cast<quarvel::Layer>(*s->layers->get(2));
-    ASSERT_TRUE(l2);
-    EXPECT_DOUBLE_EQ(l2->alpha(), 0.5);
-    EXPECT_DOUBLE_EQ(l2->scrollFactorX, 0.5);
-    EXPECT_EQ(l2->tiles->blendName, "ADD");
-    // Not in the tile file: an empty tile layer of the scene's size, without a grid.
-    EXPECT_EQ(l2->tiles->numCols, 10);
-    EXPECT_EQ(l2->tiles->numRows, 2);
-    EXPECT_FALSE(l2->tiles->grid);
-    EXPECT_TRUE(l2->tiles->noTiles);
+        auto l2 = runtime::cast<quarvel::Layer>(*s->layers->get(2));
+        ASSERT_TRUE(l2);
+        EXPECT_DOUBLE_EQ(l2->alpha(), 0.5);
+        EXPECT_DOUBLE_EQ(l2->scrollFactorX, 0.5);
+        EXPECT_DOUBLE_EQ(l2->scrollFactorY, 1);
+        EXPECT_EQ(l2->layerName, "Front");
+        EXPECT_EQ(l2->tiles->name(), "Front");
+        EXPECT_EQ(l2->tiles->blendName, "ADD");
+        // Not in the tile file: an empty tile layer of the scene's size, without a grid.
+        EXPECT_EQ(l2->tiles->numCols, 10);
+        EXPECT_EQ(l2->tiles->numRows, 2);
+        EXPECT_FALSE(l2->tiles->grid);
+        EXPECT_TRUE(l2->tiles->noTiles);
 
-    auto bg = runtime::cast<quarvel::BackgroundLayer>(*s->layers->get(3));
-    ASSERT_TRUE(bg);
-    EXPECT_EQ(bg->resourceID, 129);
-    EXPECT_TRUE(bg->customScroll);
-    EXPECT_FALSE(bg->model);  // no such resource here
-    EXPECT_FALSE(s->layers->has(4));
-    EXPECT_FALSE(trace.contains("renumbered"));
+        auto bg = runtime::cast<quarvel::BackgroundLayer>(*s->layers->get(3));
+        ASSERT_TRUE(bg);
+        EXPECT_EQ(bg->resourceID, 129);
+        EXPECT_TRUE(bg->customScroll);
+        EXPECT_EQ(bg->layerName, "Sky");
+        EXPECT_EQ(bg->order, 2);
+        EXPECT_DOUBLE_EQ(bg->scrollFactorX, 0);
+        EXPECT_FALSE(bg->model);  // no such resource here
+        EXPECT_FALSE(s->layers->has(4));
+        EXPECT_FALSE(trace.contains("renumbered"));
+    }
 
     s->unload();
     EXPECT_FALSE(s->layers);
@@ -432,7 +455,11 @@ TEST_F(SceneTest, ASecondLoadOfTheSameFilesBuildsItsOwnObjects) {
         "<actor aid=\"2\" x=\"30\" y=\"40\" z=\"1\" a=\"0\" group=\"0\" id=\"4\" c=\"true\">"
         "<snippets><snippet id=\"9\" enabled=\"true\"><attribute id=\"0\" val=\"3\"/></snippet></snippets></actor>";
     const std::string regions = "<region type=\"box\" id=\"1\" name=\"Box\" x=\"100\" y=\"50\" w=\"40\" h=\"20\"/>";
-    const std::string snippets = "<snippet id=\"4\" enabled=\"true\"><attribute id=\"0\" val=\"1\"/></snippet>";
+    const std::string snippets =
+        "<snippet id=\"4\" enabled=\"true\"><attribute id=\"0\" val=\"1\"/>"
+        "<attribute id=\"1\" val=\"\" list=\"1\"><number order=\"0\" value=\"2.5\"/><text order=\"1\" value=\"b\"/>"
+        "<list order=\"2\"><bool order=\"0\" value=\"true\"/></list></attribute>"
+        "<attribute id=\"2\" val=\"\" list=\"2\"><text key=\"k\" value=\"v\"/></attribute></snippet>";
     const std::string xml =
         sceneXml(sections(actors, "", regions, "", "", layer(1, 0) + layer(2, 1), snippets), "eventsnippetid=\"12\"", 1);
     // Layer 1: one plain cell, two solid ones, an animated one; the rest empty.
@@ -445,6 +472,7 @@ TEST_F(SceneTest, ASecondLoadOfTheSameFilesBuildsItsOwnObjects) {
         Ref<quarvel::Layer> layer1, layer2;
         Ref<quarvel::ActorInstance> plainActor, customActor;
         Ref<runtime::Map> sceneValues, actorValues;
+        std::vector<std::vector<bool>> solidRows;
     };
     auto look = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -464,6 +492,7 @@ TEST_F(SceneTest, ASecondLoadOfTheSameFilesBuildsItsOwnObjects) {
         EXPECT_EQ(t.autotileData[0][1], 2);
         EXPECT_TRUE(t.grid->getTile(1, 0));
         EXPECT_FALSE(t.grid->getTile(0, 0));
+        seen.solidRows = t.grid->data;
         EXPECT_EQ(t.name(), "L1");
         EXPECT_EQ(s->animatedTiles, (std::vector<Ref<quarvel::Tile>>{animated}));
         EXPECT_FALSE(seen.layer2->tiles->grid);
@@ -474,6 +503,19 @@ TEST_F(SceneTest, ASecondLoadOfTheSameFilesBuildsItsOwnObjects) {
         EXPECT_TRUE(seen.sceneValues->exists("12"));
         EXPECT_EQ(s->eventID, 12);
         EXPECT_TRUE(seen.actorValues && seen.actorValues->exists("9"));
+        // The scene's behaviour values, lists and maps within lists included.
+        Ref<quarvel::BehaviorInstance> use = seen.sceneValues->get("4").as<quarvel::BehaviorInstance>();
+        EXPECT_TRUE(use && use->enabled);
+        if (use) {
+            EXPECT_EQ(use->behaviorID, 4);
+            EXPECT_EQ(use->values->keys()->toString(), "[0,1,2]");
+            EXPECT_EQ(use->values->get("0").toString(), "1");
+            EXPECT_EQ(use->values->get("1").toString(), "[2.5,b,[true]]");
+            EXPECT_EQ(use->values->get("2").toString(), "{k => v}");
+        }
+        Ref<quarvel::BehaviorInstance> event = seen.sceneValues->get("12").as<quarvel::BehaviorInstance>();
+        EXPECT_TRUE(event && event->behaviorID == 12 && event->values && event->values->size() == 0);
+        EXPECT_EQ(seen.sceneValues->keys()->toString(), "[4,12]");
         EXPECT_EQ(s->regions.size(), 1u);
         EXPECT_EQ(s->sceneWidth, 320);
         return seen;
@@ -486,11 +528,25 @@ TEST_F(SceneTest, ASecondLoadOfTheSameFilesBuildsItsOwnObjects) {
     first.layer1->tiles->setTileAt(0, 4, plain);
     first.layer1->tiles->autotileData[0][1] = 5;
     first.layer1->tiles->grid->setTile(0, 0, true);
+    {
+        Ref<quarvel::BehaviorInstance> use = first.sceneValues->get("4").as<quarvel::BehaviorInstance>();
+        ASSERT_TRUE(use);
+        Ref<runtime::Array> list = use->values->get("1").asArray();
+        ASSERT_TRUE(list && list->length() == 3);
+        list->get(2).asArray()->push(runtime::Dynamic(7));
+        list->push(runtime::Dynamic(8));
+        use->values->get("2").asMap()->set("k", runtime::Dynamic("changed"));
+        use->enabled = false;
+        first.sceneValues->get("12").as<quarvel::BehaviorInstance>()->values->set("x", runtime::Dynamic(1));
+    }
     first.sceneValues->set("4", runtime::Dynamic());
     first.actorValues->set("9", runtime::Dynamic());
     s->unload();
     s->load();
     const Seen second = look("second load");
+    // Row for row as the first load read them, lengths included.
+    EXPECT_EQ(second.solidRows, first.solidRows);
+    EXPECT_EQ(second.solidRows.size(), 2u);
     EXPECT_NE(second.layer1, first.layer1);
     EXPECT_NE(second.layer1->tiles, first.layer1->tiles);
     EXPECT_NE(second.layer1->tiles->grid, first.layer1->tiles->grid);
@@ -501,7 +557,13 @@ TEST_F(SceneTest, ASecondLoadOfTheSameFilesBuildsItsOwnObjects) {
     EXPECT_TRUE(second.sceneValues->get("4").as<quarvel::BehaviorInstance>());
     EXPECT_TRUE(trace.lines().empty());
 
-    // Changed files are read again.
+    // Changed files are read again, a change that keeps the size too.
+    s->unload();
+    std::string renamed = xml;
+    renamed.replace(renamed.find("name=\"L1\""), 9, "name=\"M1\"");
+    write("assets/data/scene-7.xml", renamed);
+    s->load();
+    EXPECT_EQ(runtime::cast<quarvel::Layer>(*s->layers->get(1))->layerName, "M1");
     s->unload();
     write("assets/data/scene-7.xml", xml + " ");
     writeBytes("assets/data/scene-7.scn",
