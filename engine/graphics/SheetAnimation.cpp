@@ -24,7 +24,7 @@ Ref<T> objectOf(const runtime::Dynamic& d) {
 
 }  // namespace
 
-SheetAnimation::SheetAnimation(Ref<platform::Tilesheet> sheet, std::vector<std::int32_t> frameDurations,
+SheetAnimation::SheetAnimation(Unframed, Ref<platform::Tilesheet> sheet, std::vector<std::int32_t> frameDurations,
                                std::int32_t width, std::int32_t height, bool loops, Ref<Animation> shared)
     : looping(loops),
       frameWidth(width),
@@ -37,6 +37,12 @@ SheetAnimation::SheetAnimation(Ref<platform::Tilesheet> sheet, std::vector<std::
     numFrames = static_cast<std::int32_t>(durations.size());
     // Room for the longest record (updateBitmap's six values).
     data.reserve(6);
+}
+
+SheetAnimation::SheetAnimation(Ref<platform::Tilesheet> sheet, std::vector<std::int32_t> frameDurations,
+                               std::int32_t width, std::int32_t height, bool loops, Ref<Animation> shared)
+    : SheetAnimation(Unframed{}, std::move(sheet), std::move(frameDurations), width, height, loops,
+                     std::move(shared)) {
     data = {0, 0, 0};
     updateBitmap();
 }
@@ -44,17 +50,9 @@ SheetAnimation::SheetAnimation(Ref<platform::Tilesheet> sheet, std::vector<std::
 SheetAnimation::SheetAnimation(Ref<platform::Tilesheet> sheet, std::vector<std::int32_t> frameDurations,
                                std::int32_t width, std::int32_t height, bool loops, Ref<Animation> shared,
                                std::int32_t imageWidth, std::int32_t imageHeight)
-    : looping(loops),
-      frameWidth(width),
-      frameHeight(height),
-      tilesheet(std::move(sheet)),
-      durations(std::move(frameDurations)),
-      model(std::move(shared)) {
-    setX(-width * 0.5 * RunValues::SCALE);
-    setY(-height * 0.5 * RunValues::SCALE);
-    numFrames = static_cast<std::int32_t>(durations.size());
+    : SheetAnimation(Unframed{}, std::move(sheet), std::move(frameDurations), width, height, loops,
+                     std::move(shared)) {
     // The record updateBitmap leaves: frame 0 at (0, 0), untinted.
-    data.reserve(6);
     data = {0, 0, 0, 1, 1, 1};
     graphics().clear();
     if (tilesheet) tilesheet->drawPlainTile(graphics(), 0, 0, 0, GameSettings::antialias(), imageWidth, imageHeight);

@@ -67,6 +67,10 @@ public:
     static std::int32_t blendFlags(const std::string& blendName);
 
 private:
+    // The fields and place both constructors share; no frame drawn yet.
+    struct Unframed {};
+    SheetAnimation(Unframed, runtime::Ref<platform::Tilesheet> tilesheet, std::vector<std::int32_t> durations,
+                   std::int32_t width, std::int32_t height, bool looping, runtime::Ref<Animation> model);
     void setRecord(double x, double y);
 };
 
