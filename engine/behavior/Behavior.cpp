@@ -26,22 +26,9 @@ Ref<Behavior> Behavior::definition(std::int32_t ID, std::string name, std::strin
 
 Behavior::Behavior(Dynamic parent, Ref<Engine> engine, std::int32_t ID, std::string name, std::string classname,
                    bool enabled, bool drawable, Ref<runtime::Map> attributes, std::string type, bool isEvent)
-    : parent(std::move(parent)), engine(std::move(engine)), isEvent(isEvent), classname(std::move(classname)) {
-    if (this->engine) {
-        try {
-            cls = runtime::ClassRegistry::find(this->classname);
-        } catch (const runtime::ScriptError& e) {
-            QTRACE("Could not load: " + this->classname);
-            QTRACE(e.text());
-            cls = nullptr;
-        }
-    }
-    this->enabled = enabled;
-    this->drawable = drawable;
-    this->ID = ID;
-    this->name = std::move(name);
-    this->type = std::move(type);
-    this->attributes = std::move(attributes);
+    : Behavior(nullptr, std::move(parent), std::move(engine), ID, std::move(name), std::move(classname), enabled,
+               drawable, std::move(attributes), std::move(type), isEvent) {
+    if (this->engine) cls = runtime::ClassRegistry::find(this->classname);
 }
 
 Behavior::Behavior(const runtime::ClassInfo* found, Dynamic parent, Ref<Engine> engine, std::int32_t ID,
