@@ -387,8 +387,22 @@ void buttonUp(bool& down, bool& up, bool& released) {
 }
 }  // namespace
 
-void Input::onMouseDown(const platform::MouseEvent&) { buttonDown(mouseDown, mouseUp, mousePressed); }
-void Input::onMouseUp(const platform::MouseEvent&) { buttonUp(mouseDown, mouseUp, mouseReleased); }
+// The left button's events carry where they happened: a press is judged there
+// in the next step, whatever moves came before it in the same frame; the
+// position then holds until that step has seen the press.
+void Input::pointAt(const platform::MouseEvent& e) {
+    mouseX = (e.stageX - Engine::screenOffsetX) / Engine::screenScaleX;
+    mouseY = (e.stageY - Engine::screenOffsetY) / Engine::screenScaleY;
+}
+
+void Input::onMouseDown(const platform::MouseEvent& e) {
+    if (!mouseDown) pointAt(e);
+    buttonDown(mouseDown, mouseUp, mousePressed);
+}
+void Input::onMouseUp(const platform::MouseEvent& e) {
+    if (!mousePressed) pointAt(e);
+    buttonUp(mouseDown, mouseUp, mouseReleased);
+}
 void Input::onRightMouseDown(const platform::MouseEvent&) {
     buttonDown(rightMouseDown, rightMouseUp, rightMousePressed);
 }

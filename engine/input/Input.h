@@ -117,6 +117,8 @@ public:
 private:
     // A gamepad button's held state, then its press or release.
     static void setJoyButton(const platform::JoystickEvent& e, bool down);
+    // mouseX and mouseY from a mouse event's stage position.
+    static void pointAt(const platform::MouseEvent& e);
     static bool keyHeld(std::int32_t code);
     static bool controlMatches(const runtime::Dynamic& input, bool (*code)(std::int32_t), bool (*any)());
     static runtime::Ref<runtime::Array> controlKeys(const std::string& control);

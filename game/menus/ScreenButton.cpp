@@ -3,6 +3,7 @@
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/graphics/transitions/Transition.h"
+#include "engine/input/Input.h"
 #include "game/flow/LevelFactory.h"
 #include "game/services/Analytics.h"
 #include "game/services/Steam.h"
@@ -75,12 +76,19 @@ void ScreenButton::onMouse(std::int32_t state) {
     switch (state) {
         case 1:
             if (IsEnabled && !waitFor) show("selected");
+            // The pointer came with the press: the button under it takes it,
+            // once it shows the pointer over it.
+            if (quarvel::Input::mousePressed) press();
             break;
         case -1:
             if (!waitFor) show("idle");
             break;
         case 3:
             press();
+            break;
+        case 5:
+            // Pressed and let go within one step.
+            if (quarvel::Input::mousePressed) press();
             break;
         default:
             break;

@@ -2,9 +2,10 @@
 // "ScreenButton": an actor that is a menu button. It shows its state through
 // the actor's animations "idle", "selected" and "pressed" followed by
 // `animPrefix` (so "idleOn", "selected25", or plain "pressed"), is pressed by
-// the mouse (on the press of the button over the actor) or by the message
-// _customEvent_press (a key listener of the scene sends it), and 300 ms after
-// a press does the first of these its attributes ask for:
+// the mouse (on the press of the button over the actor, also when the pointer
+// arrives with the press or the release comes in the same step) or by the
+// message _customEvent_press (a key listener of the scene sends it), and
+// 300 ms after a press does the first of these its attributes ask for:
 //
 //   1. `behavior` and `initEventName` set: calls that method of the scene
 //      behaviour `behavior` (nothing when the scene has no such enabled

@@ -246,6 +246,67 @@ TEST_F(InputTest, MouseButtonsAndWheel) {
     Engine::screenScaleX = Engine::screenScaleY = 1;
 }
 
+// The mouse position the next step sees after one frame's mouse events: a
+// left press is judged where it happened, whatever moved before or after it.
+TEST_F(InputTest, AMousePressTakesItsOwnPositionUntilTheStepHasSeenIt) {
+    Engine::screenOffsetX = 20;
+    Engine::screenOffsetY = 10;
+    Engine::screenScaleX = Engine::screenScaleY = 2;
+    struct Ev {
+        Uint32 type;
+        int x, y;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Ev> frame;
+        double x, y;  // what the step sees, in the engine's coordinates
+    };
+    const Case cases[] = {
+        {"moved, then pressed there", {{SDL_MOUSEMOTION, 220, 110}, {SDL_MOUSEBUTTONDOWN, 220, 110}}, 100, 50},
+        {"moved, then clicked there",
+         {{SDL_MOUSEMOTION, 220, 110}, {SDL_MOUSEBUTTONDOWN, 220, 110}, {SDL_MOUSEBUTTONUP, 220, 110}}, 100, 50},
+        {"pressed, then moved on", {{SDL_MOUSEBUTTONDOWN, 60, 30}, {SDL_MOUSEMOTION, 300, 300}}, 20, 10},
+        {"pressed, then let go elsewhere", {{SDL_MOUSEBUTTONDOWN, 60, 30}, {SDL_MOUSEBUTTONUP, 300, 300}}, 20, 10},
+        {"let go after a move", {{SDL_MOUSEMOTION, 400, 90}, {SDL_MOUSEBUTTONUP, 420, 90}}, 200, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The pointer rests at (0, 0) of the window, the button up.
+        SDL_Event rest{};
+        rest.type = SDL_MOUSEMOTION;
+        app->inject(rest);
+        step();
+        for (const Ev& e : c.frame) {
+            SDL_Event sdl{};
+            sdl.type = e.type;
+            if (e.type == SDL_MOUSEMOTION) {
+                sdl.motion.x = e.x;
+                sdl.motion.y = e.y;
+            } else {
+                sdl.button.button = SDL_BUTTON_LEFT;
+                sdl.button.state = e.type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                sdl.button.x = e.x;
+                sdl.button.y = e.y;
+            }
+            app->inject(sdl);
+        }
+        EXPECT_DOUBLE_EQ(Input::mouseX, c.x);
+        EXPECT_DOUBLE_EQ(Input::mouseY, c.y);
+        // After the step the pointer is where it went last.
+        step();
+        EXPECT_DOUBLE_EQ(Input::mouseX, (app->mouseX() - 20) / 2);
+        EXPECT_DOUBLE_EQ(Input::mouseY, (app->mouseY() - 10) / 2);
+        SDL_Event up{};
+        up.type = SDL_MOUSEBUTTONUP;
+        up.button.button = SDL_BUTTON_LEFT;
+        up.button.state = SDL_RELEASED;
+        if (Input::mouseDown) app->inject(up);
+        step();
+    }
+    Engine::screenOffsetX = Engine::screenOffsetY = 0;
+    Engine::screenScaleX = Engine::screenScaleY = 1;
+}
+
 TEST_F(InputTest, SwipeDirectionsAndTies) {
     std::vector<std::string> swipes;
     engine->whenSwipedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {

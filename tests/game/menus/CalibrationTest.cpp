@@ -160,10 +160,8 @@ TEST_F(Calibration, EnteringTheSceneTwiceTurnsJoystickEventsOnOnce) {
     click(kGamepadButton, 40);
     ASSERT_TRUE(onScene(kCalibration));
     // Each button press reaches the calibration once: one press, one control.
-    // (The calibration is started as CALIBRATE starts it: a click on it on
-    // this second visit does not arrive in this harness; see the note.)
     steps(20);
-    quarvel::Script::sayToScene("GamepadScene", "press_calibration", nullptr);
+    click(kCalibrate, 35);
     ASSERT_TRUE(gamepad().isCalibrationNow);
     attachPad();
     trace->clear();

@@ -159,6 +159,41 @@ TEST_F(Title, OnePressPer300MsWhicheverButtonOrKey) {
     EXPECT_EQ(count("Switching to scene 64"), 1);
 }
 
+TEST_F(Title, AClickThatArrivesWithItsMoveGoesToTheButtonUnderIt) {
+    ASSERT_TRUE(startToTitle());
+    struct Case {
+        const char* what;
+        Point from;          // the button under the pointer before
+        std::int64_t held;   // steps from the press to the release; 0: in the same frame
+    };
+    const Case cases[] = {
+        {"from NEW GAME, let go in the same frame", kNewGame, 0},
+        {"from NEW GAME, let go a step later", kNewGame, 1},
+        {"from ABOUT, let go in the same frame", kAbout, 0},
+        {"from ABOUT, held a while", kAbout, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->harness.injectMouseMoveNow(c.from.x, c.from.y);
+        steps(10);
+        trace->clear();
+        // One motion event, then the button, all before the next frame.
+        game->harness.injectMouseMoveNow(kSettings.x, kSettings.y);
+        game->harness.injectMouseDownNow(kSettings.x, kSettings.y);
+        if (c.held == 0) game->harness.injectMouseUpNow(kSettings.x, kSettings.y);
+        steps(c.held);
+        if (c.held > 0) game->harness.injectMouseUpNow(kSettings.x, kSettings.y);
+        steps(40);
+        EXPECT_EQ(count("press_settings"), 1);
+        EXPECT_FALSE(traced("press_about"));
+        EXPECT_FALSE(anyLine("Switching to scene"));
+        EXPECT_EQ(sceneID(), kTitleScene);
+        EXPECT_EQ(layerAlpha("settings"), 1);
+        click(kCloseSettings);
+        ASSERT_EQ(layerAlpha("settings"), 0);
+    }
+}
+
 TEST_F(Title, TheVolumeButtonsStepBy25AndComeBackAfterARestart) {
     ASSERT_TRUE(startToTitle());
     click(kSettings);
