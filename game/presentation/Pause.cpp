@@ -26,6 +26,11 @@ void Design_805_805_Pause::init() {
     addKeyStateListener("hidePause", listener([self](runtime::Args a) {
                             if (self->enabled() && runtime::arg(a, 0).toBool() && gamePaused()) self->toggle();
                         }));
+    // Escape resumes at the end of the key pass, so that no other "Exit"
+    // listener of this step takes the same press for leaving the scene.
+    addKeyStateListener("Exit", listener([self](runtime::Args a) {
+                            if (self->enabled() && runtime::arg(a, 0).toBool() && gamePaused()) self->resume_ = true;
+                        }));
     addFocusChangeListener(listener([self](runtime::Args a) {
         if (self->enabled() && runtime::arg(a, 0).toBool() && !gamePaused()) self->requestPause();
     }));
@@ -38,6 +43,11 @@ void Design_805_805_Pause::toggle() {
         requestPause();
         return;
     }
+    resume();
+}
+
+void Design_805_805_Pause::resume() {
+    resume_ = false;
     pending_ = false;
     pausedHere_ = false;
     if (gamePaused()) Script::unpause();
@@ -49,6 +59,11 @@ void Design_805_805_Pause::requestPause() {
 }
 
 void Design_805_805_Pause::update() {
+    if (resume_) {
+        if (enabled() && gamePaused()) resume();
+        resume_ = false;
+        return;
+    }
     if (!enabled() || pausedHere_ || (!pending_ && !gamePaused()) || Script::isTransitioning()) return;
     // Also when the engine is still paused from the scene before: the actors
     // made since have not been paused.
@@ -71,7 +86,9 @@ void Design_805_805_Pause::draw(const Dynamic& pen) {
     g->setFont(Script::getFont(kFont));
     const char* text = "PAUSED";
     const double tw = penTextWidth(*g, text), th = penFontHeight(*g);
-    g->drawString(text, (w - tw) / 2, (h - th) / 2);
+    const double y = (h - th) / 2;
+    g->drawString(text, (w - tw) / 2, y);
+    g->drawString(kKeysText, (w - penTextWidth(*g, kKeysText)) / 2, y + th * kKeysGap);
 }
 
 const runtime::ClassInfo& Design_805_805_Pause::staticClass() {

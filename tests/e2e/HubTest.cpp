@@ -378,10 +378,14 @@ TEST_F(Hub, PausedByPNoControlActsUntilPAgain) {
     hold(SDLK_e, 200);
     EXPECT_EQ(playerValue("Walking", "_onExit"), Dynamic(false));
     EXPECT_EQ(channelsHolding(kClosingSound), 0);
+    // Escape goes on, and only that: the hub stays.
     tap(SDLK_ESCAPE, 150);
     EXPECT_EQ(sceneID(), kHub);
-    EXPECT_TRUE(quarvel::Engine::isPaused());
+    EXPECT_FALSE(Script::isTransitioning());
+    EXPECT_FALSE(quarvel::Engine::isPaused());
 
+    tap(SDLK_p, 5);
+    ASSERT_TRUE(quarvel::Engine::isPaused());
     tap(SDLK_p, 5);
     EXPECT_FALSE(quarvel::Engine::isPaused());
     EXPECT_TRUE(turn(SDLK_w));
