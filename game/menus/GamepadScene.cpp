@@ -25,15 +25,13 @@ using runtime::Ref;
 
 namespace {
 
-constexpr std::int32_t kSensitivitySteps[] = {20, 35, 50, 65, 80};
-
 // The stored sensitivity as one of the five steps; any other value is 20.
 std::int32_t sensitivityStep() {
     Ref<Gamepad> pad = Gamepad::getInstance();
-    for (std::int32_t s : kSensitivitySteps)
+    for (std::int32_t s : Gamepad::kSensitivitySteps)
         if (pad->sensitivity == s) return s;
-    pad->sensitivity = kSensitivitySteps[0];
-    return kSensitivitySteps[0];
+    pad->sensitivity = Gamepad::kSensitivitySteps.front();
+    return Gamepad::kSensitivitySteps.front();
 }
 
 }  // namespace

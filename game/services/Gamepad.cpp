@@ -1,5 +1,6 @@
 #include "game/services/Gamepad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -36,10 +37,12 @@ constexpr GamepadControl kGamepadControls[] = {
 
 std::string gamepadText(const Dynamic& v) { return v.isNull() ? std::string() : v.toString(); }
 
-// A stored sensitivity: a finite number, else the default.
+// A stored sensitivity: a finite number, kept between the calibration's
+// lowest and highest step; anything else is the default.
 double validSensitivity(const Dynamic& v) {
     double s = v.isNumber() ? v.toFloat() : NAN;
-    return std::isfinite(s) ? s : Gamepad::kDefaultSensitivity;
+    if (!std::isfinite(s)) return Gamepad::kDefaultSensitivity;
+    return std::clamp<double>(s, Gamepad::kSensitivitySteps.front(), Gamepad::kSensitivitySteps.back());
 }
 
 }  // namespace
@@ -75,8 +78,12 @@ void Gamepad::load() {
     if (data->exists("sensitivity")) {
         Dynamic s = data->get("sensitivity");
         sensitivity = validSensitivity(s);
-        if (sensitivity != s.toFloat() || !s.isNumber())
+        const double stored = s.isNumber() ? s.toFloat() : NAN;
+        if (!std::isfinite(stored))
             QTRACE("gamepad sensitivity is not a number, " + runtime::numberToString(sensitivity) + " used");
+        else if (sensitivity != stored)
+            QTRACE("gamepad sensitivity " + runtime::numberToString(stored) + " is out of range, " +
+                   runtime::numberToString(sensitivity) + " used");
     }
     if (!isCalibrated) return;
     for (const Dynamic& c : controls->items) {

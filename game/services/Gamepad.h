@@ -5,6 +5,7 @@
 // assignment is handed to the engine's joystick input, so a gamepad key then
 // acts as the keyboard keys of its control.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,9 @@ class Gamepad : public runtime::Object, public RunSingleton<Gamepad> {
     RUNTIME_CLASS()
 public:
     static constexpr double kDefaultSensitivity = 65;
+    // What the calibration scene's sensitivity button steps through, in order;
+    // a stored sensitivity is kept between the first and the last.
+    static constexpr std::array<std::int32_t, 5> kSensitivitySteps{20, 35, 50, 65, 80};
     static constexpr const char* kRecordName = "gamepad";
 
     Gamepad();

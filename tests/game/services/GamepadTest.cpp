@@ -3,6 +3,7 @@
 // that keep the previous record when they fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -104,6 +105,51 @@ TEST_F(GamepadMapping, ADamagedRecordIsIgnored) {
     std::ofstream(recordFile(Gamepad::kRecordName), std::ios::trunc) << "{\"isCalibrated\": tru";
     EXPECT_FALSE(Gamepad::getInstance()->isCalibrated);
     EXPECT_EQ(Input::getJoyControlMap()->size(), 0);
+}
+
+TEST_F(GamepadMapping, AStoredSensitivityIsKeptToWhatTheCalibrationCanSet) {
+    struct Case {
+        const char* what;
+        std::function<void(ordered_json&)> stored;
+        double sensitivity;
+        const char* traced;  // the line that says what was used, or null
+    };
+    const Case cases[] = {
+        {"far below", [](ordered_json& j) { j["sensitivity"] = -1e30; }, 20,
+         "gamepad sensitivity -1e+30 is out of range, 20 used"},
+        {"far above", [](ordered_json& j) { j["sensitivity"] = 1e30; }, 80,
+         "gamepad sensitivity 1e+30 is out of range, 80 used"},
+        {"just below the lowest step", [](ordered_json& j) { j["sensitivity"] = 19.5; }, 20,
+         "gamepad sensitivity 19.5 is out of range, 20 used"},
+        {"just above the highest step", [](ordered_json& j) { j["sensitivity"] = 80.5; }, 80,
+         "gamepad sensitivity 80.5 is out of range, 80 used"},
+        {"zero", [](ordered_json& j) { j["sensitivity"] = 0; }, 20, "gamepad sensitivity 0 is out of range, 20 used"},
+        {"the lowest step", [](ordered_json& j) { j["sensitivity"] = 20; }, 20, nullptr},
+        {"the highest step", [](ordered_json& j) { j["sensitivity"] = 80; }, 80, nullptr},
+        {"between two steps", [](ordered_json& j) { j["sensitivity"] = 70; }, 70, nullptr},
+        {"NaN", [](ordered_json& j) { j["sensitivity"] = {{"$float", "NaN"}}; }, 65,
+         "gamepad sensitivity is not a number, 65 used"},
+        {"text", [](ordered_json& j) { j["sensitivity"] = "-1e30"; }, 65, "gamepad sensitivity is not a number, 65 used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        Input::clearJoystickConfig();
+        storeMapping(c.stored);
+        trace->clear();
+        Ref<Gamepad> g = Gamepad::getInstance();
+        EXPECT_EQ(g->sensitivity, c.sensitivity);
+        // The engine's axis threshold follows it.
+        EXPECT_DOUBLE_EQ(Input::joySensitivity, c.sensitivity / 100);
+        const std::vector<std::string> lines = messages();
+        const auto said = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("gamepad sensitivity") != std::string::npos;
+        });
+        EXPECT_EQ(said, c.traced ? 1 : 0);
+        if (c.traced) {
+            EXPECT_TRUE(traced(c.traced));
+        }
+    }
 }
 
 TEST_F(GamepadMapping, ANewAssignmentReplacesTheOldWhole) {
