@@ -54,16 +54,29 @@ void GamepadScene::init() {
     addAnyGamepadReleasedListener(listener([self](runtime::Args a) { self->releaseKey(runtime::arg(a, 0).toString()); }));
     addKeyStateListener("Exit", listener([self](runtime::Args a) {
                             if (!self->enabled() || !runtime::arg(a, 0).toBool()) return;
-                            if (Gamepad::getInstance()->isCalibrationNow) return;
+                            if (self->padExit_) {
+                                self->padExit_ = false;
+                                return;
+                            }
+                            // As BACK: a running calibration is dropped.
+                            Gamepad::getInstance()->cancelCalibration();
                             enterSceneNamed(kTitleScene, createFadeOut(1, Dynamic(0)), createFadeIn(2, Dynamic(0)),
                                             "GamepadScene");
                         }));
+    everyStep(&Self::endStep);
 }
+
+void GamepadScene::endStep() { padExit_ = false; }
 
 void GamepadScene::pressKey(const std::string& key) {
     if (!enabled()) return;
     QTRACE("press key: " + key);
-    Gamepad::getInstance()->actionKey(key, true);
+    Ref<Gamepad> pad = Gamepad::getInstance();
+    // A key of the assignment in force that drives "Exit" has just pressed that
+    // control as well; while a calibration runs it is only a key to catch.
+    const Dynamic control = quarvel::Input::getJoyControlMap()->get(key);
+    if (pad->isCalibrationNow && control.isString() && control.stringValue() == "Exit") padExit_ = true;
+    pad->actionKey(key, true);
 }
 
 void GamepadScene::releaseKey(const std::string& key) {

@@ -4,8 +4,10 @@
 // lights its control's icon); the scene's buttons start a calibration
 // (press_calibration) and step the analogue sensitivity through 20, 35, 50,
 // 65, 80 (press_analog_sens, shown as "0" ... "100" on the calling button);
-// while a calibration runs, its prompt is drawn centred at y 440. Escape,
-// while no calibration runs, goes back to the title as BACK does.
+// while a calibration runs, its prompt is drawn centred at y 440. Escape goes
+// back to the title as BACK does, dropping a running calibration (the
+// assignment in force stays); the gamepad's own key for "Exit" does not count
+// as Escape while a calibration catches keys.
 
 #include <cstdint>
 #include <map>
@@ -38,6 +40,9 @@ public:
 
 private:
     void showStep();
+    void endStep();
+    // This step's "Exit" came from the gamepad during a calibration.
+    bool padExit_ = false;
 };
 
 }  // namespace scripts

@@ -183,7 +183,9 @@ void Gamepad::catchKey(const std::string& key) {
         isWaitForKey = true;
         setAnimationToControl(currentControl, "calibrated");
         Ref<Gamepad> self(this);
-        quarvel::Script::runLater(600, Dynamic(runtime::fn([self](runtime::Args) {
+        const std::int32_t cancels = cancels_;
+        quarvel::Script::runLater(600, Dynamic(runtime::fn([self, cancels](runtime::Args) {
+                                      if (self->cancels_ != cancels) return Dynamic();
                                       self->selectKey();
                                       self->nextKey();
                                       return Dynamic();
@@ -214,6 +216,17 @@ void Gamepad::finishCalibration() {
     isCalibrated = true;
     if (gamepadActor) gamepadActor->setAnimation("on");
     save();
+}
+
+void Gamepad::cancelCalibration() {
+    if (!isCalibrationNow) return;
+    QTRACE("cancelCalibration");
+    ++cancels_;
+    isCalibrationNow = isWaitForKey = false;
+    helpLabel.clear();
+    for (const Dynamic& c : controls->items) tempControlsMap->set(c.toString(), Dynamic(""));
+    setAnimationToAll("idle");
+    if (gamepadActor) gamepadActor->setAnimation(isCalibrated ? "on" : "off");
 }
 
 void Gamepad::simulateKey(const std::string& key, bool pressed) {
@@ -274,6 +287,7 @@ const runtime::ClassInfo& Gamepad::staticClass() {
             .method("init", &G::init)
             .method("startCalibration", &G::startCalibration)
             .method("finishCalibration", &G::finishCalibration)
+            .method("cancelCalibration", &G::cancelCalibration)
             .method("nextKey", &G::nextKey)
             .method("selectKey", &G::selectKey)
             .method("actionKey", &G::actionKey)

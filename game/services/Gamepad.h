@@ -51,6 +51,9 @@ public:
     void init();
     void startCalibration();
     void finishCalibration();
+    // Ends a running calibration without its keys: the assignment in force,
+    // the record and the sensitivity stay as they were.
+    void cancelCalibration();
     bool nextKey();
     void selectKey();
     void actionKey(const std::string& key, bool pressed);
@@ -65,6 +68,8 @@ public:
 
 private:
     runtime::Ref<quarvel::Actor> controlActor(const std::string& control);
+    // Counts cancelled calibrations: a selection scheduled before one does nothing.
+    std::int32_t cancels_ = 0;
 };
 
 }  // namespace scripts

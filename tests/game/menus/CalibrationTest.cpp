@@ -1,12 +1,13 @@
 // The gamepad calibration scene with a virtual SDL gamepad: CALIBRATE, one
 // button per 600 ms window for each of the eleven controls, the record on
 // disk across a restart, a repeated button, the prompt, SENSITIVITY's steps,
-// and Escape back to the title.
+// and Escape back to the title, which also drops a running calibration.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "engine/behavior/Script.h"
@@ -126,14 +127,86 @@ TEST_F(Calibration, SensitivitySteps65To80To20RewritingTheRecordAndEscapeGoesToT
     EXPECT_EQ(buttonValue(32, "animPrefix"), Dynamic("0"));
     EXPECT_DOUBLE_EQ(quarvel::Input::joySensitivity, 0.2);
 
-    // Escape while a calibration runs stays; without one, the title.
+    // Escape, with no calibration running, goes back to the title.
+    tap(SDLK_ESCAPE, 20);
+    EXPECT_TRUE(traced("Switching to scene 62"));
+}
+
+TEST_F(Calibration, EscapeEndsARunningCalibrationAsBackDoesKeepingTheAssignmentInForce) {
+    struct Case {
+        const char* what;
+        bool calibratedBefore;
+        int caught;     // controls given a key before Escape
+        bool inWindow;  // Escape inside the 600 ms window of the next control's key
+    };
+    const Case cases[] = {
+        {"at the first prompt, never calibrated", false, 0, false},
+        {"inside the first window, never calibrated", false, 0, true},
+        {"after three controls, calibrated before", true, 3, false},
+        {"inside the window of the last control, calibrated before", true, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(recordFile("gamepad"));
+        ASSERT_TRUE(startOnScene());
+        if (c.calibratedBefore) calibrateAll();
+        ASSERT_FALSE(gamepad().isCalibrationNow);
+        const std::string assignment = Dynamic(gamepad().controlsMap).toString();
+        const std::string mapped = Dynamic(quarvel::Input::getJoyControlMap()).toString();
+        const bool recordBefore = std::filesystem::exists(recordFile("gamepad"));
+        const std::string stored = recordBefore ? Dynamic(storedRecord("gamepad")).toString() : std::string();
+
+        click(kCalibrate, 35);
+        if (!pad) attachPad();
+        ASSERT_TRUE(gamepad().isCalibrationNow);
+        for (int i = 0; i < c.caught; ++i) push(i, 62);
+        ASSERT_EQ(gamepad().currentControl, kControls[c.caught]);
+        if (c.inWindow) push(c.caught, 10);
+        trace->clear();
+        tap(SDLK_ESCAPE, 100);  // past the window's end
+
+        EXPECT_FALSE(gamepad().isCalibrationNow);
+        EXPECT_TRUE(gamepad().helpLabel.empty());
+        EXPECT_FALSE(traced("finishCalibration"));
+        EXPECT_FALSE(traced("Select Key: " + std::string(kControls[c.caught]) + " -> " + key(c.caught)));
+        EXPECT_EQ(gamepad().isCalibrated, c.calibratedBefore);
+        EXPECT_EQ(Dynamic(gamepad().controlsMap).toString(), assignment);
+        EXPECT_EQ(Dynamic(quarvel::Input::getJoyControlMap()).toString(), mapped);
+        EXPECT_EQ(std::filesystem::exists(recordFile("gamepad")), recordBefore);
+        if (recordBefore) {
+            EXPECT_EQ(Dynamic(storedRecord("gamepad")).toString(), stored);
+        }
+        // And back to the title, as BACK goes.
+        EXPECT_TRUE(traced("Switching to scene 62"));
+        EXPECT_TRUE(onScene(kTitleScene));
+
+        SDL_JoystickDetachVirtual(index);
+        index = -1;
+        pad = nullptr;
+    }
+}
+
+TEST_F(Calibration, ThePadsOwnKeyForBackIsCaughtDuringACalibrationNotTakenAsEscape) {
+    ASSERT_TRUE(startOnScene());
+    calibrateAll();
+    ASSERT_EQ(gamepad().controlsMap->get("Exit"), Dynamic(key(10)));
     click(kCalibrate, 35);
-    for (const std::string& l : trace->lines()) fprintf(stderr, "T %s\n", l.c_str());
     ASSERT_TRUE(gamepad().isCalibrationNow);
-    tap(SDLK_ESCAPE, 20);
+    trace->clear();
+    push(10, 62);
+    EXPECT_TRUE(gamepad().isCalibrationNow);
+    EXPECT_TRUE(traced("Select Key: left -> " + key(10)));
+    EXPECT_EQ(gamepad().currentControl, "right");
     EXPECT_FALSE(traced("Switching to scene 62"));
-    gamepad().isCalibrationNow = false;  // as if the eleventh key had come
+    // Escape ends it; back in the scene, with no calibration running, the
+    // same key is BACK.
     tap(SDLK_ESCAPE, 20);
+    ASSERT_FALSE(gamepad().isCalibrationNow);
+    ASSERT_TRUE(onScene(kTitleScene));
+    quarvel::Script::switchScene(kCalibration, nullptr, nullptr);
+    ASSERT_TRUE(onScene(kCalibration));
+    trace->clear();
+    push(10, 20);
     EXPECT_TRUE(traced("Switching to scene 62"));
 }
 
