@@ -77,7 +77,7 @@ void Design_48_48_Level::init() {
                         }));
     addWhenDrawingListener(nullptr, listener([self](runtime::Args a) { self->draw(runtime::arg(a, 0)); }));
     Script::runPeriodically(1000, listener([self](runtime::Args) {
-                                if (self->enabled() && !self->_isLevelComplete)
+                                if (self->enabled() && !self->_isLevelComplete && !self->recorded_)
                                     self->set(&Self::_timer, self->_timer + 1);
                             }));
 }
@@ -108,10 +108,7 @@ void Design_48_48_Level::_customBlock_CompleteLevel() {
     // while the player stands in the door.
     if (_isLevelComplete) return;
     set(&Self::_isLevelComplete, true);
-    Ref<LevelFactory> table = LevelFactory::getFactory();
-    const std::string name = Script::getCurrentSceneName();
-    table->levelComplete(name, _timer, _stars, _withoutHands);
-    table->endLevel(name);
+    recordRun();
     Design_48_48_Level* self = this;
     if (_goOnMainMenu || !_nextScene) {
         Script::runLater(1000, listener([self](runtime::Args) { enterSceneNamed(self->_parentSceneName); }));
@@ -123,11 +120,23 @@ void Design_48_48_Level::_customBlock_CompleteLevel() {
     }
 }
 
+void Design_48_48_Level::_customBlock_ReachExit() { recordRun(); }
+
+void Design_48_48_Level::recordRun() {
+    if (recorded_) return;
+    recorded_ = true;
+    Ref<LevelFactory> table = LevelFactory::getFactory();
+    const std::string name = Script::getCurrentSceneName();
+    table->levelComplete(name, _timer, _stars, _withoutHands);
+    table->endLevel(name);
+}
+
 const runtime::ClassInfo& Design_48_48_Level::staticClass() {
     return defineBehavior<Self>("scripts.Design_48_48_Level", [](auto& b) {
         b.method("init", &Self::init)
             .method(names::kCollectStar, &Self::_customBlock_collectStar)
-            .method(names::kCompleteLevel, &Self::_customBlock_CompleteLevel);
+            .method(names::kCompleteLevel, &Self::_customBlock_CompleteLevel)
+            .method(names::kReachExit, &Self::_customBlock_ReachExit);
     });
 }
 

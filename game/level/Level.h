@@ -1,9 +1,10 @@
 #pragma once
 // "Level", the scene behaviour of every level: tells the level table that the
 // level starts, counts the play time in whole seconds and draws it (with an
-// optional key help), counts the stars, and on completion hands the run to the
-// level table and enters the next scene one second later. "Restart" reloads
-// the level, "Exit" goes back to the level's back scene.
+// optional key help), counts the stars, hands the run to the level table as
+// soon as the player reaches the exit (or at completion, whichever comes
+// first; once), and enters the next scene one second after completion.
+// "Restart" reloads the level, "Exit" goes back to the level's back scene.
 
 #include <string>
 
@@ -40,11 +41,20 @@ public:
     void init() override;
     void _customBlock_collectStar();
     void _customBlock_CompleteLevel();
+    // The player is in the exit: the run counts from here, whatever ends the
+    // exit sequence (a restart, a leaving, the process's end).
+    void _customBlock_ReachExit();
     void draw(const runtime::Dynamic& g);
 
     // Enters the scene of that name with the level's fades; a name that names
     // no scene is traced and nothing changes.
     static void enterSceneNamed(const std::string& name);
+
+private:
+    // Hands the run to the level table and saves it, the first time only.
+    void recordRun();
+
+    bool recorded_ = false;
 };
 
 }  // namespace scripts

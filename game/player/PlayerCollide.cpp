@@ -55,6 +55,8 @@ void Design_50_50_PlayerCollide::onStar(const Ref<Actor>& star) {
 void Design_50_50_PlayerCollide::onDoor(const Ref<Actor>& door) {
     if (exiting_) return;
     exiting_ = true;
+    // The level counts from here: nothing that ends the sequence early loses it.
+    Script::sayToScene(names::kLevel, names::kReachExit, nullptr);
     actor->setValue(names::kWalking, names::kOnExit, Dynamic(true));
     actor->setIgnoreGravity(true);
     actor->setXVelocity(0);

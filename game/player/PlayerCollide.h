@@ -1,9 +1,10 @@
 #pragma once
 // "PlayerCollide": the player's pick-ups and the level exit. A star touched
 // plays its "pickup" animation, is counted by "Level" and is recycled 500 ms
-// later; the exit door stops the player in the doorway, plays "exit", closes
-// the door after 1 s and completes the level 500 ms after that. Contacts are
-// reported every step: each star counts once and the exit runs once.
+// later; the exit door has "Level" record the run at once, stops the player
+// in the doorway, plays "exit", closes the door after 1 s and completes the
+// level 500 ms after that. Contacts are reported every step: each star counts
+// once and the exit runs once.
 
 #include <vector>
 

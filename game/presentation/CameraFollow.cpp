@@ -1,5 +1,6 @@
 #include "game/presentation/CameraFollow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -27,6 +28,9 @@ const auto& Design_43_43_CameraFollow::attributes() {
 }
 
 void Design_43_43_CameraFollow::init() {
+    // The camera follows this actor: it has to move while the view has not
+    // caught up with it, so it is simulated (its body kept active) off screen too.
+    actor->makeAlwaysSimulate(true);
     if (Ref<quarvel::Engine> e = quarvel::Engine::engine) e->moveCamera(actor->getXCenter(), actor->getYCenter());
     set(&Self::_intendedCameraX, actor->getXCenter());
     set(&Self::_intendedCameraY, actor->getYCenter());
@@ -45,14 +49,27 @@ double Design_43_43_CameraFollow::eased(double current, double target, double sp
     return target;
 }
 
+double Design_43_43_CameraFollow::keptInView(double point, double target, double reach) {
+    reach = std::max(reach, 0.0);
+    if (point < target - reach) return target - reach;
+    if (point > target + reach) return target + reach;
+    return point;
+}
+
 void Design_43_43_CameraFollow::step() {
     if (!enabled() || _isDied) return;
     set(&Self::_intendedCameraX, actor->getXCenter());
     set(&Self::_intendedCameraY, actor->getYCenter());
+    // The eased point, but never so far behind that the actor leaves the
+    // screen-sized view centred on it.
+    const double reachX = quarvel::Engine::screenWidthHalf - actor->getWidth() * 0.5;
+    const double reachY = quarvel::Engine::screenHeightHalf - actor->getHeight() * 0.5;
     if (_currentCameraX != _intendedCameraX)
-        set(&Self::_currentCameraX, eased(_currentCameraX, _intendedCameraX, _ScrollSpeed));
+        set(&Self::_currentCameraX,
+            keptInView(eased(_currentCameraX, _intendedCameraX, _ScrollSpeed), _intendedCameraX, reachX));
     if (_currentCameraY != _intendedCameraY)
-        set(&Self::_currentCameraY, eased(_currentCameraY, _intendedCameraY, _ScrollSpeed));
+        set(&Self::_currentCameraY,
+            keptInView(eased(_currentCameraY, _intendedCameraY, _ScrollSpeed), _intendedCameraY, reachY));
     if (Ref<quarvel::Engine> e = quarvel::Engine::engine) e->moveCamera(_currentCameraX, _currentCameraY);
 }
 

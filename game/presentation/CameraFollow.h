@@ -2,7 +2,10 @@
 // "Camera Follow": puts the camera on the player when it starts, then each
 // step moves the point the camera is centred on toward the player's centre by
 // at most |Scroll Speed| pixels on each axis (straight onto it when the speed
-// is 0). Once _isDied is set the camera stays where it is.
+// is 0), and further when the player would otherwise leave the screen-sized
+// view around the point: it then stays at the view's edge. The followed actor
+// is always simulated, so it and this step go on while it is off screen.
+// Once _isDied is set the camera stays where it is.
 
 #include "game/support/GameScript.h"
 
@@ -28,6 +31,9 @@ public:
     // One axis of the easing: the current value moved toward the target by at
     // most |speed|; the speed's magnitude bounds both the test and the move.
     static double eased(double current, double target, double speed);
+    // The point moved no further from the target than `reach` (at least 0):
+    // how far the view's centre may be from the actor with the actor in view.
+    static double keptInView(double point, double target, double reach);
 };
 
 }  // namespace scripts

@@ -49,6 +49,8 @@ inline constexpr const char* kChangeAnimationEvent = "_customEvent_ChangeAnimati
 // "Level"
 inline constexpr const char* kCollectStar = "_customBlock_collectStar";
 inline constexpr const char* kCompleteLevel = "_customBlock_CompleteLevel";
+// The player has reached the exit: the run is recorded and the clock stops.
+inline constexpr const char* kReachExit = "_customBlock_ReachExit";
 inline constexpr const char* kWithoutHands = "_withoutHands";
 
 // "DiePlayer"
