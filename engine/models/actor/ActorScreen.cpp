@@ -10,6 +10,7 @@
 #include "engine/event/ListenerMap.h"
 #include "engine/models/actor/Actor.h"
 #include "engine/physics/Body.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "platform/display/Sprite.h"
 
 namespace quarvel {
@@ -127,7 +128,15 @@ void Actor::unanchorFromScreen() {
 
 void Actor::makeAlwaysSimulate(bool alterBody) {
     if (alwaysSimulate) return;
-    if (physicsMode == 0 && body && alterBody) setAlwaysActive(*body, true);
+    if (physicsMode == 0 && body && alterBody) {
+        setAlwaysActive(*body, true);
+        // The screen rule may have taken the body out while it was off screen.
+        Engine* e = Engine::engine.get();
+        if (!body->IsEnabled() && isAlive() && e && e->world) {
+            e->world->setEnabled(body, true);
+            body->SetAwake(true);
+        }
+    }
     alwaysSimulate = true;
     if (Engine* e = Engine::engine.get()) e->addHUDActor(Ref<Actor>(this));
 }
