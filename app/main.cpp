@@ -5,6 +5,7 @@
 //                it a run that cannot open a window ends with an error
 //   --scene N    start on scene N instead of the game's first scene
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,7 +114,12 @@ int run(const Options& options) {
             },
             false, std::numeric_limits<std::int32_t>::min());
     }
-    return app->run(std::numeric_limits<double>::infinity());
+    const int code = app->run(std::numeric_limits<double>::infinity());
+    // Nobody reads SDL's quit events from here on: a SIGTERM (or Ctrl-C) while
+    // the game shuts down ends it at once.
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    return code;
 }
 
 }  // namespace
