@@ -5,6 +5,7 @@
 //                it a run that cannot open a window ends with an error
 //   --scene N    start on scene N instead of the game's first scene
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,8 @@ struct Options {
     long frames = -1;
     bool headless = false;
     std::optional<std::int32_t> scene;
-    bool ok = true;
+    // Empty when the command line is good; else what was wrong with it.
+    std::string error;
 };
 
 // A whole decimal count of 0 to `most`: no sign, no spaces, nothing after it.
@@ -40,22 +42,35 @@ std::optional<long> count(const char* text, long most) {
     return v;
 }
 
+// The value of the option at argv[i] as a count of 0 to `most`; on a missing
+// or bad value the reason goes to `error`.
+std::optional<long> countAfter(int argc, char** argv, int& i, long most, std::string& error) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) {
+        error = name + " needs a value";
+        return std::nullopt;
+    }
+    const char* text = argv[++i];
+    const auto n = count(text, most);
+    if (!n)
+        error = "bad number for " + name + ": \"" + text + "\" (a whole number from 0 to " + std::to_string(most) +
+                ")";
+    return n;
+}
+
 Options parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && o.error.empty(); ++i) {
         std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc) {
-            const auto n = count(argv[++i], std::numeric_limits<long>::max());
-            if (n) o.frames = *n;
-            else o.ok = false;
+        if (a == "--frames") {
+            if (const auto n = countAfter(argc, argv, i, std::numeric_limits<long>::max(), o.error)) o.frames = *n;
         } else if (a == "--headless") {
             o.headless = true;
-        } else if (a == "--scene" && i + 1 < argc) {
-            const auto id = count(argv[++i], std::numeric_limits<std::int32_t>::max());
-            if (id) o.scene = static_cast<std::int32_t>(*id);
-            else o.ok = false;
+        } else if (a == "--scene") {
+            if (const auto id = countAfter(argc, argv, i, std::numeric_limits<std::int32_t>::max(), o.error))
+                o.scene = static_cast<std::int32_t>(*id);
         } else {
-            o.ok = false;
+            o.error = "unknown option \"" + a + "\"";
         }
     }
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -99,15 +114,21 @@ int run(const Options& options) {
             },
             false, std::numeric_limits<std::int32_t>::min());
     }
-    return app->run(std::numeric_limits<double>::infinity());
+    const int code = app->run(std::numeric_limits<double>::infinity());
+    // Nobody reads SDL's quit events from here on: a SIGTERM (or Ctrl-C) while
+    // the game shuts down ends it at once.
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options = parse(argc, argv);
-    if (!options.ok) {
+    if (!options.error.empty()) {
         // The command line's own answer, before anything runs: not a trace line.
+        std::fprintf(stderr, "vextorra: %s\n", options.error.c_str());
         std::fprintf(stderr, "usage: vextorra [--frames N] [--headless] [--scene N]\n");
         return 2;
     }

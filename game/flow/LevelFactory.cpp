@@ -80,6 +80,8 @@ void LevelFactory::init() {
                                            std::vector<Dynamic>{Dynamic(runtime::numberToString(id)), Dynamic(kHubScene)})));
     initLevelParams();
     loadParams();
+    // The stored settings hold from the start, whichever scene reads them first.
+    applySoundSettings();
     loadLevels();
 }
 
@@ -176,6 +178,7 @@ const runtime::ClassInfo& LevelFactory::staticClass() {
                 .method("loadLevels", &F::loadLevels)
                 .method("saveParams", &F::saveParams)
                 .method("loadParams", &F::loadParams)
+                .method("applySoundSettings", &F::applySoundSettings)
                 .method("savePoints", &F::savePoints)
                 .method("loadPoints", &F::loadPoints)
                 .method("getParamsByID", &F::getParamsByID)

@@ -85,6 +85,9 @@ public:
     void loadLevels();
     void saveParams();
     void loadParams();
+    // Sets the sound channels from the settings: effects (0 to 30) at
+    // soundVolume, music (31) at musicVolume, silent where switched off.
+    void applySoundSettings();
     void savePoints(const std::string& checksum);
     void loadPoints(const std::string& checksum);
 

@@ -16,7 +16,9 @@
 
 #include "game/ChecksumSecret.h"
 #include "game/flow/LevelFactory.h"
+#include "engine/behavior/Script.h"
 #include "game/services/Achieve.h"
+#include "game/services/BackMusic.h"
 #include "platform/storage/StorageRecord.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
@@ -213,6 +215,12 @@ void LevelFactory::loadParams() {
     if (data->exists("soundVolume")) soundVolume = volume(data->get("soundVolume"));
     if (data->exists("test_par1")) Achieve::getInstance()->ravensCount = data->get("test_par1").toInt();
     if (data->exists("test_par2")) Achieve::getInstance()->deathCount = data->get("test_par2").toInt();
+}
+
+void LevelFactory::applySoundSettings() {
+    const double effects = soundOff ? 0 : soundVolume / 100.0;
+    for (std::int32_t c = 0; c < BackMusic::kMusicChannel; ++c) quarvel::Script::setVolumeForChannel(effects, c);
+    quarvel::Script::setVolumeForChannel(musicOff ? 0 : musicVolume / 100.0, BackMusic::kMusicChannel);
 }
 
 void LevelFactory::savePoints(const std::string& checksum) {

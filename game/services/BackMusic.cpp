@@ -3,6 +3,7 @@
 #include "engine/behavior/Script.h"
 #include "engine/models/Sound.h"
 #include "game/services/Achieve.h"
+#include "game/services/Progress.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Trace.h"
 
@@ -30,6 +31,9 @@ void BackMusic::selectMusic(const std::string& kind) {
         std::string newSound = musicList->get(kind).toString();
         std::string oldSound = musicList->exists(currentMusic) ? musicList->get(currentMusic).toString() : std::string();
         if (newSound != oldSound) {
+            // The level table puts the stored settings on the channels when
+            // it opens: the music starts at its stored volume.
+            if (const Progress& p = Progress::link(); p.open) p.open();
             quarvel::Script::stopSoundOnChannel(kMusicChannel);
             quarvel::Script::loopSoundOnChannel(quarvel::Script::getSoundByName(newSound), kMusicChannel);
         }

@@ -53,9 +53,16 @@ Application::Application(AppBackend backend) : backend_(backend), previous_(curr
 Application::~Application() {
     input_.joysticks().closeAll();
     if (stage_) stage_->displayStateHandler = nullptr;
+    // A window destroyed from outside is not touched again: SDL would wait
+    // for the server's word on it (hiding it, unbinding its GL context) for
+    // ever. Its context, the window and SDL's video stay to the process end.
+    if (gl_ && watching_ && x11::windowLost()) gl_->abandon();
+    const bool abandoned = gl_ && gl_->abandoned();
+    if (watching_ && !abandoned) x11::watchForLostWindow(nullptr);
     renderer_.reset();
     gl_.reset();
-    if (sdlSystems_) SDL_QuitSubSystem(sdlSystems_);
+    const std::uint32_t systems = abandoned ? sdlSystems_ & ~static_cast<std::uint32_t>(SDL_INIT_VIDEO) : sdlSystems_;
+    if (systems) SDL_QuitSubSystem(systems);
     currentApp = previous_;
     if (currentApp) {
         System::setClock(&currentApp->clock());
@@ -94,7 +101,10 @@ bool Application::openGL(bool visible) {
     o.resizable = (config_.flags & windowflag::RESIZABLE) != 0;
     gl_ = GLContext::create(o);
     if (!gl_) return false;
-    if (visible) x11::watchForLostWindow(gl_->window());
+    if (visible) {
+        x11::watchForLostWindow(gl_->window());
+        watching_ = true;
+    }
     if (config_.flags & windowflag::BORDERLESS) SDL_SetWindowBordered(gl_->window(), SDL_FALSE);
     renderer_ = std::make_unique<Renderer>(*gl_);
     if (!renderer_->ok()) QTRACE("The renderer could not start: frames are not drawn");
@@ -252,6 +262,9 @@ void Application::dispatchSdl(const SDL_Event& e) {
         case SDL_QUIT:
             exit(0);
             return;
+        case SDL_SYSWMEVENT:
+            x11::noteSystemEvent(e);
+            return;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -291,7 +304,9 @@ void Application::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) dispatchSdl(e);
     // A window destroyed from outside is a close request.
-    if (!exiting_ && x11::windowLost()) {
+    if (!x11::windowLost()) return;
+    if (gl_ && watching_) gl_->abandon();
+    if (!exiting_) {
         QTRACE("The window was closed from outside: the game ends");
         exit(0);
     }

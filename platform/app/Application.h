@@ -164,7 +164,8 @@ public:
     double mouseY() const { return input_.mouseY(); }
     InputRouter& input() { return input_; }
 
-    SDL_Window* window() const { return gl_ ? gl_->window() : nullptr; }
+    // Null once the window is gone from the window system.
+    SDL_Window* window() const { return gl_ && !gl_->abandoned() ? gl_->window() : nullptr; }
     // Window has focus (focus events update it).
     bool active() const { return active_; }
 
@@ -196,6 +197,8 @@ private:
     std::unique_ptr<GLContext> gl_;
     std::unique_ptr<Renderer> renderer_;
     bool offscreenGL_ = false;
+    // The window is watched for being destroyed from outside.
+    bool watching_ = false;
     std::uint32_t sdlSystems_ = 0;
     bool created_ = false;
     bool exiting_ = false;

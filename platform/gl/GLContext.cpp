@@ -82,16 +82,24 @@ std::unique_ptr<GLContext> GLContext::create(const GLContextOptions& o) {
 }
 
 GLContext::~GLContext() {
+    if (abandoned_) return;
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool GLContext::makeCurrent() { return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0; }
+bool GLContext::makeCurrent() {
+    // An abandoned context stays current: there is no other to make current.
+    if (abandoned_) return true;
+    return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
+}
 
-void GLContext::swap() { SDL_GL_SwapWindow(window_); }
+void GLContext::swap() {
+    if (!abandoned_) SDL_GL_SwapWindow(window_);
+}
 
 void GLContext::presentPart(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    if (abandoned_) return;
     if (parts_ == Parts::CopyFromBack) {
         std::int32_t w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);

@@ -77,6 +77,12 @@ public:
     bool filling() const { return filling_; }
     // The version text of the driver.
     std::string description() const;
+    // The window is gone from the window system (destroyed from outside):
+    // the destructor asks nothing of it, not even to go (SDL and the GL
+    // driver would wait for the server to answer about it), and leaves the
+    // context and the window to the end of the process.
+    void abandon() { abandoned_ = true; }
+    bool abandoned() const { return abandoned_; }
 
 private:
     GLContext() = default;
@@ -87,6 +93,7 @@ private:
     bool fullscreen_ = false;
     bool filling_ = false;
     bool ownsVideo_ = false;
+    bool abandoned_ = false;
     enum class Parts { None, CopyFromBack, Kept } parts_ = Parts::None;
     mutable std::int32_t lastWidth_ = -1, lastHeight_ = -1;
     std::uint64_t id_ = 0;

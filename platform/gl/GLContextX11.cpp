@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "platform/display/DisplayTrace.h"
+
 #if defined(QUARVEL_HAVE_X11)
 #include <SDL_syswm.h>
 #include <epoxy/glx.h>
@@ -62,20 +64,25 @@ bool hasWindowManager(SDL_Window* window, bool& present) {
 namespace {
 
 std::atomic<unsigned long> watchedWindow{0};
+Display* watchedDisplay = nullptr;
 std::atomic<bool> lost{false};
+// An error on a window or drawable that may be ours: looked at outside the
+// handler (Xlib's handlers must not make requests).
+std::atomic<bool> suspect{false};
+std::atomic<unsigned long> suspectId{0};
 XErrorHandler previousHandler = nullptr;
 
 int onXError(Display* display, XErrorEvent* e) {
     const unsigned long watched = watchedWindow.load();
-    if (watched && (e->resourceid == watched || e->error_code == BadWindow || e->error_code == BadDrawable)) {
-        // Anything on our window, or on a window that no longer exists,
-        // once ours is gone from the server.
-        XWindowAttributes attributes;
-        XErrorHandler self = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        const bool gone = e->resourceid == watched || !XGetWindowAttributes(display, watched, &attributes);
-        XSetErrorHandler(self);
-        if (gone) {
+    if (watched) {
+        // Once the window is gone, what is left of its requests fails too.
+        if (lost || e->resourceid == watched) {
             lost = true;
+            return 0;
+        }
+        if (e->error_code == BadWindow || e->error_code == BadDrawable) {
+            suspectId = e->resourceid;
+            suspect = true;
             return 0;
         }
     }
@@ -86,15 +93,41 @@ int onXError(Display* display, XErrorEvent* e) {
 
 void watchForLostWindow(SDL_Window* window) {
     lost = false;
+    suspect = false;
+    watchedWindow = 0;
+    watchedDisplay = nullptr;
     SDL_SysWMinfo info;
-    if (!windowInfo(window, info)) return;
+    if (!windowInfo(window, info)) {
+        if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+        return;
+    }
     watchedWindow = info.info.x11.window;
+    watchedDisplay = info.info.x11.display;
     XErrorHandler before = XSetErrorHandler(onXError);
     if (before != onXError) previousHandler = before;
+    // The server's DestroyNotify reaches the game only as a system event.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
-bool windowLost() { return lost.load(); }
+bool windowLost() {
+    if (suspect.exchange(false) && !lost && watchedDisplay) {
+        // Asked here, on the main thread between frames: a window that is
+        // gone fails the request, and the handler counts it lost.
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(watchedDisplay, watchedWindow.load(), &attributes))
+            PTRACE("An X error on window " << suspectId.load() << " (not the game's) was ignored");
+    }
+    return lost.load();
+}
+
 void markWindowLost() { lost = true; }
+
+void noteSystemEvent(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& e = event.syswm.msg->msg.x11.event;
+    const unsigned long watched = watchedWindow.load();
+    if (watched && e.type == DestroyNotify && e.xdestroywindow.window == watched) lost = true;
+}
 
 bool canCopySubBuffer() {
     Display* display = glXGetCurrentDisplay();
@@ -119,6 +152,7 @@ std::atomic<bool> lost{false};
 void watchForLostWindow(SDL_Window*) { lost = false; }
 bool windowLost() { return lost.load(); }
 void markWindowLost() { lost = true; }
+void noteSystemEvent(const SDL_Event&) {}
 bool canCopySubBuffer() { return false; }
 void copySubBuffer(int, int, int, int) {}
 

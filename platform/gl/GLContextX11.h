@@ -5,6 +5,7 @@
 // false where the window is not on X11 (or the build has no X11).
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace platform::x11 {
 
@@ -15,14 +16,18 @@ bool windowSize(SDL_Window* window, int& width, int& height);
 // window's screen; false also where the window is not on X11.
 bool hasWindowManager(SDL_Window* window, bool& present);
 
-// Watches the X server's errors for the window going away under the game (a
-// window destroyed from outside): such errors are kept from Xlib's default
-// handler, which ends the process, and windowLost() answers true from then on.
-// Other errors go to the handler that was installed before.
+// Watches for the window going away under the game (a window destroyed from
+// outside, or with a parent a window manager gave it): the server's word that
+// it was destroyed, taken from SDL's system events (noteSystemEvent), and
+// the errors on it, which are kept from Xlib's default handler (it ends the
+// process); windowLost() answers true from then on. Other errors go to the
+// handler that was installed before. Null stops watching.
 void watchForLostWindow(SDL_Window* window);
 bool windowLost();
-// What the handler does on such an error (also without X11, for tests).
+// What the watch does when the window is gone (also without X11, for tests).
 void markWindowLost();
+// Looks at one of SDL's system events for the end of the watched window.
+void noteSystemEvent(const SDL_Event& event);
 
 // Whether the current GLX context can copy a part of its window's back
 // buffer to the window (GLX_MESA_copy_sub_buffer), and the copy: x, y from

@@ -1,10 +1,9 @@
 #include "platform/tween/Actuate.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <exception>
 
+#include "platform/system/System.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"
@@ -23,7 +22,9 @@ TweenState& tweenState() {
     return s;
 }
 
-double defaultClock() { return static_cast<double>(SDL_GetTicks64()); }
+// The application's clock: tweens keep time with the frames, on the manual
+// clock of a run without a window as on the real one.
+double defaultClock() { return System::getTimerExact(); }
 
 // Handlers are guarded: a throw is traced and the kit goes on.
 void guarded(const std::function<void()>& f) {

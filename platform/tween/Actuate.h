@@ -108,7 +108,8 @@ public:
     // Advances every tween to the clock's now.
     static void update();
 
-    // The clock in milliseconds; null restores the default (SDL_GetTicks64).
+    // The clock in milliseconds; null restores the default (System's clock:
+    // the application's, manual or real).
     static void setTimeSource(std::function<double()> now);
     static double now();
 };

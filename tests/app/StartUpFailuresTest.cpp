@@ -169,6 +169,42 @@ TEST(StartUpFailures, BrokenDataEndsTheRunWithAMessageAndAStatus) {
     }
 }
 
+// A command line the game cannot take ends the run before it starts: the
+// usage line, and a line that names the argument and what is wrong with it.
+TEST(StartUpFailures, ABadCommandLineNamesTheArgument) {
+    const fs::path data = testsupport::EngineHarness::sampleData();
+    if (data.empty()) GTEST_SKIP() << "no generated sample data";
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--headless --fast", "vextorra: unknown option \"--fast\""},
+        {"frames", "vextorra: unknown option \"frames\""},
+        {"--headless --frames", "vextorra: --frames needs a value"},
+        {"--headless --scene", "vextorra: --scene needs a value"},
+        {"--headless --scene ''", "vextorra: bad number for --scene: \"\" (a whole number from 0 to 2147483647)"},
+        {"--headless --scene +29", "vextorra: bad number for --scene: \"+29\" (a whole number from 0 to 2147483647)"},
+        {"--headless --scene 2147483648",
+         "vextorra: bad number for --scene: \"2147483648\" (a whole number from 0 to 2147483647)"},
+        {"--headless --frames 99999999999999999999",
+         "vextorra: bad number for --frames: \"99999999999999999999\" (a whole number from 0 to 9223372036854775807)"},
+        {"--frames -5 --headless", "vextorra: bad number for --frames: \"-5\""},
+        {"--frames 5x", "vextorra: bad number for --frames: \"5x\""},
+    };
+    GameFolder game(data, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const GameRun r = game.run(kHeadless, c.args);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("usage: vextorra [--frames N] [--headless] [--scene N]\n"), std::string::npos)
+            << r.output;
+        // Nothing ran before: the reason is the first line.
+        EXPECT_EQ(r.output.rfind("vextorra: ", 0), 0u) << r.output;
+    }
+}
+
 // One game per per-user folder: while another process holds its lock, a
 // second copy says so and ends before it reads or writes a record.
 TEST(StartUpFailures, ASecondCopyOnTheSameRecordsSaysSoAndEnds) {

@@ -16,3 +16,13 @@ if(TARGET vextorra AND TARGET test_app)
   target_compile_definitions(test_app PRIVATE VEXTORRA_PATH="$<TARGET_FILE:vextorra>"
                                               QUARVEL_CASE_ROOT="${PROJECT_BINARY_DIR}/startup-cases")
 endif()
+
+# The window tests talk to an X server of their own as a second client.
+if(TARGET test_app)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/WindowLossTest.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  find_package(X11)
+  if(X11_FOUND)
+    target_link_libraries(test_app PRIVATE X11::X11)
+    target_compile_definitions(test_app PRIVATE QUARVEL_TEST_X11)
+  endif()
+endif()
