@@ -4,6 +4,9 @@
 // pausing and turning there, and starting over at the end (PathMotion.h). A
 // scene with an enabled "Game Debugger" gets the path drawn.
 
+#include <cstdint>
+#include <vector>
+
 #include "game/support/GameScript.h"
 
 namespace scripts {
@@ -39,6 +42,8 @@ public:
     bool _isPaused = false;
     bool _loopFromFirstPoint = true;
     double _StartPause = 0;
+    // Not an attribute: the nodes whose speed was traced as giving no velocity.
+    std::vector<std::int32_t> tracedSpeedNodes;
 
     void init() override;
     void _customBlock_UpdateCurrentNode();

@@ -1,6 +1,9 @@
 #include "game/level/PathMotion.h"
 
+#include <algorithm>
+
 #include "runtime/Number.h"
+#include "runtime/Trace.h"
 
 namespace scripts::path {
 
@@ -22,6 +25,13 @@ double itemNumber(const runtime::Ref<runtime::Array>& items, std::int32_t i) {
     const runtime::Dynamic item = items->get(i);
     if (item.isNumber()) return item.toFloat();
     return item.isString() ? runtime::parseFloat(item.stringValue()) : std::nan("");
+}
+
+void traceUnusableSpeed(std::vector<std::int32_t>& traced, const char* behavior, std::int32_t node, double speed) {
+    if (std::find(traced.begin(), traced.end(), node) != traced.end()) return;
+    traced.push_back(node);
+    QTRACE(std::string(behavior) + ": the speed toward node " + std::to_string(node) + " is " +
+           runtime::numberToString(speed) + ", which gives no velocity; the actor stands still");
 }
 
 bool isPoint(const runtime::Ref<runtime::Array>& items) {

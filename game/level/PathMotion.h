@@ -7,10 +7,14 @@
 // A point off the pixel grid is reached when the actor's rounded position
 // equals the point rounded to whole pixels; the actor is then placed on the
 // point as given. An item that is no number gives its default (speed, pause,
-// angle); an entry whose x or y is no number is no usable point.
+// angle); an entry whose x or y is no number is no usable point. A speed
+// that gives no finite velocity (NaN, or minus infinity) holds the actor
+// still, as a speed of 0 does, and is traced once per node.
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/behavior/Script.h"
 #include "engine/models/actor/Actor.h"
@@ -31,6 +35,10 @@ bool isPoint(const runtime::Ref<runtime::Array>& items);
 // A position rounded to a whole pixel as the actor reports its own.
 inline double wholePixel(double v) { return std::floor(v + 0.5); }
 inline double orDefault(double v, double fallback) { return std::isnan(v) ? fallback : v; }
+
+// Traces, the first time for `node` (kept in `traced`), that the speed toward
+// it gives no velocity.
+void traceUnusableSpeed(std::vector<std::int32_t>& traced, const char* behavior, std::int32_t node, double speed);
 
 // Loads the entry at the whole part of `_CurrentNode` into the working
 // attributes; a pause that is no number is `badPause`, a missing one 0.
@@ -74,7 +82,14 @@ void step(B& b) {
     b.set(&B::_Distance, std::sqrt(b._DistanceX * b._DistanceX + b._DistanceY * b._DistanceY));
     b.set(&B::_Direction, std::atan2(b._DistanceY, b._DistanceX) * 57.29577951308402);
     if (b._Distance > 0) {
-        actor.setVelocity(b._Direction, std::min(b._CurrentSpeed, b._Distance));
+        const double speed = std::min(b._CurrentSpeed, b._Distance);
+        if (!std::isfinite(speed)) {
+            actor.setVelocity(0, 0);
+            const std::int32_t node = runtime::truncate(b._CurrentNode);
+            traceUnusableSpeed(b.tracedSpeedNodes, B::kName, node, b._CurrentSpeed);
+            return;
+        }
+        actor.setVelocity(b._Direction, speed);
         b.travelling();
         return;
     }

@@ -6,7 +6,9 @@
 // (PathMotion.h), showing "running" while it travels and "idle" on a node. A
 // player standing on it rides along by taking over its velocity.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/support/GameScript.h"
 
@@ -43,6 +45,8 @@ public:
     bool _isPaused = false;
     bool _loopFromFirstPoint = true;
     double _StartPause = 0;
+    // Not an attribute: the nodes whose speed was traced as giving no velocity.
+    std::vector<std::int32_t> tracedSpeedNodes;
     runtime::Ref<runtime::Array> _CoordinatesTiles = runtime::make<runtime::Array>(std::initializer_list<runtime::Dynamic>{"5,0"});
     std::string _listValue;
     double _tempX = 0;

@@ -87,10 +87,11 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string*
     // The size the header claims first, then the whole chunk list.
     if (bytes.size() >= 24 && std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")) {
         const std::uint32_t w = u32(bytes, 16), h = u32(bytes, 20);
-        if (w > static_cast<std::uint32_t>(MAX_IMAGE_SIDE) || h > static_cast<std::uint32_t>(MAX_IMAGE_SIDE) ||
-            std::uint64_t{w} * h > static_cast<std::uint64_t>(MAX_IMAGE_PIXELS))
-            return refuse("an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is over the " +
-                          std::to_string(MAX_IMAGE_PIXELS) + "-pixel limit; not decoded");
+        const std::string size = "an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
+        if (w > static_cast<std::uint32_t>(MAX_IMAGE_SIDE) || h > static_cast<std::uint32_t>(MAX_IMAGE_SIDE))
+            return refuse(size + " is over the " + std::to_string(MAX_IMAGE_SIDE) + "-pixel side limit; not decoded");
+        if (std::uint64_t{w} * h > static_cast<std::uint64_t>(MAX_IMAGE_PIXELS))
+            return refuse(size + " is over the " + std::to_string(MAX_IMAGE_PIXELS) + "-pixel limit; not decoded");
     }
     if (std::string fault = pngChunkFault(bytes); !fault.empty()) return refuse(std::move(fault));
     const std::uint32_t w = u32(bytes, 16), h = u32(bytes, 20);
@@ -108,6 +109,7 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string*
     // Made before the jump point, so that a jump back frees them.
     Image image;
     std::vector<png_bytep> rows;
+    std::vector<std::uint8_t> indices;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return refuse("a damaged PNG: " + failure.message);
@@ -117,8 +119,44 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string*
     png_set_chunk_malloc_max(png, MAX_PNG_ANCILLARY_CHUNK);
     png_read_info(png, info);
 
+    image.width = static_cast<std::int32_t>(w);
+    image.height = static_cast<std::int32_t>(h);
     const int colour = png_get_color_type(png, info);
-    png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+    if (colour == PNG_COLOR_TYPE_PALETTE) {
+        // Read as indices, one a byte, so that an index past the palette is
+        // seen (the PNG rules make it an error; libpng's expansion hides it).
+        png_colorp palette = nullptr;
+        int entries = 0;
+        if (!png_get_PLTE(png, info, &palette, &entries) || !palette) png_error(png, "a palette image without a palette");
+        png_bytep alpha = nullptr;
+        int alphas = 0;
+        if (!png_get_tRNS(png, info, &alpha, &alphas, nullptr)) alphas = 0;
+        png_set_packing(png);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        if (png_get_rowbytes(png, info) != std::size_t{w}) png_error(png, "unexpected row size");
+        indices.resize(std::size_t{w} * h);
+        rows.resize(h);
+        for (std::uint32_t y = 0; y < h; ++y) rows[y] = indices.data() + std::size_t{y} * w;
+        png_read_image(png, rows.data());
+        png_read_end(png, nullptr);
+        const std::uint8_t highest = *std::max_element(indices.begin(), indices.end());
+        if (highest < entries) {
+            image.pixels.resize(indices.size());
+            std::transform(indices.begin(), indices.end(), image.pixels.begin(), [&](std::uint8_t i) {
+                const png_color& c = palette[i];
+                const std::uint32_t a = i < alphas ? alpha[i] : 0xFF;
+                return a << 24 | std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue;
+            });
+        }
+        // The palette and its alphas live in the read structures.
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (highest >= entries)
+            return refuse("a PNG whose pixels use palette index " + std::to_string(highest) + " of a palette of " +
+                          std::to_string(entries) + (entries == 1 ? " entry" : " entries"));
+        return image;
+    }
+    png_set_expand(png);  // grey below 8 bits to 8, tRNS to alpha
     png_set_strip_16(png);
     if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     // Into 0xAARRGGBB words in the machine's order.
@@ -133,8 +171,6 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string*
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t{w} * 4) png_error(png, "unexpected row size");
 
-    image.width = static_cast<std::int32_t>(w);
-    image.height = static_cast<std::int32_t>(h);
     image.pixels.resize(std::size_t{w} * h);
     rows.resize(h);
     for (std::uint32_t y = 0; y < h; ++y)

@@ -25,7 +25,9 @@ std::string pngChunkFault(std::span<const std::uint8_t> bytes);
 bool isPng(std::span<const std::uint8_t> bytes);
 
 // Decodes a PNG whose chunk list is whole and whose size is inside the image
-// limits; otherwise refuses with the reason in `why`.
+// limits (the side limit and the pixel limit, each named when passed), and
+// whose palette indices all lie inside its palette; otherwise refuses with
+// the reason in `why`.
 std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string* why);
 
 }  // namespace platform

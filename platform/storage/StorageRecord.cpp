@@ -1,6 +1,7 @@
 #include "platform/storage/StorageRecord.h"
 
 #include <SDL.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -38,7 +40,11 @@ struct StorageState {
     std::string file = "Vextorra";
     fs::path folderOverride;
     fs::path fallback;  // the private folder of this run, when the per-user one cannot be made
-    int lockFd = -1;
+    dev_t fallbackDevice = 0;  // what mkdtemp made there, so that only that folder is removed
+    ino_t fallbackInode = 0;
+    bool fallbackRemoved = false;  // the run has ended: no private folder is made again
+    int lockFd = -1;        // the entry at "game.lock", when it can be locked
+    int folderLockFd = -1;  // the folder of the records, always locked with it
     fs::path lockedFolder;
     unsigned long long temporaries = 0;  // temporary files written by this process
     std::map<std::string, Ref<StorageRecord>, std::less<>> open;
@@ -266,6 +272,50 @@ std::string readRecordFile(const fs::path& p, std::string& out) {
     return problem;
 }
 
+// The names this code writes in a records folder: the lock and every file of
+// a record ("r-<name>.json" and its backup, temporaries and set-aside copies).
+bool isOwnEntry(std::string_view name) { return name == "game.lock" || name.rfind("r-", 0) == 0; }
+
+// Removes the private folder of the run, when it is still the one mkdtemp
+// made: its own files first (never following a link, never a folder of
+// anything else), then the folder when that left it empty.
+void removeFallback(StorageState& s) {
+    if (s.fallback.empty()) return;
+    const fs::path dir = s.fallback;
+    s.fallback.clear();
+    if (s.lockedFolder == dir) LocalStorage::releaseFolder();
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return;  // already gone
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_dev != s.fallbackDevice || st.st_ino != s.fallbackInode) {
+        if (fd >= 0) ::close(fd);
+        std::fprintf(stderr, "Local storage: %s is no longer the folder this run made; left alone\n", dir.c_str());
+        return;
+    }
+    std::vector<std::string> own;
+    bool other = false;
+    const int listFd = ::dup(fd);
+    if (DIR* d = listFd >= 0 ? ::fdopendir(listFd) : nullptr) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            struct stat es {};
+            const bool file = ::fstatat(fd, name.c_str(), &es, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              (S_ISREG(es.st_mode) || S_ISLNK(es.st_mode));
+            if (file && isOwnEntry(name)) own.push_back(name);
+            else other = true;
+        }
+        ::closedir(d);
+    } else if (listFd >= 0) {
+        ::close(listFd);
+    }
+    for (const std::string& name : own) other = ::unlinkat(fd, name.c_str(), 0) != 0 || other;
+    ::close(fd);
+    if (other || ::rmdir(dir.c_str()) != 0)
+        std::fprintf(stderr, "Local storage: the temporary folder %s holds more than this run wrote; left in place\n",
+                     dir.c_str());
+}
+
 std::uint64_t fnv1a(std::string_view s) {
     std::uint64_t h = 1469598103934665603ull;
     for (unsigned char c : s) {
@@ -316,14 +366,25 @@ fs::path LocalStorage::folder() {
         return p;
     }
     // A folder of this run's own, made new (mode 0700, never a link planted
-    // beforehand) in the temporary directory, said once.
+    // beforehand) in the temporary directory, said once, and removed when the
+    // run ends: nothing saved in it outlives the run.
     StorageState& s = state();
-    if (s.fallback.empty()) {
+    if (s.fallback.empty() && !s.fallbackRemoved) {
         std::error_code ec;
         std::string pattern = (fs::temp_directory_path(ec) / (s.company + "-" + s.file + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data())) {
+        struct stat st {};
+        if (::mkdtemp(pattern.data()) && ::lstat(pattern.c_str(), &st) == 0) {
             s.fallback = pattern;
-            std::fprintf(stderr, "Local storage: the per-user folder cannot be made; this run keeps its records in %s\n",
+            s.fallbackDevice = st.st_dev;
+            s.fallbackInode = st.st_ino;
+            static const bool removedAtExit = std::atexit([] {
+                state().fallbackRemoved = true;
+                removeFallback(state());
+            }) == 0;
+            (void)removedAtExit;
+            std::fprintf(stderr,
+                         "Local storage: the per-user folder cannot be made; this run keeps its records in %s, "
+                         "a temporary folder removed when the game ends: nothing saved in this run is kept\n",
                          pattern.c_str());
         } else {
             std::fprintf(stderr, "Local storage: neither the per-user folder nor a private one can be made: %s\n",
@@ -331,29 +392,57 @@ fs::path LocalStorage::folder() {
             return fs::path("/nonexistent") / (s.company + "-" + s.file);
         }
     }
+    // After the run's end (destructors, other exit handlers) records go nowhere.
+    if (s.fallback.empty()) return fs::path("/nonexistent") / (s.company + "-" + s.file);
     return s.fallback;
 }
 
 bool LocalStorage::lockFolder(std::string* why) {
     StorageState& s = state();
     const fs::path dir = folder();
-    if (s.lockFd >= 0 && s.lockedFolder == dir) return true;
+    if (s.folderLockFd >= 0 && s.lockedFolder == dir) return true;
     releaseFolder();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    const fs::path file = dir / "game.lock";
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    // The folder itself holds the lock, whatever stands at "game.lock"; the
+    // entry there is locked too (what earlier versions lock), never through
+    // a link and never opened when it is neither a file nor a folder.
+    const int folderFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
         // Records cannot be written there either; nothing to guard.
-        QTRACE("Local storage: cannot open " + file.string() + ": " + std::strerror(errno));
+        QTRACE("Local storage: cannot open " + dir.string() + ": " + std::strerror(errno));
         return true;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
+    const auto busy = [&](int fd) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return false;
+        if (errno == EWOULDBLOCK) return true;
+        QTRACE("Local storage: cannot lock " + dir.string() + ": " + std::strerror(errno));
+        return false;
+    };
+    int entryFd = -1;
+    struct stat st {};
+    const bool missing = ::fstatat(folderFd, "game.lock", &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    if (missing || S_ISREG(st.st_mode)) {
+        entryFd = ::openat(folderFd, "game.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (entryFd >= 0 && (::fstat(entryFd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(entryFd);
+            entryFd = -1;
+        }
+    } else if (S_ISDIR(st.st_mode)) {
+        entryFd = ::openat(folderFd, "game.lock", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (entryFd < 0)
+        QTRACE("Local storage: " + (dir / "game.lock").string() +
+               (S_ISLNK(st.st_mode) ? " is a link; it is not followed" : " cannot be opened as a lock file") +
+               ", the folder alone holds the lock");
+    if (busy(folderFd) || (entryFd >= 0 && busy(entryFd))) {
+        ::close(folderFd);
+        if (entryFd >= 0) ::close(entryFd);
         if (why) *why = "The game is already running: another copy uses " + dir.string();
         return false;
     }
-    s.lockFd = fd;
+    s.folderLockFd = folderFd;
+    s.lockFd = entryFd;
     s.lockedFolder = dir;
     return true;
 }
@@ -361,11 +450,15 @@ bool LocalStorage::lockFolder(std::string* why) {
 void LocalStorage::releaseFolder() {
     StorageState& s = state();
     if (s.lockFd >= 0) ::close(s.lockFd);
-    s.lockFd = -1;
+    if (s.folderLockFd >= 0) ::close(s.folderLockFd);
+    s.lockFd = s.folderLockFd = -1;
     s.lockedFolder.clear();
 }
 
-void LocalStorage::forgetFallbackFolder() { state().fallback.clear(); }
+void LocalStorage::forgetFallbackFolder() {
+    removeFallback(state());
+    state().fallbackRemoved = false;
+}
 
 std::string LocalStorage::fileNameFor(std::string_view name) {
     // Letters, digits, "_" and "-" stand for themselves; every other byte is "%XX".

@@ -78,14 +78,19 @@ public:
     // Overrides the folder (tests); empty restores the per-user folder.
     static void setFolder(std::filesystem::path folder);
     // The per-user folder; when it cannot be made, a private folder made for
-    // this run (said once on standard error).
+    // this run (said once on standard error, with the word that nothing saved
+    // in it is kept) and removed when the process ends, with the files this
+    // code wrote there and nothing else.
     static std::filesystem::path folder();
     // Holds the lock of the folder for the rest of the run (or until
-    // releaseFolder): one game per per-user folder. False, with the reason,
-    // when another process holds it.
+    // releaseFolder): one game per per-user folder. The folder itself is
+    // locked, and the entry at "game.lock" with it when that is a file or a
+    // folder (never through a link). False, with the reason, when another
+    // process holds either.
     static bool lockFolder(std::string* why);
     static void releaseFolder();
-    // Tests: the next fallback is made new.
+    // Tests: the private folder made so far is removed, and the next one is
+    // made new.
     static void forgetFallbackFolder();
     // The file name (without folder) that stores the record of this name.
     static std::string fileNameFor(std::string_view recordName);

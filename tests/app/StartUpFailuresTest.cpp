@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/storage/StorageRecord.h"
 #include "tests/support/EngineHarness.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +75,7 @@ public:
         if (withAssets) fs::copy(data / "assets", dir_.path() / "assets", fs::copy_options::recursive);
         fs::create_directories(dir_.path() / "home");
     }
+    fs::path root() const { return dir_.path(); }
     fs::path assets() const { return dir_.path() / "assets"; }
     // The game's per-user folder under this folder's home.
     fs::path records() const { return dir_.path() / "home/Quarvel/Vextorra"; }
@@ -225,6 +227,53 @@ TEST(StartUpFailures, ASecondCopyOnTheSameRecordsSaysSoAndEnds) {
     // The lock gone, the game runs.
     const GameRun alone = game.run(kHeadless, "--headless --frames 30 --scene 29");
     EXPECT_EQ(alone.status, 0) << alone.output;
+}
+
+// The guard holds whatever stands at the lock's name: with a link there, a
+// second copy is still kept out, and neither copy writes through the link.
+TEST(StartUpFailures, ALinkAtTheLockNameStillKeepsASecondCopyOut) {
+    const fs::path data = testsupport::EngineHarness::sampleData();
+    if (data.empty()) GTEST_SKIP() << "no generated sample data";
+    GameFolder game(data, true);
+    fs::create_directories(game.records());
+    const fs::path target = game.root() / "somewhere-else.txt";
+    std::ofstream(target) << "not the game's";
+    fs::create_symlink(target, game.records() / "game.lock");
+    // This process holds the records as a running copy of the game does.
+    platform::LocalStorage::setFolder(game.records());
+    std::string why;
+    ASSERT_TRUE(platform::LocalStorage::lockFolder(&why)) << why;
+    const GameRun second = game.run(kHeadless, "--headless --frames 30 --scene 29");
+    platform::LocalStorage::releaseFolder();
+    platform::LocalStorage::setFolder({});
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_NE(second.output.find("Error: The game is already running"), std::string::npos) << second.output;
+    const GameRun alone = game.run(kHeadless, "--headless --frames 30 --scene 29");
+    EXPECT_EQ(alone.status, 0) << alone.output;
+    EXPECT_TRUE(fs::is_symlink(game.records() / "game.lock"));
+    EXPECT_EQ(slurp(target), "not the game's");
+}
+
+// Without a per-user folder the game plays on a private folder of its own,
+// says that nothing saved is kept, and removes that folder when it ends.
+TEST(StartUpFailures, APrivateRecordsFolderIsGoneWhenTheGameEnds) {
+    // The game's own data: its first tutorial saves the level table.
+    const fs::path data = testsupport::EngineHarness::gameData();
+    if (data.empty()) GTEST_SKIP() << "no generated game data";
+    GameFolder game(data, true);
+    const fs::path file = game.root() / "home-is-a-file", tmp = game.root() / "tmp";
+    std::ofstream(file) << "x";
+    fs::create_directories(tmp);
+    const std::string env = std::string(kHeadless) + " HOME='" + file.string() + "' XDG_DATA_HOME='" + file.string() +
+                            "' TMPDIR='" + tmp.string() + "'";
+    const GameRun r = game.run(env, "--headless --frames 30 --scene 29");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("this run keeps its records in " + tmp.string() + "/Quarvel-Vextorra-"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("nothing saved in this run is kept"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("FLUSHED"), std::string::npos) << r.output;  // it saved there
+    EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+    EXPECT_EQ(slurp(file), "x");
 }
 
 TEST(StartUpFailures, WithoutADisplayTheRunEndsAndSaysWhatToSet) {

@@ -236,6 +236,47 @@ TEST_F(PathRoom, PathItemsThatAreMissingOrNoNumbersTakeTheirDefaults) {
     EXPECT_FALSE(std::isnan(g->getYVelocity()));
 }
 
+// A speed that gives no velocity (NaN, minus infinity) holds a platform or a
+// follower still, as a speed of 0 does, with one trace line for its node
+// however long it stands there; the engine is never handed the speed.
+TEST_F(PathRoom, ASpeedThatGivesNoVelocityHoldsTheActorStillAndIsTracedOnce) {
+    const struct Case {
+        const char* what;
+        std::int32_t type;
+        double speed;
+    } cases[] = {
+        {"a platform, NaN", kPlatformType, std::nan("")},
+        {"a platform, minus infinity", kPlatformType, -HUGE_VAL},
+        {"a follower, NaN", kFollowerType, std::nan("")},
+        {"a follower, minus infinity", kFollowerType, -HUGE_VAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<Actor> a = quarvel::Script::createActor(quarvel::Script::getActorType(c.type), 100, 200, kTilesLayer);
+        ASSERT_TRUE(a);
+        const char* behavior = c.type == kPlatformType ? "Platform" : "Follow Path";
+        a->setValue(behavior, "_DefaultSpeed", Dynamic(c.speed));
+        if (c.type == kPlatformType) {
+            a->say(behavior, "_customBlock_InitPlatformCoordinates", nullptr);
+        } else {
+            auto path = runtime::make<runtime::Array>();
+            path->push(Dynamic("100,200"));
+            path->push(Dynamic("260,200"));
+            a->setValue(behavior, "_Coordinates", Dynamic(path));
+        }
+        const std::string line = std::string(behavior) + ": the speed toward node 1 is ";
+        const std::int64_t said = traced(line), all = traced("gives no velocity"), refused = traced("setVelocity");
+        step(1000);
+        EXPECT_NEAR(a->getX(false), 100, 1e-3);
+        EXPECT_EQ(a->getXVelocity(), 0);
+        EXPECT_EQ(value(a, "_CurrentNode"), Dynamic(1.0));
+        EXPECT_EQ(traced(line) - said, 1);
+        EXPECT_EQ(traced("gives no velocity") - all, 1);
+        EXPECT_EQ(traced("setVelocity") - refused, 0);
+        a->die();
+    }
+}
+
 TEST_F(PathRoom, ThePlayerRidesAWholeLegAndTheJumpLeavesHimBehind) {
     Ref<Actor> p = platformAt(6, 10);
     ASSERT_TRUE(runUntil(100, [&] { return onGround(); }));

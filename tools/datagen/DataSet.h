@@ -54,4 +54,14 @@ const DataSet& gameSet();
 // The engine's test fixture: every kind of element the readers take.
 const DataSet& fixtureSet();
 
+struct Level;
+// The game's level maps from their texts (file name -> text) by scene id:
+// each read, its scene id one of the scene table's and no other map's; a
+// level of the level table is marked as finished at its exit (all but the
+// pan's, which its scene script ends). What does not read goes to `errors`.
+std::map<int, Level> readGameLevels(const std::map<std::string, std::string>& texts, std::vector<std::string>& errors);
+// Makes each level's scene on `set`, as the generator will, and moves what
+// it refuses (file, line and why) to `errors`, dropping that level.
+void checkLevels(const DataSet& set, std::map<int, Level>& levels, std::vector<std::string>& errors);
+
 }  // namespace quarvel::datagen

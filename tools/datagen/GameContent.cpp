@@ -1411,15 +1411,7 @@ const DataSet& gameSet() {
         addDecorArt(s);
 
         // The levels, by scene id.
-        std::map<int, Level> levels;
-        for (const auto& [file, text] : builtInLevels()) {
-            std::string error;
-            Level l = parseLevel(text, file, error);
-            if (error.empty()) error = sceneTableFault(l, sceneTable());
-            if (!error.empty()) s.errors.push_back(error);
-            else if (levels.count(l.header.scene)) s.errors.push_back(file + ": a second level for scene " + std::to_string(l.header.scene));
-            else levels[l.header.scene] = std::move(l);
-        }
+        std::map<int, Level> levels = readGameLevels(builtInLevels(), s.errors);
         hub_tables::addHub(s, levels);
         auto shared = std::make_shared<std::map<int, Level>>(std::move(levels));
         s.scene = [shared](const SceneEntry& e) {
@@ -1438,9 +1430,52 @@ const DataSet& gameSet() {
         comic_tables::addComics(s);
         calibration_tables::addCalibration(s);
         touch_tables::addTouch(s);
+        // Every level refused now, with its file and line, once.
+        checkLevels(s, *shared, s.errors);
         return s;
     }();
     return set;
+}
+
+std::map<int, Level> readGameLevels(const std::map<std::string, std::string>& texts, std::vector<std::string>& errors) {
+    using hub_tables::LEVEL_NAMES;
+    std::map<int, Level> levels;
+    for (const auto& [file, text] : texts) {
+        std::string error;
+        Level l = parseLevel(text, file, error);
+        if (error.empty()) error = sceneTableFault(l, sceneTable());
+        if (!error.empty()) {
+            errors.push_back(error);
+            continue;
+        }
+        if (levels.count(l.header.scene)) {
+            errors.push_back(file + " line " + std::to_string(l.header.sceneLine) + ": a second level for scene " +
+                             std::to_string(l.header.scene) + " (the first is " + levels.at(l.header.scene).source + ")");
+            continue;
+        }
+        // The pan's level ends when the player meets the pan (its scene script).
+        for (const SceneEntry& e : sceneTable())
+            if (e.id == l.header.scene)
+                l.needsExit = !l.header.hub && e.name != "pan" &&
+                              std::find(std::begin(LEVEL_NAMES), std::end(LEVEL_NAMES), e.name) != std::end(LEVEL_NAMES);
+        levels[l.header.scene] = std::move(l);
+    }
+    return levels;
+}
+
+void checkLevels(const DataSet& set, std::map<int, Level>& levels, std::vector<std::string>& errors) {
+    for (auto it = levels.begin(); it != levels.end();) {
+        std::string name, error;
+        for (const SceneEntry& e : set.scenes)
+            if (e.id == it->first) name = e.name;
+        levelScene(set, it->second, name, error);
+        if (error.empty()) {
+            ++it;
+            continue;
+        }
+        errors.push_back(error);
+        it = levels.erase(it);
+    }
 }
 
 }  // namespace quarvel::datagen

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "tools/datagen/DataSet.h"
 #include "tools/datagen/DecorContent.h"
@@ -14,6 +16,7 @@ namespace quarvel::datagen {
 namespace {
 
 constexpr int GROUND_TILESET = 44;
+constexpr int EXIT_TYPE = 26;
 constexpr int GRASS_TOP_TILE = 0, DIRT_TILE = 1;
 
 std::string trimmed(const std::string& s) {
@@ -71,8 +74,14 @@ bool parseObject(const std::string& text, LevelObject& object, std::string& why)
             why = "expected \"<Behaviour>.<attribute> = <value>\", not \"" + t + "\"";
             return false;
         }
-        object.settings.push_back(
-            {trimmed(t.substr(0, dot)), trimmed(t.substr(dot + 1, is - dot - 1)), trimmed(t.substr(is + 1))});
+        LevelObject::Setting setting{trimmed(t.substr(0, dot)), trimmed(t.substr(dot + 1, is - dot - 1)),
+                                     trimmed(t.substr(is + 1))};
+        for (const LevelObject::Setting& other : object.settings)
+            if (other.behavior == setting.behavior && other.attribute == setting.attribute) {
+                why = setting.behavior + "." + setting.attribute + " is set twice";
+                return false;
+            }
+        object.settings.push_back(std::move(setting));
     }
     return true;
 }
@@ -112,6 +121,53 @@ void setValue(Snippet& sn, Value v) {
         }
     sn.values.push_back(std::move(v));
 }
+
+// A number written whole in decimal: the trimmed text is a finite number and
+// nothing else (no hex, no "nan", no trailing letters).
+bool decimalIn(const std::string& text, double& out) {
+    const std::string t = trimmed(text);
+    if (t.empty() || t.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
+    char* end = nullptr;
+    out = std::strtod(t.c_str(), &end);
+    return *end == '\0' && std::isfinite(out);
+}
+
+std::string shownNumber(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+// What the path behaviours take beyond a finite number.
+struct ValueRange {
+    double lo, hi;
+    const char* what;
+};
+constexpr ValueRange SPEED_RANGE{0, 1e6, "a speed"};           // the engine's velocities
+constexpr ValueRange SECONDS_RANGE{0, 2147483.647, "seconds"};  // the timers' 32-bit milliseconds
+constexpr ValueRange TILE_RANGE{1, 1e6, "pixels"};
+constexpr ValueRange TURN_RANGE{-1e6, 1e6, "degrees"};
+
+const ValueRange* pathRange(int behavior, const std::string& field) {
+    if (behavior != PLATFORM && behavior != FOLLOW_PATH) return nullptr;
+    if (field == "_DefaultSpeed" || field == "_CurrentSpeed") return &SPEED_RANGE;
+    if (field == "_DefaultPause" || field == "_StartPause" || field == "_CurrentPause") return &SECONDS_RANGE;
+    if (field == "_tileWidth" || field == "_tileHeight") return &TILE_RANGE;
+    if (field == "_CurrentAngle") return &TURN_RANGE;
+    return nullptr;
+}
+
+// Why `v` is outside the range; empty when it is inside.
+std::string rangeFault(const ValueRange& r, double v, const std::string& text) {
+    if (v >= r.lo && v <= r.hi) return {};
+    return "is " + std::string(r.what) + " from " + shownNumber(r.lo) + " to " + shownNumber(r.hi) + ", not \"" +
+           trimmed(text) + "\"";
+}
+
+// Why a value does not fit the attribute's kind (and, for the path
+// behaviours, its range); empty when it does.
+std::string valueFault(const DataSet& set, const BehaviorDef& behavior, const AttributeDef& def,
+                       const std::string& value);
 
 // The snippets of one placement of an object: its type's, changed as the
 // object line says.
@@ -163,17 +219,23 @@ bool objectSnippets(const DataSet& set, const Level& level, const ActorTypeDef& 
             setValue(*sn, {std::to_string(def->id), std::to_string(r.id)});
             continue;
         }
+        if (std::string fault = valueFault(set, *b, *def, st.value); !fault.empty()) {
+            why = st.behavior + "." + st.attribute + " " + fault;
+            return false;
+        }
         setValue(*sn, attributeValue(*def, st.value));
     }
     return true;
 }
 
-// Why a header's attribute value does not fit the attribute's kind; empty when it does.
-std::string valueFault(const DataSet& set, const AttributeDef& def, const std::string& value) {
+std::string valueFault(const DataSet& set, const BehaviorDef& behavior, const AttributeDef& def,
+                       const std::string& value) {
     if (def.type == "number" || def.type == "int") {
-        char* end = nullptr;
-        const double v = std::strtod(value.c_str(), &end);
-        if (value.empty() || *end || !std::isfinite(v)) return "is a number, not \"" + value + "\"";
+        double v = 0;
+        if (!decimalIn(value, v)) return "is a finite number, not \"" + value + "\"";
+        if (def.type == "int" && (v != std::floor(v) || v < -2147483648.0 || v > 2147483647.0))
+            return "is a whole number, not \"" + value + "\"";
+        if (const ValueRange* r = pathRange(behavior.id, def.name)) return rangeFault(*r, v, value);
     } else if (def.type == "boolean") {
         if (value != "true" && value != "false") return "is true or false, not \"" + value + "\"";
     } else if (def.type == "scene") {
@@ -181,6 +243,140 @@ std::string valueFault(const DataSet& set, const AttributeDef& def, const std::s
         if (!wholeNumber(value, id)) return "is a scene id, not \"" + value + "\"";
         const bool known = std::any_of(set.scenes.begin(), set.scenes.end(), [&](const SceneEntry& e) { return e.id == id; });
         if (!known) return "names scene " + value + ", which is not in the scene table";
+    }
+    return {};
+}
+
+// A placed actor's values of one behaviour by field: the definition's
+// defaults under the snippet's own values.
+std::map<std::string, Value> behaviorValues(const BehaviorDef& b, const Snippet& sn) {
+    std::map<std::string, Value> out;
+    for (const AttributeDef& a : b.attributes) {
+        Value v = a.hasDefault ? attributeValue(a, a.defaultValue) : Value{std::to_string(a.id), ""};
+        for (const Value& own : sn.values)
+            if (own.id == v.id) v = own;
+        out[a.name] = std::move(v);
+    }
+    return out;
+}
+
+// The entries of a list attribute: its items, or its text when it is kept whole.
+std::vector<std::string> listEntries(const Value& v) {
+    std::vector<std::string> out;
+    for (const Item& item : v.items) out.push_back(item.value);
+    if (v.items.empty() && !trimmed(v.val).empty()) out.push_back(v.val);
+    return out;
+}
+
+// Reads the comma-separated fields of one path entry: from `least` to the
+// ranges' count of fields, each a decimal number in its range.
+std::string entryFault(const std::string& entry, std::size_t least, const std::vector<const ValueRange*>& ranges,
+                       const char* form, std::vector<double>& fields) {
+    const std::vector<std::string> texts = split(entry, ',');
+    if (texts.size() < least || texts.size() > ranges.size())
+        return "has " + std::to_string(texts.size()) + (texts.size() == 1 ? " field, not " : " fields, not ") + form;
+    fields.clear();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        double v = 0;
+        if (!decimalIn(texts[i], v)) return "has \"" + trimmed(texts[i]) + "\", which is no finite number";
+        if (ranges[i])
+            if (std::string why = rangeFault(*ranges[i], v, texts[i]); !why.empty())
+                return "field " + std::to_string(i + 1) + " " + why;
+        fields.push_back(v);
+    }
+    return {};
+}
+
+// The numbers of a comma-separated list text, each in `range` (or any finite
+// number); the fault when one is not.
+std::string numberListFault(const std::string& text, const ValueRange* range, std::vector<double>& out) {
+    out.clear();
+    if (trimmed(text).empty()) return {};
+    for (const std::string& t : split(text, ',')) {
+        double v = 0;
+        if (!decimalIn(t, v)) return "has \"" + trimmed(t) + "\", which is no finite number";
+        if (range)
+            if (std::string why = rangeFault(*range, v, t); !why.empty()) return "has an entry that " + why;
+        out.push_back(v);
+    }
+    return {};
+}
+
+// Why the path of a placed "Platform" or "Follow Path" is not one the
+// behaviour takes whole, or leaves the room (the actor, w x h pixels, at each
+// node); empty when it is sound.
+std::string pathFault(const BehaviorDef& b, const Snippet& sn, const ActorPlacement& a, int w, int h,
+                      const ScenePlan& scene) {
+    const std::map<std::string, Value> v = behaviorValues(b, sn);
+    const auto number = [&](const char* field, double fallback) {
+        double out = fallback;
+        auto it = v.find(field);
+        return it != v.end() && decimalIn(it->second.val, out) ? out : fallback;
+    };
+    const auto text = [&](const char* field) {
+        auto it = v.find(field);
+        return it == v.end() ? std::string() : trimmed(it->second.val);
+    };
+    const std::string who = b.name + ".";
+    const auto outside = [&](double x, double y) {
+        return !(x >= 0 && y >= 0 && x + w <= scene.width && y + h <= scene.height);
+    };
+    const auto leaves = [&](double x, double y) {
+        return "(" + shownNumber(x) + ", " + shownNumber(y) + "), outside the room of " +
+               std::to_string(scene.width) + " x " + std::to_string(scene.height) + " pixels";
+    };
+    if (b.id == FOLLOW_PATH) {
+        // Points in scene pixels: x, y, speed, pause, turn.
+        const std::vector<const ValueRange*> ranges = {nullptr, nullptr, &SPEED_RANGE, &SECONDS_RANGE, &TURN_RANGE};
+        const std::vector<std::string> points = listEntries(v.at("_Coordinates"));
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const std::string at =
+                who + "Coordinates point " + std::to_string(k + 1) + " \"" + trimmed(points[k]) + "\" ";
+            std::vector<double> f;
+            if (std::string why = entryFault(points[k], 2, ranges, "2 to 5 (x, y, speed, pause, turn)", f);
+                !why.empty())
+                return at + why;
+            if (outside(f[0], f[1])) return at + "puts the actor at " + leaves(f[0], f[1]);
+        }
+        return {};
+    }
+    // "Platform": steps in tiles from the actor's own place.
+    const double tileW = number("_tileWidth", 32), tileH = number("_tileHeight", 32);
+    double x = a.x, y = a.y;
+    if (outside(x, y)) return b.name + "'s path starts at the actor's place " + leaves(x, y);
+    const std::string xs = text("_xlist"), ys = text("_ylist"), speeds = text("_speedlist"), pauses = text("_pauselist");
+    if (!xs.empty() || !ys.empty() || !speeds.empty() || !pauses.empty()) {
+        if (xs.empty() || ys.empty())
+            return who + "xlist and " + who + "ylist go together (speedlist and pauselist with them)";
+        std::vector<double> dx, dy, sp, pa;
+        for (auto [name, list, range, out] : {std::tuple{"xlist", &xs, static_cast<const ValueRange*>(nullptr), &dx},
+                                              {"ylist", &ys, nullptr, &dy},
+                                              {"speedlist", &speeds, &SPEED_RANGE, &sp},
+                                              {"pauselist", &pauses, &SECONDS_RANGE, &pa}}) {
+            if (std::string why = numberListFault(*list, range, *out); !why.empty()) return who + name + " " + why;
+            if (out->size() > dx.size())
+                return who + name + " has " + std::to_string(out->size()) + " entries, more than the " +
+                       std::to_string(dx.size()) + " of xlist";
+        }
+        for (std::size_t k = 0; k < dx.size(); ++k) {
+            x += dx[k] * tileW;
+            y += (k < dy.size() ? dy[k] : 0) * tileH;
+            if (outside(x, y))
+                return who + "xlist step " + std::to_string(k + 1) + " takes the actor to " + leaves(x, y);
+        }
+        return {};
+    }
+    const std::vector<const ValueRange*> ranges = {nullptr, nullptr, &SPEED_RANGE, &SECONDS_RANGE};
+    const std::vector<std::string> steps = listEntries(v.at("_CoordinatesTiles"));
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const std::string at =
+            who + "CoordinatesTiles step " + std::to_string(k + 1) + " \"" + trimmed(steps[k]) + "\" ";
+        std::vector<double> f;
+        if (std::string why = entryFault(steps[k], 2, ranges, "2 to 4 (dx, dy, speed, pause)", f); !why.empty())
+            return at + why;
+        x += f[0] * tileW;
+        y += f[1] * tileH;
+        if (outside(x, y)) return at + "takes the actor to " + leaves(x, y);
     }
     return {};
 }
@@ -254,11 +450,12 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
     std::string line;
     int number = 0;
     bool inMap = false, haveScene = false;
-    int mapLine = 0;
     auto fail = [&](const std::string& why) {
         error = source + " line " + std::to_string(number) + ": " + why;
         return Level{};
     };
+    // The keys given once, with the line of each.
+    std::map<std::string, int> given;
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -270,6 +467,7 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
                 if (c != '.' && !levelLegend().count(c) && !level.object(c))
                     return fail(std::string("no legend entry for '") + c + "'");
             level.rows.push_back(line);
+            level.rowLines.push_back(number);
             continue;
         }
         const std::string t = trimmed(line);
@@ -277,9 +475,13 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
         const auto colon = t.find(':');
         if (colon == std::string::npos) return fail("expected \"key: value\"");
         const std::string key = trimmed(t.substr(0, colon)), value = trimmed(t.substr(colon + 1));
+        if (key != "attribute" && key != "object" && key != "region") {
+            const auto [at, first] = given.emplace(key, number);
+            if (!first) return fail(key + " is given twice (first on line " + std::to_string(at->second) + ")");
+        }
         if (key == "map") {
             inMap = true;
-            mapLine = number;
+            level.mapLine = number;
         } else if (key == "scene") {
             if (!wholeNumber(value, level.header.scene)) return fail("scene is not a whole number: " + value);
             haveScene = true;
@@ -299,13 +501,20 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
         } else if (key == "kind") {
             if (value != "level" && value != "hub") return fail("kind is level or hub, not " + value);
             level.header.hub = value == "hub";
+        } else if (key == "paths") {
+            if (value != "checked" && value != "unchecked") return fail("paths is checked or unchecked, not " + value);
+            level.header.pathsChecked = value == "checked";
         } else if (key == "attribute") {
             const auto dot = value.find('.'), eq = value.find('=');
             if (dot == std::string::npos || eq == std::string::npos || dot > eq)
                 return fail("expected \"attribute: Behaviour.name = value\"");
-            level.header.attributes.push_back(
-                {trimmed(value.substr(0, dot)), trimmed(value.substr(dot + 1, eq - dot - 1)), trimmed(value.substr(eq + 1)),
-                 number});
+            LevelHeader::Attribute a{trimmed(value.substr(0, dot)), trimmed(value.substr(dot + 1, eq - dot - 1)),
+                                     trimmed(value.substr(eq + 1)), number};
+            for (const LevelHeader::Attribute& other : level.header.attributes)
+                if (other.behavior == a.behavior && other.name == a.name)
+                    return fail(a.behavior + "." + a.name + " is set twice (first on line " + std::to_string(other.line) +
+                                ")");
+            level.header.attributes.push_back(std::move(a));
         } else if (key == "region") {
             LevelRegion r;
             if (!parseRegion(value, r)) return fail("expected \"region: <name> = <column>,<row>,<columns>x<rows>\"");
@@ -330,11 +539,15 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
     if (!haveScene) return fail("no scene id");
     if (level.rows.empty()) return fail("no map");
     const auto cols = static_cast<long long>(level.rows.front().size()), rows = static_cast<long long>(level.rows.size());
-    if (mapCost(cols, rows) > MAX_SCENE_CELLS) {
-        number = mapLine;
-        return fail("a map of " + std::to_string(cols) + " x " + std::to_string(rows) +
-                    " cells is more than a scene of the game can hold");
-    }
+    const std::string size = "a map of " + std::to_string(cols) + " x " + std::to_string(rows) + " cells";
+    number = level.mapLine;
+    if (mapCost(cols, rows) > MAX_SCENE_CELLS) return fail(size + " is more than a scene of the game can hold");
+    if (std::max(cols, rows) * LEVEL_CELL > MAX_SCENE_PIXELS)
+        return fail(size + " reaches past the " + std::to_string(MAX_SCENE_PIXELS) +
+                    " pixels a scene's actors may lie in");
+    if (std::min(cols, rows) < MIN_MAP_CELLS)
+        return fail(size + " is less than the smallest room of " + std::to_string(MIN_MAP_CELLS) + " x " +
+                    std::to_string(MIN_MAP_CELLS));
     return level;
 }
 
@@ -389,8 +602,14 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
     std::map<std::pair<int, int>, char> tileChars;
     for (const auto& [ch, cell] : set.tileLegend) tileChars[{cell.tileset, cell.tile}] = ch;
     int aid = 0;
-    bool havePlayer = false;
+    int playerLine = 0;  // the row of the player start
+    bool haveExit = false;
+    const auto fail = [&](int line, const std::string& why) {
+        error = level.source + " line " + std::to_string(line) + ": " + why;
+        return ScenePlan{};
+    };
     for (int r = 0; r < rows; ++r) {
+        const int rowLine = r < static_cast<int>(level.rowLines.size()) ? level.rowLines[r] : level.mapLine;
         std::string out(static_cast<std::size_t>(cols), '.');
         for (int c = 0; c < cols; ++c) {
             const char ch = level.rows[r][c];
@@ -418,17 +637,28 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
                 return {};
             }
             const AnimationDef& first = sprite->animations.front();
-            havePlayer = havePlayer || e.actorType == 2;
+            if (e.actorType == 2) {
+                if (playerLine)
+                    return fail(rowLine, "a second player start (the first on line " + std::to_string(playerLine) + ")");
+                playerLine = rowLine;
+            }
+            haveExit = haveExit || e.actorType == EXIT_TYPE;
             ActorPlacement a{object && object->id >= 0 ? -object->id - 1 : aid++, type->id,
                              c * s.tileWidth + (s.tileWidth - first.frameWidth) / 2,
                              (r + 1) * s.tileHeight - first.frameHeight, tiles.id};
             if (object) {
                 std::string why;
-                if (!objectSnippets(set, level, *type, *object, a.snippets, s, why)) {
-                    error = level.source + " line " + std::to_string(object->line) + ": " + why;
-                    return {};
-                }
+                if (!objectSnippets(set, level, *type, *object, a.snippets, s, why)) return fail(object->line, why);
                 a.customised = true;
+            }
+            // A path, given or the type's own, read whole and inside the room.
+            if (level.header.pathsChecked) {
+                for (const Snippet& sn : a.customised ? a.snippets : type->snippets)
+                    for (const BehaviorDef& b : set.behaviors) {
+                        if ((b.id != PLATFORM && b.id != FOLLOW_PATH) || sn.id != std::to_string(b.id)) continue;
+                        const std::string why = pathFault(b, sn, a, first.frameWidth, first.frameHeight, s);
+                        if (!why.empty()) return fail(object ? object->line : rowLine, why);
+                    }
             }
             s.actors.push_back(a);
         }
@@ -490,10 +720,8 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
         while (taken.count(next)) ++next;
         a.aid = next++;
     }
-    if (!havePlayer) {
-        error = where + ": the map has no player start 'P'";
-        return {};
-    }
+    if (!playerLine) return fail(level.mapLine, "the map has no player start 'P'");
+    if (level.needsExit && !haveExit) return fail(level.mapLine, "the map has no exit 'E'");
     s.tileLayers = {tiles};
 
     // Every level carries its referee and its gravity, the start direction
@@ -509,13 +737,13 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
     for (const LevelHeader::Attribute& at : level.header.attributes) {
         const BehaviorDef* b = behaviorNamed(set, at.behavior, "scene");
         if (const AttributeDef* def = b ? attributeNamed(*b, at.name) : nullptr) {
-            if (std::string why = valueFault(set, *def, at.value); !why.empty()) {
+            if (std::string why = valueFault(set, *b, *def, at.value); !why.empty()) {
                 error = level.source + " line " + std::to_string(at.line) + ": " + at.behavior + "." + at.name + " " + why;
                 return {};
             }
         }
         if (!setSceneAttribute(set, s.snippets, at.behavior, at.name, at.value, error)) {
-            error = where + ": " + error;
+            error = level.source + " line " + std::to_string(at.line) + ": " + error;
             return {};
         }
     }

@@ -8,6 +8,9 @@
 //   kind: hub                  level (the default) or hub: a hub's scene carries
 //                              "MainLevel" and "GravityControl", no "Level"
 //   music: normal              normal, hardcore, main, menu, comix or none
+//   paths: unchecked           checked (the default) or unchecked: the paths of
+//                              "Platform" and "Follow Path" taken as written (a
+//                              room that tries items the behaviours skip)
 //   attribute: Name.attr = v   a scene behaviour's attribute (repeatable)
 //   object: 1 = k; buttonEvent.buttonId = 1
 //   object: 2 = -; Platform.CoordinatesTiles = 2,0 | 0,-3; Platform.Loop = false
@@ -15,9 +18,19 @@
 //   ####################
 //   #P....*....^....E..#
 //
+// Each key but "attribute", "object" and "region" is given once, and an
+// attribute once per behaviour.
+//
 // Map characters name tiles or placed actors (levelLegend()); every row has
-// the same length; the map gives the scene's size. Placed actors stand on the
-// bottom of their cell and are centred across it.
+// the same length; the map gives the scene's size, from MIN_MAP_CELLS cells
+// a side to what a scene of the engine holds. Placed actors stand on the
+// bottom of their cell and are centred across it. A map holds one player
+// start; a level that ends at its exit (Level::needsExit) holds an exit.
+//
+// Values are checked against what their behaviours take: numbers finite
+// (a whole number for "int"), speeds, pauses, turns and tile sizes in their
+// ranges; every step of a path read whole, and the path's nodes inside the
+// room (unless "paths: unchecked").
 //
 // An "object:" line makes a map character of the level's own: the actor of an
 // actor legend character whose behaviours take other values. Each
@@ -121,6 +134,7 @@ struct LevelHeader {
     int sceneLine = 0;  // the line of "scene:"
     int gravity = 0;  // 0 down, 1 up, 2 left, 3 right
     bool hub = false;  // "kind: hub"
+    bool pathsChecked = true;  // "paths: checked" (the default) or "unchecked"
     std::string music = "none";
     struct Attribute {
         std::string behavior, name, value;
@@ -135,6 +149,11 @@ struct Level {
     std::string source;  // the name errors give
     LevelHeader header;
     std::vector<std::string> rows;
+    int mapLine = 0;             // the line of "map:"
+    std::vector<int> rowLines;   // the line of each row
+    // Set by the data set for a level that is finished at an exit door: its
+    // map must hold one.
+    bool needsExit = false;
 
     // The object a map character defines, or null.
     const LevelObject* object(char ch) const {
@@ -148,6 +167,13 @@ struct Level {
 // much as eight cells): a map beyond it would be refused by the game.
 constexpr long long MAX_SCENE_CELLS = 1LL << 24;
 constexpr long long mapCost(long long cols, long long rows) { return cols * rows + 8 * rows; }
+// The engine's range of positions, pixels from the scene's origin: actors
+// placed beyond it are left out of the scene.
+constexpr long long MAX_SCENE_PIXELS = 1000000;
+// The smallest room: one cell inside its walls.
+constexpr int MIN_MAP_CELLS = 3;
+// The cell size of the level maps, in pixels.
+constexpr int LEVEL_CELL = 32;
 
 // Parses a level text; on failure `error` says where ("<source> line N: ...").
 Level parseLevel(const std::string& text, const std::string& source, std::string& error);

@@ -87,10 +87,16 @@ TEST_F(AssetsTest, AnImageClaimingAHugeSizeIsRefusedBeforeDecoding) {
     };
     EXPECT_EQ(platform::pngHeaderSize(*png), (std::pair<std::uint32_t, std::uint32_t>{2, 2}));
     EXPECT_FALSE(platform::pngHeaderSize(std::vector<std::uint8_t>(png->begin(), png->begin() + 20)));
+    // The limit named is the one passed: a side over the side limit, or an
+    // area over the pixel limit with both sides inside theirs.
+    const std::string side = "over the 16384-pixel side limit", area = "over the 16777216-pixel limit";
     struct Case {
         std::uint32_t w, h;
+        std::string limit;
     };
-    for (Case c : {Case{16384, 16384}, Case{1000000, 1000000}, Case{0xFFFFFFFF, 1}, Case{1, 20000}, Case{5000, 5000}}) {
+    for (const Case& c : {Case{16384, 16384, area}, Case{1000000, 1000000, side}, Case{0xFFFFFFFF, 1, side},
+                          Case{1, 20000, side}, Case{5000, 5000, area}, Case{16385, 1, side}, Case{1, 16385, side},
+                          Case{16384, 1025, area}}) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
         {
             std::ofstream out(dir.path() / "root/assets/big.png", std::ios::binary);
@@ -100,7 +106,9 @@ TEST_F(AssetsTest, AnImageClaimingAHugeSizeIsRefusedBeforeDecoding) {
         testsupport::TraceCapture traces;
         EXPECT_FALSE(Assets::getImage("assets/big.png"));
         ASSERT_EQ(traces.messages().size(), 1u);
-        EXPECT_NE(traces.messages()[0].find("pixel limit; not decoded: assets/big.png"), std::string::npos)
+        EXPECT_NE(traces.messages()[0].find("an image of " + std::to_string(c.w) + " x " + std::to_string(c.h) +
+                                            " pixels is " + c.limit + "; not decoded: assets/big.png"),
+                  std::string::npos)
             << traces.messages()[0];
         std::string why;
         EXPECT_FALSE(platform::decodeImage(claim(c.w, c.h), &why));
@@ -118,6 +126,7 @@ struct HandPng {
     std::uint32_t width, height;
     std::vector<std::uint8_t> rows;  // filter byte 0 and the samples, per row
     std::vector<std::uint8_t> palette, trns;
+    std::uint8_t depth = 8;  // bits per sample
 };
 
 std::uint32_t handPngCrc(const std::uint8_t* p, std::size_t n, std::uint32_t c = 0xFFFFFFFFu) {
@@ -143,7 +152,7 @@ std::vector<std::uint8_t> handPngBytes(const HandPng& png) {
     std::vector<std::uint8_t> header;
     u32(header, png.width);
     u32(header, png.height);
-    header.insert(header.end(), {8, png.colorType, 0, 0, 0});
+    header.insert(header.end(), {png.depth, png.colorType, 0, 0, 0});
     chunk("IHDR", header);
     if (!png.palette.empty()) chunk("PLTE", png.palette);
     if (!png.trns.empty()) chunk("tRNS", png.trns);
@@ -202,6 +211,58 @@ TEST(DecodeImageTest, EveryColourTypeDecodesToThePngRulesPixels) {
         EXPECT_EQ(image->width, static_cast<std::int32_t>(c.png.width));
         EXPECT_EQ(image->height, static_cast<std::int32_t>(c.png.height));
         EXPECT_EQ(image->pixels, c.expected);
+    }
+}
+
+// A palette image whose pixels index past its palette is an error of the
+// PNG rules: refused with one line, at every bit depth, while the last entry
+// of a palette is taken.
+TEST_F(AssetsTest, PaletteIndicesPastThePaletteAreRefused) {
+    const auto entries = [](int n) {
+        std::vector<std::uint8_t> p;
+        for (int i = 0; i < n; ++i) p.insert(p.end(), {static_cast<std::uint8_t>(i), 0x80, 0xFF});
+        return p;
+    };
+    struct Case {
+        const char* name;
+        HandPng png;
+        const char* refusal;  // null: decodes, the last pixel being `last`
+        std::uint32_t last = 0;
+    };
+    const Case cases[] = {
+        {"8 bits, index 5 of 2 entries", {3, 2, 1, {0, 0, 5}, entries(2), {}, 8}, "palette index 5 of a palette of 2 entries"},
+        {"8 bits, index 2 of 2 entries", {3, 2, 1, {0, 1, 2}, entries(2), {}, 8}, "palette index 2 of a palette of 2 entries"},
+        {"8 bits, index 255 of 16 entries, second row", {3, 1, 2, {0, 0, 0, 255}, entries(16), {}, 8},
+         "palette index 255 of a palette of 16 entries"},
+        {"4 bits, index 15 of 15 entries", {3, 2, 1, {0, 0x0F}, entries(15), {}, 4},
+         "palette index 15 of a palette of 15 entries"},
+        {"2 bits, index 3 of 3 entries", {3, 4, 1, {0, 0x1B}, entries(3), {}, 2}, "palette index 3 of a palette of 3 entries"},
+        {"1 bit, index 1 of 1 entry", {3, 8, 1, {0, 0x01}, entries(1), {}, 1}, "palette index 1 of a palette of 1 entry"},
+        {"8 bits, index 255 of 256 entries", {3, 2, 1, {0, 0, 255}, entries(256), {}, 8}, nullptr, 0xFFFF80FF},
+        {"2 bits, index 2 of 3 entries", {3, 4, 1, {0, 0x1A}, entries(3), {}, 2}, nullptr, 0xFF0280FF},
+        {"4 bits, index 1 of 2 entries, clear", {3, 2, 1, {0, 0x01}, entries(2), {255, 0}, 4}, nullptr, 0x000180FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes = handPngBytes(c.png);
+        std::string why;
+        const auto image = platform::decodeImage(bytes, &why);
+        if (!c.refusal) {
+            ASSERT_TRUE(image) << why;
+            EXPECT_EQ(image->pixels.back(), c.last);
+            continue;
+        }
+        EXPECT_FALSE(image);
+        EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+        {
+            std::ofstream out(dir.path() / "root/assets/badpal.png", std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        testsupport::TraceCapture traces;
+        EXPECT_FALSE(Assets::getImage("assets/badpal.png"));
+        ASSERT_EQ(traces.messages().size(), 1u);
+        EXPECT_NE(traces.messages()[0].find(std::string(c.refusal) + ": assets/badpal.png"), std::string::npos)
+            << traces.messages()[0];
     }
 }
 

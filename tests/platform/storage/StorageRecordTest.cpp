@@ -6,12 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/storage/StorageRecord.h"
 #include "runtime/ClassBuilder.h"
@@ -465,4 +469,153 @@ TEST_F(StorageTest, WithoutAPerUserFolderARunGetsAPrivateFolderOfItsOwn) {
     EXPECT_NE(said.find("this run keeps its records in " + first.string()), std::string::npos) << said;
     EXPECT_EQ(said.find("Local storage"), said.rfind("Local storage")) << "said more than once: " << said;
     LocalStorage::forgetFallbackFolder();
+}
+
+namespace {
+
+// Another copy of the game, as a child process: 0 when it is refused as
+// already running, 1 when it starts, 2 when it is refused for another reason.
+int secondCopy() {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // The descriptors inherited from the first copy are not this copy's.
+        LocalStorage::releaseFolder();
+        std::string why;
+        const bool started = LocalStorage::lockFolder(&why);
+        ::_exit(started ? 1 : why.find("The game is already running") != std::string::npos ? 0 : 2);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string fileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every entry under `folder` with the text of each file.
+std::vector<std::string> listing(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        out.push_back(e.path().lexically_relative(folder).string() + ": " +
+                      (e.is_regular_file() ? fileText(e.path()) : std::string("(folder)")));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+// One game per records folder, whatever stands at "game.lock": a file, a
+// folder, a link to either or to nothing. A link is never followed: what it
+// names is neither made nor written.
+TEST_F(StorageTest, TheOneCopyGuardHoldsWhateverStandsAtTheLockName) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& folder, const fs::path& elsewhere)> make;
+    };
+    const Case cases[] = {
+        {"nothing", [](const fs::path&, const fs::path&) {}},
+        {"a file", [](const fs::path& f, const fs::path&) { std::ofstream(f / "game.lock") << "old"; }},
+        {"a folder", [](const fs::path& f, const fs::path&) { fs::create_directory(f / "game.lock"); }},
+        {"a link to a file",
+         [](const fs::path& f, const fs::path& e) {
+             std::ofstream(e / "target") << "keep";
+             fs::create_symlink(e / "target", f / "game.lock");
+         }},
+        {"a link to nothing", [](const fs::path& f, const fs::path& e) { fs::create_symlink(e / "target", f / "game.lock"); }},
+        {"a link to a folder",
+         [](const fs::path& f, const fs::path& e) {
+             fs::create_directory(e / "target");
+             fs::create_directory_symlink(e / "target", f / "game.lock");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir.path() / c.what, elsewhere = dir.path() / (std::string(c.what) + " elsewhere");
+        fs::create_directories(folder);
+        fs::create_directories(elsewhere);
+        c.make(folder, elsewhere);
+        const fs::file_status before = fs::symlink_status(folder / "game.lock");
+        const std::vector<std::string> beside = listing(elsewhere);
+        LocalStorage::setFolder(folder);
+        std::string why;
+        ASSERT_TRUE(LocalStorage::lockFolder(&why)) << why;
+        EXPECT_EQ(secondCopy(), 0);
+        // The entry is what it was; what a link names is untouched.
+        if (fs::exists(before)) {
+            EXPECT_EQ(fs::symlink_status(folder / "game.lock").type(), before.type());
+        }
+        EXPECT_EQ(listing(elsewhere), beside);
+        // Once the first copy lets go, another starts.
+        LocalStorage::releaseFolder();
+        EXPECT_EQ(secondCopy(), 1);
+    }
+}
+
+// The private folder made when the per-user one cannot be made lasts as long
+// as the run: the run says at once that nothing saved in it is kept, and at
+// its end removes the folder with what it wrote there, nothing else; a folder
+// holding more than that is left in place and said so.
+TEST_F(StorageTest, ThePrivateFolderOfARunIsRemovedWhenTheRunEnds) {
+    struct Case {
+        const char* what;
+        bool foreignFile;
+    };
+    for (const Case& c : {Case{"only the run's own files", false}, Case{"a file the run did not write", true}}) {
+        SCOPED_TRACE(c.what);
+        const fs::path root = dir.path() / (c.foreignFile ? "foreign" : "own");
+        const fs::path notAFolder = root / "home-is-a-file", tmp = root / "tmp", said = root / "said.txt";
+        fs::create_directories(tmp / "elsewhere");
+        std::ofstream(notAFolder) << "x";
+        std::ofstream(tmp / "elsewhere" / "keep.txt") << "keep";
+        fs::create_directory_symlink(tmp / "elsewhere", tmp / "Quarvel-Vextorra");
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::freopen(said.c_str(), "w", stderr);
+            ::setenv("XDG_DATA_HOME", notAFolder.c_str(), 1);
+            ::setenv("HOME", notAFolder.c_str(), 1);
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            LocalStorage::setFolder({});
+            LocalStorage::setIdentity("Quarvel", "Vextorra");
+            LocalStorage::forgetFallbackFolder();
+            LocalStorage::forgetOpenRecords();
+            const fs::path own = LocalStorage::folder();
+            std::string why;
+            bool ok = LocalStorage::lockFolder(&why);
+            auto r = StorageRecord::open("progress");
+            r->data()->set("stars", Dynamic(3));
+            ok = r->flush().ok && ok;
+            ok = r->flush().ok && ok;  // a backup too
+            if (c.foreignFile) std::ofstream(own / "notes.txt") << "mine";
+            std::exit(ok && own.parent_path() == tmp ? 0 : 1);  // the run ends as the game's does
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string text = fileText(said);
+        EXPECT_NE(text.find("a temporary folder removed when the game ends: nothing saved in this run is kept"),
+                  std::string::npos)
+            << text;
+        std::vector<fs::path> made;
+        for (const auto& e : fs::directory_iterator(tmp))
+            if (e.path().filename() != "elsewhere" && e.path().filename() != "Quarvel-Vextorra") made.push_back(e.path());
+        // What was there before is untouched.
+        EXPECT_EQ(fileText(tmp / "elsewhere" / "keep.txt"), "keep");
+        EXPECT_TRUE(fs::is_symlink(tmp / "Quarvel-Vextorra"));
+        EXPECT_EQ(fileText(notAFolder), "x");
+        if (!c.foreignFile) {
+            EXPECT_TRUE(made.empty()) << made.front();
+            EXPECT_EQ(text.find("left"), std::string::npos) << text;
+            continue;
+        }
+        ASSERT_EQ(made.size(), 1u);
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(made.front())) left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
+        EXPECT_NE(text.find(made.front().string() + " holds more than this run wrote; left in place"), std::string::npos)
+            << text;
+    }
 }

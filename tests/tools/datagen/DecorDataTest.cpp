@@ -40,6 +40,7 @@ TEST(LevelFormat, RegionLinesMakeBoxRegionsThatRegionAttributesName) {
                                    "object: h = H; ShowHint.LabelRegion = zone; ShowHint.ShowCount = 2\n"
                                    "map:\n"
                                    "P....h\n"
+                                   "######\n"
                                    "######\n",
                                    "r.level", error);
     ASSERT_EQ(error, "");
@@ -81,7 +82,7 @@ TEST(LevelFormat, BrokenRegionLinesSayWhereAndWhy) {
     }
     // A region attribute naming no region, by the object's line.
     std::string error;
-    const Level level = parseLevel("scene: 6\nregion: r1 = 0,0,1x1\nobject: h = H; ShowHint.LabelRegion = r2\nmap:\nPh\n",
+    const Level level = parseLevel("scene: 6\nregion: r1 = 0,0,1x1\nobject: h = H; ShowHint.LabelRegion = r2\nmap:\nPh.\n...\n...\n",
                                    "x.level", error);
     ASSERT_EQ(error, "");
     levelScene(gameSet(), level, "template", error);

@@ -133,16 +133,17 @@ TEST(LevelFormat, BrokenLevelsSayWhereAndWhy) {
     // The largest map the game takes is taken.
     EXPECT_LE(mapCost(4000, 4000), MAX_SCENE_CELLS);
     // Readable but not a scene: no start, or a behaviour the data has not.
-    for (const auto& [text, why] : {std::pair{"scene: 34\nmap:\n.*.\n", "scene 34: the map has no player start 'P'"},
-                                    {"scene: 34\nattribute: Nobody.next = 28\nmap:\n.P.\n",
-                                     "scene 34: no scene behaviour named Nobody"},
-                                    {"scene: 34\nattribute: Level.next = 28\nmap:\n.P.\n",
-                                     "scene 34: Level has no attribute next"},
-                                    {"scene: 34\nattribute: Level.nextScene = abc\nmap:\n.P.\n",
+    for (const auto& [text, why] : {std::pair{"scene: 34\nmap:\n.*.\n...\n...\n",
+                                              "x.level line 2: the map has no player start 'P'"},
+                                    {"scene: 34\nattribute: Nobody.next = 28\nmap:\n.P.\n...\n...\n",
+                                     "x.level line 2: no scene behaviour named Nobody"},
+                                    {"scene: 34\nattribute: Level.next = 28\nmap:\n.P.\n...\n...\n",
+                                     "x.level line 2: Level has no attribute next"},
+                                    {"scene: 34\nattribute: Level.nextScene = abc\nmap:\n.P.\n...\n...\n",
                                      "x.level line 2: Level.nextScene is a scene id, not \"abc\""},
-                                    {"scene: 34\nmusic: none\nattribute: Level.nextScene = 99999\nmap:\n.P.\n",
+                                    {"scene: 34\nmusic: none\nattribute: Level.nextScene = 99999\nmap:\n.P.\n...\n...\n",
                                      "x.level line 3: Level.nextScene names scene 99999, which is not in the scene table"},
-                                    {"scene: 34\nattribute: Level.goOnMainMenu = maybe\nmap:\n.P.\n",
+                                    {"scene: 34\nattribute: Level.goOnMainMenu = maybe\nmap:\n.P.\n...\n...\n",
                                      "x.level line 2: Level.goOnMainMenu is true or false, not \"maybe\""}}) {
         std::string error;
         const Level level = parseLevel(text, "x.level", error);
@@ -158,7 +159,9 @@ TEST(LevelFormat, ObjectLinesGiveTheirPlacementsTheirOwnValues) {
                                    "object: 1 = B; Unbreakable.timeout = 2.5\n"
                                    "object: 2 = B;Camera Follow.Scroll Speed=2 ;Unbreakable.timeout = 3\n"
                                    "map:\n"
-                                   "P1B2\n",
+                                   "P1B2\n"
+                                   "....\n"
+                                   "....\n",
                                    "o.level", error);
     ASSERT_EQ(error, "");
     ASSERT_EQ(level.header.objects.size(), 2u);
@@ -237,10 +240,10 @@ TEST(LevelFormat, BrokenObjectLinesSayWhereAndWhy) {
     }
     // Names checked against the data set, still by file and line.
     for (const auto& [text, why] :
-         {std::pair{"scene: 34\n# a comment\nobject: 1 = B; Nobody.timeout = 1\nmap:\nP1\n",
+         {std::pair{"scene: 34\n# a comment\nobject: 1 = B; Nobody.timeout = 1\nmap:\nP1.\n...\n...\n",
                     "x.level line 3: no actor behaviour named Nobody"},
-          {"scene: 34\nobject: 1 = B; Unbreakable.time = 1\nmap:\nP1\n", "x.level line 2: Unbreakable has no attribute time"},
-          {"scene: 34\nobject: 1 = B; Level.stars = 1\nmap:\nP1\n", "x.level line 2: no actor behaviour named Level"}}) {
+          {"scene: 34\nobject: 1 = B; Unbreakable.time = 1\nmap:\nP1.\n...\n...\n", "x.level line 2: Unbreakable has no attribute time"},
+          {"scene: 34\nobject: 1 = B; Level.stars = 1\nmap:\nP1.\n...\n...\n", "x.level line 2: no actor behaviour named Level"}}) {
         std::string error;
         const Level level = parseLevel(text, "x.level", error);
         ASSERT_EQ(error, "") << text;
@@ -253,10 +256,10 @@ TEST(LevelFormat, BrokenObjectLinesSayWhereAndWhy) {
 // with its file and line instead of being dropped.
 TEST(LevelFormat, ASceneIdOutsideTheSceneTableSaysWhere) {
     std::string error;
-    const Level level = parseLevel("# a level\nscene: 4242\nmap:\n.P.\n", "lost.level", error);
+    const Level level = parseLevel("# a level\nscene: 4242\nmap:\n.P.\n...\n...\n", "lost.level", error);
     ASSERT_EQ(error, "");
     EXPECT_EQ(sceneTableFault(level, sceneTable()), "lost.level line 2: scene 4242 is not in the scene table");
-    const Level known = parseLevel("scene: 34\nmap:\n.P.\n", "ok.level", error);
+    const Level known = parseLevel("scene: 34\nmap:\n.P.\n...\n...\n", "ok.level", error);
     EXPECT_EQ(sceneTableFault(known, sceneTable()), "");
 }
 
