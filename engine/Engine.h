@@ -13,9 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/IdTable.h"
-#include "engine/SceneState.h"
-#include "engine/models/scene/SceneHost.h"
+#include "engine/world/IdTable.h"
+#include "engine/world/SceneState.h"
+#include "engine/layers/SceneHost.h"
 #include "engine/run/RunValues.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"

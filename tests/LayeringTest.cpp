@@ -2,7 +2,7 @@
 // layer above its own (runtime < platform < engine < game < app, and no
 // library includes the tests or the tools), and the engine's folders include
 // one another without a cycle, except the engine's own files and the three
-// folders whose code calls the engine back: the actor (engine/models/actor),
+// folders whose code calls the engine back: the actor (engine/world),
 // the scripts (engine/behavior) and the input (engine/input). The data model's
 // folders still need one another; that tangle is named below and may not
 // take in any other folder. The game's folders (flow, services, player,
@@ -102,7 +102,7 @@ struct FolderRules {
 // and the input's calls of its listener lists.
 const FolderRules kEngineRules = {"engine",
                                   {
-                                      {"engine/models/actor", "engine"},
+                                      {"engine/world", "engine"},
                                       {"engine/behavior", "engine"},
                                       {"engine/input", "engine"},
                                   },
@@ -117,9 +117,8 @@ const FolderRules kGameRules = {"game", {}, {"game/GameClasses.cpp"}};
 // actor on a layer. A cycle among these alone is tolerated; one that takes in
 // any other folder is not, so the tangle cannot spread.
 const std::set<std::string> kModelTangle = {
-    "engine/behavior",          "engine/graphics",          "engine/io",
-    "engine/models",            "engine/models/actor",      "engine/models/background",
-    "engine/models/scene",      "engine/models/scene/layers",
+    "engine/behavior", "engine/data",   "engine/data/background", "engine/graphics",
+    "engine/io",       "engine/layers", "engine/world",
 };
 
 // The cycles among a layer's folders once what its rules allow is left
@@ -273,11 +272,11 @@ TEST_F(FakeTree, AnIncludeOfAHigherLayerIsCaughtWithItsLine) {
 
 TEST_F(FakeTree, ACycleOfEngineFoldersIsCaughtButNotTheEnginesCallsBack) {
     // The engine's files and the actor, the scripts calling the engine back.
-    file("engine/Engine.h", {"engine/models/actor/Actor.h", "engine/behavior/Script.h", "engine/io/Reader.h"});
-    file("engine/models/actor/Actor.cpp", {"engine/Engine.h"});
-    file("engine/behavior/Script.cpp", {"engine/Engine.h", "engine/models/actor/Actor.h"});
+    file("engine/Engine.h", {"engine/world/Actor.h", "engine/behavior/Script.h", "engine/io/Reader.h"});
+    file("engine/world/Actor.cpp", {"engine/Engine.h"});
+    file("engine/behavior/Script.cpp", {"engine/Engine.h", "engine/world/Actor.h"});
     file("engine/io/Reader.h", {"engine/models/scene/Scene.h"});
-    file("engine/models/scene/Scene.h", {"engine/models/actor/Actor.h"});
+    file("engine/models/scene/Scene.h", {"engine/world/Actor.h"});
     EXPECT_EQ(engineCycles(includes()), std::vector<std::string>{});
 
     // The scene reaching the engine's files closes a cycle through io.
@@ -292,16 +291,16 @@ TEST_F(FakeTree, ACycleOfEngineFoldersIsCaughtButNotTheEnginesCallsBack) {
 
     // Two folders of the engine other than these may not need each other either.
     file("engine/models/scene/Scene.cpp", {});
-    file("engine/models/actor/Actor.h", {"engine/behavior/Script.h"});
+    file("engine/world/Actor.h", {"engine/behavior/Script.h"});
     const std::vector<std::string> more = engineCycles(includes());
     ASSERT_EQ(more.size(), 1u) << lines(more);
-    EXPECT_NE(more[0].find("engine/models/actor -> engine/behavior"), std::string::npos) << more[0];
+    EXPECT_NE(more[0].find("engine/world -> engine/behavior"), std::string::npos) << more[0];
 
     // A tolerated group hides a cycle of its own folders only.
-    EXPECT_EQ(engineCycles(includes(), {"engine/behavior", "engine/models/actor"}), std::vector<std::string>{});
+    EXPECT_EQ(engineCycles(includes(), {"engine/behavior", "engine/world"}), std::vector<std::string>{});
     file("engine/behavior/Script.h", {"engine/io/Reader.h"});
-    file("engine/models/scene/Scene.h", {"engine/models/actor/Actor.h", "engine/behavior/Script.h"});
-    const std::vector<std::string> spread = engineCycles(includes(), {"engine/behavior", "engine/models/actor"});
+    file("engine/models/scene/Scene.h", {"engine/world/Actor.h", "engine/behavior/Script.h"});
+    const std::vector<std::string> spread = engineCycles(includes(), {"engine/behavior", "engine/world"});
     ASSERT_EQ(spread.size(), 1u) << lines(spread);
     EXPECT_NE(spread[0].find("engine/io"), std::string::npos) << spread[0];
 }

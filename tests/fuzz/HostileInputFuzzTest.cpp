@@ -40,7 +40,7 @@
 #include "tools/datagen/DataSet.h"
 #include "tools/datagen/Levels.h"
 #include "runtime/ClassInfo.h"
-#include "tests/engine/models/scene/SceneFixture.h"
+#include "tests/engine/io/SceneFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
 
