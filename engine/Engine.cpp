@@ -60,10 +60,6 @@ bool Engine::paused = false;
 bool Engine::started = false;
 Ref<EventMaster> Engine::events = make<EventMaster>();
 std::int32_t Engine::ITERATIONS = 3;
-std::int32_t Engine::paddingLeft = 0;
-std::int32_t Engine::paddingRight = 0;
-std::int32_t Engine::paddingTop = 0;
-std::int32_t Engine::paddingBottom = 0;
 Dynamic Engine::ngID;
 std::string Engine::ngKey;
 Dynamic Engine::movieClip;
@@ -112,13 +108,14 @@ constexpr std::int32_t kSoundChannels = 32;
 
 }  // namespace
 
-Engine::Engine() : gameAttributes(make<Map>()) {
+Engine::Engine() : ActorHost(static_cast<SceneState&>(*this)), gameAttributes(make<Map>()) {
     connectLowerLayers();
     engine = Ref<Engine>(this);
     Script::engine = engine;
 }
 
-Engine::Engine(const Ref<platform::Sprite>& rootSprite) : gameAttributes(make<Map>()) {
+Engine::Engine(const Ref<platform::Sprite>& rootSprite)
+    : ActorHost(static_cast<SceneState&>(*this)), gameAttributes(make<Map>()) {
     isFullScreen = false;
     keyPollOccurred = false;
     shaderLayer = make<platform::Sprite>();

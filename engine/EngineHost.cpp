@@ -12,6 +12,7 @@
 #include "engine/collision/Grid.h"
 #include "engine/utils/Utils.h"
 #include "platform/display/Sprite.h"
+#include "runtime/ClassBuilder.h"
 
 namespace quarvel {
 
@@ -24,6 +25,35 @@ SceneHost* SceneHost::of(Engine* engine) { return engine; }
 SceneHost* SceneHost::current() { return Engine::engine.get(); }
 
 Engine* SceneHost::engineIn(const Dynamic& value) { return value.as<Engine>().get(); }
+
+ActorHost* ActorHost::current() { return Engine::engine.get(); }
+
+ActorHost* ActorHost::of(Engine* engine) { return engine; }
+
+ActorHost* ActorHost::in(const Dynamic& value) { return runtime::fromDynamic<Ref<Engine>>(value).get(); }
+
+Dynamic ActorHost::toDynamic(ActorHost* host) { return Dynamic(Ref<Engine>(static_cast<Engine*>(host))); }
+
+void ActorHost::invokeListeners(const Dynamic& listeners) { Engine::invokeListeners(listeners); }
+
+void ActorHost::invokeListeners2(const Dynamic& listeners, const Dynamic& a) { Engine::invokeListeners2(listeners, a); }
+
+void ActorHost::invokeListeners5(const Dynamic& listeners, const Dynamic& a, const Dynamic& b, const Dynamic& c,
+                                 const Dynamic& d) {
+    Engine::invokeListeners5(listeners, a, b, c, d);
+}
+
+void ActorHost::invokeListeners6(const Dynamic& listeners, const Dynamic& a, const Dynamic& b, const Dynamic& c,
+                                 const Dynamic& d, const Dynamic& e) {
+    Engine::invokeListeners6(listeners, a, b, c, d, e);
+}
+
+void ActorHost::attachBehaviors(const Ref<BehaviorManager>& manager, const Ref<runtime::Map>& behaviorValues,
+                                const Dynamic& parent, ActorHost* host) {
+    Engine::initBehaviors(manager, behaviorValues, parent, Ref<Engine>(static_cast<Engine*>(host)), false);
+}
+
+platform::Sprite* Engine::hud() { return hudLayer.get(); }
 
 void Engine::mountTerrainGrid(const Ref<Grid>& grid) {
     if (!grid) return;

@@ -2,7 +2,8 @@
 
 #include <exception>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
+#include "engine/world/ActorHost.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/event/ListenerMap.h"
@@ -50,10 +51,10 @@ Actor::~Actor() = default;
 
 bool Actor::hasCollisionListeners() const {
     if (collisionListenerCount > 0) return true;
-    Engine* e = Engine::engine.get();
-    if (!e || !e->collisionListeners) return false;
-    if (!e->collisionListeners->get(Dynamic(typeID)).isNull()) return true;
-    return !e->collisionListeners->get(Dynamic(groupID + GROUP_OFFSET)).isNull();
+    ActorHost* e = ActorHost::current();
+    if (!e || !e->state().collisionListeners) return false;
+    if (!e->state().collisionListeners->get(Dynamic(typeID)).isNull()) return true;
+    return !e->state().collisionListeners->get(Dynamic(groupID + GROUP_OFFSET)).isNull();
 }
 
 AbstractAnimation* Actor::castCurrAnimation() const { return dynamic_cast<AbstractAnimation*>(currAnimation.get()); }
@@ -70,7 +71,7 @@ void Actor::innerUpdate(double elapsed, bool skipAlwaysUpdated) {
     internalUpdate(elapsed, true);
     if (physicsMode == 1 && hasCollisionListeners()) handleCollisionsSimple();
     if (destroyed) return;
-    if (physicsMode < 2) Engine::invokeListeners2(whenUpdatedListeners, Dynamic(elapsed));
+    if (physicsMode < 2) ActorHost::invokeListeners2(whenUpdatedListeners, Dynamic(elapsed));
     if (destroyed) return;
     if (hasPositionListeners()) checkScreenState();
     if (label) label->setAlpha(alpha());
@@ -82,14 +83,14 @@ void Actor::internalUpdate(double elapsed, bool advanceAnimation) {
         // A mode-0 actor without a body keeps its pose.
         if (body) {
             const b2Vec2& p = body->GetPosition();
-            resetReal(p.x * Engine::physicsScale, p.y * Engine::physicsScale);
+            resetReal(p.x * RunValues::physicsScale, p.y * RunValues::physicsScale);
             realAngle = body->GetAngle() * 57.29577951308402;
         }
     } else {
-        Engine* e = Engine::engine.get();
+        ActorHost* e = ActorHost::current();
         if (physicsMode == 1 && !ignoreGravity && !isHUD && e) {
-            xSpeed += e->gravityX * elapsed * 0.001;
-            ySpeed += e->gravityY * elapsed * 0.001;
+            xSpeed += e->state().gravityX * elapsed * 0.001;
+            ySpeed += e->state().gravityY * elapsed * 0.001;
         }
         if (xSpeed != 0 || ySpeed != 0) {
             resetReal(realX, realY);
@@ -125,8 +126,8 @@ void Actor::destroy() {
     if (body) {
         // Both sides forget the contacts before the body goes.
         if (physicsMode == 0) ContactListener::instance().endContactsOf(*body);
-        Engine* e = Engine::engine.get();
-        if (e && e->world) e->world->destroyBody(body);
+        ActorHost* e = ActorHost::current();
+        if (e && e->state().world) e->state().world->destroyBody(body);
         body = nullptr;
     }
     cancelTweens();
@@ -264,7 +265,7 @@ std::int32_t Actor::getGroupID() {
 }
 
 runtime::Ref<runtime::Object> Actor::getGroup() {
-    Engine* e = Engine::engine.get();
+    ActorHost* e = ActorHost::current();
     return e ? e->getGroup(getGroupID(), nullptr) : nullptr;
 }
 

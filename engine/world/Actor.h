@@ -45,7 +45,7 @@ class AbstractAnimation;
 
 class BehaviorManager;
 class Behavior;
-class Engine;
+class ActorHost;
 class Sprite;
 class ActorType;
 class Animation;
@@ -66,7 +66,7 @@ public:
     explicit Actor(const ActorDef& def);
     ~Actor() override;
 
-    Engine* engine = nullptr;  // not owned
+    ActorHost* engine = nullptr;  // not owned
     runtime::Ref<quarvel::Sprite> sprite;
     runtime::Ref<ActorType> type;
     bool autoScale = true;

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
+#include "engine/world/ActorHost.h"
 #include "engine/graphics/animation/SheetAnimation.h"
 #include "engine/world/Actor.h"
 #include "engine/data/Animation.h"
@@ -135,10 +136,11 @@ void Actor::switchAnimation(const std::string& name) {
     double originYpx = o != originMap.end() ? o->second.second : 0;
     // width() and height() of one bounds.
     const platform::Rectangle box = anim->getBounds(anim->parent());
-    double w = box.width / Engine::SCALE, h = box.height / Engine::SCALE;
+    double w = box.width / RunValues::SCALE, h = box.height / RunValues::SCALE;
     double ox = w * 0.5 - originXpx, oy = h * 0.5 - originYpx;
 
-    PhysicsWorld* world = Engine::engine && Engine::engine->world ? Engine::engine->world.get() : nullptr;
+    ActorHost* host = ActorHost::current();
+    PhysicsWorld* world = host ? host->state().world.get() : nullptr;
     if (body && differ && physicsMode == 0 && world) {
         // Every contact ends before the fixtures go.
         for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
@@ -149,10 +151,10 @@ void Actor::switchAnimation(const std::string& name) {
         while (b2Fixture* f = body->GetFixtureList()) world->destroyFixture(body, f);
         auto list = fixtureMap.find(name);
         if (BodyData* bd = bodyData(body)) {
-            bd->origin.Set(static_cast<float>(Engine::toPhysicalUnits(-originXpx)),
-                           static_cast<float>(Engine::toPhysicalUnits(-originYpx)));
+            bd->origin.Set(static_cast<float>(RunValues::toPhysicalUnits(-originXpx)),
+                           static_cast<float>(RunValues::toPhysicalUnits(-originYpx)));
         }
-        b2Vec2 shift(static_cast<float>(Engine::toPhysicalUnits(ox)), static_cast<float>(Engine::toPhysicalUnits(oy)));
+        b2Vec2 shift(static_cast<float>(RunValues::toPhysicalUnits(ox)), static_cast<float>(RunValues::toPhysicalUnits(oy)));
         if (list != fixtureMap.end()) {
             for (const Ref<AnimationShape>& as : list->second) {
                 if (!as) continue;
@@ -196,8 +198,8 @@ void Actor::switchAnimation(const std::string& name) {
     boxChanged();
     if (body) {
         if (BodyData* bd = bodyData(body))
-            bd->size.Set(static_cast<float>(Engine::toPhysicalUnits(cacheWidth)),
-                         static_cast<float>(Engine::toPhysicalUnits(cacheHeight)));
+            bd->size.Set(static_cast<float>(RunValues::toPhysicalUnits(cacheWidth)),
+                         static_cast<float>(RunValues::toPhysicalUnits(cacheHeight)));
     }
     setOriginPoint(static_cast<std::int32_t>(originXpx), static_cast<std::int32_t>(originYpx));
     updateMatrix = true;

@@ -1,7 +1,8 @@
 // Construction of an actor and the Box2D body it gets in physics mode 0.
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
+#include "engine/world/ActorHost.h"
 #include "engine/io/Data.h"
 #include "engine/data/GameModel.h"
 #include "engine/data/Animation.h"
@@ -10,6 +11,7 @@
 #include "engine/data/Sprite.h"
 #include "engine/collision/CollisionGroups.h"
 #include "engine/collision/Hitbox.h"
+#include "engine/collision/Masklist.h"
 #include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -23,10 +25,10 @@ using runtime::Ref;
 
 Actor::Actor(const ActorDef& def) : Actor() {
     physicsMode = def.physicsMode;
-    if (Engine::NO_PHYSICS && physicsMode == 0) physicsMode = 1;
+    if (RunValues::NO_PHYSICS && physicsMode == 0) physicsMode = 1;
 
     Ref<Mask> maskShape = def.shape.as<Mask>();
-    if (isRegionActor && Engine::NO_PHYSICS) {
+    if (isRegionActor && RunValues::NO_PHYSICS) {
         HITBOX = make<Hitbox>(runtime::truncate(def.width), runtime::truncate(def.height), 0, 0, false, -2);
         maskShape = HITBOX;
         set_shape(HITBOX);
@@ -37,8 +39,8 @@ Actor::Actor(const ActorDef& def) : Actor() {
     realX = realY = realAngle = 0;
     solid = !def.isSensor;
     if (physicsMode > 0) {
-        platform::Sprite::setX(def.x * Engine::physicsScale);
-        platform::Sprite::setY(def.y * Engine::physicsScale);
+        platform::Sprite::setX(def.x * RunValues::physicsScale);
+        platform::Sprite::setY(def.y * RunValues::physicsScale);
     } else {
         platform::Sprite::setX(def.x);
         platform::Sprite::setY(def.y);
@@ -94,7 +96,7 @@ Actor::Actor(const ActorDef& def) : Actor() {
     static const std::vector<std::int32_t> recyclingDurations{1000};
     addAnim(-1, recyclingName, nullptr, 1, 1, 1, 1, 1, recyclingDurations, false, nullptr);
 
-    PhysicsWorld* world = Engine::engine && Engine::engine->world ? Engine::engine->world.get() : nullptr;
+    PhysicsWorld* world = engine ? engine->state().world.get() : nullptr;
     if (def.bodyDef && physicsMode == 0) {
         if (def.bodyDef->bullet && world) world->world().SetContinuousPhysics(true);
         BodyDef withGroup = *def.bodyDef;
@@ -141,7 +143,7 @@ Actor::Actor(const ActorDef& def) : Actor() {
 
     if (sprite) {
         // The placement is the image's top-left corner.
-        setLocation(Engine::toPixelUnits(def.x), Engine::toPixelUnits(def.y));
+        setLocation(RunValues::toPixelUnits(def.x), RunValues::toPixelUnits(def.y));
     } else if (maskShape) {
         cacheWidth = def.width;
         cacheHeight = def.height;
@@ -152,13 +154,13 @@ Actor::Actor(const ActorDef& def) : Actor() {
     // Behaviours are attached here and started later by initScripts.
     Ref<runtime::Map> values = def.behaviorValues;
     if (!values && actorType) values = actorType->behaviorValues;
-    if (values) Engine::initBehaviors(behaviors, values, Dynamic(Ref<Actor>(this)), Ref<Engine>(def.engine), false);
+    if (values) ActorHost::attachBehaviors(behaviors, values, Dynamic(Ref<Actor>(this)), def.engine);
 }
 
 b2PolygonShape Actor::createBox(double width, double height) {
     b2PolygonShape s;
-    s.SetAsBox(static_cast<float>(Engine::toPhysicalUnits(width * 0.5)),
-               static_cast<float>(Engine::toPhysicalUnits(height * 0.5)));
+    s.SetAsBox(static_cast<float>(RunValues::toPhysicalUnits(width * 0.5)),
+               static_cast<float>(RunValues::toPhysicalUnits(height * 0.5)));
     return s;
 }
 
@@ -166,7 +168,7 @@ void Actor::initFromBody(const BodyDef& def) {
     bodyDef = std::make_unique<BodyDef>(def);
     bodyDef->allowSleep = false;
     bodyDef->owner = this;
-    PhysicsWorld* world = Engine::engine && Engine::engine->world ? Engine::engine->world.get() : nullptr;
+    PhysicsWorld* world = engine ? engine->state().world.get() : nullptr;
     body = world ? world->createBody(*bodyDef) : nullptr;
 }
 
@@ -174,14 +176,14 @@ void Actor::initBody(std::int32_t groupID, bool isSensor, bool isStationary, boo
                      const std::vector<const b2Shape*>& shapes, bool shapeList) {
     auto def = std::make_unique<BodyDef>();
     def->groupID = groupID;
-    def->position.Set(static_cast<float>(Engine::toPhysicalUnits(x())),
-                      static_cast<float>(Engine::toPhysicalUnits(y())));
+    def->position.Set(static_cast<float>(RunValues::toPhysicalUnits(x())),
+                      static_cast<float>(RunValues::toPhysicalUnits(y())));
     def->angle = 0;
     def->allowSleep = false;
     def->fixedRotation = !canRotate;
     def->type = isStationary ? b2_staticBody : isKinematic ? b2_kinematicBody : b2_dynamicBody;
     def->owner = this;
-    PhysicsWorld* world = Engine::engine && Engine::engine->world ? Engine::engine->world.get() : nullptr;
+    PhysicsWorld* world = engine ? engine->state().world.get() : nullptr;
     body = world ? world->createBody(*def) : nullptr;
     if (body) {
         for (const b2Shape* s : shapes) {

@@ -1,6 +1,6 @@
 // The actor's Box2D contacts, kept by the contact listener during the world
 // step, and the collision records and events made from them after it.
-#include "engine/Engine.h"
+#include "engine/world/ActorHost.h"
 #include "engine/world/Actor.h"
 #include "engine/collision/Collision.h"
 #include "engine/physics/ContactRecords.h"
@@ -56,13 +56,13 @@ void Actor::handleCollisions() {
         auto* other = c->otherActor ? dynamic_cast<Actor*>(c->otherActor->ownerObject()) : nullptr;
         if (!me || !other || !me->handlesCollisions || !other->handlesCollisions) continue;
         lastCollided = Ref<Actor>(other);
-        if (collisionListeners) Engine::invokeListeners2(Dynamic(collisionListeners), Dynamic(c));
+        if (collisionListeners) ActorHost::invokeListeners2(Dynamic(collisionListeners), Dynamic(c));
         // A listener may have ended this contact (a new animation rebuilds the
         // other actor's shapes): its record then names freed shapes.
         if (destroyed) return;
         still = collisions.find(key);
         if (still == collisions.end() || still->second != c) continue;
-        if (Engine* e = Engine::engine.get()) e->handleCollision(self, c);
+        if (ActorHost* e = ActorHost::current()) e->handleCollision(self, c);
     }
 }
 

@@ -16,12 +16,12 @@ class b2Shape;
 namespace quarvel {
 
 class ActorType;
-class Engine;
+class ActorHost;
 class Sprite;
 struct BodyDef;
 
 struct ActorDef {
-    Engine* engine = nullptr;
+    ActorHost* engine = nullptr;
     std::int32_t ID = 0;
     std::int32_t groupID = 0;
     double x = 0;

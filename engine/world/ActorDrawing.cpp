@@ -6,7 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
+#include "engine/world/ActorHost.h"
 #include "engine/graphics/animation/AbstractAnimation.h"
 #include "engine/utils/BlendModes.h"
 #include "engine/graphics/animation/SheetAnimation.h"
@@ -69,8 +70,8 @@ void Actor::updateDrawingMatrix() {
     if (paused) return;
     if (!smoothMove) {
         if (physicsMode == 0 && body) {
-            drawX = body->GetPosition().x * Engine::physicsScale;
-            drawY = body->GetPosition().y * Engine::physicsScale;
+            drawX = body->GetPosition().x * RunValues::physicsScale;
+            drawY = body->GetPosition().y * RunValues::physicsScale;
         } else {
             drawX = realX;
             drawY = realY;
@@ -86,7 +87,7 @@ void Actor::updateDrawingMatrix() {
         drawX = trail(drawX, realX, moveXDistance, moveMultiplier, minMove, maxMove);
         drawY = trail(drawY, realY, moveYDistance, moveMultiplier, minMove, maxMove);
     }
-    const double S = Engine::SCALE;
+    const double S = RunValues::SCALE;
     double ox = currOrigin ? currOrigin->x : 0, oy = currOrigin ? currOrigin->y : 0;
     transformPoint->x = ox - cacheWidth * S * 0.5;
     transformPoint->y = oy - cacheHeight * S * 0.5;
@@ -147,12 +148,12 @@ void Actor::scaleBody(double scaleX, double scaleY) {
 void Actor::drawImage(const Ref<runtime::Object>& g) {
     auto* anim = currAnimationInterface();
     if (!anim || !g) return;
-    const double S = Engine::SCALE;
+    const double S = RunValues::SCALE;
     double x = runtime::reflect::getField(g, "x").toFloat();
     double y = runtime::reflect::getField(g, "y").toFloat();
     if (runtime::reflect::getField(g, "drawActor").toBool()) {
-        x += Engine::cameraX;
-        y += Engine::cameraY;
+        x += RunValues::cameraX;
+        y += RunValues::cameraY;
     }
     if (realAngle > 0) {
         platform::Matrix& m = *drawMatrix;

@@ -2,7 +2,7 @@
 // scene's layers through the engine, and its order among its display siblings.
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/world/ActorHost.h"
 #include "engine/io/Data.h"
 #include "engine/world/Actor.h"
 #include "engine/data/ActorType.h"
@@ -14,9 +14,9 @@ namespace quarvel {
 using runtime::Ref;
 
 std::int32_t Actor::getLayerOrder() {
-    Engine* e = Engine::engine.get();
+    ActorHost* e = ActorHost::current();
     if (!e) return -1;
-    const Ref<RegularLayer>* layer = e->layers.get(layerID);
+    const Ref<RegularLayer>* layer = e->state().layers.get(layerID);
     return layer && *layer ? (*layer)->order : -1;
 }
 

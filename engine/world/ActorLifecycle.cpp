@@ -1,5 +1,5 @@
 // Dying, the actor's own values and its text form.
-#include "engine/Engine.h"
+#include "engine/world/ActorHost.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/world/Actor.h"
 #include "engine/data/ActorType.h"
@@ -14,14 +14,14 @@ void Actor::die() {
     dying = true;
     // Both lists are looked up before any listener runs.
     Dynamic typeList, groupList;
-    Engine* e = Engine::engine.get();
-    if (e && e->whenTypeGroupDiesListeners) {
-        if (Ref<ActorType> t = getType()) typeList = e->whenTypeGroupDiesListeners->get(Dynamic(t));
-        if (Ref<runtime::Object> g = getGroup()) groupList = e->whenTypeGroupDiesListeners->get(Dynamic(g));
+    ActorHost* e = ActorHost::current();
+    if (e && e->state().whenTypeGroupDiesListeners) {
+        if (Ref<ActorType> t = getType()) typeList = e->state().whenTypeGroupDiesListeners->get(Dynamic(t));
+        if (Ref<runtime::Object> g = getGroup()) groupList = e->state().whenTypeGroupDiesListeners->get(Dynamic(g));
     }
-    if (whenKilledListeners) Engine::invokeListeners(Dynamic(whenKilledListeners));
-    if (!typeList.isNull()) Engine::invokeListeners2(typeList, Dynamic(Ref<Actor>(this)));
-    if (!groupList.isNull()) Engine::invokeListeners2(groupList, Dynamic(Ref<Actor>(this)));
+    if (whenKilledListeners) ActorHost::invokeListeners(Dynamic(whenKilledListeners));
+    if (!typeList.isNull()) ActorHost::invokeListeners2(typeList, Dynamic(Ref<Actor>(this)));
+    if (!groupList.isNull()) ActorHost::invokeListeners2(groupList, Dynamic(Ref<Actor>(this)));
     removeAllListeners();
 }
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/world/ActorHost.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/graphics/animation/SheetAnimation.h"
@@ -101,8 +101,8 @@ Dynamic actorsOut(const std::vector<Ref<Actor>>& v) {
 
 void describeFields(B& b) {
     b.computedField(
-         "engine", [](Actor& a) { return Dynamic(Ref<Engine>(a.engine)); },
-         [](Actor& a, const Dynamic& v) { a.engine = runtime::fromDynamic<Ref<Engine>>(v).get(); })
+         "engine", [](Actor& a) { return ActorHost::toDynamic(a.engine); },
+         [](Actor& a, const Dynamic& v) { a.engine = ActorHost::in(v); })
         .field("createTime", &Actor::createTime)
         .field("ID", &Actor::ID)
         .field("groupID", &Actor::groupID)

@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
+#include "engine/world/ActorHost.h"
 #include "engine/world/Actor.h"
 #include "engine/physics/PhysicsLimits.h"
 #include "runtime/Number.h"
@@ -49,11 +50,11 @@ double edge(const Actor& a, bool xAxis) {
     const double size = xAxis ? a.cacheWidth : a.cacheHeight;
     const double offset = xAxis ? offX(a) : offY(a);
     b2Body* b = a.modeBody();
-    if (!Engine::NO_PHYSICS && b) {
+    if (!RunValues::NO_PHYSICS && b) {
         const double p = xAxis ? b->GetPosition().x : b->GetPosition().y;
         // A region's body sits at its centre: the exact half, no origin offset.
-        if (a.isRegionActor || a.isTerrainRegionActor) return Engine::toPixelUnits(p) - size * 0.5;
-        return p * Engine::physicsScale - half(size) - offset;
+        if (a.isRegionActor || a.isTerrainRegionActor) return RunValues::toPixelUnits(p) - size * 0.5;
+        return p * RunValues::physicsScale - half(size) - offset;
     }
     return (xAxis ? a.realX : a.realY) - half(size) - offset;
 }
@@ -71,17 +72,17 @@ double Actor::getY(bool round) {
 }
 
 double Actor::getXCenter() {
-    if (b2Body* b = modeBody()) return roundHalfUp(Engine::toPixelUnits(b->GetWorldCenter().x) - offX(*this));
+    if (b2Body* b = modeBody()) return roundHalfUp(RunValues::toPixelUnits(b->GetWorldCenter().x) - offX(*this));
     return realX - offX(*this);
 }
 
 double Actor::getYCenter() {
-    if (b2Body* b = modeBody()) return roundHalfUp(Engine::toPixelUnits(b->GetWorldCenter().y) - offY(*this));
+    if (b2Body* b = modeBody()) return roundHalfUp(RunValues::toPixelUnits(b->GetWorldCenter().y) - offY(*this));
     return realY - offY(*this);
 }
 
-double Actor::getScreenX() { return isHUD ? getX(true) : getX(true) + Engine::cameraX / Engine::SCALE; }
-double Actor::getScreenY() { return isHUD ? getY(true) : getY(true) + Engine::cameraY / Engine::SCALE; }
+double Actor::getScreenX() { return isHUD ? getX(true) : getX(true) + RunValues::cameraX / RunValues::SCALE; }
+double Actor::getScreenY() { return isHUD ? getY(true) : getY(true) + RunValues::cameraY / RunValues::SCALE; }
 
 // ---- placing the actor ----
 
@@ -99,7 +100,7 @@ void placeEdge(Actor& a, bool xAxis, double value, bool resetSpeed, bool noColli
             a.moveActorBy(0, target - a.realY, types, false);
     } else if (b2Body* b = a.modeBody()) {
         if (a.isRegionActor || a.isTerrainRegionActor) target = value;
-        const double p = Engine::toPhysicalUnits(target);
+        const double p = RunValues::toPhysicalUnits(target);
         if (xAxis)
             placeBody(*b, p, b->GetPosition().y);
         else
@@ -153,8 +154,8 @@ void Actor::followWithOffset(const Ref<Actor>& other, std::int32_t dx, std::int3
     } else if (b2Body* b = modeBody()) {
         if (b2Body* ob = other->modeBody()) {
             b2Vec2 p = ob->GetWorldCenter();
-            p.x += static_cast<float>(Engine::toPhysicalUnits(dx));
-            p.y += static_cast<float>(Engine::toPhysicalUnits(dy));
+            p.x += static_cast<float>(RunValues::toPhysicalUnits(dx));
+            p.y += static_cast<float>(RunValues::toPhysicalUnits(dy));
             b->SetTransform(p, b->GetAngle());
         }
     }
@@ -164,8 +165,8 @@ void Actor::setOriginPoint(std::int32_t x, std::int32_t y) {
     if (!currOrigin) currOrigin = runtime::make<platform::Point>();
     if (!currOffset) currOffset = runtime::make<platform::Point>();
     b2Body* b = modeBody();
-    double px = b ? b->GetPosition().x : Engine::toPhysicalUnits(realX);
-    double py = b ? b->GetPosition().y : Engine::toPhysicalUnits(realY);
+    double px = b ? b->GetPosition().x : RunValues::toPhysicalUnits(realX);
+    double py = b ? b->GetPosition().y : RunValues::toPhysicalUnits(realY);
     const double oldX = currOffset->x, oldY = currOffset->y;
     const double a = getAngle();
     const bool turned = runtime::truncate(a * kToDegrees) != 0;
@@ -178,8 +179,8 @@ void Actor::setOriginPoint(std::int32_t x, std::int32_t y) {
         const double opy = roundHalfUp(std::sin(oldAngle) * oldDistance + currOrigin->y);
         const double npx = roundHalfUp(std::cos(newAngle) * newDistance + x);
         const double npy = roundHalfUp(std::sin(newAngle) * newDistance + y);
-        px += Engine::toPhysicalUnits(opx - npx);
-        py += Engine::toPhysicalUnits(opy - npy);
+        px += RunValues::toPhysicalUnits(opx - npx);
+        py += RunValues::toPhysicalUnits(opy - npy);
     }
     currOrigin->x = x;
     currOrigin->y = y;
@@ -187,13 +188,13 @@ void Actor::setOriginPoint(std::int32_t x, std::int32_t y) {
     currOffset->y = ny;
     originX = nx;
     originY = ny;
-    px += Engine::toPhysicalUnits(nx - oldX);
-    py += Engine::toPhysicalUnits(ny - oldY);
+    px += RunValues::toPhysicalUnits(nx - oldX);
+    py += RunValues::toPhysicalUnits(ny - oldY);
     if (b) {
         placeBody(*b, px, py);
     } else {
-        realX = Engine::toPixelUnits(px);
-        realY = Engine::toPixelUnits(py);
+        realX = RunValues::toPixelUnits(px);
+        realY = RunValues::toPixelUnits(py);
     }
     resetOrigin = true;
 }

@@ -2,7 +2,8 @@
 // add to it. Without a body every getter reads 0 and every setter does nothing.
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
+#include "engine/world/ActorHost.h"
 #include "engine/world/Actor.h"
 #include "engine/collision/CollisionGroups.h"
 #include "engine/physics/Body.h"
@@ -19,27 +20,27 @@ namespace {
 // An image point (pixels from the top-left corner) as a body-local point.
 b2Vec2 bodyLocal(const Actor& a, double x, double y) {
     const double ox = a.currOffset ? a.currOffset->x : 0, oy = a.currOffset ? a.currOffset->y : 0;
-    return b2Vec2(static_cast<float>(Engine::toPhysicalUnits(x - std::floor(a.cacheWidth * 0.5) - ox)),
-                  static_cast<float>(Engine::toPhysicalUnits(y - std::floor(a.cacheHeight * 0.5) - oy)));
+    return b2Vec2(static_cast<float>(RunValues::toPhysicalUnits(x - std::floor(a.cacheWidth * 0.5) - ox)),
+                  static_cast<float>(RunValues::toPhysicalUnits(y - std::floor(a.cacheHeight * 0.5) - oy)));
 }
 
 // One fixture of density 1 with the engine's defaults, colliding as group 3.
 void addFixture(Actor& a, const b2Shape& shape) {
     b2Body* b = a.modeBody();
-    Engine* e = Engine::engine.get();
-    if (!b || !e || !e->world) return;
+    ActorHost* e = ActorHost::current();
+    if (!b || !e || !e->state().world) return;
     FixtureDef fd;
     fd.shape = &shape;
     fd.density = 1;
     fd.groupID = CollisionGroups::ACTORS_ID;  // whatever the actor's own group
     fd.owner = &a;
-    e->world->createFixture(*b, fd);
+    e->state().world->createFixture(*b, fd);
 }
 
 }  // namespace
 
-double Actor::getPhysicsWidth() { return cacheWidth / Engine::physicsScale; }
-double Actor::getPhysicsHeight() { return cacheHeight / Engine::physicsScale; }
+double Actor::getPhysicsWidth() { return cacheWidth / RunValues::physicsScale; }
+double Actor::getPhysicsHeight() { return cacheHeight / RunValues::physicsScale; }
 
 void Actor::enableRotation() {
     if (physicsMode > 0)
@@ -109,8 +110,8 @@ void Actor::setAngularDamping(double value) {
 void Actor::addRectangularShape(double x, double y, double width, double height) {
     if (!modeBody()) return;
     const b2Vec2 p = bodyLocal(*this, x, y);
-    const float w = static_cast<float>(Engine::toPhysicalUnits(width));
-    const float h = static_cast<float>(Engine::toPhysicalUnits(height));
+    const float w = static_cast<float>(RunValues::toPhysicalUnits(width));
+    const float h = static_cast<float>(RunValues::toPhysicalUnits(height));
     const b2Vec2 v[4] = {p, b2Vec2(p.x + w, p.y), b2Vec2(p.x + w, p.y + h), b2Vec2(p.x, p.y + h)};
     b2PolygonShape shape;
     if (!limits::setPolygon(shape, v, 4)) {
@@ -129,8 +130,8 @@ void Actor::addCircularShape(double x, double y, double radius) {
         !limits::within("addCircularShape y", y, limits::MAX_POSITION))
         return;
     b2CircleShape shape;
-    shape.m_radius = static_cast<float>(Engine::toPhysicalUnits(radius));
-    shape.m_p.Set(static_cast<float>(Engine::toPhysicalUnits(x)), static_cast<float>(Engine::toPhysicalUnits(y)));
+    shape.m_radius = static_cast<float>(RunValues::toPhysicalUnits(radius));
+    shape.m_p.Set(static_cast<float>(RunValues::toPhysicalUnits(x)), static_cast<float>(RunValues::toPhysicalUnits(y)));
     addFixture(*this, shape);
 }
 

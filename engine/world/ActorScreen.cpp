@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
+#include "engine/world/ActorHost.h"
 #include "engine/input/Input.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/world/Actor.h"
@@ -32,23 +33,23 @@ void Actor::updateMouseState() {
     } else if (mouseState == -1) {
         mouseState = 0;
     }
-    Engine::invokeListeners2(mouseOverListeners, Dynamic(mouseState));
+    ActorHost::invokeListeners2(mouseOverListeners, Dynamic(mouseState));
 }
 
 bool Actor::hasPositionListeners() const {
     if (positionListenerCount > 0) return true;
-    Engine* e = Engine::engine.get();
-    if (!e || !e->typeGroupPositionListeners) return false;
-    if (!e->typeGroupPositionListeners->get(Dynamic(typeID)).isNull()) return true;
-    return !e->typeGroupPositionListeners->get(Dynamic(groupID + GROUP_OFFSET)).isNull();
+    ActorHost* e = ActorHost::current();
+    if (!e || !e->state().typeGroupPositionListeners) return false;
+    if (!e->state().typeGroupPositionListeners->get(Dynamic(typeID)).isNull()) return true;
+    return !e->state().typeGroupPositionListeners->get(Dynamic(groupID + GROUP_OFFSET)).isNull();
 }
 
 bool Actor::isMouseOver() {
-    const double S = Engine::SCALE;
+    const double S = RunValues::SCALE;
     double mx = Input::mouseX / S, my = Input::mouseY / S;
     if (!isHUD) {
-        mx = (Input::mouseX - Engine::cameraX) / S;
-        my = (Input::mouseY - Engine::cameraY) / S;
+        mx = (Input::mouseX - RunValues::cameraX) / S;
+        my = (Input::mouseY - RunValues::cameraY) / S;
     }
     const double hw = std::floor(cacheWidth * 0.5), hh = std::floor(cacheHeight * 0.5);
     const double dx = hw * (scaleX() - 1), dy = hh * (scaleY() - 1);
@@ -71,16 +72,16 @@ bool Actor::isMouseReleased() { return isMouseOver() && Input::mouseReleased; }
 
 bool Actor::isOnScreen() {
     if (physicsMode == 0 && body && !body->IsEnabled()) return false;
-    const double L = -Engine::cameraX / Engine::SCALE, T = -Engine::cameraY / Engine::SCALE;
+    const double L = -RunValues::cameraX / RunValues::SCALE, T = -RunValues::cameraY / RunValues::SCALE;
     const double x = getX(true), y = getY(true);
-    return x >= L - Engine::paddingLeft && y >= T - Engine::paddingTop &&
-           x < L + Engine::screenWidth + Engine::paddingRight && y < T + Engine::screenHeight + Engine::paddingBottom;
+    return x >= L - RunValues::paddingLeft && y >= T - RunValues::paddingTop &&
+           x < L + RunValues::screenWidth + RunValues::paddingRight && y < T + RunValues::screenHeight + RunValues::paddingBottom;
 }
 
 bool Actor::isInScene() {
     if (physicsMode == 0 && body && !body->IsEnabled()) return false;
     const double x = getX(true), y = getY(true);
-    return x >= 0 && y >= 0 && x < Engine::sceneWidth && y < Engine::sceneHeight;
+    return x >= 0 && y >= 0 && x < RunValues::sceneWidth && y < RunValues::sceneHeight;
 }
 
 void Actor::checkScreenState() {
@@ -88,13 +89,13 @@ void Actor::checkScreenState() {
     const bool inScene = onScreen || isInScene();
     const Dynamic enteredScreen(onScreen && !lastScreenState), exitedScreen(lastScreenState && !onScreen);
     const Dynamic enteredScene(inScene && !lastSceneState), exitedScene(lastSceneState && !inScene);
-    Engine::invokeListeners5(positionListeners, enteredScreen, exitedScreen, enteredScene, exitedScene);
-    if (Engine* e = Engine::engine.get(); e && e->typeGroupPositionListeners) {
+    ActorHost::invokeListeners5(positionListeners, enteredScreen, exitedScreen, enteredScene, exitedScene);
+    if (ActorHost* e = ActorHost::current(); e && e->state().typeGroupPositionListeners) {
         Ref<Actor> self(this);
         for (std::int32_t key : {groupID + GROUP_OFFSET, typeID}) {
-            Dynamic list = e->typeGroupPositionListeners->get(Dynamic(key));
+            Dynamic list = e->state().typeGroupPositionListeners->get(Dynamic(key));
             if (!list.isNull())
-                Engine::invokeListeners6(list, Dynamic(self), enteredScreen, exitedScreen, enteredScene, exitedScene);
+                ActorHost::invokeListeners6(list, Dynamic(self), enteredScreen, exitedScreen, enteredScene, exitedScene);
         }
     }
     lastScreenState = onScreen;
@@ -105,10 +106,10 @@ void Actor::anchorToScreen() {
     if (physicsMode == 0 && body) setAlwaysActive(*body, true);
     isHUD = true;
     Ref<Actor> self(this);
-    if (Engine* e = Engine::engine.get()) {
+    if (ActorHost* e = ActorHost::current()) {
         e->removeActorFromLayer(self, layerID);
         e->addHUDActor(self);
-        if (e->hudLayer) e->hudLayer->addChild(self);
+        if (e->hud()) e->hud()->addChild(self);
     }
     updateMatrix = true;
 }
@@ -117,9 +118,9 @@ void Actor::unanchorFromScreen() {
     if (physicsMode == 0 && body) setAlwaysActive(*body, alwaysSimulate);
     isHUD = false;
     Ref<Actor> self(this);
-    if (Engine* e = Engine::engine.get()) {
+    if (ActorHost* e = ActorHost::current()) {
         e->removeHUDActor(self);
-        if (e->hudLayer && parent() == e->hudLayer.get()) e->hudLayer->removeChild(self);
+        if (e->hud() && parent() == e->hud()) e->hud()->removeChild(self);
         e->moveActorToLayer(self, layerID);
     }
     updateMatrix = true;
@@ -129,14 +130,14 @@ void Actor::makeAlwaysSimulate(bool alterBody) {
     if (alwaysSimulate) return;
     if (physicsMode == 0 && body && alterBody) setAlwaysActive(*body, true);
     alwaysSimulate = true;
-    if (Engine* e = Engine::engine.get()) e->addHUDActor(Ref<Actor>(this));
+    if (ActorHost* e = ActorHost::current()) e->addHUDActor(Ref<Actor>(this));
 }
 
 void Actor::makeSometimesSimulate(bool alterBody) {
     if (!alwaysSimulate) return;
     if (physicsMode == 0 && body && alterBody) setAlwaysActive(*body, false);
     alwaysSimulate = false;
-    if (Engine* e = Engine::engine.get()) e->removeHUDActor(Ref<Actor>(this));
+    if (ActorHost* e = ActorHost::current()) e->removeHUDActor(Ref<Actor>(this));
 }
 
 void Actor::pause() {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "engine/Engine.h"
+#include "engine/world/ActorHost.h"
 #include "engine/world/Actor.h"
 #include "engine/world/Group.h"
 #include "engine/world/ActorSimpleBroadPhase.h"
@@ -48,7 +48,7 @@ Actor* actorOf(CollisionOwner* owner) {
 // The actors of a group of the current scene, in the group's order. Plain
 // groups skip the full cast, as listed actors do.
 Ref<runtime::Array> groupList(std::int32_t groupID, const Ref<Actor>& self) {
-    Engine* e = Engine::engine.get();
+    ActorHost* e = ActorHost::current();
     if (!e) return nullptr;
     Ref<runtime::Object> o = e->getGroup(groupID, self);
     if (!o) return nullptr;
@@ -444,8 +444,8 @@ void Actor::handleCollisionsSimple() {
         Ref<Collision> c = it->second;
         if (!c || c->remove) continue;
         lastCollided = Ref<Actor>(actorOf(c->otherActor));
-        Engine::invokeListeners2(Dynamic(collisionListeners), Dynamic(c));
-        if (Engine* e = Engine::engine.get()) e->handleCollision(self, c);
+        ActorHost::invokeListeners2(Dynamic(collisionListeners), Dynamic(c));
+        if (ActorHost* e = ActorHost::current()) e->handleCollision(self, c);
     }
 }
 

@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
+#include "engine/world/ActorHost.h"
 #include "engine/world/Actor.h"
 #include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -119,8 +120,8 @@ void Actor::updateTweenProperties() {
             realAngle = tweenAngle->angle;
             if (body) {
                 const double ox = currOffset ? currOffset->x : 0, oy = currOffset ? currOffset->y : 0;
-                dummy->x = Engine::toPhysicalUnits(std::floor(cacheWidth / 2) + realX + ox);
-                dummy->y = Engine::toPhysicalUnits(std::floor(cacheHeight / 2) + realY + oy);
+                dummy->x = RunValues::toPhysicalUnits(std::floor(cacheWidth / 2) + realX + ox);
+                dummy->y = RunValues::toPhysicalUnits(std::floor(cacheHeight / 2) + realY + oy);
                 // Bodies are not moved while the world steps.
                 if (!body->GetWorld()->IsLocked())
                     body->SetTransform(b2Vec2(static_cast<float>(dummy->x), static_cast<float>(dummy->y)),

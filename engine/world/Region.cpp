@@ -9,6 +9,7 @@
 #include "engine/collision/Hitbox.h"
 #include "engine/physics/Body.h"
 #include "engine/layers/SceneHost.h"
+#include "engine/world/ActorHost.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/run/RunValues.h"
 #include "runtime/ClassBuilder.h"
@@ -114,7 +115,7 @@ void placeCorner(Actor& owner, double x, double y, double width, double height) 
 
 Region::Region(Engine* engine, double x, double y, const std::vector<RegionShape>& shapes,
                const Ref<platform::Rectangle>& simpleBounds)
-    : Actor(ActorDef{.engine = engine,
+    : Actor(ActorDef{.engine = ActorHost::of(engine),
                      .ID = UNSET_ID,
                      .groupID = CollisionGroups::REGION_ID,
                      .x = x,
@@ -205,7 +206,7 @@ void Region::regionRemoveActor(CollisionOwner* owner) {
 
 void Region::innerUpdate(double, bool) {
     clearCollisionInfoList();
-    SceneHost* e = engine ? SceneHost::of(engine) : SceneHost::current();
+    ActorHost* e = engine ? engine : ActorHost::current();
     if (RunValues::NO_PHYSICS && e && HITBOX) {
         std::vector<std::int32_t> ids;
         for (const auto& [id, v] : containedActors->entries) ids.push_back(id);

@@ -16,6 +16,8 @@
 
 namespace quarvel {
 
+class Engine;
+
 class Region : public Actor {
     RUNTIME_CLASS()
 public:

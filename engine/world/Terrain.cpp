@@ -4,6 +4,7 @@
 #include "engine/data/Sprite.h"
 #include "engine/world/Region.h"
 #include "engine/layers/SceneHost.h"
+#include "engine/world/ActorHost.h"
 #include "engine/physics/Body.h"
 #include "engine/run/RunValues.h"
 #include "runtime/ClassBuilder.h"
@@ -38,7 +39,7 @@ FixtureDef solidFixture(Terrain& t, std::int32_t groupID) {
 
 Terrain::Terrain(Engine* engine, double x, double y, const std::vector<RegionShape>& shapes, std::int32_t groupID,
                  std::int32_t fillColor)
-    : Actor(ActorDef{.engine = engine,
+    : Actor(ActorDef{.engine = ActorHost::of(engine),
                      .ID = UNSET_ID,
                      .groupID = groupID,
                      .x = x,

@@ -11,6 +11,8 @@
 
 namespace quarvel {
 
+class Engine;
+
 class Terrain : public Actor {
     RUNTIME_CLASS()
 public:
