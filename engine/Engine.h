@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/world/IdTable.h"
+#include "engine/input/InputHost.h"
 #include "engine/world/ActorHost.h"
 #include "engine/world/SceneState.h"
 #include "engine/layers/SceneHost.h"
@@ -61,7 +62,8 @@ class Terrain;
 class TimedTask;
 class Transition;
 
-class Engine : public runtime::Object, public SceneState, public SceneHost, public ActorHost {
+class Engine : public runtime::Object, public SceneState, public SceneHost, public ActorHost,
+               public InputHost {
     RUNTIME_CLASS()
 public:
     // A bare engine: a new, empty scene state (listener lists, tables, tasks,
@@ -439,6 +441,8 @@ public:
     // ---- what the scene's models and the actors ask of the engine ----
     PhysicsWorld* physicsWorld() override { return world.get(); }
     platform::Sprite* hud() override;
+    runtime::Ref<runtime::Array> inputListeners(InputHost::List which) override;
+    runtime::Ref<runtime::Array> polledKeyListeners(const std::string& control) override;
     void mountTerrainGrid(const runtime::Ref<Grid>& grid) override;
 
 private:

@@ -12,6 +12,7 @@
 #include "engine/collision/Grid.h"
 #include "engine/utils/Utils.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {
@@ -54,6 +55,31 @@ void ActorHost::attachBehaviors(const Ref<BehaviorManager>& manager, const Ref<r
 }
 
 platform::Sprite* Engine::hud() { return hudLayer.get(); }
+
+InputHost* InputHost::current() { return Engine::engine.get(); }
+
+platform::Stage* InputHost::stage() { return Engine::stage.get(); }
+
+platform::Sprite* InputHost::root() { return Engine::root.get(); }
+
+Ref<runtime::Array> Engine::inputListeners(InputHost::List which) {
+    switch (which) {
+        case List::AnyKeyPressed: return whenAnyKeyPressedListeners;
+        case List::AnyKeyReleased: return whenAnyKeyReleasedListeners;
+        case List::AnyGamepadPressed: return whenAnyGamepadPressedListeners;
+        case List::AnyGamepadReleased: return whenAnyGamepadReleasedListeners;
+        case List::Swiped: return whenSwipedListeners;
+        case List::TouchStart: return whenMTStartListeners;
+        case List::TouchDrag: return whenMTDragListeners;
+        case List::TouchEnd: return whenMTEndListeners;
+    }
+    return nullptr;
+}
+
+Ref<runtime::Array> Engine::polledKeyListeners(const std::string& control) {
+    if (!keyPollOccurred || !whenKeyPressedListeners) return nullptr;
+    return whenKeyPressedListeners->get(control).asArray();
+}
 
 void Engine::mountTerrainGrid(const Ref<Grid>& grid) {
     if (!grid) return;
