@@ -1,6 +1,6 @@
 #include "engine/data/ActorInstance.h"
 
-#include "engine/io/Data.h"
+#include "engine/data/ResourceStore.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 
@@ -20,7 +20,7 @@ ActorInstance::ActorInstance(std::int32_t elementID, std::int32_t x, std::int32_
       actorID(actorID),
       isCustomized(isCustomized),
       behaviorValues(std::move(behaviorValues)) {
-    Data* data = Data::instance ? Data::instance.get() : nullptr;
+    ResourceStore* data = ResourceStore::current();
     runtime::Ref<Resource> r = data ? data->resource(actorID) : nullptr;
     if (!r) return;
     actorType = runtime::cast<ActorType>(r);

@@ -1,6 +1,6 @@
 #include "engine/data/ActorType.h"
 
-#include "engine/io/Data.h"
+#include "engine/data/ResourceStore.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {
@@ -23,13 +23,13 @@ ActorType::ActorType(std::int32_t ID, std::int32_t atlasID, std::string name, st
 
 void ActorType::loadGraphics() {
     // The sprite is its own resource; an actor type never forwards to itself.
-    if (Data::instance)
-        if (Ref<Resource> r = Data::instance->resource(spriteID); r && r.get() != this) r->loadGraphics();
+    if (ResourceStore* store = ResourceStore::current())
+        if (Ref<Resource> r = store->resource(spriteID); r && r.get() != this) r->loadGraphics();
 }
 
 void ActorType::unloadGraphics() {
-    if (Data::instance)
-        if (Ref<Resource> r = Data::instance->resource(spriteID); r && r.get() != this) r->unloadGraphics();
+    if (ResourceStore* store = ResourceStore::current())
+        if (Ref<Resource> r = store->resource(spriteID); r && r.get() != this) r->unloadGraphics();
 }
 
 const runtime::ClassInfo& ActorType::staticClass() {

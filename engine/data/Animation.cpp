@@ -1,7 +1,7 @@
 #include "engine/data/Animation.h"
 
-#include "engine/Engine.h"
-#include "engine/io/Data.h"
+#include "engine/run/RunValues.h"
+#include "engine/data/ResourceStore.h"
 #include "engine/data/GameModel.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntList.h"
@@ -56,13 +56,13 @@ Animation::Animation(std::int32_t animID, std::string animName, std::int32_t par
 }
 
 void Animation::loadGraphics() {
-    imgData = Data::get()->getGraphicAsset(key(), "assets/graphics/" + Engine::IMG_BASE + "/sprite-" +
+    imgData = ResourceStore::get().getGraphicAsset(key(), "assets/graphics/" + RunValues::IMG_BASE + "/sprite-" +
                                                       std::to_string(parentID) + "-" + std::to_string(animID) + ".png");
 }
 
 void Animation::unloadGraphics() {
     imgData = make<platform::BitmapData>(framesAcross, framesDown, true);
-    if (Data::instance) Data::instance->removeGraphicAsset(key());
+    if (ResourceStore* store = ResourceStore::current()) store->removeGraphicAsset(key());
 }
 
 void Animation::update(double elapsed) {

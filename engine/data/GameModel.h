@@ -13,7 +13,7 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/io/Xml.h"
+#include "engine/data/XmlTypes.h"
 #include "engine/data/Atlas.h"
 #include "engine/data/AutotileFormat.h"
 #include "engine/data/GroupDef.h"

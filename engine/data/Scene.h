@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/io/Xml.h"
+#include "engine/data/XmlTypes.h"
 #include "engine/data/Resource.h"
 #include "engine/data/ActorInstance.h"
 #include "engine/data/JointDefinition.h"
@@ -21,14 +21,15 @@
 #include "engine/data/RegionShape.h"
 #include "engine/data/TerrainDef.h"
 #include "engine/data/Tile.h"
-#include "engine/layers/TileLayer.h"
 #include "engine/data/Wireframe.h"
-#include "engine/layers/RegularLayer.h"
 #include "engine/utils/PolyDecompBayazit.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/IntHashTable.h"
 
 namespace quarvel {
+
+class RegularLayer;
+class TileLayer;
 
 class Scene : public runtime::Object {
     RUNTIME_CLASS()

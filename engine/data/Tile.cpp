@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/run/RunValues.h"
-#include "engine/io/Data.h"
+#include "engine/data/ResourceStore.h"
 #include "engine/data/GameModel.h"
 #include "engine/data/Tileset.h"
 #include "runtime/IntList.h"
@@ -78,7 +78,7 @@ void Tile::loadGraphics() {
     if (!parent) return;
     Ref<BitmapData> img;
     if (durations.size() > 1 || autotileFormat)
-        img = Data::get()->getGraphicAsset(key(), "assets/graphics/" + RunValues::IMG_BASE + "/tileset-" +
+        img = ResourceStore::get().getGraphicAsset(key(), "assets/graphics/" + RunValues::IMG_BASE + "/tileset-" +
                                                       std::to_string(parent->ID) + "-" + std::to_string(tileID) + ".png");
     if (!autotileFormat) {
         loadAnimationPixels(img);
@@ -95,7 +95,8 @@ void Tile::unloadGraphics() {
         piece->pixels = {};
         piece->data = {};
     }
-    if ((durations.size() > 1 || autotileFormat) && Data::instance) Data::instance->removeGraphicAsset(key());
+    if (ResourceStore* store = ResourceStore::current(); (durations.size() > 1 || autotileFormat) && store)
+        store->removeGraphicAsset(key());
 }
 
 void Tile::loadAnimationPixels(const Ref<BitmapData>& img) {

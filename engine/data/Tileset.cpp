@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/run/RunValues.h"
-#include "engine/io/Data.h"
+#include "engine/data/ResourceStore.h"
 #include "engine/data/Tile.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
@@ -49,7 +49,7 @@ Ref<Tile> Tileset::tile(std::int32_t id) const {
 }
 
 void Tileset::loadGraphics() {
-    pixels = Data::get()->getGraphicAsset(key(), "assets/graphics/" + RunValues::IMG_BASE + "/tileset-" +
+    pixels = ResourceStore::get().getGraphicAsset(key(), "assets/graphics/" + RunValues::IMG_BASE + "/tileset-" +
                                                      std::to_string(ID) + ".png");
     for (const auto& t : tiles)
         if (t) t->loadGraphics();
@@ -61,7 +61,7 @@ void Tileset::unloadGraphics() {
     tilesheet = {};
     for (const auto& t : tiles)
         if (t) t->unloadGraphics();
-    Data::get()->removeGraphicAsset(key());
+    ResourceStore::get().removeGraphicAsset(key());
 }
 
 void Tileset::setupTilesheet() {

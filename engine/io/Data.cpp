@@ -30,6 +30,10 @@ using runtime::Ref;
 Ref<Data> Data::instance;
 Ref<runtime::Object> Data::theLoader;
 
+ResourceStore* ResourceStore::current() { return Data::instance.get(); }
+
+ResourceStore& ResourceStore::get() { return *Data::get(); }
+
 Data* Data::get() {
     if (instance) return instance.get();
     // The data classes answer by name from here on.

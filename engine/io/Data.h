@@ -14,6 +14,7 @@
 
 #include "engine/io/Xml.h"
 #include "engine/data/Resource.h"
+#include "engine/data/ResourceStore.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 #include "runtime/IntMap.h"
@@ -30,7 +31,7 @@ class ActorType;
 class AssetLoader;
 class Behavior;
 
-class Data : public runtime::Object {
+class Data : public runtime::Object, public ResourceStore {
     RUNTIME_CLASS()
 public:
     static runtime::Ref<Data> instance;
@@ -78,12 +79,12 @@ public:
     virtual std::vector<runtime::Ref<Resource>> getResourcesOfType(const runtime::ClassInfo& type);
     virtual std::vector<runtime::Ref<ActorType>> getAllActorTypes();
     // The cached image under the key, loaded from the asset path on a miss.
-    virtual runtime::Ref<platform::BitmapData> getGraphicAsset(const std::string& key, const std::string& filename);
+    runtime::Ref<platform::BitmapData> getGraphicAsset(const std::string& key, const std::string& filename) override;
     virtual void loadAtlas(std::int32_t atlasID);
     virtual void unloadAtlas(std::int32_t atlasID);
 
     // The resource of that id, or null.
-    runtime::Ref<Resource> resource(std::int32_t id) const;
+    runtime::Ref<Resource> resource(std::int32_t id) const override;
     // The resource of that id when it is a T; null when absent or of another kind.
     template <class T>
     runtime::Ref<T> resourceAs(std::int32_t id) const {
@@ -92,7 +93,7 @@ public:
     // The resource of that name (sprites: "Sprite_" + name), or null.
     runtime::Ref<Resource> resourceNamed(std::string_view name) const;
     // Drops an image from the cache.
-    void removeGraphicAsset(std::string_view key);
+    void removeGraphicAsset(std::string_view key) override;
     // The asset class as an AssetLoader, or null.
     AssetLoader* assetLoader() const;
 

@@ -2,7 +2,7 @@
 #include "engine/run/GameSettings.h"
 
 #include "engine/run/RunValues.h"
-#include "engine/io/Data.h"
+#include "engine/data/ResourceStore.h"
 #include "engine/data/background/ScrollingBackground.h"
 #include "engine/layers/ScrollingBitmap.h"
 #include "runtime/ClassBuilder.h"
@@ -28,7 +28,7 @@ BackgroundLayer::BackgroundLayer(std::int32_t ID, std::string layerName, std::in
 
 void BackgroundLayer::fetchModel() {
     model = nullptr;
-    Data* data = Data::instance ? Data::instance.get() : nullptr;
+    ResourceStore* data = ResourceStore::current();
     Ref<Resource> r = data ? data->resource(resourceID) : nullptr;
     if (!r) return;
     model = runtime::cast<ImageBackground>(r);

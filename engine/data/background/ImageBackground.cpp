@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/run/RunValues.h"
-#include "engine/io/Data.h"
+#include "engine/data/ResourceStore.h"
 #include "engine/data/GameModel.h"
 #include "platform/assets/Assets.h"
 #include "runtime/IntList.h"
@@ -49,7 +49,7 @@ std::string ImageBackground::frameKey(std::int32_t frame) const {
 void ImageBackground::loadGraphics() {
     std::vector<Ref<BitmapData>> loaded;
     for (std::int32_t g = 0; g < frameCount(); ++g)
-        loaded.push_back(Data::get()->getGraphicAsset(frameKey(g), "assets/graphics/" + RunValues::IMG_BASE + "/background-" +
+        loaded.push_back(ResourceStore::get().getGraphicAsset(frameKey(g), "assets/graphics/" + RunValues::IMG_BASE + "/background-" +
                                                                        std::to_string(ID) + "-" + std::to_string(g) + ".png"));
     frames.clear();
     const std::int32_t w = runtime::truncate(screenWidth() * RunValues::SCALE);
@@ -119,8 +119,8 @@ void ImageBackground::unloadGraphics() {
     currFrame = 0;
     repeated = false;
     frames.assign(durations.size(), img);
-    if (Data::instance)
-        for (std::int32_t i = 0; i < frameCount(); ++i) Data::instance->removeGraphicAsset(frameKey(i));
+    if (ResourceStore* store = ResourceStore::current())
+        for (std::int32_t i = 0; i < frameCount(); ++i) store->removeGraphicAsset(frameKey(i));
 }
 
 using runtime::intList;

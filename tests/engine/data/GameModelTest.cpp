@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/io/ModelClasses.h"
 #include "engine/data/GameModel.h"
+#include "engine/io/Xml.h"
 #include "engine/data/Resource.h"
 #include "engine/collision/CollisionGroups.h"
 #include "engine/data/Scene.h"
