@@ -16,6 +16,7 @@
 #include "engine/world/Actor.h"
 #include "engine/collision/CollisionClasses.h"
 #include "engine/data/Scene.h"
+#include "engine/world/SceneClasses.h"
 #include "engine/physics/PhysicsClasses.h"
 #include "engine/utils/PolyDecompBayazit.h"
 #include "platform/app/Application.h"

@@ -153,6 +153,5 @@ private:
 };
 
 // Registers the scene model classes by name. Safe to call more than once.
-void registerSceneClasses();
 
 }  // namespace quarvel

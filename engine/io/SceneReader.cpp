@@ -14,9 +14,7 @@
 #include "engine/data/GameModel.h"
 #include "engine/data/DeferredActor.h"
 #include "engine/layers/Layer.h"
-#include "engine/world/Region.h"
 #include "engine/layers/ScrollingBitmap.h"
-#include "engine/world/Terrain.h"
 #include "engine/data/Tileset.h"
 #include "engine/layers/BackgroundLayer.h"
 #include "engine/physics/PhysicsLimits.h"
@@ -970,23 +968,6 @@ const runtime::ClassInfo& Scene::staticClass() {
                 .method("getID", &S::getID);
         });
     return info;
-}
-
-void registerSceneClasses() {
-    Scene::staticClass();
-    ActorInstance::staticClass();
-    DeferredActor::staticClass();
-    RegionDef::staticClass();
-    TerrainDef::staticClass();
-    Wireframe::staticClass();
-    JointDefinition::staticClass();
-    Region::staticClass();
-    Terrain::staticClass();
-    TileLayer::staticClass();
-    ScrollingBitmap::staticClass();
-    RegularLayer::staticClass();
-    Layer::staticClass();
-    BackgroundLayer::staticClass();
 }
 
 }  // namespace quarvel

@@ -3,6 +3,7 @@
 #include "engine/data/Attribute.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/BackgroundLayer.h"
+#include "engine/world/SceneClasses.h"
 #include "runtime/Error.h"
 #include "tests/engine/io/SceneFixture.h"
 #include "tests/support/TraceCapture.h"
