@@ -122,7 +122,7 @@ void Universal::initServices() {}
 platform::Stage* Universal::documentStage() const { return stage(); }
 
 void Universal::createEngine() {
-    auto engine = runtime::make<Engine>(runtime::Ref<platform::Sprite>(this));
+    auto engine = runtime::make<Engine>(runtime::Ref<platform::Sprite>(this), quarvel::EngineDef::fromSettings());
     if (engine->startFailure) std::rethrow_exception(engine->startFailure);
 }
 

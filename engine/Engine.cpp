@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "engine/run/GameSettings.h"
 #include "engine/input/Input.h"
 #include "engine/data/Attribute.h"
 #include "engine/behavior/Behavior.h"
@@ -102,8 +101,6 @@ void Engine::resetStatics() {
 namespace {
 
 // The settings used when the game's settings class does not give them.
-constexpr std::int32_t kStageWidth = 640;
-constexpr std::int32_t kStageHeight = 480;
 constexpr std::int32_t kSoundChannels = 32;
 
 }  // namespace
@@ -114,8 +111,10 @@ Engine::Engine() : ActorHost(static_cast<SceneState&>(*this)), gameAttributes(ma
     Script::engine = engine;
 }
 
-Engine::Engine(const Ref<platform::Sprite>& rootSprite)
-    : ActorHost(static_cast<SceneState&>(*this)), gameAttributes(make<Map>()) {
+Engine::Engine(const Ref<platform::Sprite>& rootSprite) : Engine(rootSprite, EngineDef::fromSettings()) {}
+
+Engine::Engine(const Ref<platform::Sprite>& rootSprite, const EngineDef& def)
+    : ActorHost(static_cast<SceneState&>(*this)), gameAttributes(make<Map>()), def_(def) {
     isFullScreen = false;
     keyPollOccurred = false;
     shaderLayer = make<platform::Sprite>();
@@ -123,18 +122,18 @@ Engine::Engine(const Ref<platform::Sprite>& rootSprite)
         rootSprite->setMouseChildren(false);
         rootSprite->setMouseEnabled(false);
     }
-    if (GameSettings::flag("debugDraw", false)) DEBUG_DRAW = true;
+    if (def.debugDraw) DEBUG_DRAW = true;
     connectLowerLayers();
     engine = Ref<Engine>(this);
     Script::engine = engine;
     root = rootSprite;
     readScreenFromRoot();
-    NO_PHYSICS = GameSettings::integer("physicsMode", 0) == 1;
+    NO_PHYSICS = def.noPhysics;
     listenToStage();
     // Kept for the caller: a constructor that threw would leave the statics
     // above holding an object that is gone.
     try {
-        begin(GameSettings::firstScene());
+        begin(def.firstScene);
     } catch (...) {
         startFailure = std::current_exception();
     }
@@ -200,9 +199,10 @@ void Engine::begin(std::int32_t initSceneID) {
     Input::enable();
     Input::define(INTERNAL_SHIFT, make<Array>(std::initializer_list<Dynamic>{Dynamic(16)}));
     Input::define(INTERNAL_CTRL, make<Array>(std::initializer_list<Dynamic>{Dynamic(17)}));
-    landscape = GameSettings::flag("landscape", true);
-    std::int32_t stageWidth = GameSettings::integer("stageWidth", kStageWidth);
-    std::int32_t stageHeight = GameSettings::integer("stageHeight", kStageHeight);
+    const EngineDef def = settings();
+    landscape = def.landscape;
+    std::int32_t stageWidth = def.stageWidth;
+    std::int32_t stageHeight = def.stageHeight;
     screenWidth = stageWidth;
     screenHeight = stageHeight;
     screenWidthHalf = runtime::truncate(stageWidth * 0.5);
@@ -262,7 +262,7 @@ void Engine::begin(std::int32_t initSceneID) {
 
     actorsToCreateInNextScene = make<Array>();
     gameAttributes = make<Map>();
-    if (GameSettings::flag("showConsole", false)) {
+    if (def.showConsole) {
         stats = make<platform::StatsOverlay>();
         if (stage) {
             stage->addChild(stats);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/world/ActorHost.h"
 #include "engine/world/SceneState.h"
 #include "engine/layers/SceneHost.h"
+#include "engine/run/EngineDef.h"
 #include "engine/run/RunValues.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
@@ -70,9 +72,12 @@ public:
     // the scene's behaviours), no scene, no display stack and no start. Stores
     // itself in Engine::engine and Script::engine.
     Engine();
-    // The engine of the run: takes the root display object, listens to the
-    // stage (Engine::stage) for frames and focus, runs begin() with the game's
-    // first scene and puts the shader container on top.
+    // The engine of the run: takes the root display object and the engine's
+    // settings, listens to the stage (Engine::stage) for frames and focus,
+    // runs begin() with the settings' first scene and puts the shader
+    // container on top.
+    Engine(const runtime::Ref<platform::Sprite>& root, const EngineDef& def);
+    // The same with the settings the game's settings class gives.
     explicit Engine(const runtime::Ref<platform::Sprite>& root);
     ~Engine() override;
 
@@ -446,6 +451,10 @@ public:
     void mountTerrainGrid(const runtime::Ref<Grid>& grid) override;
 
 private:
+    // The settings handed over; a bare engine reads the game's when it begins.
+    EngineDef settings() const { return def_ ? *def_ : EngineDef::fromSettings(); }
+    std::optional<EngineDef> def_;
+
     // Points the lower layers' hooks (transition layer, sound channels) at the engine of the run.
     static void connectLowerLayers();
 
