@@ -1,10 +1,12 @@
-// Engine: what the lower layers ask of it. The scene's models reach it as a
-// SceneHost; transitions, sounds and shaders through hooks the engine sets.
+// Engine: what the lower layers ask of it. The actors, the input and the
+// scene's models reach it as an ActorHost, an InputHost and a SceneHost;
+// transitions and sounds through the hosts the engine sets, shaders through
+// hooks.
 #include "engine/Engine.h"
 #include "engine/graphics/shaders/ShaderHost.h"
-#include "engine/graphics/transitions/Transition.h"
+#include "engine/graphics/transitions/TransitionHost.h"
 #include "engine/data/GameModel.h"
-#include "engine/data/Sound.h"
+#include "engine/data/SoundHost.h"
 #include "engine/world/Actor.h"
 #include "engine/data/ActorType.h"
 #include "engine/world/Group.h"
@@ -101,12 +103,26 @@ void Engine::mountTerrainGrid(const Ref<Grid>& grid) {
     if (auto group = runtime::cast<Group>(getGroup(GameModel::TERRAIN_ID))) group->addChild(Dynamic(a));
 }
 
+namespace {
+// The lower layers' hosts, answering for the engine of the run.
+class RunHosts final : public TransitionHost, public SoundHost {
+public:
+    platform::DisplayObjectContainer* transitionLayer() override {
+        return Engine::engine ? Engine::engine->transitionLayer.get() : nullptr;
+    }
+    platform::DisplayObject* sceneLayer() override { return Engine::engine ? Engine::engine->master.get() : nullptr; }
+    Ref<runtime::Array> soundChannels() override { return Engine::engine ? Engine::engine->channels : nullptr; }
+};
+
+RunHosts& runHosts() {
+    static RunHosts hosts;
+    return hosts;
+}
+}  // namespace
+
 void Engine::connectLowerLayers() {
-    Transition::engineLayer = []() -> platform::DisplayObjectContainer* {
-        return engine ? engine->transitionLayer.get() : nullptr;
-    };
-    Transition::engineScene = []() -> platform::DisplayObject* { return engine ? engine->master.get() : nullptr; };
-    Sound::channelHolder = []() -> Ref<runtime::Object> { return engine; };
+    TransitionHost::current = &runHosts();
+    SoundHost::current = &runHosts();
     ShaderHost::elapsedTime = [] { return elapsedTime; };
     ShaderHost::isInFullScreen = [] { return engine && engine->isInFullScreen(); };
     ShaderHost::root = []() -> platform::DisplayObjectContainer* { return engine ? engine->root.get() : nullptr; };

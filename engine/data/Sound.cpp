@@ -1,4 +1,5 @@
 #include "engine/data/Sound.h"
+#include "engine/data/SoundHost.h"
 
 #include "engine/data/SoundChannel.h"
 #include "runtime/ClassBuilder.h"
@@ -16,8 +17,6 @@ Sound::Sound(std::int32_t ID, std::string name, bool streaming, bool looping, do
 }
 
 Sound::~Sound() = default;
-
-std::function<Ref<runtime::Object>()> Sound::channelHolder;
 
 std::string Sound::assetPath() const {
     return std::string(streaming ? "assets/music/sound-" : "assets/sfx/sound-") + std::to_string(ID) + "." + ext;
@@ -54,9 +53,7 @@ Ref<platform::SoundChannel> Sound::loop(std::int32_t /*channelNum*/, double posi
 
 void Sound::stopInstances() {
     if (!src) return;
-    Ref<runtime::Object> holder = channelHolder ? channelHolder() : nullptr;
-    if (!holder) return;
-    Ref<runtime::Array> channels = runtime::reflect::getField(holder, "channels").asArray();
+    Ref<runtime::Array> channels = SoundHost::current ? SoundHost::current->soundChannels() : nullptr;
     if (!channels) return;
     const auto items = channels->items;  // a copy: stopping a channel must not disturb the walk
     for (const Dynamic& d : items)

@@ -46,11 +46,6 @@ public:
     // Repeat count of a looping sound.
     static constexpr std::int32_t LOOP_COUNT = 100000000;
 
-    // The engine of the run (or null), whose list "channels" of SoundChannel
-    // stopInstances() reads by name, so that any engine holding such a list
-    // answers. The engine sets this.
-    static std::function<runtime::Ref<runtime::Object>()> channelHolder;
-
 private:
     runtime::Ref<platform::SoundChannel> start(double position, std::int32_t loops);
 };
