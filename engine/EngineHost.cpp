@@ -1,7 +1,6 @@
 // Engine: what the lower layers ask of it. The actors, the input and the
 // scene's models reach it as an ActorHost, an InputHost and a SceneHost;
-// transitions and sounds through the hosts the engine sets, shaders through
-// hooks.
+// transitions, sounds and shaders through the hosts the engine sets.
 #include "engine/Engine.h"
 #include "engine/graphics/shaders/ShaderHost.h"
 #include "engine/graphics/transitions/TransitionHost.h"
@@ -105,8 +104,17 @@ void Engine::mountTerrainGrid(const Ref<Grid>& grid) {
 
 namespace {
 // The lower layers' hosts, answering for the engine of the run.
-class RunHosts final : public TransitionHost, public SoundHost {
+class RunHosts final : public TransitionHost, public SoundHost, public ShaderHost {
 public:
+    double elapsedTime() override { return Engine::elapsedTime; }
+    bool isInFullScreen() override { return Engine::engine && Engine::engine->isInFullScreen(); }
+    platform::DisplayObjectContainer* root() override { return Engine::engine ? Engine::root.get() : nullptr; }
+    void addShader(const Ref<platform::DisplayObject>& pass, bool addToLayer) override {
+        if (Engine::engine) Engine::engine->addShader(pass, Dynamic(addToLayer));
+    }
+    void clearShaders() override {
+        if (Engine::engine) Engine::engine->clearShaders();
+    }
     platform::DisplayObjectContainer* transitionLayer() override {
         return Engine::engine ? Engine::engine->transitionLayer.get() : nullptr;
     }
@@ -123,15 +131,7 @@ RunHosts& runHosts() {
 void Engine::connectLowerLayers() {
     TransitionHost::current = &runHosts();
     SoundHost::current = &runHosts();
-    ShaderHost::elapsedTime = [] { return elapsedTime; };
-    ShaderHost::isInFullScreen = [] { return engine && engine->isInFullScreen(); };
-    ShaderHost::root = []() -> platform::DisplayObjectContainer* { return engine ? engine->root.get() : nullptr; };
-    ShaderHost::addShader = [](const Ref<platform::DisplayObject>& pass, bool addToLayer) {
-        if (engine) engine->addShader(pass, runtime::Dynamic(addToLayer));
-    };
-    ShaderHost::clearShaders = [] {
-        if (engine) engine->clearShaders();
-    };
+    ShaderHost::current = &runHosts();
 }
 
 }  // namespace quarvel
