@@ -119,7 +119,10 @@ public:
         return Engine::engine ? Engine::engine->transitionLayer.get() : nullptr;
     }
     platform::DisplayObject* sceneLayer() override { return Engine::engine ? Engine::engine->master.get() : nullptr; }
-    Ref<runtime::Array> soundChannels() override { return Engine::engine ? Engine::engine->channels : nullptr; }
+    // Read by name, so that any engine holding such a list answers.
+    Ref<runtime::Array> soundChannels() override {
+        return Engine::engine ? runtime::reflect::getField(Engine::engine, "channels").asArray() : nullptr;
+    }
 };
 
 RunHosts& runHosts() {

@@ -12,7 +12,7 @@ public:
     // The host of the run; null without an engine.
     static inline SoundHost* current = nullptr;
 
-    // The engine's sound channels (of SoundChannel), or null.
+    // The engine's list "channels" of SoundChannel, or null.
     virtual runtime::Ref<runtime::Array> soundChannels() = 0;
 
 protected:

@@ -31,6 +31,7 @@
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/Script.h"
+#include "engine/layers/TileLayer.h"
 #include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/utils/PolyDecompBayazit.h"
