@@ -13,6 +13,7 @@
 
 #include "engine/Engine.h"
 #include "engine/behavior/Script.h"
+#include "engine/graphics/transitions/Transition.h"
 #include "engine/world/Actor.h"
 #include "platform/app/Application.h"
 #include "platform/gl/GL.h"
