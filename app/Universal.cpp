@@ -5,7 +5,7 @@
 
 #include "app/ScreenFit.h"
 #include "engine/Engine.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "game/MyAssets.h"
 #include "platform/app/Application.h"
 #include "platform/display/Stage.h"
@@ -122,7 +122,7 @@ void Universal::initServices() {}
 platform::Stage* Universal::documentStage() const { return stage(); }
 
 void Universal::createEngine() {
-    auto engine = runtime::make<Engine>(runtime::Ref<platform::Sprite>(this));
+    auto engine = runtime::make<Engine>(runtime::Ref<platform::Sprite>(this), quarvel::EngineDef::fromSettings());
     if (engine->startFailure) std::rethrow_exception(engine->startFailure);
 }
 

@@ -16,7 +16,7 @@
 
 #include "app/ApplicationMain.h"
 #include "engine/Engine.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/data/Scene.h"
 #include "platform/app/Application.h"
 #include "platform/app/FatalError.h"
 #include "platform/display/Stage.h"

@@ -2,13 +2,12 @@
 
 #include <exception>
 
-#include "engine/run/GameSettings.h"
 #include "engine/input/Input.h"
-#include "engine/behavior/Attribute.h"
+#include "engine/data/Attribute.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/graphics/G.h"
 #include "engine/behavior/BehaviorManager.h"
-#include "engine/behavior/DataHooks.h"
+#include "engine/data/DataHooks.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/event/EventMaster.h"
@@ -16,13 +15,13 @@
 #include "engine/graphics/shaders/ShaderHost.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/Data.h"
-#include "engine/models/GameModel.h"
-#include "engine/models/Sound.h"
-#include "engine/models/SoundChannel.h"
-#include "engine/models/collision/Collision.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/world/Actor.h"
+#include "engine/io/Data.h"
+#include "engine/data/GameModel.h"
+#include "engine/data/Sound.h"
+#include "engine/data/SoundChannel.h"
+#include "engine/collision/Collision.h"
+#include "engine/data/Scene.h"
 #include "engine/physics/PhysicsDebugDraw.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/debug/StatsOverlay.h"
@@ -60,10 +59,6 @@ bool Engine::paused = false;
 bool Engine::started = false;
 Ref<EventMaster> Engine::events = make<EventMaster>();
 std::int32_t Engine::ITERATIONS = 3;
-std::int32_t Engine::paddingLeft = 0;
-std::int32_t Engine::paddingRight = 0;
-std::int32_t Engine::paddingTop = 0;
-std::int32_t Engine::paddingBottom = 0;
 Dynamic Engine::ngID;
 std::string Engine::ngKey;
 Dynamic Engine::movieClip;
@@ -106,19 +101,20 @@ void Engine::resetStatics() {
 namespace {
 
 // The settings used when the game's settings class does not give them.
-constexpr std::int32_t kStageWidth = 640;
-constexpr std::int32_t kStageHeight = 480;
 constexpr std::int32_t kSoundChannels = 32;
 
 }  // namespace
 
-Engine::Engine() : gameAttributes(make<Map>()) {
+Engine::Engine() : ActorHost(static_cast<SceneState&>(*this)), gameAttributes(make<Map>()) {
     connectLowerLayers();
     engine = Ref<Engine>(this);
     Script::engine = engine;
 }
 
-Engine::Engine(const Ref<platform::Sprite>& rootSprite) : gameAttributes(make<Map>()) {
+Engine::Engine(const Ref<platform::Sprite>& rootSprite) : Engine(rootSprite, EngineDef::fromSettings()) {}
+
+Engine::Engine(const Ref<platform::Sprite>& rootSprite, const EngineDef& def)
+    : ActorHost(static_cast<SceneState&>(*this)), gameAttributes(make<Map>()), def_(def) {
     isFullScreen = false;
     keyPollOccurred = false;
     shaderLayer = make<platform::Sprite>();
@@ -126,18 +122,18 @@ Engine::Engine(const Ref<platform::Sprite>& rootSprite) : gameAttributes(make<Ma
         rootSprite->setMouseChildren(false);
         rootSprite->setMouseEnabled(false);
     }
-    if (GameSettings::flag("debugDraw", false)) DEBUG_DRAW = true;
+    if (def.debugDraw) DEBUG_DRAW = true;
     connectLowerLayers();
     engine = Ref<Engine>(this);
     Script::engine = engine;
     root = rootSprite;
     readScreenFromRoot();
-    NO_PHYSICS = GameSettings::integer("physicsMode", 0) == 1;
+    NO_PHYSICS = def.noPhysics;
     listenToStage();
     // Kept for the caller: a constructor that threw would leave the statics
     // above holding an object that is gone.
     try {
-        begin(GameSettings::firstScene());
+        begin(def.firstScene);
     } catch (...) {
         startFailure = std::current_exception();
     }
@@ -203,9 +199,10 @@ void Engine::begin(std::int32_t initSceneID) {
     Input::enable();
     Input::define(INTERNAL_SHIFT, make<Array>(std::initializer_list<Dynamic>{Dynamic(16)}));
     Input::define(INTERNAL_CTRL, make<Array>(std::initializer_list<Dynamic>{Dynamic(17)}));
-    landscape = GameSettings::flag("landscape", true);
-    std::int32_t stageWidth = GameSettings::integer("stageWidth", kStageWidth);
-    std::int32_t stageHeight = GameSettings::integer("stageHeight", kStageHeight);
+    const EngineDef def = settings();
+    landscape = def.landscape;
+    std::int32_t stageWidth = def.stageWidth;
+    std::int32_t stageHeight = def.stageHeight;
     screenWidth = stageWidth;
     screenHeight = stageHeight;
     screenWidthHalf = runtime::truncate(stageWidth * 0.5);
@@ -265,7 +262,7 @@ void Engine::begin(std::int32_t initSceneID) {
 
     actorsToCreateInNextScene = make<Array>();
     gameAttributes = make<Map>();
-    if (GameSettings::flag("showConsole", false)) {
+    if (def.showConsole) {
         stats = make<platform::StatsOverlay>();
         if (stage) {
             stage->addChild(stats);

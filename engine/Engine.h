@@ -9,13 +9,17 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/IdTable.h"
-#include "engine/SceneState.h"
-#include "engine/models/scene/SceneHost.h"
+#include "engine/world/IdTable.h"
+#include "engine/input/InputHost.h"
+#include "engine/world/ActorHost.h"
+#include "engine/world/SceneState.h"
+#include "engine/layers/SceneHost.h"
+#include "engine/run/EngineDef.h"
 #include "engine/run/RunValues.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
@@ -60,16 +64,20 @@ class Terrain;
 class TimedTask;
 class Transition;
 
-class Engine : public runtime::Object, public SceneState, public SceneHost {
+class Engine : public runtime::Object, public SceneState, public SceneHost, public ActorHost,
+               public InputHost {
     RUNTIME_CLASS()
 public:
     // A bare engine: a new, empty scene state (listener lists, tables, tasks,
     // the scene's behaviours), no scene, no display stack and no start. Stores
     // itself in Engine::engine and Script::engine.
     Engine();
-    // The engine of the run: takes the root display object, listens to the
-    // stage (Engine::stage) for frames and focus, runs begin() with the game's
-    // first scene and puts the shader container on top.
+    // The engine of the run: takes the root display object and the engine's
+    // settings, listens to the stage (Engine::stage) for frames and focus,
+    // runs begin() with the settings' first scene and puts the shader
+    // container on top.
+    Engine(const runtime::Ref<platform::Sprite>& root, const EngineDef& def);
+    // The same with the settings the game's settings class gives.
     explicit Engine(const runtime::Ref<platform::Sprite>& root);
     ~Engine() override;
 
@@ -162,7 +170,10 @@ public:
     static runtime::Ref<EventMaster> events;
     static std::int32_t ITERATIONS;
     // Off-screen tolerance in pixels.
-    static std::int32_t paddingLeft, paddingRight, paddingTop, paddingBottom;
+    static inline std::int32_t& paddingLeft = RunValues::paddingLeft;
+    static inline std::int32_t& paddingRight = RunValues::paddingRight;
+    static inline std::int32_t& paddingTop = RunValues::paddingTop;
+    static inline std::int32_t& paddingBottom = RunValues::paddingBottom;
     static runtime::Dynamic ngID;
     static std::string ngKey;
     static runtime::Dynamic movieClip;
@@ -209,7 +220,7 @@ public:
 
     // Hands one collision record of the step to the scene's type and group
     // listeners, at most once per pair of actors and step.
-    virtual void handleCollision(const runtime::Ref<Actor>& a, const runtime::Ref<Collision>& event);
+    void handleCollision(const runtime::Ref<Actor>& a, const runtime::Ref<Collision>& event) override;
 
     // ---- frame loop ----
     virtual void update(double elapsedTime);
@@ -246,11 +257,11 @@ public:
     virtual void recycleActor(const runtime::Ref<Actor>& a);
     // Removes an actor for good and destroys it.
     virtual void removeActor(const runtime::Ref<Actor>& a);
-    virtual void addHUDActor(const runtime::Ref<Actor>& a);
-    virtual void removeHUDActor(const runtime::Ref<Actor>& a);
+    void addHUDActor(const runtime::Ref<Actor>& a) override;
+    void removeHUDActor(const runtime::Ref<Actor>& a) override;
     runtime::Ref<Actor> getActor(std::int32_t ID) override;
     runtime::Ref<Actor> getRegion(std::int32_t ID);
-    runtime::Ref<runtime::Object> getGroup(std::int32_t ID, const runtime::Ref<Actor>& actor = nullptr) const;
+    runtime::Ref<runtime::Object> getGroup(std::int32_t ID, const runtime::Ref<Actor>& actor = nullptr) const override;
 
     // ---- behaviours, messages, tasks, game attributes, sound ----
     runtime::Dynamic getValue(const std::string& behaviorName, const std::string& attributeName);
@@ -305,11 +316,11 @@ public:
 
     // Layer references: kind 0 looks the text up as an id, any other kind as a name.
     runtime::Ref<RegularLayer> getLayer(std::int32_t kind, const std::string& ref);
-    virtual void moveToLayer(const runtime::Ref<Actor>& a, std::int32_t kind, const std::string& ref);
-    virtual void sendToBack(const runtime::Ref<Actor>& a);
-    virtual void bringToFront(const runtime::Ref<Actor>& a);
-    virtual void sendBackward(const runtime::Ref<Actor>& a);
-    virtual void bringForward(const runtime::Ref<Actor>& a);
+    void moveToLayer(const runtime::Ref<Actor>& a, std::int32_t kind, const std::string& ref) override;
+    void sendToBack(const runtime::Ref<Actor>& a) override;
+    void bringToFront(const runtime::Ref<Actor>& a) override;
+    void sendBackward(const runtime::Ref<Actor>& a) override;
+    void bringForward(const runtime::Ref<Actor>& a) override;
     virtual std::int32_t getNumberOfActorsWithinLayer(std::int32_t kind, const std::string& ref);
     virtual std::int32_t getNumberOfLayers();
     // -1 (traced) for a reference that names no layer.
@@ -326,8 +337,8 @@ public:
     std::int32_t getTopLayer() override;
     virtual std::int32_t getBottomLayer();
     virtual std::int32_t getMiddleLayer();
-    virtual void removeActorFromLayer(const runtime::Ref<Actor>& a, std::int32_t layerID);
-    virtual void moveActorToLayer(const runtime::Ref<Actor>& a, std::int32_t layerID);
+    void removeActorFromLayer(const runtime::Ref<Actor>& a, std::int32_t layerID) override;
+    void moveActorToLayer(const runtime::Ref<Actor>& a, std::int32_t layerID) override;
     // By-name entries of the load steps and layer operations, for Engine's class table.
     static void describeSceneMembers(runtime::ClassBuilder<Engine>& b);
 
@@ -432,11 +443,18 @@ public:
     // test and the vector unit conversions, for Engine's class table.
     static void describeTableMembers(runtime::ClassBuilder<Engine>& b);
 
-    // ---- what the scene's models ask of the engine ----
+    // ---- what the scene's models and the actors ask of the engine ----
     PhysicsWorld* physicsWorld() override { return world.get(); }
+    platform::Sprite* hud() override;
+    runtime::Ref<runtime::Array> inputListeners(InputHost::List which) override;
+    runtime::Ref<runtime::Array> polledKeyListeners(const std::string& control) override;
     void mountTerrainGrid(const runtime::Ref<Grid>& grid) override;
 
 private:
+    // The settings handed over; a bare engine reads the game's when it begins.
+    EngineDef settings() const { return def_ ? *def_ : EngineDef::fromSettings(); }
+    std::optional<EngineDef> def_;
+
     // Points the lower layers' hooks (transition layer, sound channels) at the engine of the run.
     static void connectLowerLayers();
 

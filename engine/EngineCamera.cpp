@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "engine/models/GameModel.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/actor/ActorType.h"
-#include "engine/models/actor/Sprite.h"
+#include "engine/data/GameModel.h"
+#include "engine/world/Actor.h"
+#include "engine/data/ActorType.h"
+#include "engine/data/Sprite.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/models/scene/ActorInstance.h"
+#include "engine/data/ActorInstance.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/Engine.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "engine/physics/PhysicsClasses.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsVector.h"

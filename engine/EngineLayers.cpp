@@ -5,11 +5,11 @@
 
 #include "engine/Engine.h"
 
-#include "engine/models/actor/Actor.h"
-#include "engine/models/scene/Layer.h"
-#include "engine/models/scene/Scene.h"
-#include "engine/models/scene/layers/BackgroundLayer.h"
-#include "engine/models/scene/layers/RegularLayer.h"
+#include "engine/world/Actor.h"
+#include "engine/layers/Layer.h"
+#include "engine/data/Scene.h"
+#include "engine/layers/BackgroundLayer.h"
+#include "engine/layers/RegularLayer.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Sprite.h"
 #include "runtime/ClassBuilder.h"

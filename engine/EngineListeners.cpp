@@ -7,8 +7,8 @@
 #include "engine/Engine.h"
 #include "engine/event/ListenerCalls.h"
 #include "engine/event/ListenerMap.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/collision/Collision.h"
+#include "engine/world/Actor.h"
+#include "engine/collision/Collision.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "runtime/ClassInfo.h"
 

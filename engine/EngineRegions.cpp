@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/actor/Group.h"
-#include "engine/models/collision/CollisionGroups.h"
-#include "engine/models/scene/Region.h"
-#include "engine/models/scene/Terrain.h"
+#include "engine/world/Actor.h"
+#include "engine/world/Group.h"
+#include "engine/collision/CollisionGroups.h"
+#include "engine/world/Region.h"
+#include "engine/world/Terrain.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
 #include "runtime/Trace.h"

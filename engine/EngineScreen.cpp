@@ -1,6 +1,5 @@
 // Engine: the full-screen switch and the list of full-screen shaders.
 #include "engine/Engine.h"
-#include "engine/run/GameSettings.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -49,7 +48,8 @@ void Engine::toggleFullscreen(const Dynamic& leaveFullScreen) {
         }
         readScreenFromRoot();
         if (stats) {
-            double width = runtime::truncate(GameSettings::integer("stageWidth", 640) * GameSettings::number("gameScale", 2.0));
+            const EngineDef def = settings();
+            double width = runtime::truncate(def.stageWidth * def.gameScale);
             stats->setX(width - stats->width());
             stats->setY(0);
         }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/scene/layers/RegularLayer.h"
+#include "engine/world/Actor.h"
+#include "engine/layers/RegularLayer.h"
 #include "engine/physics/PhysicsVector.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Convert.h"

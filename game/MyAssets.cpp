@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "engine/input/Input.h"
-#include "engine/models/Data.h"
+#include "engine/io/Data.h"
 #include "game/MyAssetsFiles.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/BitmapData.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/models/AssetLoader.h"
+#include "engine/io/AssetLoader.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 

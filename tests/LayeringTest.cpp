@@ -1,14 +1,14 @@
 // The layers, read from the include lines of the sources: nothing includes a
 // layer above its own (runtime < platform < engine < game < app, and no
-// library includes the tests or the tools), and the engine's folders include
-// one another without a cycle, except the engine's own files and the three
-// folders whose code calls the engine back: the actor (engine/models/actor),
-// the scripts (engine/behavior) and the input (engine/input). The data model's
-// folders still need one another; that tangle is named below and may not
-// take in any other folder. The game's folders (flow, services, player,
-// level, menus, hub, presentation, events, support) have no cycle at all; the
-// one table that registers every game class (game/GameClasses.cpp) may
-// include them all.
+// library includes the tests or the tools). The engine's folders stand in one
+// strict order, bottom first, and a folder includes only folders below it;
+// where a lower folder must call up (the actor calling the engine's
+// operations, the input calling its listener lists, the descriptions asking
+// the resource database), it does so through an interface of its own folder
+// that the upper one implements (ActorHost, InputHost, SceneHost,
+// ResourceStore). The game's folders (flow, services, player, level, menus,
+// hub, presentation, events, support) have no cycle at all; the one table that
+// registers every game class (game/GameClasses.cpp) may include them all.
 //
 // The rules are checked once on a small tree written by the test, so that a
 // rule that stopped catching anything would show, and then on the project.
@@ -98,29 +98,64 @@ struct FolderRules {
     std::set<std::string> composingFiles;
 };
 
-// The engine: the actor's and the scripts' calls of the engine's operations,
-// and the input's calls of its listener lists.
-const FolderRules kEngineRules = {"engine",
-                                  {
-                                      {"engine/models/actor", "engine"},
-                                      {"engine/behavior", "engine"},
-                                      {"engine/input", "engine"},
-                                  },
-                                  {}};
-
 // The game: only the registration table sees every folder.
 const FolderRules kGameRules = {"game", {}, {"game/GameClasses.cpp"}};
 
-// The folders of the data model and the scripts that still include one
-// another: the actor holds its behaviours and the scripts work on actors, the
-// resource database runs the readers that build its models, a region is an
-// actor on a layer. A cycle among these alone is tolerated; one that takes in
-// any other folder is not, so the tangle cannot spread.
-const std::set<std::string> kModelTangle = {
-    "engine/behavior",          "engine/graphics",          "engine/io",
-    "engine/models",            "engine/models/actor",      "engine/models/background",
-    "engine/models/scene",      "engine/models/scene/layers",
+// The engine's folders, bottom first.
+const std::vector<std::string> kEngineOrder = {
+    "engine/utils",                // static helpers, colours, polygon pieces, blend modes by name
+    "engine/run",                  // run-wide values, the game's settings class
+    "engine/event",                // listener calls, the native-service event queue
+    "engine/collision",            // simple-physics masks and collision records
+    "engine/physics",              // the Box2D world wrapper, contacts and filters
+    "engine/input",                // keys, controls, gamepads, the on-screen stick (InputHost)
+    "engine/graphics/fonts",       // bitmap-font descriptors and glyphs
+    "engine/graphics/shaders",     // shader passes and the post-process chain
+    "engine/graphics/transitions", // scene transitions
+    "engine/data",                 // what the files describe (ResourceStore)
+    "engine/data/background",      // background resources
+    "engine/graphics/animation",   // sheet animations and their frame clock
+    "engine/layers",               // the scene's layers and tile layers (SceneHost)
+    "engine/io",                   // the XML layer, readers, resource database, parsers
+    "engine/world",                // actors, groups, regions, terrain, scene state (ActorHost)
+    "engine/graphics",             // the drawing interface, labels
+    "engine/behavior",             // behaviours and the scripting interface
+    "engine",                      // Engine, the by-name facade
 };
+
+// The includes against the order that are still to be taken apart, each a
+// folder that still names a class above it: the actor holds its behaviours'
+// manager, the behaviour reader builds behaviour definitions, the model
+// database registers the actors' groups by name, and the scripts call the
+// engine's operations. No other folder may reach up.
+const std::set<std::pair<std::string, std::string>> kEngineNotYetInOrder = {
+    {"engine/world", "engine/behavior"},
+    {"engine/io", "engine/behavior"},
+    {"engine/io", "engine/world"},
+    {"engine/behavior", "engine"},
+};
+
+// Includes between the engine's folders against the order (a folder at or
+// above the including one), and folders the order does not place.
+std::vector<std::string> engineOrderBreaks(const std::vector<Include>& includes,
+                                           const std::vector<std::string>& order,
+                                           const std::set<std::pair<std::string, std::string>>& notYet = {}) {
+    std::map<std::string, std::size_t> place;
+    for (std::size_t k = 0; k < order.size(); ++k) place[order[k]] = k;
+    std::vector<std::string> out;
+    std::set<std::string> unplaced;
+    for (const Include& i : includes) {
+        if (topFolder(i.from) != "engine" || topFolder(i.to) != "engine") continue;
+        const std::string from = folderOf(i.from), to = folderOf(i.to);
+        for (const std::string& f : {from, to})
+            if (!place.count(f)) unplaced.insert(f);
+        if (from == to || !place.count(from) || !place.count(to)) continue;
+        if (place[to] > place[from] && !notYet.count({from, to}))
+            out.push_back(where(i) + " (" + to + " is above " + from + ")");
+    }
+    for (const std::string& f : unplaced) out.push_back(f + " has no place in the engine's order");
+    return out;
+}
 
 // The cycles among a layer's folders once what its rules allow is left
 // out: each as its folders in order, with one include line per step. A cycle
@@ -224,11 +259,6 @@ std::vector<std::string> folderCycles(const std::vector<Include>& includes, cons
     return out;
 }
 
-std::vector<std::string> engineCycles(const std::vector<Include>& includes,
-                                      const std::set<std::string>& tolerated = {}) {
-    return folderCycles(includes, kEngineRules, tolerated);
-}
-
 std::string lines(const std::vector<std::string>& list) {
     std::string out;
     for (const std::string& l : list) out += "  " + l + "\n";
@@ -271,39 +301,35 @@ TEST_F(FakeTree, AnIncludeOfAHigherLayerIsCaughtWithItsLine) {
     EXPECT_EQ(upwardIncludes(includes()), want);
 }
 
-TEST_F(FakeTree, ACycleOfEngineFoldersIsCaughtButNotTheEnginesCallsBack) {
-    // The engine's files and the actor, the scripts calling the engine back.
-    file("engine/Engine.h", {"engine/models/actor/Actor.h", "engine/behavior/Script.h", "engine/io/Reader.h"});
-    file("engine/models/actor/Actor.cpp", {"engine/Engine.h"});
-    file("engine/behavior/Script.cpp", {"engine/Engine.h", "engine/models/actor/Actor.h"});
-    file("engine/io/Reader.h", {"engine/models/scene/Scene.h"});
-    file("engine/models/scene/Scene.h", {"engine/models/actor/Actor.h"});
-    EXPECT_EQ(engineCycles(includes()), std::vector<std::string>{});
+TEST_F(FakeTree, AnEngineIncludeAgainstTheOrderIsCaughtWithItsLine) {
+    const std::vector<std::string> order = {"engine/utils", "engine/data", "engine/io", "engine/world", "engine"};
+    // Each folder names only folders below it; the actor calls the engine
+    // through its own folder's interface, which the engine implements.
+    file("engine/data/Scene.h", {"engine/utils/Utils.h"});
+    file("engine/io/SceneReader.cpp", {"engine/data/Scene.h", "engine/io/Xml.h"});
+    file("engine/world/ActorHost.h", {"engine/data/Scene.h"});
+    file("engine/world/Actor.cpp", {"engine/world/ActorHost.h", "engine/io/Data.h"});
+    file("engine/Engine.h", {"engine/world/ActorHost.h", "engine/io/Data.h"});
+    EXPECT_EQ(engineOrderBreaks(includes(), order), std::vector<std::string>{});
 
-    // The scene reaching the engine's files closes a cycle through io.
-    file("engine/models/scene/Scene.cpp", {"engine/Engine.h"});
-    const std::vector<std::string> found = engineCycles(includes());
-    ASSERT_EQ(found.size(), 1u) << lines(found);
-    EXPECT_EQ(found[0],
-              "cycle of folders {engine, engine/io, engine/models/scene}:\n"
-              "    engine -> engine/io: engine/Engine.h:5 includes engine/io/Reader.h\n"
-              "    engine/io -> engine/models/scene: engine/io/Reader.h:3 includes engine/models/scene/Scene.h\n"
-              "    engine/models/scene -> engine: engine/models/scene/Scene.cpp:3 includes engine/Engine.h");
+    // The actor reaching the engine itself, and the description its reader.
+    file("engine/world/Actor.cpp", {"engine/world/ActorHost.h", "engine/Engine.h"});
+    file("engine/data/Scene.h", {"engine/utils/Utils.h", "engine/io/Xml.h"});
+    const std::vector<std::string> want = {
+        "engine/data/Scene.h:4 includes engine/io/Xml.h (engine/io is above engine/data)",
+        "engine/world/Actor.cpp:4 includes engine/Engine.h (engine is above engine/world)",
+    };
+    EXPECT_EQ(engineOrderBreaks(includes(), order), want);
+    // A break still to be taken apart is named by its two folders.
+    EXPECT_EQ(engineOrderBreaks(includes(), order, {{"engine/data", "engine/io"}}),
+              std::vector<std::string>{want[1]});
 
-    // Two folders of the engine other than these may not need each other either.
-    file("engine/models/scene/Scene.cpp", {});
-    file("engine/models/actor/Actor.h", {"engine/behavior/Script.h"});
-    const std::vector<std::string> more = engineCycles(includes());
-    ASSERT_EQ(more.size(), 1u) << lines(more);
-    EXPECT_NE(more[0].find("engine/models/actor -> engine/behavior"), std::string::npos) << more[0];
-
-    // A tolerated group hides a cycle of its own folders only.
-    EXPECT_EQ(engineCycles(includes(), {"engine/behavior", "engine/models/actor"}), std::vector<std::string>{});
-    file("engine/behavior/Script.h", {"engine/io/Reader.h"});
-    file("engine/models/scene/Scene.h", {"engine/models/actor/Actor.h", "engine/behavior/Script.h"});
-    const std::vector<std::string> spread = engineCycles(includes(), {"engine/behavior", "engine/models/actor"});
-    ASSERT_EQ(spread.size(), 1u) << lines(spread);
-    EXPECT_NE(spread[0].find("engine/io"), std::string::npos) << spread[0];
+    // A folder the order does not place is reported, not passed over.
+    file("engine/data/Scene.h", {"engine/utils/Utils.h"});
+    file("engine/world/Actor.cpp", {"engine/world/ActorHost.h"});
+    file("engine/extra/Thing.h", {"engine/utils/Utils.h"});
+    EXPECT_EQ(engineOrderBreaks(includes(), order),
+              std::vector<std::string>{"engine/extra has no place in the engine's order"});
 }
 
 TEST_F(FakeTree, ACycleOfGameFoldersIsCaughtButNotTheRegistrationTable) {
@@ -348,9 +374,9 @@ TEST_F(ProjectLayers, NoLayerIncludesOneAboveIt) {
     EXPECT_TRUE(upward.empty()) << "includes of a higher layer:\n" << lines(upward);
 }
 
-TEST_F(ProjectLayers, TheEnginesFoldersHaveNoCycleButTheCallsBackOfActorsAndScripts) {
-    const std::vector<std::string> cycles = engineCycles(found, kModelTangle);
-    EXPECT_TRUE(cycles.empty()) << lines(cycles);
+TEST_F(ProjectLayers, TheEnginesFoldersIncludeOnlyFoldersBelowThem) {
+    const std::vector<std::string> breaks = engineOrderBreaks(found, kEngineOrder, kEngineNotYetInOrder);
+    EXPECT_TRUE(breaks.empty()) << "includes against the engine's order:\n" << lines(breaks);
 }
 
 TEST_F(ProjectLayers, TheGamesFoldersHaveNoCycle) {

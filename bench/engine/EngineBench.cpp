@@ -10,9 +10,9 @@
 
 #include "engine/Engine.h"
 #include "engine/behavior/Script.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/collision/CollisionGroups.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/world/Actor.h"
+#include "engine/collision/CollisionGroups.h"
+#include "engine/data/Scene.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/tween/Actuate.h"

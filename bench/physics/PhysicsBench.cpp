@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/models/collision/CollisionGroups.h"
-#include "engine/models/collision/CollisionOwner.h"
+#include "engine/collision/CollisionGroups.h"
+#include "engine/collision/CollisionOwner.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "runtime/Object.h"

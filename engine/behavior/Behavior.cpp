@@ -5,9 +5,9 @@
 #include <unordered_set>
 
 #include "engine/Engine.h"
-#include "engine/behavior/Attribute.h"
+#include "engine/data/Attribute.h"
 #include "engine/behavior/Script.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"

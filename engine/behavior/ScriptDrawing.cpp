@@ -2,8 +2,8 @@
 #include "engine/Engine.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/ScriptCatalogue.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/scene/Layer.h"
+#include "engine/world/Actor.h"
+#include "engine/layers/Layer.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 

@@ -12,7 +12,7 @@
 #include "engine/event/EventMaster.h"
 #include "engine/event/NativeListener.h"
 #include "engine/event/URLEvent.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "platform/display/BitmapData.h"
 #include "platform/net/Browser.h"
 #include "platform/net/ImageLoader.h"

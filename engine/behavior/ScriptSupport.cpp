@@ -1,7 +1,7 @@
 #include "engine/behavior/ScriptSupport.h"
 
 #include "engine/behavior/Script.h"
-#include "engine/models/scene/layers/RegularLayer.h"
+#include "engine/layers/RegularLayer.h"
 #include "runtime/Error.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"

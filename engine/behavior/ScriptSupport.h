@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/models/Data.h"
+#include "engine/io/Data.h"
 #include "runtime/Dynamic.h"
 
 namespace quarvel {

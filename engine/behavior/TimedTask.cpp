@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/Engine.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "platform/app/FatalError.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"

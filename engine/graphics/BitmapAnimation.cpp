@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/graphics/FrameClock.h"
+#include "engine/graphics/animation/FrameClock.h"
 #include "engine/graphics/G.h"
-#include "engine/models/actor/Animation.h"
+#include "engine/data/Animation.h"
 #include "engine/run/GameSettings.h"
 #include "engine/run/RunValues.h"
 #include "platform/display/BitmapData.h"

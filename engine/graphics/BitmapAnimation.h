@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/graphics/AbstractAnimation.h"
+#include "engine/graphics/animation/AbstractAnimation.h"
 #include "platform/display/Bitmap.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"

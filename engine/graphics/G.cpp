@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/models/Font.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/data/Font.h"
+#include "engine/world/Actor.h"
 #include "engine/run/GameSettings.h"
 #include "engine/run/RunValues.h"
 #include "platform/display/Tilesheet.h"

@@ -3,7 +3,7 @@
 #include "engine/graphics/BitmapAnimation.h"
 #include "engine/graphics/BitmapFont.h"
 #include "engine/graphics/BitmapWrapper.h"
-#include "engine/graphics/BlendModes.h"
+#include "engine/utils/BlendModes.h"
 #include "engine/graphics/G.h"
 #include "engine/graphics/Label.h"
 

@@ -4,7 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/input/InputHost.h"
+#include "engine/run/RunValues.h"
 #include "engine/input/JoystickButton.h"
 #include "engine/input/Key.h"
 #include "engine/event/ListenerCalls.h"
@@ -109,13 +110,13 @@ void listen(const Ref<platform::EventDispatcher>& target, const std::string& typ
 }
 
 // The engine's list, when there is an engine.
-template <class L>
-Ref<Array> engineList(L member) {
-    return Engine::engine ? (*Engine::engine).*member : Ref<Array>();
+Ref<Array> engineList(InputHost::List which) {
+    InputHost* host = InputHost::current();
+    return host ? host->inputListeners(which) : Ref<Array>();
 }
 
 template <class E>
-void callWithEvent(Ref<Array> Engine::*member, const E& e) {
+void callWithEvent(InputHost::List member, const E& e) {
     Ref<Array> list = engineList(member);
     if (!list) return;
     std::vector<Dynamic> args;
@@ -123,7 +124,7 @@ void callWithEvent(Ref<Array> Engine::*member, const E& e) {
     invokeListeners(list, std::move(args));
 }
 
-void callWithId(Ref<Array> Engine::*member, const std::string& id) {
+void callWithId(InputHost::List member, const std::string& id) {
     Ref<Array> list = engineList(member);
     if (list) invokeListeners(list, {Dynamic(id)});
 }
@@ -191,8 +192,8 @@ bool Input::released(const Dynamic& input) {
 // ---- enable, update
 
 void Input::enable() {
-    if (_enabled || !Engine::stage) return;
-    Ref<platform::EventDispatcher> stage(Engine::stage);
+    if (_enabled || !InputHost::stage()) return;
+    Ref<platform::EventDispatcher> stage(InputHost::stage());
     listen<platform::KeyboardEvent>(stage, "keyDown", &Input::onKeyDown, kPriority);
     listen<platform::KeyboardEvent>(stage, "keyUp", &Input::onKeyUp, kPriority);
     listen<platform::MouseEvent>(stage, "mouseDown", &Input::onMouseDown, kPriority);
@@ -277,14 +278,14 @@ void Input::update() {
             default: break;
         }
         swipeDirection = -1;
-        Ref<Array> list = engineList(&Engine::whenSwipedListeners);
+        Ref<Array> list = engineList(InputHost::List::Swiped);
         if (list) invokeListeners(list);
     }
     // No accelerometer on the platforms served: accelX..Z keep their reading (0).
 
     if (platform::Application* app = platform::Application::current()) {
-        mouseX = (app->mouseX() - Engine::screenOffsetX) / Engine::screenScaleX;
-        mouseY = (app->mouseY() - Engine::screenOffsetY) / Engine::screenScaleY;
+        mouseX = (app->mouseX() - RunValues::screenOffsetX) / RunValues::screenScaleX;
+        mouseY = (app->mouseY() - RunValues::screenOffsetY) / RunValues::screenScaleY;
     }
 
     for (std::int32_t i = 0; i < _pressNum; ++i) _press[static_cast<std::size_t>(i)] = -1;
@@ -324,7 +325,7 @@ void Input::onKeyDown(const platform::KeyboardEvent& e) {
         if (static_cast<std::size_t>(_pressNum) >= _press.size()) _press.resize(static_cast<std::size_t>(_pressNum) + 1, -1);
         _press[static_cast<std::size_t>(_pressNum++)] = c;
     }
-    callWithEvent(&Engine::whenAnyKeyPressedListeners, e);
+    callWithEvent(InputHost::List::AnyKeyPressed, e);
 }
 
 void Input::onKeyUp(const platform::KeyboardEvent& e) {
@@ -341,7 +342,7 @@ void Input::onKeyUp(const platform::KeyboardEvent& e) {
             _release.resize(static_cast<std::size_t>(_releaseNum) + 1, -1);
         _release[static_cast<std::size_t>(_releaseNum++)] = c;
     }
-    callWithEvent(&Engine::whenAnyKeyReleasedListeners, e);
+    callWithEvent(InputHost::List::AnyKeyReleased, e);
 }
 
 void Input::simulate(const std::string& control, bool down) {
@@ -358,8 +359,8 @@ void Input::simulate(const std::string& control, bool down) {
     platform::KeyboardEvent e(down ? "keyDown" : "keyUp", true, true, c, c);
     if (down) onKeyDown(e);
     else onKeyUp(e);
-    if (Engine::engine && Engine::engine->keyPollOccurred && Engine::engine->whenKeyPressedListeners) {
-        Ref<Array> list = Engine::engine->whenKeyPressedListeners->get(control).asArray();
+    if (InputHost* host = InputHost::current()) {
+        Ref<Array> list = host->polledKeyListeners(control);
         if (list) invokeListeners(list, {Dynamic(down), Dynamic(!down)});
     }
 }
@@ -420,20 +421,20 @@ void Input::onMouseWheel(const platform::MouseEvent& e) {
 }
 
 void Input::onTouchBegin(const platform::TouchEvent& e) {
-    callWithEvent(&Engine::whenMTStartListeners, e);
+    callWithEvent(InputHost::List::TouchStart, e);
     if (!multiTouchPoints) multiTouchPoints = make<Map>();
     multiTouchPoints->set(std::to_string(e.touchPointID), Dynamic(make<platform::TouchEvent>(e)));
     ++numTouches;
 }
 
 void Input::onTouchMove(const platform::TouchEvent& e) {
-    callWithEvent(&Engine::whenMTDragListeners, e);
+    callWithEvent(InputHost::List::TouchDrag, e);
     if (!multiTouchPoints) multiTouchPoints = make<Map>();
     multiTouchPoints->set(std::to_string(e.touchPointID), Dynamic(make<platform::TouchEvent>(e)));
 }
 
 void Input::onTouchEnd(const platform::TouchEvent& e) {
-    callWithEvent(&Engine::whenMTEndListeners, e);
+    callWithEvent(InputHost::List::TouchEnd, e);
     if (multiTouchPoints) multiTouchPoints->remove(std::to_string(e.touchPointID));
     --numTouches;
 }
@@ -446,9 +447,9 @@ void Input::onSwipe(const platform::SwipeEvent& e) {
 // ---- gamepads
 
 void Input::enableJoystick() {
-    if (_joystickEnabled || !Engine::stage) return;
+    if (_joystickEnabled || !InputHost::stage()) return;
     _joystickEnabled = true;
-    Ref<platform::EventDispatcher> stage(Engine::stage);
+    Ref<platform::EventDispatcher> stage(InputHost::stage());
     listen<platform::JoystickEvent>(stage, "axisMove", &Input::onJoyAxisMove, kPriority);
     listen<platform::JoystickEvent>(stage, "ballMove", &Input::onJoyBallMove, kPriority);
     listen<platform::JoystickEvent>(stage, "hatMove", &Input::onJoyHatMove, kPriority);
@@ -535,13 +536,13 @@ void Input::setJoyButton(const platform::JoystickEvent& e, bool down) {
 void Input::joyPress(const std::string& id) {
     Dynamic control = _joyControlMap->get(id);
     if (control.isString()) simulateKeyPress(control.stringValue());
-    callWithId(&Engine::whenAnyGamepadPressedListeners, id);
+    callWithId(InputHost::List::AnyGamepadPressed, id);
 }
 
 void Input::joyRelease(const std::string& id) {
     Dynamic control = _joyControlMap->get(id);
     if (control.isString()) simulateKeyRelease(control.stringValue());
-    callWithId(&Engine::whenAnyGamepadReleasedListeners, id);
+    callWithId(InputHost::List::AnyGamepadReleased, id);
 }
 
 void Input::mapJoystickButton(const std::string& id, const std::string& control) {

@@ -5,7 +5,8 @@
 #include <functional>
 #include <unordered_map>
 
-#include "engine/Engine.h"
+#include "engine/input/InputHost.h"
+#include "engine/run/RunValues.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
@@ -57,7 +58,7 @@ Ref<BitmapData> loadImage(const std::string& path) {
 }
 
 void removeFromRoot(const Ref<Bitmap>& image) {
-    if (image && Engine::root && image->parent() == Engine::root.get()) Engine::root->removeChild(image);
+    if (platform::Sprite* root = InputHost::root(); image && root && image->parent() == root) root->removeChild(image);
 }
 
 }  // namespace
@@ -71,14 +72,14 @@ Joystick::~Joystick() = default;
 void Joystick::start() {
     if (!initialized) {
         initialized = true;
-        viewOffsetX = Engine::screenOffsetX;
-        viewOffsetY = Engine::screenOffsetY;
+        viewOffsetX = RunValues::screenOffsetX;
+        viewOffsetY = RunValues::screenOffsetY;
     }
     // The map is discarded by stop(); a stick started after that needs a new one.
     if (!joystickMap) joystickMap = make<runtime::IntMap>();
-    if (!Engine::stage || listenTarget_) return;
+    if (!InputHost::stage() || listenTarget_) return;
 
-    platform::EventDispatcher& stage = *Engine::stage;
+    platform::EventDispatcher& stage = *InputHost::stage();
     listenTarget_ = &stage;
     Ref<Joystick> self(this);
     auto add = [&](const char* type, auto handler, auto* typeTag) {
@@ -113,8 +114,8 @@ void Joystick::stop() {
 
 void Joystick::detach() {
     // A stage that was replaced took its listeners with it.
-    if (listenTarget_ && Engine::stage && Engine::stage.get() == listenTarget_) {
-        for (const Listener& l : listeners_) Engine::stage->removeEventListener(l.type, l.id);
+    if (platform::Stage* stage = InputHost::stage(); listenTarget_ && stage && stage == listenTarget_) {
+        for (const Listener& l : listeners_) stage->removeEventListener(l.type, l.id);
     }
     listeners_.clear();
     listenTarget_ = nullptr;
@@ -131,8 +132,8 @@ void Joystick::onMouseUp(const platform::MouseEvent& e) { onEnd(e.stageX, e.stag
 
 void Joystick::offsetOf(double stageX, double stageY, double& tx, double& ty, double& dx, double& dy,
                         double& distance, double& angle) const {
-    tx = stageX / Engine::screenScaleX;
-    ty = stageY / Engine::screenScaleY;
+    tx = stageX / RunValues::screenScaleX;
+    ty = stageY / RunValues::screenScaleY;
     dx = viewOffsetX + center->x - tx;
     dy = viewOffsetY + center->y - ty;
     distance = std::sqrt(dx * dx + dy * dy);
@@ -245,16 +246,16 @@ void Joystick::addJoystick(std::int32_t id, double x, double y, std::int32_t typ
     stick->joystickTouchID = -1;
     stick->joystickDefaultDirection = 0;
     stick->joystickType = type;
-    stick->center->x = x * Engine::SCALE;
-    stick->center->y = y * Engine::SCALE;
+    stick->center->x = x * RunValues::SCALE;
+    stick->center->y = y * RunValues::SCALE;
     joystickMap->set(id, Dynamic(stick));
     setJoystickImage(id, "outer-joystick", true);
     setJoystickImage(id, "inner-joystick", false);
     stick->outerAlphaWhenReleased = stick->outerAlphaWhenPressed = 1;
     stick->innerAlphaWhenReleased = stick->innerAlphaWhenPressed = 1;
     if (type == showWherePressed) {
-        *stick->joystickBounds = platform::Rectangle(rx * Engine::SCALE + viewOffsetX, ry * Engine::SCALE + viewOffsetY,
-                                                     rw * Engine::SCALE, rh * Engine::SCALE);
+        *stick->joystickBounds = platform::Rectangle(rx * RunValues::SCALE + viewOffsetX, ry * RunValues::SCALE + viewOffsetY,
+                                                     rw * RunValues::SCALE, rh * RunValues::SCALE);
     }
     if (hide) {
         stick->hideWhenReleased = true;
@@ -282,27 +283,27 @@ double Joystick::getJoystickDisDir(std::int32_t id, bool distance) {
 void Joystick::setJoystickCenter(std::int32_t id, double x, double y) {
     Ref<Joystick> s = get(id);
     if (!s) return;
-    s->center->x = x * Engine::SCALE;
-    s->center->y = y * Engine::SCALE;
+    s->center->x = x * RunValues::SCALE;
+    s->center->y = y * RunValues::SCALE;
     s->centreImages();
 }
 
 double Joystick::getJoystickCenter(std::int32_t id, bool x) {
     Ref<Joystick> s = get(id);
     if (!s) return 0;
-    return (x ? s->center->x : s->center->y) / Engine::SCALE;
+    return (x ? s->center->x : s->center->y) / RunValues::SCALE;
 }
 
 void Joystick::setJoystickRadius(std::int32_t id, bool outer, double radius) {
     Ref<Joystick> s = get(id);
     if (!s) return;
-    (outer ? s->outerRadius : s->innerRadius) = radius * Engine::SCALE;
+    (outer ? s->outerRadius : s->innerRadius) = radius * RunValues::SCALE;
 }
 
 double Joystick::getJoystickRadius(std::int32_t id, bool outer) {
     Ref<Joystick> s = get(id);
     if (!s) return 0;
-    return (outer ? s->outerRadius : s->innerRadius) / Engine::SCALE;
+    return (outer ? s->outerRadius : s->innerRadius) / RunValues::SCALE;
 }
 
 void Joystick::alwaysHideRJ(std::int32_t id) {
@@ -328,8 +329,8 @@ bool Joystick::isJoystickPressed(std::int32_t id) {
 void Joystick::setTouchRegionForRJ(std::int32_t id, double x, double y, double width, double height) {
     Ref<Joystick> s = get(id);
     if (!s || s->joystickType != showWherePressed) return;
-    *s->joystickBounds = platform::Rectangle(x * Engine::SCALE + viewOffsetX, y * Engine::SCALE + viewOffsetY,
-                                             width * Engine::SCALE, height * Engine::SCALE);
+    *s->joystickBounds = platform::Rectangle(x * RunValues::SCALE + viewOffsetX, y * RunValues::SCALE + viewOffsetY,
+                                             width * RunValues::SCALE, height * RunValues::SCALE);
 }
 
 double Joystick::getTouchRegionPropertyForRJ(std::int32_t id, std::int32_t which) {
@@ -338,21 +339,21 @@ double Joystick::getTouchRegionPropertyForRJ(std::int32_t id, std::int32_t which
     const platform::Rectangle& b = *s->joystickBounds;
     switch (which) {
         case 1:
-            return (b.x - viewOffsetX) / Engine::SCALE;
+            return (b.x - viewOffsetX) / RunValues::SCALE;
         case 2:
-            return (b.y - viewOffsetY) / Engine::SCALE;
+            return (b.y - viewOffsetY) / RunValues::SCALE;
         case 3:
-            return b.width / Engine::SCALE;
+            return b.width / RunValues::SCALE;
         default:
-            return b.height / Engine::SCALE;
+            return b.height / RunValues::SCALE;
     }
 }
 
 std::string Joystick::imagePath(const std::string& name) {
     std::string suffix;
-    if (Engine::SCALE == 1) suffix = ".png";
-    else if (Engine::SCALE == 1.5) suffix = "@1.5x.png";
-    else if (Engine::SCALE == 2) suffix = "@2x.png";
+    if (RunValues::SCALE == 1) suffix = ".png";
+    else if (RunValues::SCALE == 1.5) suffix = "@1.5x.png";
+    else if (RunValues::SCALE == 2) suffix = "@2x.png";
     else suffix = "@4x.png";
     return "assets/data/" + name + suffix;
 }
@@ -375,7 +376,7 @@ void Joystick::setJoystickImage(std::int32_t id, const std::string& name, bool o
     removeFromRoot(slot);
     slot = make<Bitmap>(data);
     s->placeImage(*slot, s->center->x, s->center->y);
-    if (Engine::root) Engine::root->addChild(slot);
+    if (platform::Sprite* root = InputHost::root()) root->addChild(slot);
     if (outer) s->outerRadius = slot->width() * 0.5;
     else s->innerRadius = s->outerRadius - slot->width() * 0.5;
 }

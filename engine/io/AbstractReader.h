@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/io/Xml.h"
-#include "engine/models/Resource.h"
+#include "engine/data/Resource.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Object.h"
 

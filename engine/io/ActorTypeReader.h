@@ -3,8 +3,8 @@
 // behaviour values of its snippets.
 
 #include "engine/io/AbstractReader.h"
-#include "engine/behavior/Attribute.h"
-#include "engine/models/actor/ActorType.h"
+#include "engine/data/Attribute.h"
+#include "engine/data/ActorType.h"
 #include "runtime/Dynamic.h"
 
 namespace quarvel {

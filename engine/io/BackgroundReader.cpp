@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/models/background/ColorBackground.h"
-#include "engine/models/background/GradientBackground.h"
-#include "engine/models/background/ImageBackground.h"
-#include "engine/models/background/ScrollingBackground.h"
+#include "engine/data/background/ColorBackground.h"
+#include "engine/data/background/GradientBackground.h"
+#include "engine/data/background/ImageBackground.h"
+#include "engine/data/background/ScrollingBackground.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Trace.h"
 

@@ -2,7 +2,7 @@
 // Reads the behaviour definitions of behaviors.xml: a behaviour with its
 // attribute definitions.
 
-#include "engine/behavior/Attribute.h"
+#include "engine/data/Attribute.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/io/Xml.h"
 #include "runtime/ClassInfo.h"

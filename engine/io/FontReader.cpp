@@ -1,6 +1,6 @@
 #include "engine/io/FontReader.h"
 
-#include "engine/models/Font.h"
+#include "engine/data/Font.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {

@@ -8,12 +8,12 @@
 #include "engine/io/SoundReader.h"
 #include "engine/io/SpriteReader.h"
 #include "engine/io/TilesetReader.h"
-#include "engine/models/Font.h"
-#include "engine/models/Sound.h"
-#include "engine/models/actor/ActorType.h"
-#include "engine/models/actor/Sprite.h"
-#include "engine/models/background/ImageBackground.h"
-#include "engine/models/scene/Tileset.h"
+#include "engine/data/Font.h"
+#include "engine/data/Sound.h"
+#include "engine/data/ActorType.h"
+#include "engine/data/Sprite.h"
+#include "engine/data/background/ImageBackground.h"
+#include "engine/data/Tileset.h"
 
 namespace quarvel {
 

@@ -1,6 +1,6 @@
 #include "engine/io/SoundReader.h"
 
-#include "engine/models/Sound.h"
+#include "engine/data/Sound.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {

@@ -5,7 +5,7 @@
 
 #include "engine/run/RunValues.h"
 #include "engine/io/ReaderUtils.h"
-#include "engine/models/GameModel.h"
+#include "engine/data/GameModel.h"
 #include "engine/physics/PhysicsLimits.h"
 #include "runtime/Number.h"
 #include "runtime/ClassBuilder.h"

@@ -11,9 +11,9 @@
 #include <box2d/box2d.h>
 
 #include "engine/io/AbstractReader.h"
-#include "engine/io/ShapeData.h"
-#include "engine/models/actor/Animation.h"
-#include "engine/models/actor/Sprite.h"
+#include "engine/data/ShapeData.h"
+#include "engine/data/Animation.h"
+#include "engine/data/Sprite.h"
 
 namespace quarvel {
 

@@ -1,7 +1,7 @@
 #include "engine/io/TilesetReader.h"
 
 #include "engine/io/ReaderUtils.h"
-#include "engine/models/GameModel.h"
+#include "engine/data/GameModel.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Trace.h"
 

@@ -2,8 +2,8 @@
 // Reads "tileset" elements: the tileset and its tiles.
 
 #include "engine/io/AbstractReader.h"
-#include "engine/models/scene/Tile.h"
-#include "engine/models/scene/Tileset.h"
+#include "engine/data/Tile.h"
+#include "engine/data/Tileset.h"
 
 namespace quarvel {
 

@@ -1,6 +1,6 @@
 #include "engine/physics/Body.h"
 
-#include "engine/models/collision/CollisionGroups.h"
+#include "engine/collision/CollisionGroups.h"
 
 namespace quarvel {
 

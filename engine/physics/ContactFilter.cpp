@@ -1,6 +1,6 @@
 #include "engine/physics/ContactFilter.h"
 
-#include "engine/models/collision/CollisionGroups.h"
+#include "engine/collision/CollisionGroups.h"
 #include "engine/physics/Body.h"
 
 namespace quarvel {

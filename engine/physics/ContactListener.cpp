@@ -1,6 +1,6 @@
 #include "engine/physics/ContactListener.h"
 
-#include "engine/models/collision/CollisionOwner.h"
+#include "engine/collision/CollisionOwner.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace quarvel {

@@ -1,7 +1,7 @@
 #include "engine/physics/ContactRecords.h"
 
-#include "engine/models/collision/CollisionGroups.h"
-#include "engine/models/collision/CollisionOwner.h"
+#include "engine/collision/CollisionGroups.h"
+#include "engine/collision/CollisionOwner.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/WorldManifold.h"
 

@@ -3,7 +3,7 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/models/collision/Collision.h"
+#include "engine/collision/Collision.h"
 
 namespace quarvel {
 

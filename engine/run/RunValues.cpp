@@ -20,6 +20,10 @@ double RunValues::cameraX = 0;
 double RunValues::cameraY = 0;
 double RunValues::mouseX = 0;
 double RunValues::mouseY = 0;
+std::int32_t RunValues::paddingLeft = 0;
+std::int32_t RunValues::paddingRight = 0;
+std::int32_t RunValues::paddingTop = 0;
+std::int32_t RunValues::paddingBottom = 0;
 
 void RunValues::reset() {
     IMG_BASE.clear();
@@ -32,6 +36,7 @@ void RunValues::reset() {
     screenOffsetX = screenOffsetY = 0;
     cameraX = cameraY = 0;
     mouseX = mouseY = 0;
+    paddingLeft = paddingRight = paddingTop = paddingBottom = 0;
 }
 
 }  // namespace quarvel

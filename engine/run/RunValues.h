@@ -28,6 +28,8 @@ struct RunValues {
     static double cameraX, cameraY;
     // The mouse in logical stage pixels, as Input tracks it.
     static double mouseX, mouseY;
+    // Off-screen tolerance in pixels around the screen.
+    static std::int32_t paddingLeft, paddingRight, paddingTop, paddingBottom;
 
     // Pixels per physics unit.
     static constexpr double physicsScale = 10.0;

@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/behavior/Behavior.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/Names.h"
 #include "runtime/Trace.h"

@@ -1,7 +1,7 @@
 #include "game/events/CalibrationEvents.h"
 
 #include "engine/input/Input.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "game/events/ButtonKeys.h"
 
 namespace scripts {

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/behavior/Behavior.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "game/events/ButtonKeys.h"
 #include "game/menus/ScreenButton.h"
 #include "game/presentation/ComixFrame.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "game/events/CalibrationEvents.h"
 #include "game/events/ComicEvents.h"
 #include "game/events/EmptySceneEvents.h"

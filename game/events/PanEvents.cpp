@@ -4,8 +4,8 @@
 
 #include "engine/behavior/Behavior.h"
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/collision/Collision.h"
+#include "engine/world/Actor.h"
+#include "engine/collision/Collision.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/Names.h"
 #include "runtime/Trace.h"

@@ -5,7 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "game/events/ButtonKeys.h"
 #include "game/support/BehaviorSupport.h"
 #include "platform/tween/Ease.h"

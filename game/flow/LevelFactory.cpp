@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"

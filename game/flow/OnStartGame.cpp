@@ -1,6 +1,6 @@
 #include "game/flow/OnStartGame.h"
 
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "game/MyAssets.h"
 #include "game/services/Gamepad.h"
 #include "game/services/Achieve.h"

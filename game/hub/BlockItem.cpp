@@ -2,9 +2,9 @@
 
 #include "engine/Engine.h"
 #include "engine/graphics/G.h"
-#include "engine/models/actor/ActorType.h"
+#include "engine/data/ActorType.h"
 #include "engine/graphics/fonts/BitmapFont.h"
-#include "engine/models/Font.h"
+#include "engine/data/Font.h"
 #include "game/hub/Unlock.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"

@@ -1,7 +1,7 @@
 #include "game/level/BreakingPlatform.h"
 
 #include "engine/behavior/TimedTask.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/Names.h"

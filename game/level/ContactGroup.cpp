@@ -1,8 +1,8 @@
 #include "game/level/ContactGroup.h"
 
-#include "engine/models/actor/Group.h"
-#include "engine/models/collision/CollisionGroups.h"
-#include "engine/models/collision/CollisionOwner.h"
+#include "engine/world/Group.h"
+#include "engine/collision/CollisionGroups.h"
+#include "engine/collision/CollisionOwner.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace scripts {

@@ -1,8 +1,8 @@
 #include "game/level/DoorEvent.h"
 
 #include "engine/behavior/TimedTask.h"
-#include "engine/models/Sound.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/data/Sound.h"
+#include "engine/world/Actor.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/Names.h"

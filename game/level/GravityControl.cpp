@@ -1,9 +1,9 @@
 #include "game/level/GravityControl.h"
 
-#include "engine/models/Sound.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/actor/ActorType.h"
-#include "engine/models/actor/Group.h"
+#include "engine/data/Sound.h"
+#include "engine/world/Actor.h"
+#include "engine/data/ActorType.h"
+#include "engine/world/Group.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/Names.h"

@@ -1,9 +1,9 @@
 #include "game/level/MouseFly.h"
 
 #include "engine/behavior/TimedTask.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/actor/Group.h"
-#include "engine/models/collision/Collision.h"
+#include "engine/world/Actor.h"
+#include "engine/world/Group.h"
+#include "engine/collision/Collision.h"
 #include "game/level/Flight.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"

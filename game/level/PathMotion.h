@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/behavior/Script.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "game/support/BehaviorSupport.h"
 #include "runtime/Dynamic.h"
 #include "runtime/Number.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/behavior/TimedTask.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/collision/Collision.h"
+#include "engine/world/Actor.h"
+#include "engine/collision/Collision.h"
 #include "game/level/ContactGroup.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"

@@ -1,9 +1,9 @@
 #include "game/level/Trigger.h"
 
 #include "engine/behavior/TimedTask.h"
-#include "engine/models/Sound.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/collision/Collision.h"
+#include "engine/data/Sound.h"
+#include "engine/world/Actor.h"
+#include "engine/collision/Collision.h"
 #include "game/level/ContactGroup.h"
 #include "game/level/Reciever.h"
 #include "game/support/BehaviorClass.h"

@@ -8,7 +8,7 @@
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/input/Input.h"
-#include "engine/models/Font.h"
+#include "engine/data/Font.h"
 #include "game/menus/ScreenButton.h"
 #include "game/services/Gamepad.h"
 #include "game/support/BehaviorClass.h"

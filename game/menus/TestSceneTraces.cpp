@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/models/Font.h"
+#include "engine/data/Font.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
 #include "platform/input/KeyboardEvent.h"

@@ -4,7 +4,7 @@
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/Sound.h"
+#include "engine/data/Sound.h"
 #include "game/flow/LevelFactory.h"
 #include "game/menus/ScreenButton.h"
 #include "game/menus/TitleRock.h"

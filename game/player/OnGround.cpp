@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/models/Sound.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/actor/ActorType.h"
-#include "engine/models/collision/Collision.h"
-#include "engine/models/collision/CollisionPoint.h"
+#include "engine/data/Sound.h"
+#include "engine/world/Actor.h"
+#include "engine/data/ActorType.h"
+#include "engine/collision/Collision.h"
+#include "engine/collision/CollisionPoint.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/Names.h"

@@ -4,9 +4,9 @@
 
 #include "engine/behavior/TimedTask.h"
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/Sound.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/actor/ActorType.h"
+#include "engine/data/Sound.h"
+#include "engine/world/Actor.h"
+#include "engine/data/ActorType.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/Names.h"

@@ -1,6 +1,6 @@
 #include "game/presentation/Arrow.h"
 
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "game/support/BehaviorClass.h"
 
 namespace scripts {

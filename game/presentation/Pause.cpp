@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/graphics/G.h"
 #include "engine/graphics/fonts/BitmapFont.h"
-#include "engine/models/Font.h"
+#include "engine/data/Font.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
 

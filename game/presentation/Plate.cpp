@@ -1,8 +1,8 @@
 #include "game/presentation/Plate.h"
 
 #include "engine/graphics/G.h"
-#include "engine/models/Font.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/data/Font.h"
+#include "engine/world/Actor.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
 

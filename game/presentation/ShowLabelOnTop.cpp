@@ -1,9 +1,9 @@
 #include "game/presentation/ShowLabelOnTop.h"
 
 #include "engine/graphics/G.h"
-#include "engine/models/Font.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/collision/Collision.h"
+#include "engine/data/Font.h"
+#include "engine/world/Actor.h"
+#include "engine/collision/Collision.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
 

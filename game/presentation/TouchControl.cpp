@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/graphics/G.h"
-#include "engine/models/actor/Group.h"
+#include "engine/world/Group.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/Names.h"

@@ -1,7 +1,7 @@
 #include "game/services/BackMusic.h"
 
 #include "engine/behavior/Script.h"
-#include "engine/models/Sound.h"
+#include "engine/data/Sound.h"
 #include "game/services/Achieve.h"
 #include "game/services/Progress.h"
 #include "runtime/ClassBuilder.h"

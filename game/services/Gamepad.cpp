@@ -7,7 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "platform/storage/StorageRecord.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"

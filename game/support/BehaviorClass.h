@@ -21,7 +21,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "game/support/GameScript.h"
 #include "runtime/ClassBuilder.h"
 

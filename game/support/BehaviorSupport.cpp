@@ -5,11 +5,11 @@
 #include "engine/Engine.h"
 #include "engine/graphics/G.h"
 #include "engine/graphics/fonts/BitmapFont.h"
-#include "engine/models/Font.h"
-#include "engine/models/Sound.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/actor/ActorType.h"
-#include "engine/models/collision/Collision.h"
+#include "engine/data/Font.h"
+#include "engine/data/Sound.h"
+#include "engine/world/Actor.h"
+#include "engine/data/ActorType.h"
+#include "engine/collision/Collision.h"
 #include "runtime/Error.h"
 
 namespace scripts {

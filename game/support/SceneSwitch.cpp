@@ -2,8 +2,8 @@
 
 #include "engine/behavior/Script.h"
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/GameModel.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/data/GameModel.h"
+#include "engine/data/Scene.h"
 #include "runtime/Trace.h"
 
 namespace scripts {

@@ -19,7 +19,7 @@
 #include "app/Universal.h"
 #include "engine/Engine.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "game/GameClasses.h"
 #include "game/MyAssets.h"
 #include "platform/app/Application.h"

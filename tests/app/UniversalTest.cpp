@@ -10,7 +10,7 @@
 #include "app/ScreenFit.h"
 #include "app/Universal.h"
 #include "engine/Engine.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "game/MyAssets.h"
 #include "platform/app/Application.h"
 #include "platform/display/Stage.h"

@@ -7,8 +7,8 @@
 // terrain's, a group missing from the engine's table) change nothing.
 #include <gtest/gtest.h>
 
-#include "engine/models/actor/Group.h"
-#include "engine/models/collision/Collision.h"
+#include "engine/world/Group.h"
+#include "engine/collision/Collision.h"
 #include "game/level/ButtonEvent.h"
 #include "tests/e2e/LevelPlayFixture.h"
 

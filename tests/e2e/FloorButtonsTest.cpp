@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/behavior/Script.h"
-#include "engine/models/collision/Collision.h"
+#include "engine/collision/Collision.h"
 #include "game/level/BreakingPlatform.h"
 #include "game/level/Level.h"
 #include "game/level/Reciever.h"

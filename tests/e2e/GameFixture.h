@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "tests/support/GameBoot.h"
 
 namespace e2e {

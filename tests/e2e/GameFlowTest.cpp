@@ -16,8 +16,8 @@
 
 #include "engine/Engine.h"
 #include "engine/behavior/Script.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/world/Actor.h"
+#include "engine/data/Scene.h"
 #include "game/GameClasses.h"
 #include "game/flow/LevelFactory.h"
 #include "game/flow/LevelParams.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/models/Sound.h"
-#include "engine/models/SoundChannel.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/data/Sound.h"
+#include "engine/data/SoundChannel.h"
+#include "engine/data/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/GameClasses.h"
 

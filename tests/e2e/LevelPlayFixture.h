@@ -18,7 +18,7 @@
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/behavior/Script.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "tests/e2e/GameFixture.h"
 #include "tests/support/TraceCapture.h"
 

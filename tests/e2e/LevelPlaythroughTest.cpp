@@ -5,7 +5,7 @@
 // result saved, read back after a restart, and the next scene.
 #include <gtest/gtest.h>
 
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "game/GameClasses.h"
 #include "game/flow/LevelFactory.h"
 #include "game/services/Achieve.h"

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "engine/models/Data.h"
-#include "engine/models/Resource.h"
+#include "engine/io/Data.h"
+#include "engine/data/Resource.h"
 #include "game/presentation/CameraFollow.h"
 #include "tests/e2e/LevelPlayFixture.h"
 

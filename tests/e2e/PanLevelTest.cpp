@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/models/actor/ActorType.h"
+#include "engine/data/ActorType.h"
 #include "game/events/PanEvents.h"
 #include "tests/e2e/LevelPlayFixture.h"
 #include "tests/e2e/TestLevel.h"

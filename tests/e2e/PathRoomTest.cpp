@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "engine/behavior/Script.h"
-#include "engine/models/actor/ActorType.h"
+#include "engine/data/ActorType.h"
 #include "tests/e2e/LevelPlayFixture.h"
 
 using namespace e2e;

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/models/Data.h"
-#include "engine/models/GameModel.h"
-#include "engine/models/scene/Region.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/io/Data.h"
+#include "engine/data/GameModel.h"
+#include "engine/world/Region.h"
+#include "engine/data/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/e2e/GameFixture.h"
 #include "tests/support/TraceCapture.h"

@@ -2,13 +2,13 @@
 // ids, the per-type pools, recycling and reuse, removal, lookups and groups.
 #include <gtest/gtest.h>
 
-#include "engine/behavior/Attribute.h"
+#include "engine/data/Attribute.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/Script.h"
 #include "engine/utils/Utils.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Dynamic.h"
-#include "tests/engine/models/actor/ActorWorld.h"
+#include "tests/engine/world/ActorWorld.h"
 #include "tests/support/TraceCapture.h"
 
 namespace actortest {

@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "engine/models/scene/Scene.h"
+#include "engine/data/Scene.h"
 #include "platform/display/Sprite.h"
-#include "tests/engine/models/actor/ActorWorld.h"
+#include "tests/engine/world/ActorWorld.h"
 
 namespace actortest {
 namespace {

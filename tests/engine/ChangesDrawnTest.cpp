@@ -13,7 +13,8 @@
 
 #include "engine/Engine.h"
 #include "engine/behavior/Script.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/graphics/transitions/Transition.h"
+#include "engine/world/Actor.h"
 #include "platform/app/Application.h"
 #include "platform/gl/GL.h"
 #include "platform/gl/Renderer.h"

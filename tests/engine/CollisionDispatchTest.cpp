@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/event/ListenerMap.h"
-#include "engine/models/collision/Collision.h"
+#include "engine/collision/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/engine/EngineFixture.h"
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "engine/behavior/DataHooks.h"
-#include "engine/models/Data.h"
-#include "engine/models/GameModel.h"
+#include "engine/data/DataHooks.h"
+#include "engine/io/Data.h"
+#include "engine/data/GameModel.h"
 #include "engine/run/GameSettings.h"
 #include "runtime/ClassBuilder.h"
 

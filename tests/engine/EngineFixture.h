@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/world/Actor.h"
+#include "engine/data/Scene.h"
 #include "platform/app/Application.h"
 #include "platform/display/Sprite.h"
 #include "runtime/ClassInfo.h"

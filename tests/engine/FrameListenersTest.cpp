@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/data/Scene.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "tests/engine/EngineFixture.h"
 

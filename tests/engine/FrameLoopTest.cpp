@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
-#include "engine/graphics/AbstractAnimation.h"
-#include "engine/models/scene/Layer.h"
+#include "engine/graphics/animation/AbstractAnimation.h"
+#include "engine/layers/Layer.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/physics/PhysicsWorld.h"

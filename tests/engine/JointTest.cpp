@@ -8,10 +8,10 @@
 #include <functional>
 #include <vector>
 
-#include "engine/models/scene/JointDefinition.h"
+#include "engine/data/JointDefinition.h"
 #include "engine/physics/PhysicsVector.h"
 #include "runtime/ClassInfo.h"
-#include "tests/engine/models/scene/RegionFixture.h"
+#include "tests/engine/world/RegionFixture.h"
 #include "tests/support/TraceCapture.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/scene/Layer.h"
-#include "engine/models/scene/Scene.h"
-#include "engine/models/scene/layers/BackgroundLayer.h"
+#include "engine/world/Actor.h"
+#include "engine/layers/Layer.h"
+#include "engine/data/Scene.h"
+#include "engine/layers/BackgroundLayer.h"
 #include "platform/display/Sprite.h"
 #include "runtime/IntMap.h"
 #include "tests/support/TraceCapture.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/IdTable.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/IdTable.h"
+#include "engine/world/Actor.h"
 #include "runtime/Error.h"
 #include "runtime/IntMap.h"
 #include "tests/engine/EngineFixture.h"

@@ -2,7 +2,7 @@
 // replacement, look-up, removal, and the answers for unknown regions.
 #include <gtest/gtest.h>
 
-#include "tests/engine/models/scene/RegionFixture.h"
+#include "tests/engine/world/RegionFixture.h"
 #include "tests/support/TraceCapture.h"
 
 namespace {

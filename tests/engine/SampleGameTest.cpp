@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/Data.h"
-#include "engine/models/GameModel.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/io/Data.h"
+#include "engine/data/GameModel.h"
+#include "engine/data/Scene.h"
 #include "platform/assets/Assets.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/TraceCapture.h"

@@ -9,13 +9,13 @@
 
 #include "engine/Engine.h"
 #include "engine/behavior/Script.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/actor/Sprite.h"
-#include "engine/models/scene/ActorInstance.h"
-#include "engine/models/scene/JointDefinition.h"
+#include "engine/world/Actor.h"
+#include "engine/data/Sprite.h"
+#include "engine/data/ActorInstance.h"
+#include "engine/data/JointDefinition.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "runtime/IntMap.h"
-#include "tests/engine/models/scene/SceneFixture.h"
+#include "tests/engine/io/SceneFixture.h"
 #include "tests/support/TraceCapture.h"
 
 using quarvel::Engine;

@@ -4,9 +4,9 @@
 
 #include "platform/app/FatalError.h"
 #include "engine/behavior/BehaviorManager.h"
-#include "engine/models/GameModel.h"
-#include "engine/models/scene/Scene.h"
-#include "engine/models/actor/Group.h"
+#include "engine/data/GameModel.h"
+#include "engine/data/Scene.h"
+#include "engine/world/Group.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/graphics/transitions/FadeOutTransition.h"

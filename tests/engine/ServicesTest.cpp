@@ -2,15 +2,15 @@
 // the engine reaches them.
 #include <gtest/gtest.h>
 
-#include "engine/behavior/Attribute.h"
+#include "engine/data/Attribute.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
-#include "engine/behavior/DataHooks.h"
+#include "engine/data/DataHooks.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/Sound.h"
-#include "engine/models/SoundChannel.h"
+#include "engine/data/Sound.h"
+#include "engine/data/SoundChannel.h"
 #include "platform/media/Sound.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/TraceCapture.h"

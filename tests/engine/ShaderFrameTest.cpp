@@ -8,8 +8,8 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineClasses.h"
-#include "engine/models/Data.h"
-#include "engine/models/GameModel.h"
+#include "engine/io/Data.h"
+#include "engine/data/GameModel.h"
 #include "runtime/ClassInfo.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/EngineHarness.h"

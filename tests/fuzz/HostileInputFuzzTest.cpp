@@ -31,6 +31,7 @@
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/Script.h"
+#include "engine/layers/TileLayer.h"
 #include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/utils/PolyDecompBayazit.h"
@@ -40,7 +41,7 @@
 #include "tools/datagen/DataSet.h"
 #include "tools/datagen/Levels.h"
 #include "runtime/ClassInfo.h"
-#include "tests/engine/models/scene/SceneFixture.h"
+#include "tests/engine/io/SceneFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
 

@@ -7,9 +7,9 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "engine/behavior/Attribute.h"
+#include "engine/data/Attribute.h"
 #include "engine/behavior/Script.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/data/Scene.h"
 #include "game/GameClasses.h"
 #include "game/flow/LevelFactory.h"
 #include "game/services/Achieve.h"

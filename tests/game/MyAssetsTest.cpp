@@ -12,10 +12,10 @@
 
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/io/AbstractReader.h"
-#include "engine/models/Data.h"
+#include "engine/io/Data.h"
 #include "game/MyAssetsFiles.h"
 #include "game/GameClasses.h"
 #include "game/MyAssets.h"

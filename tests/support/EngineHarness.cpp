@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "engine/input/Input.h"
-#include "engine/behavior/DataHooks.h"
-#include "engine/models/Data.h"
-#include "engine/models/GameModel.h"
+#include "engine/data/DataHooks.h"
+#include "engine/io/Data.h"
+#include "engine/data/GameModel.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Stage.h"
 #include "platform/input/KeyboardEvent.h"

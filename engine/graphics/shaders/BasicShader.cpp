@@ -21,11 +21,11 @@ void BasicShader::tweenProperty(const std::string& name, double targetValue, std
 }
 
 void BasicShader::enable() {
-    if (model && ShaderHost::addShader) ShaderHost::addShader(model, true);
+    if (model && ShaderHost::current) ShaderHost::current->addShader(model, true);
 }
 
 void BasicShader::disable() {
-    if (ShaderHost::clearShaders) ShaderHost::clearShaders();
+    if (ShaderHost::current) ShaderHost::current->clearShaders();
     if (model && model->parent()) model->parent()->removeChild(model);
 }
 
@@ -35,7 +35,7 @@ void BasicShader::setTimeScale(double value) {
 
 Ref<BasicShader> BasicShader::combine(const Ref<BasicShader>& other) {
     if (model) {
-        if (ShaderHost::addShader) ShaderHost::addShader(model, true);
+        if (ShaderHost::current) ShaderHost::current->addShader(model, true);
         model->set_to(other ? other->model : nullptr);
     }
     return other;

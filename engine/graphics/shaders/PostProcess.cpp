@@ -144,7 +144,7 @@ bool PostProcess::sources(const std::string& shaderSource, bool literalText, std
 }
 
 void PostProcess::renderTargetSize(std::int32_t& width, std::int32_t& height) {
-    if (ShaderHost::isInFullScreen && ShaderHost::isInFullScreen()) {
+    if (ShaderHost::current && ShaderHost::current->isInFullScreen()) {
         width = runtime::truncate(platform::Capabilities::screenResolutionX());
         height = runtime::truncate(platform::Capabilities::screenResolutionY());
     } else {
@@ -154,7 +154,7 @@ void PostProcess::renderTargetSize(std::int32_t& width, std::int32_t& height) {
 }
 
 void PostProcess::stageSize(std::int32_t& width, std::int32_t& height) const {
-    platform::DisplayObjectContainer* root = ShaderHost::root ? ShaderHost::root() : nullptr;
+    platform::DisplayObjectContainer* root = ShaderHost::current ? ShaderHost::current->root() : nullptr;
     platform::Stage* st = stage() ? stage() : root ? root->stage() : nullptr;
     if (st) {
         width = st->stageWidth;
@@ -212,7 +212,7 @@ void PostProcess::capture() {
 
 void PostProcess::renderPass() {
     if (!usable_) return;
-    time += timeScale * (ShaderHost::elapsedTime ? ShaderHost::elapsedTime() : 0.0);
+    time += timeScale * (ShaderHost::current ? ShaderHost::current->elapsedTime() : 0.0);
     std::int32_t w = 0, h = 0;
     renderTargetSize(w, h);
     gl_.bindFramebuffer(GL::FRAMEBUFFER, renderTo);
@@ -277,7 +277,7 @@ Ref<PostProcess> PostProcess::set_to(const Ref<PostProcess>& to) {
 }
 
 void PostProcess::enable(const Ref<PostProcess>& to) {
-    if (platform::DisplayObjectContainer* root = ShaderHost::root ? ShaderHost::root() : nullptr)
+    if (platform::DisplayObjectContainer* root = ShaderHost::current ? ShaderHost::current->root() : nullptr)
         root->addChildAt(Ref<platform::DisplayObject>(this), std::max(root->numChildren(), 0));
     set_to(to);
 }

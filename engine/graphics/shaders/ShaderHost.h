@@ -1,8 +1,7 @@
 #pragma once
 // What post-process passes and effects ask of the engine that shows them. The
-// engine sets these when it starts; without an engine they answer nothing.
-
-#include <functional>
+// engine sets the host of the run when it starts; without one they answer
+// nothing (no time passes, no full screen, no root, no shader list).
 
 #include "runtime/Dynamic.h"
 
@@ -13,19 +12,25 @@ class DisplayObjectContainer;
 
 namespace quarvel {
 
-struct ShaderHost {
+class ShaderHost {
+public:
+    // The host of the run; null without an engine.
+    static inline ShaderHost* current = nullptr;
+    // No host any more.
+    static void reset() { current = nullptr; }
+
     // Milliseconds the last frame took.
-    static std::function<double()> elapsedTime;
-    static std::function<bool()> isInFullScreen;
+    virtual double elapsedTime() = 0;
+    virtual bool isInFullScreen() = 0;
     // The engine's root display container.
-    static std::function<platform::DisplayObjectContainer*()> root;
+    virtual platform::DisplayObjectContainer* root() = 0;
     // Enters a pass into the engine's shader list (and its view into the shader
     // layer when addToLayer), and empties the list.
-    static std::function<void(const runtime::Ref<platform::DisplayObject>& pass, bool addToLayer)> addShader;
-    static std::function<void()> clearShaders;
+    virtual void addShader(const runtime::Ref<platform::DisplayObject>& pass, bool addToLayer) = 0;
+    virtual void clearShaders() = 0;
 
-    // Every hook back to nothing.
-    static void reset();
+protected:
+    ~ShaderHost() = default;
 };
 
 }  // namespace quarvel

@@ -1,4 +1,5 @@
 #include "engine/graphics/transitions/Transition.h"
+#include "engine/graphics/transitions/TransitionHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +31,6 @@ using runtime::Dynamic;
 std::string Transition::IN = "in";
 std::string Transition::OUT = "out";
 std::string Transition::THROUGH = "through";
-std::function<platform::DisplayObjectContainer*()> Transition::engineLayer;
-std::function<platform::DisplayObject*()> Transition::engineScene;
 
 Transition::Transition(double duration) : duration(std::isfinite(duration) && duration > 0 ? duration : 0) {
     if (this->duration == 0) complete = true;
@@ -51,11 +50,11 @@ void Transition::draw(const Dynamic&) {}
 double Transition::getDuration() { return duration; }
 
 platform::DisplayObjectContainer* Transition::layer() {
-    return engineLayer ? engineLayer() : nullptr;
+    return TransitionHost::current ? TransitionHost::current->transitionLayer() : nullptr;
 }
 
 platform::DisplayObject* Transition::scene() {
-    return engineScene ? engineScene() : nullptr;
+    return TransitionHost::current ? TransitionHost::current->sceneLayer() : nullptr;
 }
 
 double Transition::layerWidth() { return RunValues::screenWidth * RunValues::SCALE; }

@@ -52,14 +52,11 @@ public:
     virtual void draw(const runtime::Dynamic& g);
     virtual double getDuration();
 
-    // The engine's transition layer (null while there is no engine or layer).
+    // The engine's transition layer (null while there is no engine or layer),
+    // and the running scene's display container (null while there is none):
+    // what the TransitionHost of the run gives.
     static platform::DisplayObjectContainer* layer();
-    // Where layer() looks: the engine sets this.
-    static std::function<platform::DisplayObjectContainer*()> engineLayer;
-    // The running scene's display container (null while there is none), and
-    // where scene() looks: the engine sets this.
     static platform::DisplayObject* scene();
-    static std::function<platform::DisplayObject*()> engineScene;
     // Extent of the transition layer in device pixels: screen size times SCALE.
     static double layerWidth();
     static double layerHeight();

@@ -19,7 +19,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "engine/utils/Random.h"
 #include "game/GameClasses.h"
 #include "game/flow/LevelFactory.h"

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "engine/behavior/DataHooks.h"
-#include "engine/models/GameModel.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/data/DataHooks.h"
+#include "engine/data/GameModel.h"
+#include "engine/data/Scene.h"
 #include "tests/engine/behavior/TestScripts.h"
 #include "tests/support/TraceCapture.h"
 

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "engine/behavior/DataHooks.h"
+#include "engine/data/DataHooks.h"
 #include "tests/engine/behavior/TestScripts.h"
 #include "tests/support/TraceCapture.h"
 

@@ -4,9 +4,9 @@
 #include <box2d/box2d.h>
 
 #include "engine/Engine.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/collision/Collision.h"
-#include "engine/models/collision/CollisionOwner.h"
+#include "engine/world/Actor.h"
+#include "engine/collision/Collision.h"
+#include "engine/collision/CollisionOwner.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "platform/tween/Actuate.h"
 #include "runtime/ClassBuilder.h"

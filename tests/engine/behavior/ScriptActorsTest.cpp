@@ -2,11 +2,11 @@
 // and continuous collision.
 #include <gtest/gtest.h>
 
-#include "engine/models/Font.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/actor/ActorDef.h"
-#include "engine/models/actor/ActorType.h"
-#include "engine/models/scene/Region.h"
+#include "engine/data/Font.h"
+#include "engine/world/Actor.h"
+#include "engine/world/ActorDef.h"
+#include "engine/data/ActorType.h"
+#include "engine/world/Region.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsVector.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -2,8 +2,8 @@
 // changed and removed by reference.
 #include <gtest/gtest.h>
 
-#include "engine/models/scene/ScrollingBitmap.h"
-#include "engine/models/scene/layers/BackgroundLayer.h"
+#include "engine/layers/ScrollingBitmap.h"
+#include "engine/layers/BackgroundLayer.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Shape.h"

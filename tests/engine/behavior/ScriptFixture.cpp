@@ -3,9 +3,9 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/models/actor/Actor.h"
-#include "engine/models/collision/Grid.h"
-#include "engine/models/scene/TileLayer.h"
+#include "engine/world/Actor.h"
+#include "engine/collision/Grid.h"
+#include "engine/layers/TileLayer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Shape.h"

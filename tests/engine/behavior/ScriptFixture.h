@@ -11,12 +11,12 @@
 
 #include "engine/Engine.h"
 #include "engine/behavior/Script.h"
-#include "engine/models/Data.h"
-#include "engine/models/GameModel.h"
-#include "engine/models/scene/Layer.h"
-#include "engine/models/scene/Scene.h"
-#include "engine/models/scene/Tile.h"
-#include "engine/models/scene/Tileset.h"
+#include "engine/io/Data.h"
+#include "engine/data/GameModel.h"
+#include "engine/layers/Layer.h"
+#include "engine/data/Scene.h"
+#include "engine/data/Tile.h"
+#include "engine/data/Tileset.h"
 #include "tests/support/TempDir.h"
 
 namespace scripttest {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/scene/TileLayer.h"
-#include "engine/models/scene/layers/BackgroundLayer.h"
+#include "engine/layers/TileLayer.h"
+#include "engine/layers/BackgroundLayer.h"
 #include "platform/tween/Actuate.h"
 #include "runtime/ClassInfo.h"
 #include "tests/engine/behavior/ScriptFixture.h"

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/models/Sound.h"
-#include "engine/models/SoundChannel.h"
-#include "engine/models/actor/ActorType.h"
+#include "engine/data/Sound.h"
+#include "engine/data/SoundChannel.h"
+#include "engine/data/ActorType.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/media/AudioDevice.h"

@@ -6,9 +6,9 @@
 #include <limits>
 #include <set>
 
-#include "engine/models/Atlas.h"
-#include "engine/models/Font.h"
-#include "engine/models/Sound.h"
+#include "engine/data/Atlas.h"
+#include "engine/data/Font.h"
+#include "engine/data/Sound.h"
 #include "engine/physics/PhysicsDebugDraw.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/utils/Random.h"

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "engine/models/actor/Actor.h"
-#include "engine/models/collision/Collision.h"
-#include "engine/models/collision/CollisionPoint.h"
-#include "engine/models/collision/Grid.h"
-#include "engine/models/scene/TileLayer.h"
+#include "engine/world/Actor.h"
+#include "engine/collision/Collision.h"
+#include "engine/collision/CollisionPoint.h"
+#include "engine/collision/Grid.h"
+#include "engine/layers/TileLayer.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/models/Sound.h"
+#include "engine/data/Sound.h"
 #include "runtime/ClassInfo.h"
 #include "tests/engine/behavior/ScriptFixture.h"
 #include "tests/support/TraceCapture.h"

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/behavior/Attribute.h"
+#include "engine/data/Attribute.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "runtime/Error.h"
 
 namespace behaviortest {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/graphics/BitmapAnimation.h"
-#include "engine/models/actor/Animation.h"
+#include "engine/data/Animation.h"
 #include "engine/graphics/G.h"
-#include "engine/models/actor/Animation.h"
+#include "engine/data/Animation.h"
 #include "engine/run/RunValues.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"

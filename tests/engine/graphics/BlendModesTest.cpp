@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/BlendModes.h"
-#include "engine/graphics/SheetAnimation.h"
-#include "engine/models/actor/Animation.h"
-#include "engine/models/actor/Actor.h"
-#include "engine/models/actor/Animation.h"
+#include "engine/utils/BlendModes.h"
+#include "engine/graphics/animation/SheetAnimation.h"
+#include "engine/data/Animation.h"
+#include "engine/world/Actor.h"
+#include "engine/data/Animation.h"
 #include "platform/display/BitmapData.h"
-#include "engine/models/scene/Layer.h"
+#include "engine/layers/Layer.h"
 #include "platform/display/Tilesheet.h"
 #include "runtime/ClassInfo.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/graphics/BitmapAnimation.h"
 #include "engine/graphics/Label.h"
-#include "engine/models/actor/Animation.h"
+#include "engine/data/Animation.h"
 #include "engine/run/RunValues.h"
 #include "platform/app/Application.h"
 #include "platform/display/Shape.h"

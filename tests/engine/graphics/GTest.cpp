@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/graphics/G.h"
-#include "engine/models/Font.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/data/Font.h"
+#include "engine/world/Actor.h"
 #include "engine/run/RunValues.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "engine/graphics/SheetAnimation.h"
-#include "engine/models/GameModel.h"
-#include "engine/models/actor/Animation.h"
+#include "engine/graphics/animation/SheetAnimation.h"
+#include "engine/data/GameModel.h"
+#include "engine/data/Animation.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
 #include "runtime/ClassInfo.h"

@@ -11,11 +11,11 @@
 #include <sstream>
 
 #include "engine/Engine.h"
-#include "engine/models/Data.h"
-#include "engine/models/GameModel.h"
-#include "engine/models/ModelClasses.h"
-#include "engine/models/actor/Animation.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/io/Data.h"
+#include "engine/data/GameModel.h"
+#include "engine/io/ModelClasses.h"
+#include "engine/data/Animation.h"
+#include "engine/data/Scene.h"
 #include "platform/assets/Assets.h"
 #include "tests/support/TraceCapture.h"
 #include "tests/support/EngineHarness.h"

@@ -8,7 +8,7 @@
 
 #include "engine/io/AbstractReader.h"
 #include "engine/io/ResourceKinds.h"
-#include "tests/engine/models/DataFixture.h"
+#include "tests/engine/io/DataFixture.h"
 #include "tests/support/TraceCapture.h"
 
 using namespace quarvel;

@@ -3,22 +3,22 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/behavior/Attribute.h"
+#include "engine/data/Attribute.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/io/BackgroundReader.h"
 #include "engine/io/BehaviorReader.h"
 #include "engine/io/FontReader.h"
 #include "engine/io/SoundReader.h"
 #include "engine/io/TilesetReader.h"
-#include "engine/models/Sound.h"
-#include "engine/models/background/ColorBackground.h"
-#include "engine/models/background/GradientBackground.h"
-#include "engine/models/background/ImageBackground.h"
-#include "engine/models/background/ScrollingBackground.h"
-#include "engine/models/scene/Tile.h"
-#include "engine/models/scene/Tileset.h"
+#include "engine/data/Sound.h"
+#include "engine/data/background/ColorBackground.h"
+#include "engine/data/background/GradientBackground.h"
+#include "engine/data/background/ImageBackground.h"
+#include "engine/data/background/ScrollingBackground.h"
+#include "engine/data/Tile.h"
+#include "engine/data/Tileset.h"
 #include "platform/display/Graphics.h"
-#include "tests/engine/models/DataFixture.h"
+#include "tests/engine/io/DataFixture.h"
 #include "tests/support/TraceCapture.h"
 
 using namespace quarvel;

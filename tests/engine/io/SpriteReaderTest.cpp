@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "engine/behavior/Attribute.h"
+#include "engine/data/Attribute.h"
 #include "engine/io/ActorTypeReader.h"
 #include "engine/io/ReaderUtils.h"
 #include "engine/io/SpriteReader.h"
-#include "engine/models/actor/ActorType.h"
-#include "engine/models/actor/Sprite.h"
-#include "tests/engine/models/DataFixture.h"
+#include "engine/data/ActorType.h"
+#include "engine/data/Sprite.h"
+#include "tests/engine/io/DataFixture.h"
 #include "tests/support/TraceCapture.h"
 
 using namespace quarvel;

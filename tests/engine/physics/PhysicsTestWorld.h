@@ -6,7 +6,7 @@
 
 #include "engine/physics/Body.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "tests/engine/models/collision/TestOwner.h"
+#include "tests/engine/collision/TestOwner.h"
 
 namespace quarvel::test {
 

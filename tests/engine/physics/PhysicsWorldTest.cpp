@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "engine/models/collision/CollisionGroups.h"
+#include "engine/collision/CollisionGroups.h"
 #include "engine/physics/ContactFilter.h"
 #include "engine/physics/ContactListener.h"
 #include "engine/physics/ContactRecords.h"

@@ -8,8 +8,8 @@
 
 #include "engine/Engine.h"
 #include "engine/behavior/Script.h"
-#include "engine/models/Sound.h"
-#include "engine/models/SoundChannel.h"
+#include "engine/data/Sound.h"
+#include "engine/data/SoundChannel.h"
 #include "game/GameClasses.h"
 #include "game/services/Progress.h"
 #include "platform/storage/StorageRecord.h"

@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/GameModel.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/data/GameModel.h"
+#include "engine/data/Scene.h"
 #include "game/services/Gamepad.h"
 #include "game/flow/LevelFactory.h"
 #include "game/flow/OnStartGame.h"

@@ -6,7 +6,7 @@
 #include "engine/behavior/Script.h"
 #include "game/menus/ScreenButton.h"
 #include "game/presentation/ComixFrame.h"
-#include "engine/models/Sound.h"
+#include "engine/data/Sound.h"
 #include "runtime/ClassInfo.h"
 #include "tests/game/menus/TitleFixture.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/behavior/Script.h"
-#include "engine/models/actor/ActorType.h"
+#include "engine/data/ActorType.h"
 #include "game/services/Steam.h"
 #include "tests/game/menus/TitleFixture.h"
 

@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "engine/behavior/Script.h"
-#include "engine/models/scene/Scene.h"
-#include "engine/models/scene/layers/RegularLayer.h"
+#include "engine/data/Scene.h"
+#include "engine/layers/RegularLayer.h"
 #include "game/GameClasses.h"
 #include "platform/storage/StorageRecord.h"
 #include "platform/store/LocalStoreService.h"

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/models/SoundChannel.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/data/SoundChannel.h"
+#include "engine/world/Actor.h"
 #include "runtime/Dynamic.h"
 #include "tests/support/GameBoot.h"
 #include "tests/support/TempDir.h"

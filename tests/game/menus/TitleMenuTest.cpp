@@ -9,7 +9,7 @@
 #include "engine/behavior/Script.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/graphics/transitions/FadeOutTransition.h"
-#include "engine/models/Sound.h"
+#include "engine/data/Sound.h"
 #include "game/flow/LevelFactory.h"
 #include "game/menus/ScreenButton.h"
 #include "game/services/Steam.h"

@@ -12,8 +12,8 @@
 
 #include "engine/Engine.h"
 #include "engine/behavior/Script.h"
-#include "engine/models/Font.h"
-#include "engine/models/scene/Scene.h"
+#include "engine/data/Font.h"
+#include "engine/data/Scene.h"
 #include "game/GameClasses.h"
 #include "game/presentation/Pause.h"
 #include "tests/support/GameBoot.h"

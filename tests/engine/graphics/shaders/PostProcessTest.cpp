@@ -12,6 +12,7 @@
 #include "engine/graphics/shaders/PostProcess.h"
 #include "engine/graphics/shaders/Shader.h"
 #include "engine/graphics/shaders/ShaderHost.h"
+#include "tests/engine/graphics/shaders/ShaderHostFake.h"
 #include "platform/assets/Assets.h"
 #include "platform/gl/RecordingGL.h"
 #include "platform/system/Capabilities.h"
@@ -34,7 +35,7 @@ const char* const kFragment = "void main() { gl_FragColor = vec4(1.0); }";
 class PostProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ShaderHost::reset();
+        ShaderHost::current = &host;
         PostProcess::setDefaultGL(&gl);
         platform::Actuate::reset();
         platform::Actuate::setTimeSource([this] { return clock; });
@@ -60,6 +61,7 @@ protected:
     }
 
     RecordingGL gl;
+    testsupport::ShaderHostFake host;
     double clock = 0;
 };
 
@@ -170,7 +172,7 @@ TEST_F(PostProcessTest, SourcesThatCannotBeReadLeaveAPassThroughProgram) {
 TEST_F(PostProcessTest, RenderDrawsTheTextureThroughTheProgramIntoItsTarget) {
     gl.uniformLocations = {{"uImage0", 3}, {"uTime", 4}, {"uResolution", 5}, {"uResolutionUs", 6}, {"amount", 7}};
     gl.attribLocations = {{"aVertex", 0}, {"aTexCoord", 1}};
-    ShaderHost::elapsedTime = [] { return 16.0; };
+    host.elapsed = [] { return 16.0; };
     Ref<PostProcess> a = pass();
     Ref<PostProcess> b = pass();
     a->setUniform("amount", 0.5);
@@ -236,7 +238,7 @@ TEST_F(PostProcessTest, UniformsAreStoredOnlyForNamesTheProgramHas) {
 TEST_F(PostProcessTest, TheRenderTargetFollowsTheScreenInFullScreen) {
     Ref<PostProcess> p = pass();
     bool full = true;
-    ShaderHost::isInFullScreen = [&] { return full; };
+    host.fullScreen = [&] { return full; };
     platform::Capabilities::overrideScreen(platform::Capabilities::Screen{1920, 1080, 96});
     gl.calls.clear();
     p->rebuild();
@@ -304,8 +306,8 @@ TEST_F(PostProcessTest, ShaderDocumentsAndPlainFilesFromTheAssetFolder) {
 TEST_F(PostProcessTest, EffectsChainAndEnableThroughTheEngine) {
     std::vector<Ref<platform::DisplayObject>> list;
     int cleared = 0;
-    ShaderHost::addShader = [&](const Ref<platform::DisplayObject>& p, bool) { list.push_back(p); };
-    ShaderHost::clearShaders = [&] {
+    host.add = [&](const Ref<platform::DisplayObject>& p, bool) { list.push_back(p); };
+    host.clear = [&] {
         ++cleared;
         list.clear();
     };

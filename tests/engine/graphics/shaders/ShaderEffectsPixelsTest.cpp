@@ -13,6 +13,7 @@
 #include "engine/graphics/shaders/PostProcess.h"
 #include "engine/graphics/shaders/ShaderEffects.h"
 #include "engine/graphics/shaders/ShaderHost.h"
+#include "tests/engine/graphics/shaders/ShaderHostFake.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
@@ -174,13 +175,14 @@ protected:
     void SetUp() override {
         frames_ = std::make_unique<testsupport::FrameReader>();
         if (!frames_->ok()) GTEST_SKIP() << "no GL context on this machine (SDL offscreen driver / EGL unavailable)";
-        ShaderHost::reset();
+        ShaderHost::current = &host;
         auto data = make<platform::BitmapData>(W, H, false, 0);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) data->setPixel32(x, y, picture(x, y));
         scene_ = make<platform::Bitmap>(data);
     }
     void TearDown() override {
+        ShaderHost::reset();
         frames_.reset();
         platform::takeFrameCapture();
     }
@@ -196,6 +198,7 @@ protected:
     }
 
     std::unique_ptr<testsupport::FrameReader> frames_;
+    testsupport::ShaderHostFake host;
     Ref<platform::Bitmap> scene_;
 };
 
@@ -255,11 +258,11 @@ TEST_F(ShaderEffectsPixelsTest, ChainedEffectsApplyInOrder) {
 
 TEST_F(ShaderEffectsPixelsTest, GrainMovesWithTime) {
     auto grain = make<GrainShader>(0.5);
-    ShaderHost::elapsedTime = [] { return 0.0; };
+    host.elapsed = [] { return 0.0; };
     std::vector<std::uint32_t> first = drawThrough({grain->model});
     std::vector<std::uint32_t> again = drawThrough({grain->model});
     EXPECT_EQ(first, again);
-    ShaderHost::elapsedTime = [] { return 16.0; };
+    host.elapsed = [] { return 16.0; };
     std::vector<std::uint32_t> later = drawThrough({grain->model});
     EXPECT_NE(first, later);
     int changed = 0;

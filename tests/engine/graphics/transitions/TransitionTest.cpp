@@ -8,7 +8,7 @@
 #include "engine/graphics/transitions/FadeOutTransition.h"
 #include "engine/graphics/transitions/FadeTransition.h"
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/models/actor/Actor.h"
+#include "engine/world/Actor.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"

@@ -1,0 +1,163 @@
+#include "engine/data/background/ImageBackground.h"
+
+#include <algorithm>
+
+#include "engine/run/RunValues.h"
+#include "engine/data/ResourceStore.h"
+#include "engine/data/GameModel.h"
+#include "platform/assets/Assets.h"
+#include "runtime/IntList.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
+
+namespace quarvel {
+
+using platform::BitmapData;
+using runtime::Dynamic;
+using runtime::make;
+using runtime::Ref;
+
+ImageBackground::ImageBackground(std::int32_t ID, std::int32_t atlasID, std::string name,
+                                 std::vector<std::int32_t> durations, double parallaxX, double parallaxY, bool repeats)
+    : Resource(ID, std::move(name), atlasID),
+      durations(std::move(durations)),
+      parallaxX(parallaxX),
+      parallaxY(parallaxY),
+      repeats(repeats) {
+    if (isAtlasActive()) loadGraphics();
+    repeated = false;
+}
+
+// The engine's logical screen; the game's stage size before the engine has set it.
+std::int32_t ImageBackground::screenWidth() {
+    if (RunValues::screenWidth > 0) return RunValues::screenWidth;
+    GameModel* model = GameModel::instance.get();
+    return model && model->width > 0 ? model->width : 640;
+}
+
+std::int32_t ImageBackground::screenHeight() {
+    if (RunValues::screenHeight > 0) return RunValues::screenHeight;
+    GameModel* model = GameModel::instance.get();
+    return model && model->height > 0 ? model->height : 480;
+}
+
+std::string ImageBackground::frameKey(std::int32_t frame) const {
+    return std::to_string(ID) + "-" + std::to_string(frame) + ".png";
+}
+
+void ImageBackground::loadGraphics() {
+    std::vector<Ref<BitmapData>> loaded;
+    for (std::int32_t g = 0; g < frameCount(); ++g)
+        loaded.push_back(ResourceStore::get().getGraphicAsset(frameKey(g), "assets/graphics/" + RunValues::IMG_BASE + "/background-" +
+                                                                       std::to_string(ID) + "-" + std::to_string(g) + ".png"));
+    frames.clear();
+    const std::int32_t w = runtime::truncate(screenWidth() * RunValues::SCALE);
+    const std::int32_t h = runtime::truncate(screenHeight() * RunValues::SCALE);
+    for (const Ref<BitmapData>& image : loaded) {
+        if (repeats && image) {
+            img = image;
+            drawRepeated(Dynamic(), w, h);
+            frames.push_back(img);
+        } else {
+            frames.push_back(image);
+        }
+    }
+    img = frames.empty() ? Ref<BitmapData>() : frames.front();
+}
+
+void ImageBackground::drawRepeated(const Dynamic&, std::int32_t width, std::int32_t height) {
+    if (!img) return;
+    const std::int32_t tw = img->width(), th = img->height();
+    if (tw >= width && th >= height) {
+        repeated = true;
+        return;
+    }
+    if (tw <= 0 || th <= 0) {
+        QTRACE("Background " + sID + ": an empty image cannot be tiled");
+        return;
+    }
+    if (width > tw) width = width + tw - width % tw;
+    if (height > th) height = height + th - height % th;
+    const std::int32_t ow = std::max(width, tw), oh = std::max(height, th);
+    if (img->disposed()) {
+        // Each copy reports the disposed image.
+        auto out = make<BitmapData>(ow, oh, true, 0x00000000);
+        for (std::int32_t r = 0; r <= height / th; ++r)
+            for (std::int32_t c = 0; c <= width / tw; ++c)
+                out->copyPixels(*img, platform::Rectangle(0, 0, tw, th), platform::Point(c * tw, r * th), nullptr,
+                                nullptr, true);
+        img = out;
+        repeated = true;
+        return;
+    }
+    // The copies never overlap and start on an empty image, so merging each one
+    // in keeps its pixels as they are, except that a fully transparent pixel
+    // stays 0. The tile is so prepared once; every row of the result is then a
+    // run of whole tile rows (ow and oh are multiples of the tile's size).
+    const std::vector<std::uint32_t>& src = img->pixels();
+    const bool opaque = !img->transparent();
+    std::vector<std::uint32_t> tile(src.size());
+    for (std::size_t i = 0; i < src.size(); ++i) {
+        const std::uint32_t p = src[i];
+        tile[i] = opaque ? p | 0xFF000000u : (p >> 24 ? p : 0);
+    }
+    platform::Image tiled;
+    tiled.width = ow;
+    tiled.height = oh;
+    tiled.pixels.reserve(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh));
+    for (std::int32_t r = 0; r < oh; ++r) {
+        const auto row = tile.begin() + static_cast<std::ptrdiff_t>(r % th) * tw;
+        for (std::int32_t c = 0; c < ow; c += tw) tiled.pixels.insert(tiled.pixels.end(), row, row + tw);
+    }
+    img = BitmapData::fromImage(std::move(tiled), true);
+    repeated = true;
+}
+
+void ImageBackground::unloadGraphics() {
+    img = make<BitmapData>(1, 1, true);
+    currFrame = 0;
+    repeated = false;
+    frames.assign(durations.size(), img);
+    if (ResourceStore* store = ResourceStore::current())
+        for (std::int32_t i = 0; i < frameCount(); ++i) store->removeGraphicAsset(frameKey(i));
+}
+
+using runtime::intList;
+using runtime::intsFrom;
+
+const runtime::ClassInfo& ImageBackground::staticClass() {
+    static const runtime::ClassInfo& info = runtime::define<ImageBackground>(
+        "com.quarvel.models.background.ImageBackground", &Resource::staticClass(),
+        [](runtime::ClassBuilder<ImageBackground>& b) {
+            b.factory([](runtime::Args args) -> Ref<runtime::Object> {
+                 const Dynamic& n = runtime::arg(args, 2);
+                 return make<ImageBackground>(runtime::arg(args, 0).toInt(), runtime::arg(args, 1).toInt(),
+                                              n.isNull() ? std::string() : n.toString(), intsFrom(runtime::arg(args, 3)),
+                                              runtime::arg(args, 4).toFloat(), runtime::arg(args, 5).toFloat(),
+                                              runtime::arg(args, 6).toBool());
+             })
+                .field("currFrame", &ImageBackground::currFrame)
+                .field("currTime", &ImageBackground::currTime)
+                .field("img", &ImageBackground::img)
+                .computedField("frames",
+                               [](ImageBackground& bg) {
+                                   auto a = make<runtime::Array>();
+                                   for (const auto& f : bg.frames) a->push(Dynamic(f));
+                                   return Dynamic(a);
+                               })
+                .computedField(
+                    "durations", [](ImageBackground& bg) { return intList(bg.durations); },
+                    [](ImageBackground& bg, const Dynamic& v) { bg.durations = intsFrom(v); })
+                .field("parallaxX", &ImageBackground::parallaxX)
+                .field("parallaxY", &ImageBackground::parallaxY)
+                .field("repeats", &ImageBackground::repeats)
+                .field("repeated", &ImageBackground::repeated)
+                .method("update", &ImageBackground::update)
+                .method("draw", 5, [](ImageBackground&, runtime::Args) { return Dynamic(); })
+                .method("drawRepeated", &ImageBackground::drawRepeated, {}, runtime::CastMode::Lenient);
+        });
+    return info;
+}
+
+}  // namespace quarvel

@@ -1,0 +1,1 @@
+quarvel_test_dir(test_engine_data_background ${CMAKE_CURRENT_LIST_DIR} LIBS quarvel_engine)

@@ -1,1 +1,0 @@
-quarvel_test_dir(test_engine_models_actor ${CMAKE_CURRENT_LIST_DIR} LIBS quarvel_engine quarvel_test_engine)

@@ -1,1 +1,0 @@
-quarvel_test_dir(test_engine_models_collision ${CMAKE_CURRENT_LIST_DIR} LIBS quarvel_engine)

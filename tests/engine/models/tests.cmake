@@ -1,9 +1,0 @@
-quarvel_test_dir(test_engine_models ${CMAKE_CURRENT_LIST_DIR} LIBS quarvel_engine quarvel_test_engine)
-if(TARGET test_engine_models)
-  # The Ogg Vorbis encoder of the sample data generator makes the sound test's music.
-  target_link_libraries(test_engine_models PRIVATE quarvel_datagen)
-  # The sample data tests read the generated data.
-  if(TARGET sample_assets)
-    add_dependencies(test_engine_models sample_assets)
-  endif()
-endif()
