@@ -12,7 +12,7 @@
 #include "game/GameClasses.h"
 #include "game/MyAssets.h"
 #include "platform/app/Application.h"
-#include "platform/app/FatalError.h"
+#include "platform/core/FatalError.h"
 #include "platform/storage/StorageRecord.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Stage.h"

@@ -11,7 +11,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/debug/StatsOverlay.h"
 #include "platform/gesture/SwipeDetector.h"
-#include "platform/gl/GLContextX11.h"
+#include "platform/gl/sdl/GLContextX11.h"
 #include "platform/input/InputEvents.h"
 #include "platform/storage/StorageRecord.h"
 #include "platform/system/Capabilities.h"

@@ -32,7 +32,7 @@
 #include "platform/display/Stage.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/Renderer.h"
-#include "platform/input/InputRouter.h"
+#include "platform/input/sdl/InputRouter.h"
 #include "platform/system/Clock.h"
 #include "runtime/Object.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/MainThreadQueue.h"
-#include "platform/gl/GLContextX11.h"
+#include "platform/gl/sdl/GLContextX11.h"
 #include "platform/display/Shape.h"
 #include "platform/input/KeyboardEvent.h"
 #include "platform/input/MouseEvent.h"

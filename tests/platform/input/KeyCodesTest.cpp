@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/events/EventDispatcher.h"
-#include "platform/input/InputRouter.h"
+#include "platform/input/sdl/InputRouter.h"
 #include "platform/input/KeyCodes.h"
 
 using namespace platform;

@@ -1,4 +1,4 @@
-#include "platform/input/InputRouter.h"
+#include "platform/input/sdl/InputRouter.h"
 
 #include "platform/input/KeyCodes.h"
 #include "platform/input/MouseEvent.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/display/DisplayTrace.h"
-#include "platform/gl/GLContextX11.h"
+#include "platform/gl/sdl/GLContextX11.h"
 
 namespace platform {
 
