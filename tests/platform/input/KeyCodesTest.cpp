@@ -7,6 +7,7 @@
 #include "platform/events/EventDispatcher.h"
 #include "platform/input/sdl/InputRouter.h"
 #include "platform/input/KeyCodes.h"
+#include "platform/input/sdl/KeyMapping.h"
 
 using namespace platform;
 
