@@ -1,4 +1,4 @@
-#include "platform/gl/GLContext.h"
+#include "platform/gl/sdl/SdlGLContext.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -15,8 +15,10 @@ namespace {
 std::atomic<std::uint64_t> nextContextId{1};
 }
 
-std::unique_ptr<GLContext> GLContext::create(const GLContextOptions& o) {
-    std::unique_ptr<GLContext> ctx(new GLContext());
+std::unique_ptr<GLContext> GLContext::create(const GLContextOptions& options) { return SdlGLContext::open(options); }
+
+std::unique_ptr<SdlGLContext> SdlGLContext::open(const GLContextOptions& o) {
+    std::unique_ptr<SdlGLContext> ctx(new SdlGLContext());
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             PTRACE("GL context: no video (" << SDL_GetError() << ")");
@@ -81,24 +83,24 @@ std::unique_ptr<GLContext> GLContext::create(const GLContextOptions& o) {
     return nullptr;
 }
 
-GLContext::~GLContext() {
+SdlGLContext::~SdlGLContext() {
     if (abandoned_) return;
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool GLContext::makeCurrent() {
+bool SdlGLContext::makeCurrent() {
     // An abandoned context stays current: there is no other to make current.
     if (abandoned_) return true;
     return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
 }
 
-void GLContext::swap() {
+void SdlGLContext::swap() {
     if (!abandoned_) SDL_GL_SwapWindow(window_);
 }
 
-void GLContext::presentPart(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+void SdlGLContext::presentPart(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     if (abandoned_) return;
     if (parts_ == Parts::CopyFromBack) {
         std::int32_t w = 0, h = 0;
@@ -109,25 +111,19 @@ void GLContext::presentPart(std::int32_t x, std::int32_t y, std::int32_t width, 
     }
 }
 
-void GLContext::windowSize(std::int32_t& width, std::int32_t& height) const {
+void SdlGLContext::windowSize(std::int32_t& width, std::int32_t& height) const {
     if (x11::windowSize(window_, width, height)) return;
     SDL_GetWindowSize(window_, &width, &height);
 }
 
-void GLContext::drawableSize(std::int32_t& width, std::int32_t& height) const {
+void SdlGLContext::drawableSize(std::int32_t& width, std::int32_t& height) const {
     // X11 framebuffers are the window's size.
     if (!x11::windowSize(window_, width, height)) SDL_GL_GetDrawableSize(window_, &width, &height);
     lastWidth_ = width;
     lastHeight_ = height;
 }
 
-void GLContext::lastDrawableSize(std::int32_t& width, std::int32_t& height) const {
-    if (lastWidth_ < 0) return drawableSize(width, height);
-    width = lastWidth_;
-    height = lastHeight_;
-}
-
-bool GLContext::setFullscreen(bool on) {
+bool SdlGLContext::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         PTRACE("full screen: " << SDL_GetError());
         return false;
@@ -141,7 +137,7 @@ bool GLContext::setFullscreen(bool on) {
     return true;
 }
 
-bool GLContext::windowManaged() const {
+bool SdlGLContext::windowManaged() const {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     if (name == "x11") {
@@ -152,7 +148,7 @@ bool GLContext::windowManaged() const {
     return name != "offscreen" && name != "dummy" && name != "kmsdrm" && name != "evdev";
 }
 
-bool GLContext::fillDisplay(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+bool SdlGLContext::fillDisplay(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     if (width <= 0 || height <= 0) return false;
     // SDL leaves the size of a window it counts as full screen alone.
     if (SDL_SetWindowFullscreen(window_, 0) != 0) {
@@ -168,10 +164,33 @@ bool GLContext::fillDisplay(std::int32_t x, std::int32_t y, std::int32_t width, 
     return true;
 }
 
-std::string GLContext::description() const {
-    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return std::string(v ? v : "?") + " / " + (r ? r : "?");
+void SdlGLContext::setWindowSize(std::int32_t width, std::int32_t height) {
+    SDL_SetWindowSize(window_, width, height);
+}
+
+void SdlGLContext::setBordered(bool bordered) { SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE); }
+
+bool SdlGLContext::displayBounds(std::int32_t& x, std::int32_t& y, std::int32_t& width, std::int32_t& height) const {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect bounds;
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return false;
+    x = bounds.x;
+    y = bounds.y;
+    width = bounds.w;
+    height = bounds.h;
+    return true;
+}
+
+bool SdlGLContext::waitForWindowSize(std::int32_t width, std::int32_t height, std::uint32_t waitMs) {
+    const std::uint32_t start = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        int w = 0, h = 0;
+        windowSize(w, h);
+        if (w == width && h == height) return true;
+        if (SDL_GetTicks() - start >= waitMs) return false;
+        SDL_Delay(5);
+    }
 }
 
 }  // namespace platform
