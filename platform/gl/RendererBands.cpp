@@ -4,19 +4,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "platform/display/AlphaCells.h"
-#include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
-#include "platform/display/DisplayTrace.h"
-#include "platform/display/GLView.h"
-#include "platform/display/HashMix.h"
-#include "platform/display/OpaqueCover.h"
-#include "platform/display/Shape.h"
-#include "platform/display/Sprite.h"
-#include "platform/display/Stage.h"
 #include "platform/gl/RendererSupport.h"
 
 namespace platform {

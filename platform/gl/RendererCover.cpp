@@ -4,16 +4,11 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
-#include "platform/display/AlphaCells.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
-#include "platform/display/DisplayTrace.h"
 #include "platform/display/GLView.h"
-#include "platform/display/HashMix.h"
-#include "platform/display/OpaqueCover.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -174,29 +169,6 @@ void Renderer::noteOccluder(const CoverRect& r) {
     occluders_.push_back(r);
 }
 
-// Whether the part numbered seq, whose drawing lies inside box (target
-// pixels), is covered by an opaque rectangle drawn after it: every pixel
-// centre it could reach is one the rectangle fills.
-bool Renderer::hiddenLater(std::int32_t seq, const Rectangle& box) const {
-    if (occluders_.empty() || occluders_.back().seq <= seq) return false;
-    // Pixel columns a span covers: centres i + 0.5 with x0 <= i + 0.5 < x1.
-    auto first = [](double v) { return std::ceil(v - 0.5); };
-    double bx0 = first(box.x), bx1 = first(box.right()), by0 = first(box.y), by1 = first(box.bottom());
-    if (!clips_.empty()) {
-        // The clip in force bounds what the part can reach.
-        const Clip& k = clips_.back();
-        bx0 = std::max<double>(bx0, k.x0);
-        by0 = std::max<double>(by0, k.y0);
-        bx1 = std::min<double>(bx1, k.x1);
-        by1 = std::min<double>(by1, k.y1);
-        if (bx0 >= bx1 || by0 >= by1) return false;  // nothing drawn: leave it to GL
-    }
-    for (const CoverRect& r : occluders_)
-        if (r.seq > seq && first(r.x0) <= bx0 && bx1 <= first(r.x1) && first(r.y0) <= by0 && by1 <= first(r.y1))
-            return true;
-    return false;
-}
-
 // Whether every point of the target lies in one of the rectangles: each cell
 // between their edges is tested at its middle. Large sets are not tested.
 bool Renderer::unionCoversTarget(const CoverRect* rects, std::size_t n) const {
@@ -238,27 +210,6 @@ bool Renderer::unionCoversTarget(const CoverRect* rects, std::size_t n) const {
         }
     }
     return true;
-}
-
-// The box is taken from the triangles (fills and lines alike); large drawings
-// are not looked at.
-bool Renderer::graphicsHidden(const Graphics& g, const Ctx& c, std::int32_t seq) const {
-    if (occluders_.empty() || occluders_.back().seq <= seq) return false;
-    constexpr std::size_t kMaxVertices = 4096;
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    std::size_t n = 0;
-    for (const GraphicsBatch& batch : g.batches()) {
-        n += batch.vertices.size();
-        if (n > kMaxVertices) return false;
-        for (const GraphicsVertex& v : batch.vertices) {
-            x0 = std::min<double>(x0, v.x);
-            y0 = std::min<double>(y0, v.y);
-            x1 = std::max<double>(x1, v.x);
-            y1 = std::max<double>(y1, v.y);
-        }
-    }
-    if (n == 0) return false;
-    return hiddenLater(seq, c.matrix.transformRect(Rectangle(x0, y0, x1 - x0, y1 - y0)));
 }
 
 }  // namespace platform

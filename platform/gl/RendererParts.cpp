@@ -5,18 +5,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
-#include "platform/display/AlphaCells.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
-#include "platform/display/DisplayTrace.h"
-#include "platform/display/GLView.h"
 #include "platform/display/HashMix.h"
-#include "platform/display/OpaqueCover.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
-#include "platform/display/Stage.h"
 #include "platform/gl/RendererSupport.h"
 
 namespace platform {
@@ -160,11 +154,6 @@ void Renderer::notePart(const DisplayObject& node, const Ctx& c, const ClipBox& 
     partKeys_.push_back(h);
 }
 
-bool Renderer::largePart(std::int32_t seq) const {
-    return seq >= 0 && static_cast<std::size_t>(seq) < partAreas_.size() &&
-           partAreas_[static_cast<std::size_t>(seq)] * 8 >= static_cast<std::int64_t>(width_) * height_;
-}
-
 // Software rasterisers pick how to fill each tile of the target from all that
 // one batch of work draws into it (llvmpipe: a fast path when everything in
 // the tile can take it), and the two paths can take the other texel where a
@@ -174,17 +163,6 @@ bool Renderer::largePart(std::int32_t seq) const {
 // are the places where a kept picture may be taken.
 bool Renderer::sceneStartsAt(std::int32_t seq) const {
     return seq == static_cast<std::int32_t>(partAreas_.size()) || largePart(seq) || largePart(seq - 1);
-}
-
-void Renderer::beginPart(std::int32_t seq) {
-    if (largePart(seq) || largePart(seq - 1)) {
-        flush();
-        if (drawCalls_ != callsSent_) {
-            glFlush();
-            callsSent_ = drawCalls_;
-        }
-    }
-    if (seq == captureAt_) capturePrefix();
 }
 
 // After the cover search with keys: the frame starts from the kept picture
