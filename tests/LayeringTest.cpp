@@ -420,6 +420,13 @@ protected:
     std::vector<Include> found;
 };
 
+TEST_F(ProjectLayers, ThePlatformsFoldersFollowTheirOrder) {
+    const std::vector<std::string> breaks = orderBreaks(found, "platform", kPlatformOrder);
+    EXPECT_TRUE(breaks.empty()) << lines(breaks);
+    const std::vector<std::string> cycles = folderCycles(found, FolderRules{"platform", {}, {}});
+    EXPECT_TRUE(cycles.empty()) << lines(cycles);
+}
+
 TEST_F(ProjectLayers, NoLayerIncludesOneAboveIt) {
     const std::vector<std::string> upward = upwardIncludes(found);
     EXPECT_TRUE(upward.empty()) << "includes of a higher layer:\n" << lines(upward);
@@ -432,13 +439,6 @@ TEST_F(ProjectLayers, TheEnginesFoldersHaveNoCycleButTheCallsBackOfActorsAndScri
 
 TEST_F(ProjectLayers, TheGamesFoldersHaveNoCycle) {
     const std::vector<std::string> cycles = folderCycles(found, kGameRules);
-    EXPECT_TRUE(cycles.empty()) << lines(cycles);
-}
-
-TEST_F(ProjectLayers, ThePlatformsFoldersFollowTheirOrder) {
-    const std::vector<std::string> breaks = orderBreaks(found, "platform", kPlatformOrder);
-    EXPECT_TRUE(breaks.empty()) << lines(breaks);
-    const std::vector<std::string> cycles = folderCycles(found, FolderRules{"platform", {}, {}});
     EXPECT_TRUE(cycles.empty()) << lines(cycles);
 }
 
