@@ -3,8 +3,6 @@
 #include <string>
 #include <system_error>
 
-#include <SDL.h>
-
 #include "app/DocumentClass.h"
 #include "app/Universal.h"
 #include "engine/EngineClasses.h"
@@ -12,10 +10,11 @@
 #include "game/GameClasses.h"
 #include "game/MyAssets.h"
 #include "platform/app/Application.h"
-#include "platform/app/FatalError.h"
+#include "platform/core/FatalError.h"
 #include "platform/storage/StorageRecord.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Stage.h"
+#include "platform/system/Desktop.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Trace.h"
 
@@ -24,11 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path executableFolder() {
-    char* base = SDL_GetBasePath();
     std::error_code ec;
-    fs::path p = base ? fs::path(base) : fs::current_path(ec);
-    if (base) SDL_free(base);
-    return p;
+    fs::path p = platform::desktop::programFolder();
+    return p.empty() ? fs::current_path(ec) : p;
 }
 
 bool hasAssets(const fs::path& folder) {

@@ -18,7 +18,7 @@
 #include "engine/Engine.h"
 #include "engine/data/Scene.h"
 #include "platform/app/Application.h"
-#include "platform/app/FatalError.h"
+#include "platform/core/FatalError.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "runtime/Trace.h"

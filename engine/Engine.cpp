@@ -30,7 +30,7 @@
 #include "platform/display/Stage.h"
 #include "platform/system/System.h"
 #include "platform/tween/Actuate.h"
-#include "platform/app/FatalError.h"
+#include "platform/core/FatalError.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
 #include "runtime/Number.h"

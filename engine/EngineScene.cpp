@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "platform/app/FatalError.h"
+#include "platform/core/FatalError.h"
 #include "engine/input/Input.h"
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/behavior/Script.h"

@@ -259,6 +259,47 @@ std::vector<std::string> folderCycles(const std::vector<Include>& includes, cons
     return out;
 }
 
+// The platform's folders, bottom first: a folder includes only those before
+// it. A module's interface comes before its back ends (sdl/, headless/), and
+// those before the modules that use them; the application picks its back
+// ends through functions its interface declares, so it includes neither.
+const std::vector<std::string> kPlatformOrder = {
+    "platform/core",   "platform/geom",       "platform/events",     "platform/system",
+    "platform/system/sdl", "platform/tween",  "platform/storage",    "platform/store",
+    "platform/assets", "platform/assets/sdl", "platform/net",        "platform/media",
+    "platform/media/sdl", "platform/display", "platform/debug",      "platform/gl",
+    "platform/gl/sdl", "platform/input",      "platform/input/sdl",  "platform/gesture",
+    "platform/app",    "platform/app/sdl",    "platform/app/headless",
+};
+
+// The includes among a layer's folders that break its order: of a folder
+// after the including one, and any file of a folder the order does not name.
+std::vector<std::string> orderBreaks(const std::vector<Include>& includes, const std::string& layer,
+                                     const std::vector<std::string>& order) {
+    auto place = [&](const std::string& folder) {
+        return static_cast<std::size_t>(std::find(order.begin(), order.end(), folder) - order.begin());
+    };
+    std::vector<std::string> out;
+    std::set<std::string> unnamed;
+    for (const Include& i : includes) {
+        if (topFolder(i.from) != layer) continue;
+        const std::string from = folderOf(i.from);
+        if (place(from) == order.size()) {
+            if (unnamed.insert(from).second) out.push_back(i.from + ": " + from + " is not in the order");
+            continue;
+        }
+        if (topFolder(i.to) != layer) continue;
+        const std::string to = folderOf(i.to);
+        if (to == from) continue;
+        if (place(to) == order.size()) {
+            out.push_back(where(i) + " (" + to + " is not in the order)");
+        } else if (place(to) > place(from)) {
+            out.push_back(where(i) + " (" + to + " comes after " + from + ")");
+        }
+    }
+    return out;
+}
+
 std::string lines(const std::vector<std::string>& list) {
     std::string out;
     for (const std::string& l : list) out += "  " + l + "\n";
@@ -359,6 +400,42 @@ TEST_F(FakeTree, ACycleOfGameFoldersIsCaughtButNotTheRegistrationTable) {
     EXPECT_NE(root[0].find("game -> game/flow: game/MyAssets.cpp:3"), std::string::npos) << root[0];
 }
 
+TEST_F(FakeTree, AnIncludeUpThePlatformsOrderIsCaught) {
+    const std::vector<std::string> order = {"platform/core", "platform/events", "platform/gl",
+                                            "platform/gl/sdl", "platform/app", "platform/app/sdl"};
+    file("runtime/Value.h", {});
+    file("platform/core/FatalError.h", {});
+    file("platform/events/EventDispatcher.cpp", {"platform/core/FatalError.h", "runtime/Value.h"});
+    file("platform/gl/GLContext.h", {"platform/events/EventDispatcher.h"});
+    file("platform/gl/sdl/SdlGLContext.cpp", {"platform/gl/GLContext.h"});
+    file("platform/app/Application.cpp", {"platform/app/Application.h", "platform/gl/GLContext.h"});
+    file("platform/app/sdl/SdlHost.cpp", {"platform/app/Application.h", "platform/gl/sdl/SdlGLContext.h"});
+    EXPECT_EQ(orderBreaks(includes(), "platform", order), std::vector<std::string>{});
+
+    // The events reaching up for the application's error closes the old
+    // cycle; the application naming its window back end reaches up too.
+    file("platform/events/EventDispatcher.cpp", {"platform/core/FatalError.h", "platform/app/FatalError.h"});
+    file("platform/app/Application.cpp", {"platform/app/sdl/SdlEventSource.h", "platform/gl/GLContext.h"});
+    const std::vector<std::string> want = {
+        "platform/app/Application.cpp:3 includes platform/app/sdl/SdlEventSource.h "
+        "(platform/app/sdl comes after platform/app)",
+        "platform/events/EventDispatcher.cpp:4 includes platform/app/FatalError.h "
+        "(platform/app comes after platform/events)",
+    };
+    EXPECT_EQ(orderBreaks(includes(), "platform", order), want);
+
+    // A folder the order does not name is caught once, and so is an include of one.
+    file("platform/events/EventDispatcher.cpp", {"platform/core/FatalError.h"});
+    file("platform/app/Application.cpp", {"platform/gl/GLContext.h"});
+    file("platform/video/Video.h", {"platform/core/FatalError.h", "platform/gl/GLContext.h"});
+    file("platform/gl/GLContext.h", {"platform/video/Video.h"});
+    const std::vector<std::string> unnamed = {
+        "platform/gl/GLContext.h:3 includes platform/video/Video.h (platform/video is not in the order)",
+        "platform/video/Video.h: platform/video is not in the order",
+    };
+    EXPECT_EQ(orderBreaks(includes(), "platform", order), unnamed);
+}
+
 class ProjectLayers : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -368,6 +445,13 @@ protected:
     }
     std::vector<Include> found;
 };
+
+TEST_F(ProjectLayers, ThePlatformsFoldersFollowTheirOrder) {
+    const std::vector<std::string> breaks = orderBreaks(found, "platform", kPlatformOrder);
+    EXPECT_TRUE(breaks.empty()) << lines(breaks);
+    const std::vector<std::string> cycles = folderCycles(found, FolderRules{"platform", {}, {}});
+    EXPECT_TRUE(cycles.empty()) << lines(cycles);
+}
 
 TEST_F(ProjectLayers, NoLayerIncludesOneAboveIt) {
     const std::vector<std::string> upward = upwardIncludes(found);

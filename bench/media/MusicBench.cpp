@@ -27,7 +27,7 @@
 #include "bench/Pairs.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/media/AudioDevice.h"
-#include "platform/media/LoopedMusic.h"
+#include "platform/media/sdl/LoopedMusic.h"
 #include "platform/media/Sound.h"
 
 using namespace platform;

@@ -1,6 +1,6 @@
 # The music's cost on the audio thread, streamed by the mixer or kept decoded.
 add_executable(bench_music ${CMAKE_CURRENT_LIST_DIR}/MusicBench.cpp)
-target_link_libraries(bench_music PRIVATE quarvel_platform benchmark::benchmark)
+target_link_libraries(bench_music PRIVATE quarvel_platform SDL2::SDL2 benchmark::benchmark)
 target_compile_definitions(bench_music PRIVATE QUARVEL_BUILD_DIR="${PROJECT_BINARY_DIR}")
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _quarvel_music_bench_needs_assets)
 function(_quarvel_music_bench_needs_assets)

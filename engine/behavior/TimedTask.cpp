@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/world/Actor.h"
-#include "platform/app/FatalError.h"
+#include "platform/core/FatalError.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"

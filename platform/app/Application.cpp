@@ -11,7 +11,6 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/debug/StatsOverlay.h"
 #include "platform/gesture/SwipeDetector.h"
-#include "platform/gl/GLContextX11.h"
 #include "platform/input/InputEvents.h"
 #include "platform/storage/StorageRecord.h"
 #include "platform/system/Capabilities.h"
@@ -22,11 +21,6 @@ namespace platform {
 
 namespace {
 Application* currentApp = nullptr;
-
-bool envSet(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
 }  // namespace
 
 void registerAppClasses() {
@@ -36,33 +30,24 @@ void registerAppClasses() {
     StatsOverlay::staticClass();
 }
 
-Application::Application(AppBackend backend) : backend_(backend), previous_(currentApp) {
-    if (backend_ == AppBackend::Headless) {
-        manual_ = std::make_unique<ManualClock>();
-        clock_ = manual_.get();
-    } else {
-        real_ = std::make_unique<RealClock>();
-        clock_ = real_.get();
-    }
+Application::Application(AppBackend backend)
+    : backend_(backend),
+      host_(backend == AppBackend::Sdl ? makeWindowHost() : makeHeadlessHost()),
+      events_(makeEventSource()),
+      previous_(currentApp) {
     currentApp = this;
-    System::setClock(clock_);
+    System::setClock(&host_->clock());
     System::setExitHandler([this](int code) { exit(code); });
     registerAppClasses();
 }
 
 Application::~Application() {
-    input_.joysticks().closeAll();
+    events_->closeDevices();
     if (stage_) stage_->displayStateHandler = nullptr;
-    // A window destroyed from outside is not touched again: SDL would wait
-    // for the server's word on it (hiding it, unbinding its GL context) for
-    // ever. Its context, the window and SDL's video stay to the process end.
-    if (gl_ && watching_ && x11::windowLost()) gl_->abandon();
-    const bool abandoned = gl_ && gl_->abandoned();
-    if (watching_ && !abandoned) x11::watchForLostWindow(nullptr);
+    const bool abandoned = host_->close();
     renderer_.reset();
-    gl_.reset();
-    const std::uint32_t systems = abandoned ? sdlSystems_ & ~static_cast<std::uint32_t>(SDL_INIT_VIDEO) : sdlSystems_;
-    if (systems) SDL_QuitSubSystem(systems);
+    host_->releaseGL();
+    events_->stop(abandoned);
     currentApp = previous_;
     if (currentApp) {
         System::setClock(&currentApp->clock());
@@ -90,25 +75,16 @@ double Application::dueTime(std::int64_t frame) const {
     return baseTime_ + static_cast<double>(frame - baseFrame_) * 1000.0 / config_.frameRate;
 }
 
-bool Application::openGL(bool visible) {
+GLContextOptions contextOptions(const WindowConfig& config, bool visible) {
     GLContextOptions o;
-    o.width = config_.width;
-    o.height = config_.height;
-    o.title = config_.title;
+    o.width = config.width;
+    o.height = config.height;
+    o.title = config.title;
     o.visible = visible;
-    o.fullscreen = (config_.flags & windowflag::FULLSCREEN) != 0;
-    o.vsync = (config_.flags & windowflag::VSYNC) != 0;
-    o.resizable = (config_.flags & windowflag::RESIZABLE) != 0;
-    gl_ = GLContext::create(o);
-    if (!gl_) return false;
-    if (visible) {
-        x11::watchForLostWindow(gl_->window());
-        watching_ = true;
-    }
-    if (config_.flags & windowflag::BORDERLESS) SDL_SetWindowBordered(gl_->window(), SDL_FALSE);
-    renderer_ = std::make_unique<Renderer>(*gl_);
-    if (!renderer_->ok()) QTRACE("The renderer could not start: frames are not drawn");
-    return true;
+    o.fullscreen = (config.flags & windowflag::FULLSCREEN) != 0;
+    o.vsync = (config.flags & windowflag::VSYNC) != 0;
+    o.resizable = (config.flags & windowflag::RESIZABLE) != 0;
+    return o;
 }
 
 std::string Application::noDisplayText() {
@@ -123,46 +99,16 @@ std::string Application::noDisplayText() {
            "; set DISPLAY to the X display to use (for example :0), or run with --headless";
 }
 
-bool Application::openWindow() {
-    std::uint32_t wanted = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS;
-    if (SDL_InitSubSystem(wanted) != 0) {
-        failure_ = "Cannot open a window: " + noDisplayText() + " (" + SDL_GetError() + ")";
-        QTRACE(failure_);
-        return false;
-    }
-    sdlSystems_ = wanted;
-    // SDL's dummy and offscreen drivers show nothing: only run on them when asked to.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    std::string name = driver ? driver : "";
-    if ((name == "dummy" || name == "offscreen") && !envSet("SDL_VIDEODRIVER")) {
-        failure_ = "Cannot open a window: " + noDisplayText() + " (SDL fell back to its \"" + name + "\" driver)";
-        QTRACE(failure_);
-        return false;
-    }
-    if (!openGL(true)) {
-        failure_ = std::string("Cannot open a window: ") + SDL_GetError();
-        QTRACE(failure_);
-        return false;
-    }
-    return true;
-}
-
 bool Application::create(std::function<void()> onReady, const WindowConfig& config) {
     if (created_) {
         QTRACE("The application window exists already");
         return false;
     }
     config_ = config;
-    if (backend_ == AppBackend::Sdl) {
-        if (!openWindow()) return false;
-    } else {
-        std::uint32_t wanted = SDL_INIT_EVENTS | SDL_INIT_JOYSTICK;
-        if (SDL_InitSubSystem(wanted) == 0) sdlSystems_ = wanted;
-        else QTRACE(std::string("SDL events unavailable: ") + SDL_GetError());
-        if (offscreenGL_ && !openGL(false)) {
-            QTRACE("No offscreen GL context (is SDL_VIDEODRIVER=offscreen set?)");
-            return false;
-        }
+    if (!host_->open(config_, offscreenGL_, *events_, failure_)) return false;
+    if (GLContext* gl = host_->gl()) {
+        renderer_ = std::make_unique<Renderer>(*gl);
+        if (!renderer_->ok()) QTRACE("The renderer could not start: frames are not drawn");
     }
     stage_ = runtime::make<Stage>();
     stage_->frameRate = config_.frameRate;
@@ -174,10 +120,10 @@ bool Application::create(std::function<void()> onReady, const WindowConfig& conf
     root_ = runtime::make<Sprite>();
     stage_->addChild(root_);
     updateStageSize();
-    input_.joysticks().openAttached();
+    events_->openDevices();
     created_ = true;
     baseFrame_ = 0;
-    baseTime_ = clock_->now();  // the first frame is due one interval from now
+    baseTime_ = host_->clock().now();  // the first frame is due one interval from now
     if (onReady) onReady();
     return true;
 }
@@ -185,15 +131,15 @@ bool Application::create(std::function<void()> onReady, const WindowConfig& conf
 void Application::updateStageSize() {
     int w = config_.width, h = config_.height;
     int ww = w, wh = h;
-    if (gl_) {
-        gl_->windowSize(ww, wh);
-        gl_->drawableSize(w, h);
+    if (GLContext* gl = host_->gl()) {
+        gl->windowSize(ww, wh);
+        gl->drawableSize(w, h);
     } else if (stage_ && stage_->displayState() != Stage::NORMAL) {
         // Headless full screen takes the screen's size.
         w = ww = static_cast<int>(Capabilities::screenResolutionX());
         h = wh = static_cast<int>(Capabilities::screenResolutionY());
     }
-    input_.setViewport(ww, wh, w, h);
+    events_->setViewport(ww, wh, w, h);
     drawableWidth_ = w;
     drawableHeight_ = h;
     if (!stage_ || (stage_->stageWidth == w && stage_->stageHeight == h)) return;
@@ -205,30 +151,14 @@ void Application::updateStageSize() {
 
 void Application::applyDisplayState(const std::string& state) {
     drawn_.invalidate();
-    if (gl_) {
+    if (GLContext* gl = host_->gl()) {
         bool full = state != Stage::NORMAL;
-        if (!gl_->setFullscreen(full)) QTRACE("Could not change the display state to " + state);
+        if (!gl->setFullscreen(full)) QTRACE("Could not change the display state to " + state);
         else if (full) reachFullScreen();
-        if (!full) SDL_SetWindowSize(gl_->window(), config_.width, config_.height);
+        if (!full) gl->setWindowSize(config_.width, config_.height);
     }
     updateStageSize();
 }
-
-namespace {
-
-bool windowHasSize(const GLContext& gl, int width, int height, std::uint32_t waitMs) {
-    const std::uint32_t start = SDL_GetTicks();
-    for (;;) {
-        SDL_PumpEvents();
-        int w = 0, h = 0;
-        gl.windowSize(w, h);
-        if (w == width && h == height) return true;
-        if (SDL_GetTicks() - start >= waitMs) return false;
-        SDL_Delay(5);
-    }
-}
-
-}  // namespace
 
 void Application::reachFullScreen() {
     // The screen set-up fits the stage to the screen the platform reports:
@@ -238,79 +168,45 @@ void Application::reachFullScreen() {
     // A window manager resizes the window some time after it is asked to:
     // until then a frame would be drawn at the old size. Without one nobody
     // answers the request, and the window is made to cover the screen itself.
-    const bool managed = gl_->windowManaged();
-    if (managed && windowHasSize(*gl_, width, height, FULL_SCREEN_WAIT_MS)) return;
-    if (!managed && windowHasSize(*gl_, width, height, 0)) return;
-    SDL_Rect bounds{0, 0, width, height};
-    const int display = SDL_GetWindowDisplayIndex(gl_->window());
-    if (display >= 0) SDL_GetDisplayBounds(display, &bounds);
+    GLContext& gl = *host_->gl();
+    const bool managed = gl.windowManaged();
+    if (managed && gl.waitForWindowSize(width, height, FULL_SCREEN_WAIT_MS)) return;
+    if (!managed && gl.waitForWindowSize(width, height, 0)) return;
+    std::int32_t x = 0, y = 0, displayWidth = width, displayHeight = height;
+    gl.displayBounds(x, y, displayWidth, displayHeight);
     int w = 0, h = 0;
-    gl_->windowSize(w, h);
+    gl.windowSize(w, h);
     QTRACE(std::string(managed ? "The window manager left the window at " : "No window manager: the window is ") +
            std::to_string(w) + " x " + std::to_string(h) + "; it covers the screen (" + std::to_string(width) +
            " x " + std::to_string(height) + ") as a borderless window");
-    if (gl_->fillDisplay(bounds.x, bounds.y, width, height) && windowHasSize(*gl_, width, height, FILL_WAIT_MS))
-        return;
-    gl_->windowSize(w, h);
+    if (gl.fillDisplay(x, y, width, height) && gl.waitForWindowSize(width, height, FILL_WAIT_MS)) return;
+    gl.windowSize(w, h);
     QTRACE("The window is " + std::to_string(w) + " x " + std::to_string(h) + ", not the screen's " +
            std::to_string(width) + " x " + std::to_string(height) + "; drawing at its size");
 }
 
-void Application::dispatchSdl(const SDL_Event& e) {
-    if (!stage_) return;
-    switch (e.type) {
-        case SDL_QUIT:
-            exit(0);
-            return;
-        case SDL_SYSWMEVENT:
-            x11::noteSystemEvent(e);
-            return;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_FOCUS_LOST: {
-                    bool gained = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-                    if (gained == active_) return;
-                    active_ = gained;
-                    Event ev(gained ? Event::ACTIVATE : Event::DEACTIVATE);
-                    stage_->dispatchEvent(ev);
-                    return;
-                }
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    drawn_.invalidate();
-                    updateStageSize();
-                    return;
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    drawn_.invalidate();
-                    return;
-                case SDL_WINDOWEVENT_CLOSE:
-                    exit(0);
-                    return;
-                default:
-                    return;
-            }
-        default:
-            input_.handle(e, *stage_);
-    }
+void Application::windowFocus(bool gained) {
+    if (!stage_ || gained == active_) return;
+    active_ = gained;
+    Event ev(gained ? Event::ACTIVATE : Event::DEACTIVATE);
+    stage_->dispatchEvent(ev);
 }
 
-void Application::inject(const SDL_Event& e) { dispatchSdl(e); }
+void Application::windowResized() {
+    if (!stage_) return;
+    drawn_.invalidate();
+    updateStageSize();
+}
 
-void Application::pumpEvents() {
-    if (!sdlSystems_) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) dispatchSdl(e);
-    // A window destroyed from outside is a close request.
-    if (!x11::windowLost()) return;
-    if (gl_ && watching_) gl_->abandon();
+void Application::windowLost() {
+    host_->windowLost();
     if (!exiting_) {
         QTRACE("The window was closed from outside: the game ends");
         exit(0);
     }
 }
+
+void Application::pumpEvents() { events_->pump(*this); }
 
 void Application::frame() {
     if (!stage_) return;
@@ -325,8 +221,9 @@ void Application::frame() {
         // The window still shows the last frame drawn. (Its size as last
         // asked: asking the window system every frame costs a round trip.)
         if (!drawn_.changed(*stage_, drawableWidth_, drawableHeight_, clear)) return;
-        gl_->makeCurrent();
-        if (!drawn_.whole() && gl_->presentsParts()) {
+        GLContext& gl = *host_->gl();
+        gl.makeCurrent();
+        if (!drawn_.whole() && gl.presentsParts()) {
             // Only the boxes where this frame differs from the last one are
             // drawn and shown.
             const std::vector<FrameSignature::Box>& boxes = drawn_.damage();
@@ -334,48 +231,49 @@ void Application::frame() {
             regions_.clear();
             for (const FrameSignature::Box& b : boxes) regions_.emplace_back(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
             renderer_->render(*stage_, nullptr, clear, regions_);
-            for (const FrameSignature::Box& b : boxes) gl_->presentPart(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+            for (const FrameSignature::Box& b : boxes) gl.presentPart(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
             ++framesDrawn_;
             ++partFramesDrawn_;
             return;
         }
         renderer_->render(*stage_, nullptr, clear);
     }
-    if (gl_) gl_->swap();
+    if (GLContext* gl = host_->gl()) gl->swap();
     ++framesDrawn_;
 }
 
 int Application::advance(double ms) {
-    if (!manual_) {
+    ManualClock* manual = host_->manualClock();
+    if (!manual) {
         QTRACE("advance() needs the headless back end");
         return 0;
     }
-    double target = manual_->now() + std::max(0.0, ms);
+    double target = manual->now() + std::max(0.0, ms);
     int ran = 0;
     std::int64_t next = frames_ + 1;
     while (created_ && !exiting_ && dueTime(next) <= target) {
-        manual_->set(dueTime(next));
+        manual->set(dueTime(next));
         pumpEvents();
         if (exiting_) break;
         frame();
         ++ran;
         next = frames_ + 1;
     }
-    manual_->set(std::max(manual_->now(), target));
+    manual->set(std::max(manual->now(), target));
     return ran;
 }
 
 int Application::run(double maxMs) {
     if (!created_) return exitCode_ != 0 ? exitCode_ : 1;
-    if (manual_) {
-        double end = manual_->now() + maxMs;
-        while (!exiting_ && manual_->now() < end) advance(std::max(frameInterval(), 1.0));
+    if (ManualClock* manual = host_->manualClock()) {
+        double end = manual->now() + maxMs;
+        while (!exiting_ && manual->now() < end) advance(std::max(frameInterval(), 1.0));
         return exitCode_;
     }
     while (!exiting_) {
         const std::int64_t next = frames_ + 1;
         const double due = dueTime(next);
-        if (const double now = clock_->now(); now + 0.5 < due) {
+        if (const double now = clock().now(); now + 0.5 < due) {
             // One sleep to the frame's time (at least half a millisecond away
             // here): a zero delay would only yield and spin.
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(due - now));
@@ -386,7 +284,7 @@ int Application::run(double maxMs) {
         pumpEvents();
         if (exiting_) break;
         // Fell far behind (a long frame, a debugger stop): pace from now on.
-        if (const double now = clock_->now(); now - due > 4 * frameInterval()) {
+        if (const double now = clock().now(); now - due > 4 * frameInterval()) {
             baseFrame_ = next;
             baseTime_ = now;
         }
@@ -402,12 +300,7 @@ void Application::exit(int code) {
 
 void Application::showError(const std::string& message) {
     std::cerr << "Error: " << message << "\n";
-    bool display = envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
-    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
-    if (driver && (std::string(driver) == "dummy" || std::string(driver) == "offscreen")) display = false;
-    if (!display) return;
-    SDL_Window* parent = currentApp ? currentApp->window() : nullptr;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", message.c_str(), parent);
+    showErrorBox(message, currentApp ? currentApp->glContext() : nullptr);
 }
 
 int Application::runGuarded(const std::function<int()>& entry) {

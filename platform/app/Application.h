@@ -2,14 +2,17 @@
 // The application: identity, the window (or a headless stand-in), the stage, the
 // frame loop and the dispatch of system events as platform events on the stage.
 //
-// Two back ends, picked in code:
-//  - Sdl: a real window with a GL context (GLContext) and the real clock. Where SDL
-//    cannot open a window because there is no display, create() traces why and
-//    fails.
-//  - Headless: a manual clock: advance(ms) runs every frame that falls due. No
-//    window, or - after useOffscreenGL(true) - a hidden GL context on SDL's
-//    "offscreen" driver, so frames are really rendered and can be read back. Events can be pushed into SDL's queue (SDL_PushEvent; they are
-//    taken before each frame or by pumpEvents()) or handed to inject() directly.
+// Two back ends (AppHost.h), picked in code:
+//  - Sdl (app/sdl): a real window with a GL context (GLContext) and the real
+//    clock. Where no window can be opened because there is no display,
+//    create() traces why and fails.
+//  - Headless (app/headless): a manual clock: advance(ms) runs every frame
+//    that falls due. No window, or - after useOffscreenGL(true) - a hidden GL
+//    context on the window system's offscreen driver, so frames are really
+//    rendered and can be read back.
+// Both take the system's events from its queue, before each frame or by
+// pumpEvents(); tests hand them one directly through the event source's own
+// header (app/sdl/SdlEventSource.h).
 //
 // Each frame, on the main thread: system events are dispatched, the main-thread
 // queue is drained, "enterFrame" is dispatched on the stage, and the stage is
@@ -25,14 +28,14 @@
 #include <memory>
 #include <string>
 
-#include <SDL.h>
+#include <vector>
 
+#include "platform/app/AppHost.h"
 #include "platform/display/FrameSignature.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/Renderer.h"
-#include "platform/input/InputRouter.h"
 #include "platform/system/Clock.h"
 #include "runtime/Object.h"
 
@@ -117,7 +120,8 @@ public:
     const runtime::Ref<Sprite>& root() const { return root_; }
 
     // Headless only, before create(): render into a hidden GL context (needs
-    // SDL_VIDEODRIVER=offscreen). create() fails when no context can be made.
+    // the window system's offscreen video driver). create() fails when no
+    // context can be made.
     void useOffscreenGL(bool on) { offscreenGL_ = on; }
 
     // Sdl: runs frames at the frame rate until exit() or the window closes; gives
@@ -129,13 +133,14 @@ public:
     // on the way; gives how many ran.
     int advance(double ms);
     // The manual clock of the headless back end (null for Sdl).
-    ManualClock* manualClock() { return manual_.get(); }
-    const Clock& clock() const { return *clock_; }
+    ManualClock* manualClock() { return host_->manualClock(); }
+    const Clock& clock() const { return host_->clock(); }
 
-    // Takes every event in SDL's queue and dispatches it.
+    // Takes every event in the system's queue and dispatches it.
     void pumpEvents();
-    // Dispatches one event as if it came from SDL's queue.
-    void inject(const SDL_Event& e);
+    // The back ends, for the back ends' own headers.
+    AppHost& host() { return *host_; }
+    EventSource& events() { return *events_; }
 
     // Runs one frame now (main-thread queue, "enterFrame", render).
     void frame();
@@ -152,7 +157,7 @@ public:
     // Render hook in place of the Renderer: draws the stage into the current framebuffer.
     void setRenderHook(std::function<void(Stage&)> render) { render_ = std::move(render); }
     // The GL context and renderer (null without GL).
-    GLContext* glContext() const { return gl_.get(); }
+    GLContext* glContext() const { return host_->gl(); }
     Renderer* renderer() const { return renderer_.get(); }
 
     void exit(int code = 0);
@@ -160,14 +165,18 @@ public:
     int exitCode() const { return exitCode_; }
 
     // Mouse position on the stage.
-    double mouseX() const { return input_.mouseX(); }
-    double mouseY() const { return input_.mouseY(); }
-    InputRouter& input() { return input_; }
+    double mouseX() const { return events_->mouseX(); }
+    double mouseY() const { return events_->mouseY(); }
 
-    // Null once the window is gone from the window system.
-    SDL_Window* window() const { return gl_ && !gl_->abandoned() ? gl_->window() : nullptr; }
     // Window has focus (focus events update it).
     bool active() const { return active_; }
+
+    // What the event source reports of the window: it got or lost the focus
+    // ("activate" or "deactivate" on the stage when that changes), changed
+    // its size, or went away from outside (a close request).
+    void windowFocus(bool gained);
+    void windowResized();
+    void windowLost();
 
     // Runs the program entry; an exception that escapes it is shown in a message
     // box titled "Error" (stderr only where there is no display) and gives 1.
@@ -175,31 +184,22 @@ public:
     static void showError(const std::string& message);
 
 private:
-    bool openWindow();
-    bool openGL(bool visible);
     void applyDisplayState(const std::string& state);
     void reachFullScreen();
     void updateStageSize();
-    void dispatchSdl(const SDL_Event& e);
     double frameInterval() const;
     double dueTime(std::int64_t frame) const;
 
     AppBackend backend_;
     AppIdentity identity_;
     WindowConfig config_;
-    std::unique_ptr<ManualClock> manual_;
-    std::unique_ptr<RealClock> real_;
-    const Clock* clock_ = nullptr;
+    std::unique_ptr<AppHost> host_;
+    std::unique_ptr<EventSource> events_;
     runtime::Ref<Stage> stage_;
     runtime::Ref<Sprite> root_;
-    InputRouter input_;
     std::function<void(Stage&)> render_;
-    std::unique_ptr<GLContext> gl_;
     std::unique_ptr<Renderer> renderer_;
     bool offscreenGL_ = false;
-    // The window is watched for being destroyed from outside.
-    bool watching_ = false;
-    std::uint32_t sdlSystems_ = 0;
     bool created_ = false;
     bool exiting_ = false;
     bool active_ = true;

@@ -1,8 +1,5 @@
 #include "platform/assets/Assets.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +11,7 @@
 #include <iterator>
 
 #include "platform/assets/PngDecoder.h"
+#include "platform/system/Desktop.h"
 #include "runtime/Trace.h"
 
 namespace platform {
@@ -24,10 +22,8 @@ namespace {
 
 fs::path& rootPath() {
     static fs::path root = [] {
-        char* base = SDL_GetBasePath();
-        fs::path p = base ? fs::path(base) : fs::current_path();
-        if (base) SDL_free(base);
-        return p;
+        fs::path p = desktop::programFolder();
+        return p.empty() ? fs::current_path() : p;
     }();
     return root;
 }
@@ -173,37 +169,6 @@ std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, std::st
         return std::nullopt;
     }
     return decodePng(bytes, why);
-}
-
-std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {
-    if (image.width <= 0 || image.height <= 0) return std::nullopt;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()), image.width,
-                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return std::nullopt;
-    std::vector<std::uint8_t> out;
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) {
-        SDL_FreeSurface(s);
-        return std::nullopt;
-    }
-    rw->hidden.unknown.data1 = &out;
-    rw->write = [](SDL_RWops* ctx, const void* ptr, size_t size, size_t num) -> size_t {
-        auto* buf = static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1);
-        const auto* p = static_cast<const std::uint8_t*>(ptr);
-        buf->insert(buf->end(), p, p + size * num);
-        return num;
-    };
-    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
-    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->close = [](SDL_RWops* ctx) -> int {
-        SDL_FreeRW(ctx);
-        return 0;
-    };
-    int rc = IMG_SavePNG_RW(s, rw, 1);
-    SDL_FreeSurface(s);
-    if (rc != 0) return std::nullopt;
-    return out;
 }
 
 }  // namespace platform

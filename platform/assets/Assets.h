@@ -37,7 +37,7 @@ public:
     // False, and no trace, when it cannot be read: getText or getBytes tell why.
     static bool holds(std::string_view path, std::span<const std::uint8_t> bytes);
     static bool holds(std::string_view path, std::string_view text);
-    // PNG (or any format SDL_image reads).
+    // PNG.
     static std::optional<Image> getImage(std::string_view path);
 
     // Whether a relative path stays inside its root: not empty, not absolute, no

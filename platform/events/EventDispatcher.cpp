@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/app/FatalError.h"
+#include "platform/core/FatalError.h"
 #include "runtime/Trace.h"
 
 namespace platform {

@@ -57,7 +57,7 @@ void SwipeDetector::detach() {
 }
 
 void SwipeDetector::begin(std::int32_t pointer, double x, double y) {
-    // A touch takes over from a mouse drag (SDL also reports touches as mouse input).
+    // A touch takes over from a mouse drag (the system also reports touches as mouse input).
     if (drag_ && !(drag_->pointer == kMousePointer && pointer != kMousePointer)) return;
     drag_ = Drag{pointer, x, y, clock_()};
 }

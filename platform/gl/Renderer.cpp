@@ -3,10 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 
-#include "platform/display/AlphaCells.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayTrace.h"
@@ -16,87 +13,14 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/RendererPrograms.h"
+#include "platform/gl/RendererSupport.h"
 
 namespace platform {
 
+using namespace rendering;
+
 namespace {
-
-const char* kVertex = R"(
-#ifdef GL_ES
-precision highp float;
-#endif
-attribute vec2 aPos;
-attribute vec2 aUV;
-attribute vec4 aColor;
-uniform vec4 uProj;
-varying vec2 vUV;
-varying vec4 vColor;
-void main() {
-    gl_Position = vec4(aPos.x * uProj.x + uProj.z, aPos.y * uProj.y + uProj.w, 0.0, 1.0);
-    vUV = aUV;
-    vColor = aColor;
-}
-)";
-
-// The image as it is (every vertex colour white).
-const char* kFragmentPlain = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
-uniform sampler2D uTex;
-varying vec2 vUV;
-void main() {
-    gl_FragColor = texture2D(uTex, vUV);
-}
-)";
-
-// The image times the vertex colour. The coordinates pass through a uniform
-// scale that is always 1: llvmpipe (Mesa 22) takes a fast path for a plain
-// texture-times-colour program that draws wrong colours into B-G-R-A targets,
-// and a computed coordinate keeps it off that path.
-const char* kFragmentTinted = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
-uniform sampler2D uTex;
-uniform float uOne;
-varying vec2 vUV;
-varying vec4 vColor;
-void main() {
-    gl_FragColor = texture2D(uTex, vUV * uOne) * vColor;
-}
-)";
-
-// Vector fills: the vertex colour alone.
-const char* kFragmentFlat = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
-varying vec4 vColor;
-void main() {
-    gl_FragColor = vColor;
-}
-)";
-
-// With colour offsets: applied to the straight colour, then premultiplied again.
-const char* kFragmentOffset = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
-uniform sampler2D uTex;
-uniform float uOne;
-uniform vec4 uOffset;
-varying vec2 vUV;
-varying vec4 vColor;
-void main() {
-    vec4 c = texture2D(uTex, vUV * uOne) * vColor;
-    vec3 straight = c.a > 0.0 ? c.rgb / c.a : vec3(0.0);
-    float a = clamp(c.a + uOffset.a, 0.0, 1.0);
-    gl_FragColor = vec4(clamp(straight + uOffset.rgb, 0.0, 1.0) * a, a);
-}
-)";
-
-std::uint8_t unit8(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // Straight 0xAARRGGBB to premultiplied bytes, in B, G, R, A order when bgra
 // (the layout software rasterisers draw fastest), else R, G, B, A.
@@ -128,29 +52,9 @@ AlphaSummary premultiply(const std::vector<std::uint32_t>& src, std::vector<std:
     return {allAlpha == 0xFF, anyAlpha == 0};
 }
 
-// Blend modes under which a fully transparent source leaves the target as it is.
-bool transparentChangesNothing(BlendMode m, bool hasMinMax) {
-    if (m == BlendMode::ALPHA) return false;           // multiplies the target by 0
-    if (m == BlendMode::DARKEN && hasMinMax) return false;  // min(0, target)
-    return true;
-}
-
 bool isWhite(const std::uint8_t r, const std::uint8_t g, const std::uint8_t b, const std::uint8_t a) {
     return (r & g & b & a) == 255;
 }
-
-bool axisAligned(const Matrix& m) { return m.b == 0 && m.c == 0; }
-
-// An image drawn unscaled and unrotated lands on whole pixels when it snaps.
-Matrix snapped(Matrix m, bool snap) {
-    if (snap && m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1) {
-        m.tx = std::round(m.tx);
-        m.ty = std::round(m.ty);
-    }
-    return m;
-}
-
-std::uint64_t floatBits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 // The renderer that serves BitmapData.draw (the last one made).
 Renderer* activeRenderer = nullptr;
@@ -159,9 +63,9 @@ Renderer* activeRenderer = nullptr;
 
 Renderer::Renderer(GLContext& context) : context_(context) {
     context_.makeCurrent();
-    const char* fragments[kPrograms] = {kFragmentPlain, kFragmentTinted, kFragmentFlat, kFragmentOffset};
+    const char* const* fragments = kFragmentPrograms;
     for (int i = 0; i < kPrograms; ++i) {
-        std::uint32_t p = realGL().buildProgram(kVertex, fragments[i]);
+        std::uint32_t p = realGL().buildProgram(kVertexProgram, fragments[i]);
         if (!p) {
             PTRACE("renderer: the drawing program could not be built");
             for (int j = 0; j < i; ++j) glDeleteProgram(programs_[j].id);
@@ -379,60 +283,6 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
     restoreAll_ = nullptr;
 }
 
-// Copies a box of the framebuffer `screen` (rows from the top of a target h
-// rows high) into the corner of a kept copy (save), or the box back from the
-// copy made of `saved` (restore).
-void Renderer::keepAround(std::uint32_t screen, const Clip& box, std::int32_t h, bool save, const Clip* saved) {
-    if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
-    const std::int32_t bw = box.x1 - box.x0, bh = box.y1 - box.y0;
-    if (save && (!around_ || around_->width() < bw || around_->height() < bh)) {
-        around_ = RenderTarget::create(std::max(bw, around_ ? around_->width() : 0),
-                                       std::max(bh, around_ ? around_->height() : 0));
-    }
-    if (!around_) return;
-    glDisable(GL_SCISSOR_TEST);
-    const GLint gx0 = box.x0, gy0 = h - box.y1, gx1 = box.x1, gy1 = h - box.y0;
-    if (save) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, around_->framebuffer());
-        glBlitFramebuffer(gx0, gy0, gx1, gy1, 0, 0, bw, bh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    } else {
-        // Where the box lies in the copy of `saved`.
-        const GLint cx = box.x0 - saved->x0, cy = saved->y1 - box.y1;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, around_->framebuffer());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen);
-        glBlitFramebuffer(cx, cy, cx + bw, cy + bh, gx0, gy0, gx1, gy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, screen);
-}
-
-// No part hidden yet, nothing known to hide one.
-void Renderer::forgetCover() {
-    coverSeq_ = 0;
-    coverRects_.clear();
-    occluders_.clear();
-}
-
-// Finds what an opaque picture over the target hides and, when keying, each
-// part's key; a frame with drawing hooks hides nothing.
-void Renderer::searchCover(DisplayObject& root, const Ctx& c, std::int32_t& seq, bool& hooks, bool keying,
-                           const Ctx* rootOverride) {
-    forgetCover();
-    keying_ = keying;
-    seekCover_ = keying;
-    notingParts_ = true;
-    partKeys_.clear();
-    partAreas_.clear();
-    partBoxes_.clear();
-    anyCover_ = false;
-    findCover(root, c, seq, ClipBox(), hooks, rootOverride);
-    notingParts_ = false;
-    if (hooks) {
-        coverSeq_ = 0;
-        occluders_.clear();
-    }
-}
-
 void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std::optional<std::uint32_t> clearColor,
                             const Clip* region, std::int32_t w, std::int32_t h) {
     // A region is the clip around everything drawn, the clear included.
@@ -536,20 +386,6 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
         glViewport(0, 0, w, h);
     }
     GL::setScreenFramebuffer(0);
-}
-
-void Renderer::copyFramebuffer(std::uint32_t from, std::uint32_t to, std::int32_t w, std::int32_t h) {
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, to);
-}
-
-void Renderer::endCapture() {
-    capture_.reset();
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-    glViewport(0, 0, width_, height_);
 }
 
 void Renderer::renderWith(DisplayObject& root, std::int32_t width, std::int32_t height, const Matrix& matrix,
@@ -674,185 +510,19 @@ Renderer::Ctx Renderer::nodeCtx(const DisplayObject& node, const Ctx& parent) {
     return c;
 }
 
-// Numbers the drawn parts as drawNode meets them and keeps in coverSeq_ the
-// first part of the last subtree whose opaque images, drawn as they are,
-// together cover the whole target (one image, or a layer of tiled copies),
-// and in occluders_ the large opaque images. An image inside axis-aligned
-// scroll rectangles covers only what the rectangles let through (as the
-// scissor cuts it); one inside a rotated scroll rectangle covers nothing (a
-// clip of the whole render only cuts what is hidden anyway). A render hook
-// drawing on its own sets `hooks`.
-void Renderer::findCover(DisplayObject& node, const Ctx& parent, std::int32_t& seq, ClipBox clip, bool& hooks,
-                         const Ctx* rootOverride) {
-    if (!node.visible()) return;
-    Ctx c = rootOverride ? *rootOverride : nodeCtx(node, parent);
-    if (c.mult[3] <= 0 && c.offset[3] <= 0) return;
-    if (node.scrollRect()) {
-        const Rectangle& sr = *node.scrollRect();
-        if (!axisAligned(c.matrix)) {
-            clip.outline = true;
-            outlineClip_ = true;
-        } else {
-            // Whole pixels, as pushClip sets the scissor.
-            const Rectangle box = c.matrix.transformRect(Rectangle(0, 0, sr.width, sr.height));
-            const CoverRect r{static_cast<float>(std::lround(box.x)), static_cast<float>(std::lround(box.y)),
-                              static_cast<float>(std::lround(box.right())),
-                              static_cast<float>(std::lround(box.bottom())), 0};
-            clip.box = clip.boxed ? intersect(clip.box, r) : r;
-            clip.boxed = true;
-        }
-        c.matrix = c.matrix.multiplied(Matrix(1, 0, 0, 1, -sr.x, -sr.y));
-    }
-    const std::int32_t first = seq;
-    const std::size_t firstRect = coverRects_.size();
-    switch (node.displayKind()) {
-        case DisplayKind::Shape:
-            if (notingParts_) notePart(node, c, clip);
-            ++seq;
-            break;
-        case DisplayKind::Bitmap: {
-            if (notingParts_) notePart(node, c, clip);
-            auto& b = static_cast<Bitmap&>(node);
-            CoverRect r;
-            if (horizon_ >= 0 && seq >= horizon_) {
-                // hides nothing this frame
-            } else if (!clip.outline && b.bitmapData && !b.bitmapData->disposed() &&
-                       opaqueRect(*b.bitmapData, c, b.pixelSnapping != "never", r)) {
-                if (clip.boxed) r = intersect(r, clip.box);
-                r.seq = seq;
-                if (r.x0 < r.x1 && r.y0 < r.y1) {
-                    coverRects_.push_back(r);
-                    noteOccluder(r);
-                }
-            } else if (!clip.outline && cellDrawing_ && b.bitmapData && !b.bitmapData->disposed()) {
-                noteOpaqueBands(*b.bitmapData, c, b.pixelSnapping != "never", clip, seq);
-            }
-            ++seq;
-            break;
-        }
-        case DisplayKind::GLView: hooks = true; break;
-        default: break;
-    }
-    if (node.displayKind() == DisplayKind::Sprite) {
-        if (notingParts_) notePart(node, c, clip);
-        ++seq;
-    }
-    if (node.displayKind() == DisplayKind::Sprite || node.displayKind() == DisplayKind::Container ||
-        node.displayKind() == DisplayKind::Stage) {
-        auto& cont = static_cast<DisplayObjectContainer&>(node);
-        for (const auto& child : cont.children()) findCover(*child, c, seq, clip, hooks);
-    }
-    if (coverRects_.size() > firstRect && (first > coverSeq_ || (seekCover_ && !anyCover_)) &&
-        unionCoversTarget(coverRects_.data() + firstRect, coverRects_.size() - firstRect)) {
-        anyCover_ = true;
-        coverSeq_ = std::max(coverSeq_, first);
-    }
+// An image whose uploaded pixels are all opaque, drawn at full alpha with the
+// normal blend and no colour offset, comes out the same without blending.
+bool Renderer::drawsOpaque(const BitmapData& bd, const Ctx& c) const {
+    if (c.blend != BlendMode::NORMAL || unit8(c.mult[3]) != 255) return false;
+    if (c.offset[0] != 0 || c.offset[1] != 0 || c.offset[2] != 0 || c.offset[3] != 0) return false;
+    const BitmapData::GpuSlot& slot = bd.gpu();
+    return slot.texture && slot.context == context_.id() && slot.version == bd.version() && slot.opaque;
 }
 
-// A drawn part's key: everything its drawing depends on but what lies under
-// it (its place, colour, blend and clip; the image and its pixel version, or
-// the drawing's version and those of the images it fills with), taken while
-// keying_; and the pixels of the target its box covers.
-void Renderer::notePart(const DisplayObject& node, const Ctx& c, const ClipBox& clip) {
-    const Graphics* g = nullptr;
-    const BitmapData* bd = nullptr;
-    bool snap = false;
-    Rectangle box;
-    bool boxed = false;
-    switch (node.displayKind()) {
-        case DisplayKind::Bitmap: {
-            const auto& b = static_cast<const Bitmap&>(node);
-            bd = b.bitmapData.get();
-            if (bd && bd->disposed()) bd = nullptr;
-            snap = b.pixelSnapping != "never";
-            if (bd) {
-                box = snapped(c.matrix, snap).transformRect(Rectangle(0, 0, bd->width(), bd->height()));
-                boxed = true;
-            }
-            break;
-        }
-        case DisplayKind::Shape: g = &static_cast<const Shape&>(node).graphics(); break;
-        case DisplayKind::Sprite: g = &static_cast<const Sprite&>(node).graphics(); break;
-        default: break;
-    }
-    const std::int64_t targetArea = static_cast<std::int64_t>(width_) * height_;
-    std::int64_t area = 0;
-    CoverRect pixels{0, 0, static_cast<float>(width_), static_cast<float>(height_), 0};
-    if (g) {
-        constexpr std::size_t kMaxVertices = 4096;
-        const Graphics::Digest& d = g->digest();
-        if (d.vertices > kMaxVertices) {
-            area = targetArea;  // a large drawing: counted as large
-        } else if (d.vertices > 0) {
-            box = c.matrix.transformRect(
-                Rectangle(d.x0, d.y0, static_cast<double>(d.x1) - d.x0, static_cast<double>(d.y1) - d.y0));
-            boxed = true;
-        }
-    }
-    if (boxed) {
-        double bx0 = std::max(box.x, 0.0), by0 = std::max(box.y, 0.0);
-        double bx1 = std::min(box.right(), static_cast<double>(width_));
-        double by1 = std::min(box.bottom(), static_cast<double>(height_));
-        if (clip.boxed) {
-            bx0 = std::max<double>(bx0, clip.box.x0);
-            by0 = std::max<double>(by0, clip.box.y0);
-            bx1 = std::min<double>(bx1, clip.box.x1);
-            by1 = std::min<double>(by1, clip.box.y1);
-        }
-        if (bx1 > bx0 && by1 > by0) {
-            area = static_cast<std::int64_t>((bx1 - bx0) * (by1 - by0));
-            pixels = {static_cast<float>(bx0), static_cast<float>(by0), static_cast<float>(bx1),
-                      static_cast<float>(by1), 0};
-        }
-    }
-    partAreas_.push_back(area);
-    partBoxes_.push_back(pixels);
-    if (!keying_) return;
-    std::uint64_t h = FramePrefix::kUnkept;
-    // Inside a rotated clip the stencil's outline counts too: such parts are not kept.
-    if (!clip.outline) {
-        const Matrix& m = c.matrix;
-        h = mixHash(static_cast<std::uint64_t>(node.displayKind()), static_cast<std::uint64_t>(c.blend));
-        for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) h = mixHash(h, std::bit_cast<std::uint64_t>(v));
-        for (int i = 0; i < 4; ++i) h = mixHash(mixHash(h, floatBits(c.mult[i])), floatBits(c.offset[i]));
-        if (clip.boxed) {
-            for (float v : {clip.box.x0, clip.box.y0, clip.box.x1, clip.box.y1}) h = mixHash(h, floatBits(v));
-        } else {
-            h = mixHash(h, 1);
-        }
-        if (node.displayKind() == DisplayKind::Bitmap) {
-            h = bd ? mixHash(mixHash(mixHash(h, bd->id()), bd->version()),
-                            static_cast<std::uint64_t>(static_cast<const Bitmap&>(node).smoothing) |
-                                static_cast<std::uint64_t>(snap) << 1)
-                   : mixHash(h, 0);
-        }
-        if (g) {
-            // A drawing's version is its own: no two drawings share one.
-            h = mixHash(h, g->version());
-            for (const GraphicsBatch& batch : g->batches())
-                if (batch.texture)
-                    h = mixHash(mixHash(mixHash(h, batch.texture->id()), batch.texture->version()),
-                               batch.texture->disposed());
-        }
-        if (h == FramePrefix::kUnkept) h = 1;
-    }
-    partKeys_.push_back(h);
-}
-
+// What drawNode asks of each part: kept beside it, in its unit.
 bool Renderer::largePart(std::int32_t seq) const {
     return seq >= 0 && static_cast<std::size_t>(seq) < partAreas_.size() &&
            partAreas_[static_cast<std::size_t>(seq)] * 8 >= static_cast<std::int64_t>(width_) * height_;
-}
-
-// Software rasterisers pick how to fill each tile of the target from all that
-// one batch of work draws into it (llvmpipe: a fast path when everything in
-// the tile can take it), and the two paths can take the other texel where a
-// sample falls exactly between two. So that what a part draws does not
-// depend on what else shares its tiles, a large part has the rasteriser's
-// work to itself: the work so far is sent off before it and after it. Those
-// are the places where a kept picture may be taken.
-bool Renderer::sceneStartsAt(std::int32_t seq) const {
-    return seq == static_cast<std::int32_t>(partAreas_.size()) || largePart(seq) || largePart(seq - 1);
 }
 
 void Renderer::beginPart(std::int32_t seq) {
@@ -864,135 +534,6 @@ void Renderer::beginPart(std::int32_t seq) {
         }
     }
     if (seq == captureAt_) capturePrefix();
-}
-
-// After the cover search with keys: the frame starts from the kept picture
-// where it holds this frame's first parts (inside region only, when given),
-// and a picture is taken where the parts before it have settled, the frame
-// is drawn whole, and the picture does not depend on what the target held
-// before (a clear colour, or opaque images covering it among those parts).
-bool Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* rootOverride, std::uint64_t frame,
-                               const Clip* region, bool knownStart) {
-    GLint bound = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-    frame = mixHash(frame, static_cast<std::uint64_t>(static_cast<std::uint32_t>(width_)) << 32 |
-                              static_cast<std::uint32_t>(height_));
-    frame = mixHash(frame, static_cast<std::uint64_t>(bound == 0) | static_cast<std::uint64_t>(flipY_) << 1 |
-                              static_cast<std::uint64_t>(cellDrawing_) << 2 |
-                              static_cast<std::uint64_t>(tileRowOffset_) << 8);
-    if (!framePlanned_) {
-        splits_.resize(partKeys_.size() + 1);
-        for (std::size_t i = 0; i < splits_.size(); ++i) splits_[i] = sceneStartsAt(static_cast<std::int32_t>(i));
-        plan_ = prefix_.plan(frame, partKeys_, partAreas_, splits_, coverSeq_,
-                             static_cast<std::int64_t>(width_) * height_, region == nullptr);
-        framePlanned_ = true;
-    }
-    std::int32_t capture = region ? 0 : plan_.capture;
-    if (capture > 0) {
-        // The picture is of those parts alone: what comes after them hides
-        // nothing this frame.
-        const bool keying = keying_;
-        keying_ = false;
-        horizon_ = capture;
-        std::int32_t seq = 0;
-        bool hooks = false;
-        forgetCover();
-        anyCover_ = false;
-        findCover(root, c, seq, ClipBox(), hooks, rootOverride);
-        horizon_ = -1;
-        keying_ = keying;
-        if (!knownStart && !anyCover_) capture = 0;
-    }
-    // A small part among the kept ones that an opaque image after them could
-    // hide this frame would leave the rasteriser's tiles it shares with
-    // others (see sceneStartsAt): the frame is drawn from the start.
-    bool hiddenAcross = false;
-    for (const CoverRect& r : occluders_) {
-        if (r.seq < plan_.restore) continue;
-        for (std::int32_t i = std::max(coverSeq_, 0); i < plan_.restore && !hiddenAcross; ++i) {
-            const std::size_t k = static_cast<std::size_t>(i);
-            const CoverRect& b = partBoxes_[k];
-            hiddenAcross = partAreas_[k] > 0 && !largePart(i) && b.x0 < r.x1 && r.x0 < b.x1 && b.y0 < r.y1 && r.y0 < b.y1;
-        }
-    }
-    bool restored = false;
-    if (plan_.restore > coverSeq_ && !hiddenAcross) {
-        // Only the box that shows: what is drawn around it (see render) is
-        // not shown, or is put back afterwards.
-        if (region && restoreAll_) {
-            if (!restoredAll_)
-                for (const Clip& b : *restoreAll_)
-                    prefix_.restore(static_cast<std::uint32_t>(bound), b.x0, height_ - b.y1, b.x1, height_ - b.y0);
-            restoredAll_ = true;
-        } else if (const Clip* box = region && shownBox_ ? shownBox_ : region)
-            prefix_.restore(static_cast<std::uint32_t>(bound), box->x0, height_ - box->y1, box->x1,
-                            height_ - box->y0);
-        else
-            prefix_.restore(static_cast<std::uint32_t>(bound), 0, 0, width_, height_);
-        applyScissor();
-        // The picture holds them: they are not drawn.
-        coverSeq_ = plan_.restore;
-        keptParts_ = plan_.restore;
-        restored = true;
-    }
-    captureAt_ = capture > 0 ? capture : -1;
-    return restored;
-}
-
-void Renderer::capturePrefix() {
-    flush();
-    prefix_.capture(captureAt_, width_, height_);
-    captureAt_ = -1;
-    stateValid_ = false;  // the bound texture changed
-}
-
-// The opaque bands of a cell-mapped image hide what lies under them, as an
-// opaque image does.
-void Renderer::noteOpaqueBands(const BitmapData& bd, const Ctx& c, bool snap, const ClipBox& clip, std::int32_t seq) {
-    const Matrix m = snapped(c.matrix, snap);
-    if (!axisAligned(m)) return;
-    const BitmapData::GpuSlot& slot = bd.gpu();
-    if (!slot.texture || slot.context != context_.id() || slot.version != bd.version()) return;
-    if (slot.transparent) return;
-    const float w = static_cast<float>(bd.width()), h = static_cast<float>(bd.height());
-    const float corners[4] = {static_cast<float>(m.tx), static_cast<float>(m.ty), static_cast<float>(m.a * w + m.tx),
-                              static_cast<float>(m.d * h + m.ty)};
-    if (findBands(bd, c, drawsOpaque(bd, c), corners, seq) != Bands::Drawn) return;
-    for (const Band& b : bands_) {
-        if (!b.opaque) continue;
-        CoverRect r{static_cast<float>(std::max(b.x0, sure_.x0)), static_cast<float>(std::max(b.y0, sure_.y0)),
-                    static_cast<float>(std::min(b.x1, sure_.x1)), static_cast<float>(std::min(b.y1, sure_.y1)), seq};
-        r = intersect(r, CoverRect{0, 0, static_cast<float>(width_), static_cast<float>(height_), seq});
-        if (clip.boxed) r = intersect(r, clip.box);
-        r.seq = seq;
-        if (r.x0 < r.x1 && r.y0 < r.y1) noteOccluder(r);
-    }
-}
-
-bool Renderer::opaqueRect(const BitmapData& bd, const Ctx& c, bool snap, CoverRect& out) const {
-    if (!drawsOpaque(bd, c)) return false;
-    if (!axisAligned(c.matrix)) return false;
-    const Matrix m = snapped(c.matrix, snap);
-    // The corners as drawBitmap makes them.
-    const float w = static_cast<float>(bd.width()), h = static_cast<float>(bd.height());
-    const float xa = static_cast<float>(m.tx), xb = static_cast<float>(m.a * w + m.tx);
-    const float ya = static_cast<float>(m.ty), yb = static_cast<float>(m.d * h + m.ty);
-    out = CoverRect{std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), 0};
-    return out.x1 > 0 && out.y1 > 0 && out.x0 < static_cast<float>(width_) && out.y0 < static_cast<float>(height_);
-}
-
-Renderer::CoverRect Renderer::intersect(const CoverRect& a, const CoverRect& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1), a.seq};
-}
-
-// Keeps the largest opaque rectangles (an eighth of the target or more) for
-// hiding single parts drawn before them.
-void Renderer::noteOccluder(const CoverRect& r) {
-    const float area = (std::min(r.x1, static_cast<float>(width_)) - std::max(r.x0, 0.0f)) *
-                       (std::min(r.y1, static_cast<float>(height_)) - std::max(r.y0, 0.0f));
-    if (area * 8 < static_cast<float>(width_) * static_cast<float>(height_)) return;
-    if (occluders_.size() == kMaxOccluders) occluders_.erase(occluders_.begin());
-    occluders_.push_back(r);
 }
 
 // Whether the part numbered seq, whose drawing lies inside box (target
@@ -1018,56 +559,25 @@ bool Renderer::hiddenLater(std::int32_t seq, const Rectangle& box) const {
     return false;
 }
 
-// Whether every point of the target lies in one of the rectangles: each cell
-// between their edges is tested at its middle. Large sets are not tested.
-bool Renderer::unionCoversTarget(const CoverRect* rects, std::size_t n) const {
-    constexpr std::size_t kMaxRects = 32;
-    if (n == 0 || n > kMaxRects) return false;
-    const float W = static_cast<float>(width_), H = static_cast<float>(height_);
-    float bx0 = W, by0 = H, bx1 = 0, by1 = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        bx0 = std::min(bx0, rects[i].x0);
-        by0 = std::min(by0, rects[i].y0);
-        bx1 = std::max(bx1, rects[i].x1);
-        by1 = std::max(by1, rects[i].y1);
-    }
-    if (bx0 > 0 || by0 > 0 || bx1 < W || by1 < H) return false;
-    float xs[2 * kMaxRects + 2], ys[2 * kMaxRects + 2];
-    std::size_t nx = 0, ny = 0;
-    xs[nx++] = 0;
-    xs[nx++] = W;
-    ys[ny++] = 0;
-    ys[ny++] = H;
-    for (std::size_t i = 0; i < n; ++i) {
-        for (float x : {rects[i].x0, rects[i].x1})
-            if (x > 0 && x < W) xs[nx++] = x;
-        for (float y : {rects[i].y0, rects[i].y1})
-            if (y > 0 && y < H) ys[ny++] = y;
-    }
-    std::sort(xs, xs + nx);
-    std::sort(ys, ys + ny);
-    nx = static_cast<std::size_t>(std::unique(xs, xs + nx) - xs);
-    ny = static_cast<std::size_t>(std::unique(ys, ys + ny) - ys);
-    for (std::size_t i = 0; i + 1 < nx; ++i) {
-        const float cx = (xs[i] + xs[i + 1]) / 2;
-        for (std::size_t j = 0; j + 1 < ny; ++j) {
-            const float cy = (ys[j] + ys[j + 1]) / 2;
-            bool inside = false;
-            for (std::size_t k = 0; k < n && !inside; ++k)
-                inside = rects[k].x0 <= cx && cx <= rects[k].x1 && rects[k].y0 <= cy && cy <= rects[k].y1;
-            if (!inside) return false;
+// The box is taken from the triangles (fills and lines alike); large drawings
+// are not looked at.
+bool Renderer::graphicsHidden(const Graphics& g, const Ctx& c, std::int32_t seq) const {
+    if (occluders_.empty() || occluders_.back().seq <= seq) return false;
+    constexpr std::size_t kMaxVertices = 4096;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    std::size_t n = 0;
+    for (const GraphicsBatch& batch : g.batches()) {
+        n += batch.vertices.size();
+        if (n > kMaxVertices) return false;
+        for (const GraphicsVertex& v : batch.vertices) {
+            x0 = std::min<double>(x0, v.x);
+            y0 = std::min<double>(y0, v.y);
+            x1 = std::max<double>(x1, v.x);
+            y1 = std::max<double>(y1, v.y);
         }
     }
-    return true;
-}
-
-// An image whose uploaded pixels are all opaque, drawn at full alpha with the
-// normal blend and no colour offset, comes out the same without blending.
-bool Renderer::drawsOpaque(const BitmapData& bd, const Ctx& c) const {
-    if (c.blend != BlendMode::NORMAL || unit8(c.mult[3]) != 255) return false;
-    if (c.offset[0] != 0 || c.offset[1] != 0 || c.offset[2] != 0 || c.offset[3] != 0) return false;
-    const BitmapData::GpuSlot& slot = bd.gpu();
-    return slot.texture && slot.context == context_.id() && slot.version == bd.version() && slot.opaque;
+    if (n == 0) return false;
+    return hiddenLater(seq, c.matrix.transformRect(Rectangle(x0, y0, x1 - x0, y1 - y0)));
 }
 
 void Renderer::drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, const Ctx* rootOverride) {
@@ -1135,27 +645,6 @@ void Renderer::drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, con
         }
     }
     if (clipped) popClip();
-}
-
-// The box is taken from the triangles (fills and lines alike); large drawings
-// are not looked at.
-bool Renderer::graphicsHidden(const Graphics& g, const Ctx& c, std::int32_t seq) const {
-    if (occluders_.empty() || occluders_.back().seq <= seq) return false;
-    constexpr std::size_t kMaxVertices = 4096;
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    std::size_t n = 0;
-    for (const GraphicsBatch& batch : g.batches()) {
-        n += batch.vertices.size();
-        if (n > kMaxVertices) return false;
-        for (const GraphicsVertex& v : batch.vertices) {
-            x0 = std::min<double>(x0, v.x);
-            y0 = std::min<double>(y0, v.y);
-            x1 = std::max<double>(x1, v.x);
-            y1 = std::max<double>(y1, v.y);
-        }
-    }
-    if (n == 0) return false;
-    return hiddenLater(seq, c.matrix.transformRect(Rectangle(x0, y0, x1 - x0, y1 - y0)));
 }
 
 void Renderer::drawGraphics(const Graphics& g, const Ctx& c, bool) {
@@ -1243,180 +732,6 @@ void Renderer::drawBitmap(const BitmapData& bd, const Ctx& c, bool smooth, bool 
     const Vertex quad[6] = {q0, q1, q2, q0, q2, q3};
     if (cellDrawing_ && axisAligned(m) && drawInBands(bd, c, s, quad, seq)) return;
     vertices_.insert(vertices_.end(), quad, quad + 6);
-}
-
-// A large axis-aligned image whose pixels are known cell by cell is drawn as
-// the same quad under a few scissor bands on the rasteriser's tile edges: tile
-// rows whose pixels sample only clear texels (the filter's whole reach, a texel
-// more on each side) are left out, and so are rows that an opaque band drawn
-// later covers; bands that sample only opaque texels are drawn without
-// blending where the image would otherwise blend them unchanged. False: draw
-// it whole.
-bool Renderer::drawInBands(const BitmapData& bd, const Ctx& c, const State& s, const Vertex* quad, std::int32_t seq) {
-    const float corners[4] = {quad[0].x, quad[0].y, quad[1].x, quad[2].y};
-    const Bands got = findBands(bd, c, s.opaque, corners, seq);
-    if (got == Bands::Whole) return false;
-    flush();
-    for (const Band& b : bands_) {
-        State bs = s;
-        bs.opaque = s.opaque || b.opaque;
-        setState(bs);
-        scissorTo(b.x0, b.y0, b.x1, b.y1);
-        vertices_.insert(vertices_.end(), quad, quad + 6);
-        flush();
-    }
-    applyScissor();
-    return true;
-}
-
-// Whether an opaque band drawn after part seq covers every pixel of the box.
-bool Renderer::coveredLater(std::int32_t seq, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const {
-    auto first = [](float v) { return std::ceil(v - 0.5f); };
-    for (const CoverRect& r : occluders_)
-        if (r.seq > seq && first(r.x0) <= static_cast<float>(x0) && static_cast<float>(x1) <= first(r.x1) &&
-            first(r.y0) <= static_cast<float>(y0) && static_cast<float>(y1) <= first(r.y1))
-            return true;
-    return false;
-}
-
-// The bands of an image whose corners (u 0 and 1 across, v 0 and 1 down) lie
-// at corners[0..3] = x at u 0, y at v 0, x at u 1, y at v 1, into bands_.
-Renderer::Bands Renderer::findBands(const BitmapData& bd, const Ctx& c, bool drawnOpaque, const float* corners,
-                                    std::int32_t seq) {
-    const bool clearSkips = c.offset[3] <= 0 && transparentChangesNothing(c.blend, hasMinMax_);
-    const bool opaqueUnblended = !drawnOpaque && c.blend == BlendMode::NORMAL && unit8(c.mult[3]) == 255 &&
-                                 c.offset[0] == 0 && c.offset[1] == 0 && c.offset[2] == 0 && c.offset[3] == 0;
-    // Rows under a later opaque band are left out whatever the blend: the
-    // band replaces every pixel of them.
-    const bool hideable = !occluders_.empty() && occluders_.back().seq > seq;
-    if (!clearSkips && !opaqueUnblended && !hideable) return Bands::Whole;
-    // The pixels whose centres the quad may cover (a pixel more at each edge,
-    // where the rasteriser's rounding decides), inside the target and the clip.
-    const float xa = std::min(corners[0], corners[2]), xb = std::max(corners[0], corners[2]);
-    const float ya = std::min(corners[1], corners[3]), yb = std::max(corners[1], corners[3]);
-    std::int32_t px0 = static_cast<std::int32_t>(std::ceil(xa - 1.5f)), px1 = static_cast<std::int32_t>(std::ceil(xb + 0.5f));
-    std::int32_t py0 = static_cast<std::int32_t>(std::ceil(ya - 1.5f)), py1 = static_cast<std::int32_t>(std::ceil(yb + 0.5f));
-    cutToClip(px0, py0, px1, py1);
-    if (px0 >= px1 || py0 >= py1) return Bands::Whole;
-    // Worth it only for images over several tiles.
-    if (static_cast<std::int64_t>(px1 - px0) * (py1 - py0) < 4 * kTile * kTile) return Bands::Whole;
-    BitmapData::GpuSlot& slot = bd.gpu();
-    if (slot.cellsVersion != bd.version()) {
-        // The CPU pixels are those uploaded unless the image was drawn on the GPU.
-        if (!slot.texture || slot.context != context_.id() || bd.textureNewer() || slot.version != bd.version())
-            return Bands::Whole;
-        slot.cells = std::make_shared<AlphaCells>(bd.pixels(), bd.width(), bd.height());
-        slot.cellsVersion = bd.version();
-    }
-    const AlphaCells& cells = *slot.cells;
-    // Texel reach of pixel centres p0 + 0.5 .. p1 - 0.5 along one axis.
-    auto reach = [](double scale, double offset, std::int32_t p0, std::int32_t p1, std::int32_t& t0, std::int32_t& t1) {
-        const double a = (p0 + 0.5 - offset) / scale, b = (p1 - 0.5 - offset) / scale;
-        t0 = static_cast<std::int32_t>(std::floor(std::min(a, b) - 0.5)) - 1;
-        t1 = static_cast<std::int32_t>(std::floor(std::max(a, b) + 0.5)) + 1;
-    };
-    const double sx = (static_cast<double>(corners[2]) - corners[0]) / bd.width();
-    const double sy = (static_cast<double>(corners[3]) - corners[1]) / bd.height();
-    if (sx == 0 || sy == 0) return Bands::Whole;
-    // Tile columns and rows, on the rasteriser's grid, cut to the pixels drawn.
-    const std::int32_t firstCol = px0 / kTile, lastCol = (px1 - 1) / kTile;
-    auto rowStart = [&](std::int32_t y) { return y - ((y - tileRowOffset_) % kTile + kTile) % kTile; };
-    bands_.clear();
-    std::int64_t drawnArea = 0;
-    bool anyOpaque = false;
-    for (std::int32_t ty = rowStart(py0); ty < py1; ty += kTile) {
-        const std::int32_t y0 = std::max(ty, py0), y1 = std::min(ty + kTile, py1);
-        std::int32_t tv0, tv1;
-        reach(sy, corners[1], y0, y1, tv0, tv1);
-        // The row's first and last tiles that show; opaque while every tile
-        // between them samples opaque texels only.
-        std::int32_t first = -1, last = -1;
-        bool opaque = opaqueUnblended, gap = false;
-        for (std::int32_t col = firstCol; col <= lastCol; ++col) {
-            const std::int32_t x0 = std::max(col * kTile, px0), x1 = std::min(col * kTile + kTile, px1);
-            std::int32_t tu0, tu1;
-            reach(sx, corners[0], x0, x1, tu0, tu1);
-            const AlphaCells::Reach r = cells.texels(tu0, tv0, tu1, tv1);
-            if (r.clear && clearSkips) {
-                gap = gap || first >= 0;
-                continue;
-            }
-            if (gap) opaque = false;
-            if (first < 0) first = col;
-            last = col;
-            opaque = opaque && r.opaque;
-        }
-        if (first < 0) continue;
-        const std::int32_t bx0 = std::max(first * kTile, px0), bx1 = std::min(last * kTile + kTile, px1);
-        if (hideable && coveredLater(seq, bx0, y0, bx1, y1)) continue;
-        const Band b{first * kTile, ty, last * kTile + kTile, ty + kTile, opaque};
-        drawnArea += static_cast<std::int64_t>(bx1 - bx0) * (y1 - y0);
-        anyOpaque = anyOpaque || opaque;
-        if (!bands_.empty()) {
-            Band& p = bands_.back();
-            if (p.y1 == b.y0 && p.x0 == b.x0 && p.x1 == b.x1 && p.opaque == b.opaque) {
-                p.y1 = b.y1;
-                continue;
-            }
-        }
-        bands_.push_back(b);
-    }
-    const std::int64_t area = static_cast<std::int64_t>(px1 - px0) * (py1 - py0);
-    if (bands_.empty()) return Bands::Nothing;
-    if (!anyOpaque && drawnArea * 10 > area * 9) return Bands::Whole;
-    // Each band costs the rasteriser a pass over the quad's tile rows: few bands.
-    constexpr std::size_t kMaxBands = 6;
-    while (bands_.size() > kMaxBands) {
-        std::size_t best = 0;
-        std::int64_t bestExtra = -1;
-        for (std::size_t i = 0; i + 1 < bands_.size(); ++i) {
-            const Band& a = bands_[i];
-            const Band& b = bands_[i + 1];
-            const std::int64_t joined = static_cast<std::int64_t>(std::max(a.x1, b.x1) - std::min(a.x0, b.x0)) *
-                                        (b.y1 - a.y0);
-            const std::int64_t extra = joined - static_cast<std::int64_t>(a.x1 - a.x0) * (a.y1 - a.y0) -
-                                       static_cast<std::int64_t>(b.x1 - b.x0) * (b.y1 - b.y0) +
-                                       (a.opaque != b.opaque ? joined / 4 : 0);
-            if (bestExtra < 0 || extra < bestExtra) {
-                best = i;
-                bestExtra = extra;
-            }
-        }
-        Band& a = bands_[best];
-        const Band& b = bands_[best + 1];
-        // Joined over a gap or wider than either, it may take in clear tiles: blended.
-        const bool same = a.x0 == b.x0 && a.x1 == b.x1 && a.y1 == b.y0;
-        a = Band{std::min(a.x0, b.x0), a.y0, std::max(a.x1, b.x1), b.y1, same && a.opaque && b.opaque};
-        bands_.erase(bands_.begin() + static_cast<std::ptrdiff_t>(best) + 1);
-    }
-    // The pixels sure to be drawn: centres a pixel inside the quad's edges.
-    sure_ = {static_cast<std::int32_t>(std::ceil(xa + 0.5f)), static_cast<std::int32_t>(std::ceil(ya + 0.5f)),
-             static_cast<std::int32_t>(std::ceil(xb - 1.5f)), static_cast<std::int32_t>(std::ceil(yb - 1.5f)), false};
-    return Bands::Drawn;
-}
-
-void Renderer::cutToClip(std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const {
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, width_);
-    y1 = std::min(y1, height_);
-    if (!clips_.empty()) {
-        const Clip& k = clips_.back();
-        x0 = std::max(x0, k.x0);
-        y0 = std::max(y0, k.y0);
-        x1 = std::min(x1, k.x1);
-        y1 = std::min(y1, k.y1);
-    }
-}
-
-// The scissor to a box of target pixels (top-left origin), inside the clip in
-// force and the target.
-void Renderer::scissorTo(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-    cutToClip(x0, y0, x1, y1);
-    x1 = std::max(x1, x0);
-    y1 = std::max(y1, y0);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, flipY_ ? y0 : height_ - y1, x1 - x0, y1 - y0);
 }
 
 std::uint32_t Renderer::textureFor(const BitmapData& bd, bool smooth, bool repeat) {
@@ -1518,276 +833,6 @@ void Renderer::flush() {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     ++drawCalls_;
     vertices_.clear();
-}
-
-void Renderer::pushClip(const Matrix& m, const Rectangle& r) {
-    flush();
-    Clip c{};
-    Point p[4] = {m.transformPoint(r.x, r.y), m.transformPoint(r.right(), r.y), m.transformPoint(r.right(), r.bottom()),
-                  m.transformPoint(r.x, r.bottom())};
-    for (int i = 0; i < 4; ++i) {
-        c.quad[2 * i] = static_cast<float>(p[i].x);
-        c.quad[2 * i + 1] = static_cast<float>(p[i].y);
-    }
-    c.scissor = axisAligned(m);
-    Rectangle box = m.transformRect(r);
-    c.x0 = static_cast<std::int32_t>(std::lround(box.x));
-    c.y0 = static_cast<std::int32_t>(std::lround(box.y));
-    c.x1 = static_cast<std::int32_t>(std::lround(box.right()));
-    c.y1 = static_cast<std::int32_t>(std::lround(box.bottom()));
-    if (!clips_.empty()) {
-        const Clip& o = clips_.back();
-        c.x0 = std::max(c.x0, o.x0);
-        c.y0 = std::max(c.y0, o.y0);
-        c.x1 = std::min(c.x1, o.x1);
-        c.y1 = std::min(c.y1, o.y1);
-    }
-    clips_.push_back(c);
-    if (!c.scissor) {
-        // Rotated or skewed: mark the outline in the stencil, one level deeper.
-        needStencil();
-        glEnable(GL_STENCIL_TEST);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        if (!stencilCleared_) {
-            glDisable(GL_SCISSOR_TEST);
-            glClearStencil(0);
-            glClear(GL_STENCIL_BUFFER_BIT);
-            stencilCleared_ = true;
-            applyScissor();
-        }
-        glStencilFunc(GL_EQUAL, stencilDepth_, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        drawStencilQuad(c.quad);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        ++stencilDepth_;
-        glStencilFunc(GL_EQUAL, stencilDepth_, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    }
-    applyScissor();
-}
-
-void Renderer::popClip() {
-    flush();
-    Clip c = clips_.back();
-    clips_.pop_back();
-    if (!c.scissor) {
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glStencilFunc(GL_EQUAL, stencilDepth_, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-        drawStencilQuad(c.quad);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        --stencilDepth_;
-        glStencilFunc(GL_EQUAL, stencilDepth_, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        if (stencilDepth_ == 0) glDisable(GL_STENCIL_TEST);
-    }
-    applyScissor();
-}
-
-Renderer::StencilHooks Renderer::targetStencil(const RenderTarget* target) {
-    if (!target) return {};  // the window's framebuffer has its own
-    return {[target] { return target->attachStencil(); }, [target] { target->detachStencil(); }};
-}
-
-Renderer::StencilScope::StencilScope(Renderer& r, StencilHooks hooks)
-    : r_(r), saved_(std::move(r.stencil_)), savedAttached_(r.stencilAttached_) {
-    r_.stencil_ = std::move(hooks);
-    r_.stencilAttached_ = false;
-}
-
-Renderer::StencilScope::~StencilScope() {
-    if (r_.stencilAttached_ && r_.stencil_.detach) {
-        r_.flush();
-        r_.stencil_.detach();
-    }
-    r_.stencil_ = std::move(saved_);
-    r_.stencilAttached_ = savedAttached_;
-}
-
-void Renderer::needStencil() {
-    if (stencilAttached_ || !stencil_.attach) return;
-    flush();
-    stencilAttached_ = stencil_.attach();
-    // A buffer just attached holds whatever it held: clear it before use.
-    stencilCleared_ = false;
-}
-
-void Renderer::drawStencilQuad(const float* q) {
-    State s;
-    s.texture = white_;
-    s.filter = GL_NEAREST;
-    s.wrap = GL_CLAMP_TO_EDGE;
-    s.program = kFlatProgram;
-    setState(s);
-    Vertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = Vertex{q[2 * i], q[2 * i + 1], 0, 0, 255, 255, 255, 255};
-    vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
-    flush();
-}
-
-void Renderer::applyScissor() {
-    if (clips_.empty()) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
-    const Clip& c = clips_.back();
-    glEnable(GL_SCISSOR_TEST);
-    std::int32_t w = std::max(0, c.x1 - c.x0), h = std::max(0, c.y1 - c.y0);
-    glScissor(c.x0, flipY_ ? c.y0 : height_ - (c.y0 + h), w, h);
-}
-
-// Whether a tree draws from image (it cannot draw into its own texture).
-bool drawsFrom(const DisplayObject& node, const BitmapData& image) {
-    const Graphics* g = nullptr;
-    switch (node.displayKind()) {
-        case DisplayKind::Bitmap: return static_cast<const Bitmap&>(node).bitmapData.get() == &image;
-        case DisplayKind::Shape: g = &static_cast<const Shape&>(node).graphics(); break;
-        case DisplayKind::Sprite: g = &static_cast<const Sprite&>(node).graphics(); break;
-        default: break;
-    }
-    if (g)
-        for (const GraphicsBatch& b : g->batches())
-            if (b.texture.get() == &image) return true;
-    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&node))
-        for (auto& child : c->children())
-            if (drawsFrom(*child, image)) return true;
-    return false;
-}
-
-bool Renderer::drawIntoTexture(BitmapData& image, DisplayObject& root, const Matrix& matrix,
-                               const ColorTransform* ct, const Rectangle* clip) {
-    if (!ok() || image.disposed() || drawsFrom(root, image)) return false;
-    context_.makeCurrent();
-    GLint previous = 0;
-    GLint vp[4];
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGetIntegerv(GL_VIEWPORT, vp);
-    std::uint32_t tex = textureFor(image, false, false);
-    const std::int32_t w = image.width(), h = image.height();
-    if (!imageFbo_) glGenFramebuffers(1, &imageFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, imageFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        glViewport(0, 0, w, h);
-        flipY_ = true;
-        // The image's stencil buffer joins only if a clip needs it.
-        StencilHooks hooks{[this, w, h] {
-                               GLint bound = 0;
-                               glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-                               glBindFramebuffer(GL_FRAMEBUFFER, imageFbo_);
-                               if (imageStencilW_ != w || imageStencilH_ != h) {
-                                   if (!imageStencil_) glGenRenderbuffers(1, &imageStencil_);
-                                   glBindRenderbuffer(GL_RENDERBUFFER, imageStencil_);
-                                   glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
-                                   imageStencilW_ = w;
-                                   imageStencilH_ = h;
-                               }
-                               glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                                         imageStencil_);
-                               const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-                               if (!ok)
-                                   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-                               glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-                               return ok;
-                           },
-                           [this] {
-                               GLint bound = 0;
-                               glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-                               glBindFramebuffer(GL_FRAMEBUFFER, imageFbo_);
-                               glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-                               glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-                           }};
-        {
-            StencilScope stencil(*this, std::move(hooks));
-            ++internalDraws_;
-            renderWith(root, w, h, matrix, ct, clip);
-            --internalDraws_;
-        }
-        flipY_ = false;
-        image.markTextureNewer();
-    }
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glViewport(vp[0], vp[1], vp[2], vp[3]);
-    return complete;
-}
-
-bool Renderer::coversTarget(DisplayObject& root, std::int32_t width, std::int32_t height) {
-    if (!ok() || width < 1 || height < 1) return false;
-    const std::int32_t savedW = width_, savedH = height_;
-    const bool savedOutline = outlineClip_;
-    width_ = width;
-    height_ = height;
-    Ctx c{Matrix(), {1, 1, 1, 1}, {0, 0, 0, 0}, BlendMode::NORMAL};
-    std::int32_t seq = 0;
-    bool hooks = false;
-    forgetCover();
-    findCover(root, c, seq, ClipBox(), hooks, &c);
-    const bool covered = !hooks && coverSeq_ > 0;
-    forgetCover();
-    width_ = savedW;
-    height_ = savedH;
-    outlineClip_ = savedOutline;
-    return covered;
-}
-
-bool Renderer::readTexture(const BitmapData& image, std::vector<std::uint32_t>& out) {
-    const BitmapData::GpuSlot& slot = image.gpu();
-    if (!slot.texture || slot.context != context_.id() || !imageFbo_) return false;
-    context_.makeCurrent();
-    GLint previous = 0;
-    GLint vp[4];
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGetIntegerv(GL_VIEWPORT, vp);
-    glBindFramebuffer(GL_FRAMEBUFFER, imageFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, slot.texture, 0);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        glViewport(0, 0, image.width(), image.height());
-        out = readPixels(0, 0, image.width(), image.height());
-        // The texture holds rows from the top in GL order: undo readPixels' flip.
-        const std::size_t w = static_cast<std::size_t>(image.width());
-        for (std::size_t top = 0, bottom = static_cast<std::size_t>(image.height()) - 1; top < bottom; ++top, --bottom)
-            std::swap_ranges(out.begin() + static_cast<std::ptrdiff_t>(top * w),
-                             out.begin() + static_cast<std::ptrdiff_t>((top + 1) * w),
-                             out.begin() + static_cast<std::ptrdiff_t>(bottom * w));
-    }
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glViewport(vp[0], vp[1], vp[2], vp[3]);
-    return complete;
-}
-
-std::vector<std::uint32_t> Renderer::readPixels(std::int32_t x, std::int32_t y, std::int32_t width,
-                                                std::int32_t height) const {
-    std::vector<std::uint32_t> out;
-    if (width <= 0 || height <= 0) return out;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
-    GLint vp[4];
-    glGetIntegerv(GL_VIEWPORT, vp);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    const bool bgra = !context_.isES();
-    glReadPixels(x, vp[3] - (y + height), width, height, bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    const int red = bgra ? 2 : 0, blue = bgra ? 0 : 2;
-    out.resize(static_cast<std::size_t>(width) * height);
-    for (std::int32_t row = 0; row < height; ++row) {
-        const std::uint8_t* p = bytes.data() + static_cast<std::size_t>(height - 1 - row) * width * 4;
-        std::uint32_t* o = out.data() + static_cast<std::size_t>(row) * width;
-        for (std::int32_t i = 0; i < width; ++i, p += 4) {
-            std::uint32_t a = p[3];
-            std::uint32_t r = p[red], g = p[1], b = p[blue];
-            if (a == 0) {
-                r = g = b = 0;
-            } else if (a < 255) {
-                r = std::min(255u, (r * 255 + a / 2) / a);
-                g = std::min(255u, (g * 255 + a / 2) / a);
-                b = std::min(255u, (b * 255 + a / 2) / a);
-            }
-            o[i] = (a << 24) | (r << 16) | (g << 8) | b;
-        }
-    }
-    return out;
 }
 
 }  // namespace platform

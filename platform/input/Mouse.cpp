@@ -1,13 +1,13 @@
 #include "platform/input/Mouse.h"
 
-#include <SDL.h>
+#include "platform/system/Desktop.h"
 
 namespace platform {
 
 bool Mouse::visible_ = true;
 
 void Mouse::apply() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(visible_ ? SDL_ENABLE : SDL_DISABLE);
+    desktop::showCursor(visible_);
 }
 
 void Mouse::show() {

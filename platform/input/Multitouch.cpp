@@ -1,6 +1,6 @@
 #include "platform/input/Multitouch.h"
 
-#include <SDL.h>
+#include "platform/system/Desktop.h"
 
 namespace platform {
 
@@ -11,7 +11,7 @@ MultitouchInputMode mode = MultitouchInputMode::TOUCH_POINT;
 
 bool Multitouch::supportsTouchEvents() {
     if (forced) return *forced;
-    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetNumTouchDevices() > 0;
+    return desktop::touchDevicePresent();
 }
 
 int Multitouch::maxTouchPoints() { return supportsTouchEvents() ? 10 : 0; }

@@ -9,7 +9,7 @@ enum class MultitouchInputMode { NONE, TOUCH_POINT, GESTURE };
 
 class Multitouch {
 public:
-    // True when SDL reports a touch device (or when a test forced an answer).
+    // True when the system reports a touch device (or when a test forced an answer).
     static bool supportsTouchEvents();
     static int maxTouchPoints();
     static MultitouchInputMode inputMode();

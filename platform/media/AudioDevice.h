@@ -1,6 +1,6 @@
 #pragma once
 // The mixer device, opened once on first need. When the system's audio device
-// cannot be opened, SDL's "dummy" driver is tried (silent, but paced like a
+// cannot be opened, the "dummy" driver is tried (silent, but paced like a
 // real device, so playback ends on time). When no device opens at all - or
 // the device is switched off - the layer runs without one: sounds still load
 // (their data is kept, lengths known for WAV), and channels end on a timer

@@ -4,7 +4,7 @@
 // Ogg Vorbis track, which is decoded at load into the device's format and
 // played from memory (LoopedMusic: the same samples the stream gives); a late
 // start of such a track streams it. Loading never caches: every load reads the
-// file anew. OGG and WAV (anything SDL_mixer decodes).
+// file anew. OGG and WAV (anything the mixer decodes).
 
 #include <cstdint>
 #include <memory>

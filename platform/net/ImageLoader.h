@@ -1,6 +1,6 @@
 #pragma once
 // Loads an image from a URL: the bytes come as for URLLoader, are decoded
-// (any format SDL_image reads) and "complete" is dispatched on the main thread
+// (PNG) and "complete" is dispatched on the main thread
 // with `image` set. Failures to load or decode dispatch "ioError".
 
 #include "platform/assets/Assets.h"

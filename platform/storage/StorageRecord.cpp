@@ -1,6 +1,5 @@
 #include "platform/storage/StorageRecord.h"
 
-#include <SDL.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -20,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/system/Desktop.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"
@@ -359,12 +359,7 @@ void LocalStorage::setFolder(fs::path folder) { state().folderOverride = std::mo
 
 fs::path LocalStorage::folder() {
     if (!state().folderOverride.empty()) return state().folderOverride;
-    char* pref = SDL_GetPrefPath(state().company.c_str(), state().file.c_str());
-    if (pref) {
-        fs::path p(pref);
-        SDL_free(pref);
-        return p;
-    }
+    if (fs::path p = desktop::userFolder(state().company, state().file); !p.empty()) return p;
     // A folder of this run's own, made new (mode 0700, never a link planted
     // beforehand) in the temporary directory, said once, and removed when the
     // run ends: nothing saved in it outlives the run.

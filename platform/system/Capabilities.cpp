@@ -1,6 +1,6 @@
 #include "platform/system/Capabilities.h"
 
-#include <SDL.h>
+#include "platform/system/Desktop.h"
 
 namespace platform {
 
@@ -10,14 +10,14 @@ std::optional<Capabilities::Screen> overridden;
 Capabilities::Screen query() {
     Capabilities::Screen s{Capabilities::DEFAULT_WIDTH, Capabilities::DEFAULT_HEIGHT, Capabilities::DEFAULT_DPI};
     if (overridden) return *overridden;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return s;
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-        s.width = mode.w;
-        s.height = mode.h;
+    int width = 0, height = 0;
+    float dpi = 0;
+    if (!desktop::desktopMode(width, height, dpi)) return s;
+    if (width > 0 && height > 0) {
+        s.width = width;
+        s.height = height;
     }
-    float hdpi = 0;
-    if (SDL_GetDisplayDPI(0, nullptr, &hdpi, nullptr) == 0 && hdpi > 0) s.dpi = hdpi;
+    if (dpi > 0) s.dpi = dpi;
     return s;
 }
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // What the machine offers: screen resolution of the desktop and its DPI. Without a
-// display (SDL video not started, or no mode reported) the answers are 640 x 480
+// display (video not started, or no mode reported) the answers are 640 x 480
 // at 72 dpi.
 
 #include <optional>

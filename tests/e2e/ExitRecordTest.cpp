@@ -14,6 +14,7 @@
 #include "game/GameClasses.h"
 #include "game/flow/LevelFactory.h"
 #include "platform/storage/StorageRecord.h"
+#include "platform/app/sdl/SdlEventSource.h"
 #include "tests/e2e/LevelPlayFixture.h"
 #include "tests/e2e/TestLevel.h"
 
@@ -94,7 +95,7 @@ protected:
             case Leaving::WindowClosed: {
                 SDL_Event quit{};
                 quit.type = SDL_QUIT;
-                game.app().inject(quit);
+                injectSdlEvent(game.app(), quit);
                 EXPECT_TRUE(game.app().exiting());
                 break;
             }

@@ -9,6 +9,7 @@
 #include "game/presentation/MultitouchVirtualButton.h"
 #include "game/presentation/TouchControl.h"
 #include "platform/input/TouchEvent.h"
+#include "platform/app/sdl/SdlEventSource.h"
 #include "tests/e2e/LevelPlayFixture.h"
 #include "tests/e2e/TestLevel.h"
 
@@ -286,7 +287,7 @@ TEST_F(TemplateScene, FingerEventsFromTheMachineChangeNothing) {
         e.tfinger.x = fx;
         e.tfinger.y = fy;
         e.tfinger.pressure = 1;
-        game.harness.application().inject(e);
+        injectSdlEvent(game.harness.application(), e);
     };
     const float bx = static_cast<float>((left->getX() + 28) / 640.0), by = static_cast<float>((left->getY() + 28) / 480.0);
     finger(SDL_FINGERDOWN, bx, by, 1);

@@ -14,6 +14,7 @@
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "platform/input/KeyboardEvent.h"
+#include "platform/app/sdl/SdlEventSource.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace quarvel;
@@ -44,7 +45,7 @@ protected:
         e.type = SDL_MOUSEMOTION;
         e.motion.x = static_cast<Sint32>(x);
         e.motion.y = static_cast<Sint32>(y);
-        app->inject(e);
+        injectSdlEvent(*app, e);
         Input::update();
         Input::mouseX = x;
         Input::mouseY = y;

@@ -2,7 +2,7 @@
 // transitions, and the clean-up that leaves nothing of the old scene behind.
 #include <gtest/gtest.h>
 
-#include "platform/app/FatalError.h"
+#include "platform/core/FatalError.h"
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/data/GameModel.h"
 #include "engine/data/Scene.h"

@@ -11,6 +11,7 @@
 #include "platform/display/Stage.h"
 #include "platform/input/KeyboardEvent.h"
 #include "platform/tween/Actuate.h"
+#include "platform/app/sdl/SdlEventSource.h"
 
 namespace fs = std::filesystem;
 
@@ -176,7 +177,7 @@ void EngineHarness::injectMouseMoveNow(int x, int y) {
     e.motion.x = x;
     e.motion.y = y;
     e.motion.state = mouseButtonDown_ ? SDL_BUTTON_LMASK : 0;
-    application().inject(e);
+    injectSdlEvent(application(), e);
 }
 
 void EngineHarness::injectMouseDownNow(int x, int y) {
@@ -189,7 +190,7 @@ void EngineHarness::injectMouseDownNow(int x, int y) {
     e.button.x = x;
     e.button.y = y;
     mouseButtonDown_ = true;
-    application().inject(e);
+    injectSdlEvent(application(), e);
 }
 
 void EngineHarness::injectMouseUpNow(int x, int y) {
@@ -202,12 +203,12 @@ void EngineHarness::injectMouseUpNow(int x, int y) {
     e.button.x = x;
     e.button.y = y;
     mouseButtonDown_ = false;
-    application().inject(e);
+    injectSdlEvent(application(), e);
 }
 
-void EngineHarness::injectKeyDown(SDL_Keycode key) { application().inject(harnessKeyEvent(key, true)); }
+void EngineHarness::injectKeyDown(SDL_Keycode key) { injectSdlEvent(application(), harnessKeyEvent(key, true)); }
 
-void EngineHarness::injectKeyUp(SDL_Keycode key) { application().inject(harnessKeyEvent(key, false)); }
+void EngineHarness::injectKeyUp(SDL_Keycode key) { injectSdlEvent(application(), harnessKeyEvent(key, false)); }
 
 void EngineHarness::keyDown(std::int32_t code) {
     platform::KeyboardEvent e("keyDown", true, false, code, code);

@@ -98,14 +98,15 @@ public:
     void keyDown(std::int32_t code);
     void keyUp(std::int32_t code);
     // ---- keys as the machine sends them (SDL key events handed to the
-    // application's inject(), so they take the platform's key mapping)
+    // application through injectSdlEvent, so they take the platform's key
+    // mapping)
     // Pressed before step `pressAt` runs and released before step `releaseAt`
     // runs (no release when releaseAt is not after pressAt).
     void injectKey(SDL_Keycode key, std::int64_t pressAt, std::int64_t releaseAt);
     void injectKeyDown(SDL_Keycode key);
     void injectKeyUp(SDL_Keycode key);
 
-    // ---- the mouse as the machine sends it (SDL events handed to inject()),
+    // ---- the mouse as the machine sends it (SDL events handed to injectSdlEvent),
     // at window points, scheduled like the keys
     // The pointer moves to (x, y) before step `at` runs.
     void injectMouseMove(int x, int y, std::int64_t at);

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/app/FatalError.h"
+#include "platform/core/FatalError.h"
 
 #include "tests/engine/behavior/TestScripts.h"
 #include "tests/support/TraceCapture.h"

@@ -3,6 +3,7 @@
 #include "tests/engine/input/InputFixture.h"
 #include "tests/support/TraceCapture.h"
 #include "platform/gesture/SwipeDetector.h"
+#include "platform/app/sdl/SdlEventSource.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Error.h"
 
@@ -191,14 +192,14 @@ TEST_F(InputTest, MouseButtonsAndWheel) {
     move.type = SDL_MOUSEMOTION;
     move.motion.x = 120;
     move.motion.y = 90;
-    app->inject(move);
+    injectSdlEvent(*app, move);
     SDL_Event down{};
     down.type = SDL_MOUSEBUTTONDOWN;
     down.button.button = SDL_BUTTON_LEFT;
     down.button.state = SDL_PRESSED;
     down.button.x = 120;
     down.button.y = 90;
-    app->inject(down);
+    injectSdlEvent(*app, down);
     EXPECT_TRUE(Input::mouseDown);
     EXPECT_TRUE(Input::mousePressed);
     EXPECT_FALSE(Input::mouseUp);
@@ -214,7 +215,7 @@ TEST_F(InputTest, MouseButtonsAndWheel) {
     up.button.state = SDL_RELEASED;
     up.button.x = 200;
     up.button.y = 100;
-    app->inject(up);
+    injectSdlEvent(*app, up);
     EXPECT_TRUE(Input::mouseUp);
     EXPECT_TRUE(Input::mouseReleased);
     EXPECT_FALSE(Input::mouseDown);
@@ -274,7 +275,7 @@ TEST_F(InputTest, AMousePressTakesItsOwnPositionUntilTheStepHasSeenIt) {
         // The pointer rests at (0, 0) of the window, the button up.
         SDL_Event rest{};
         rest.type = SDL_MOUSEMOTION;
-        app->inject(rest);
+        injectSdlEvent(*app, rest);
         step();
         for (const Ev& e : c.frame) {
             SDL_Event sdl{};
@@ -288,7 +289,7 @@ TEST_F(InputTest, AMousePressTakesItsOwnPositionUntilTheStepHasSeenIt) {
                 sdl.button.x = e.x;
                 sdl.button.y = e.y;
             }
-            app->inject(sdl);
+            injectSdlEvent(*app, sdl);
         }
         EXPECT_DOUBLE_EQ(Input::mouseX, c.x);
         EXPECT_DOUBLE_EQ(Input::mouseY, c.y);
@@ -300,7 +301,7 @@ TEST_F(InputTest, AMousePressTakesItsOwnPositionUntilTheStepHasSeenIt) {
         up.type = SDL_MOUSEBUTTONUP;
         up.button.button = SDL_BUTTON_LEFT;
         up.button.state = SDL_RELEASED;
-        if (Input::mouseDown) app->inject(up);
+        if (Input::mouseDown) injectSdlEvent(*app, up);
         step();
     }
     Engine::screenOffsetX = Engine::screenOffsetY = 0;
@@ -343,7 +344,7 @@ TEST_F(InputTest, MouseDragOnTheStageIsASwipe) {
             e.button.x = x;
             e.button.y = y;
         }
-        app->inject(e);
+        injectSdlEvent(*app, e);
     };
     button(SDL_MOUSEBUTTONDOWN, 100, 100);
     button(SDL_MOUSEMOTION, 200, 105);

@@ -15,6 +15,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/input/Multitouch.h"
+#include "platform/app/sdl/SdlEventSource.h"
 #include "runtime/ClassInfo.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
@@ -90,7 +91,7 @@ protected:
             e.button.x = x;
             e.button.y = y;
         }
-        app->inject(e);
+        injectSdlEvent(*app, e);
     }
     void finger(Uint32 type, SDL_FingerID id, double x, double y) {
         SDL_Event e{};
@@ -99,7 +100,7 @@ protected:
         e.tfinger.x = static_cast<float>(x / app->stage()->stageWidth);
         e.tfinger.y = static_cast<float>(y / app->stage()->stageHeight);
         e.tfinger.pressure = 1;
-        app->inject(e);
+        injectSdlEvent(*app, e);
     }
 
     testsupport::TempDir dir;

@@ -23,6 +23,7 @@
 #include "platform/app/Application.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/app/sdl/SdlEventSource.h"
 
 namespace quarvel {
 namespace {
@@ -82,7 +83,7 @@ protected:
         e.type = SDL_MOUSEMOTION;
         e.motion.x = x;
         e.motion.y = y;
-        app->inject(e);
+        injectSdlEvent(*app, e);
         // Input takes the position at the end of a step.
         Input::update();
     }
@@ -93,7 +94,7 @@ protected:
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.button.x = static_cast<int>(Input::mouseX);
         e.button.y = static_cast<int>(Input::mouseY);
-        app->inject(e);
+        injectSdlEvent(*app, e);
     }
     // One engine step of the actor, then the end-of-step input update.
     static void step(const Ref<Actor>& a) {

@@ -11,13 +11,14 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/MainThreadQueue.h"
-#include "platform/gl/GLContextX11.h"
+#include "platform/gl/sdl/GLContextX11.h"
 #include "platform/display/Shape.h"
 #include "platform/input/KeyboardEvent.h"
 #include "platform/input/MouseEvent.h"
 #include "platform/storage/StorageRecord.h"
 #include "platform/system/Capabilities.h"
 #include "platform/system/System.h"
+#include "platform/app/sdl/SdlEventSource.h"
 #include "runtime/ClassInfo.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
@@ -163,7 +164,7 @@ TEST(Application, FocusEventsAndQuit) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = what;
-        app.inject(e);
+        injectSdlEvent(app, e);
     };
     focus(SDL_WINDOWEVENT_FOCUS_LOST);
     focus(SDL_WINDOWEVENT_FOCUS_LOST);  // no change, no event
@@ -173,7 +174,7 @@ TEST(Application, FocusEventsAndQuit) {
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    app.inject(quit);
+    injectSdlEvent(app, quit);
     EXPECT_TRUE(app.exiting());
     EXPECT_EQ(app.advance(100), 0);  // no frames after exit
 }
@@ -229,7 +230,7 @@ TEST(Application, SdlBackendRunsFramesOnTheRealClock) {
     c.frameRate = 100;
     c.background = 0x336699;
     if (!app.create(nullptr, c)) GTEST_SKIP() << "no offscreen GL context here";
-    ASSERT_NE(app.window(), nullptr);
+    ASSERT_NE(sdlWindow(app), nullptr);
     std::vector<double> times;
     app.stage()->addEventListener(Event::ENTER_FRAME, [&](Event&) {
         times.push_back(System::getTimerExact());
@@ -298,7 +299,7 @@ TEST(Application, FullScreenThatNobodyAnswersIsABorderlessWindowOverTheScreen) {
         EXPECT_TRUE(trace.contains("No window manager")) << name << ::testing::PrintToString(trace.lines());
         EXPECT_FALSE(trace.contains("drawing at its size")) << name;
         int x = -1, y = -1, w = 0, h = 0;
-        SDL_GetWindowPosition(app.window(), &x, &y);
+        SDL_GetWindowPosition(sdlWindow(app), &x, &y);
         gl.windowSize(w, h);
         EXPECT_EQ(x, 0) << name;
         EXPECT_EQ(y, 0) << name;

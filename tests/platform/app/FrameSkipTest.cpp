@@ -17,6 +17,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/app/sdl/SdlEventSource.h"
 
 using namespace platform;
 
@@ -130,14 +131,14 @@ TEST_F(FrameSkip, AStillFrameIsNotDrawnAndAnyChangeIsDrawnInTheNextFrame) {
              SDL_Event e{};
              e.type = SDL_WINDOWEVENT;
              e.window.event = SDL_WINDOWEVENT_EXPOSED;
-             app_->inject(e);
+             injectSdlEvent(*app_, e);
          }},
         {"window resized",
          [&] {
              SDL_Event e{};
              e.type = SDL_WINDOWEVENT;
              e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-             app_->inject(e);
+             injectSdlEvent(*app_, e);
          }},
         {"asked to", [&] { app_->redrawNextFrame(); }},
     };

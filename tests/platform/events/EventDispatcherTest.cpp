@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/FatalError.h"
+#include "platform/core/FatalError.h"
 #include "platform/events/EventDispatcher.h"
 #include "tests/support/TraceCapture.h"
 

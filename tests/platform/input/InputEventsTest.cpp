@@ -6,7 +6,7 @@
 
 #include "platform/events/EventDispatcher.h"
 #include "platform/input/InputEvents.h"
-#include "platform/input/InputRouter.h"
+#include "platform/input/sdl/InputRouter.h"
 #include "platform/input/Multitouch.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "platform/events/EventDispatcher.h"
-#include "platform/input/InputRouter.h"
+#include "platform/input/sdl/InputRouter.h"
 #include "platform/input/KeyCodes.h"
+#include "platform/input/sdl/KeyMapping.h"
 
 using namespace platform;
 

@@ -20,7 +20,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/media/AudioDevice.h"
-#include "platform/media/LoopedMusic.h"
+#include "platform/media/sdl/LoopedMusic.h"
 #include "platform/media/Sound.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WavBytes.h"

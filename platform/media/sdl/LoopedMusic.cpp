@@ -1,4 +1,4 @@
-#include "platform/media/LoopedMusic.h"
+#include "platform/media/sdl/LoopedMusic.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,6 +1,6 @@
-#include "platform/input/InputRouter.h"
+#include "platform/input/sdl/InputRouter.h"
 
-#include "platform/input/KeyCodes.h"
+#include "platform/input/sdl/KeyMapping.h"
 #include "platform/input/MouseEvent.h"
 #include "platform/input/TouchEvent.h"
 

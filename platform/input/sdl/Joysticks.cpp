@@ -1,4 +1,4 @@
-#include "platform/input/Joysticks.h"
+#include "platform/input/sdl/Joysticks.h"
 
 #include <algorithm>
 #include <string>

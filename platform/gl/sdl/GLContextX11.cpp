@@ -1,6 +1,6 @@
 // Kept out of the unity batches: Xlib's macros (None, Bool, Status, ...)
 // would leak into the sources batched with it.
-#include "platform/gl/GLContextX11.h"
+#include "platform/gl/sdl/GLContextX11.h"
 
 #include <SDL.h>
 

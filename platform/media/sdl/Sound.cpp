@@ -11,7 +11,7 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/media/AudioDevice.h"
-#include "platform/media/LoopedMusic.h"
+#include "platform/media/sdl/LoopedMusic.h"
 #include "runtime/Trace.h"
 
 namespace platform {

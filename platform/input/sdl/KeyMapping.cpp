@@ -1,4 +1,4 @@
-#include "platform/input/KeyCodes.h"
+#include "platform/input/sdl/KeyMapping.h"
 
 #include <unordered_map>
 

@@ -9,7 +9,7 @@
 #include <SDL.h>
 
 #include "platform/events/EventDispatcher.h"
-#include "platform/input/Joysticks.h"
+#include "platform/input/sdl/Joysticks.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 
 #include "platform/core/MainThreadQueue.h"
 #include "platform/media/AudioDevice.h"
-#include "platform/media/LoopedMusic.h"
+#include "platform/media/sdl/LoopedMusic.h"
 #include "platform/media/Sound.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Trace.h"

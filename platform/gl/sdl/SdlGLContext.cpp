@@ -1,0 +1,196 @@
+#include "platform/gl/sdl/SdlGLContext.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <atomic>
+#include <string>
+
+#include "platform/display/DisplayTrace.h"
+#include "platform/gl/sdl/GLContextX11.h"
+
+namespace platform {
+
+namespace {
+std::atomic<std::uint64_t> nextContextId{1};
+}
+
+std::unique_ptr<GLContext> GLContext::create(const GLContextOptions& options) { return SdlGLContext::open(options); }
+
+std::unique_ptr<SdlGLContext> SdlGLContext::open(const GLContextOptions& o) {
+    std::unique_ptr<SdlGLContext> ctx(new SdlGLContext());
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            PTRACE("GL context: no video (" << SDL_GetError() << ")");
+            return nullptr;
+        }
+        ctx->ownsVideo_ = true;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | (o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    struct Attempt {
+        int profile, major, minor;
+        bool es;
+    };
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_COMPATIBILITY, 2, 1, false}, {SDL_GL_CONTEXT_PROFILE_ES, 2, 0, true}};
+    std::string errors;
+    for (const Attempt& a : attempts) {
+        if ((a.es && o.api == GLContextOptions::Api::DesktopOnly) || (!a.es && o.api == GLContextOptions::Api::ESOnly))
+            continue;
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        // No depth buffer (nothing is depth-tested), and on desktop GL no
+        // stencil buffer either: software rasterisers fill a framebuffer with
+        // neither several times faster. The renderer draws a frame that clips
+        // by an outline offscreen and copies it (GL ES keeps its stencil).
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.es ? 8 : 0);
+        SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                         o.height, flags);
+        if (!w) {
+            errors += std::string(" window: ") + SDL_GetError();
+            continue;
+        }
+        SDL_GLContext c = SDL_GL_CreateContext(w);
+        if (!c) {
+            errors += std::string(a.es ? " ES 2.0: " : " GL 2.1: ") + SDL_GetError();
+            SDL_DestroyWindow(w);
+            continue;
+        }
+        ctx->window_ = w;
+        ctx->context_ = c;
+        ctx->es_ = a.es;
+        ctx->fullscreen_ = o.fullscreen;
+        ctx->id_ = nextContextId++;
+        SDL_GL_MakeCurrent(w, c);
+        int stencil = 0;
+        if (SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil) == 0) ctx->stencilBits_ = stencil;
+        if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync) SDL_GL_SetSwapInterval(0);
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name == "offscreen") ctx->parts_ = Parts::Kept;
+        else if (name == "x11" && x11::canCopySubBuffer()) ctx->parts_ = Parts::CopyFromBack;
+        return ctx;
+    }
+    PTRACE("GL context: none could be created:" << errors);
+    return nullptr;
+}
+
+SdlGLContext::~SdlGLContext() {
+    if (abandoned_) return;
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlGLContext::makeCurrent() {
+    // An abandoned context stays current: there is no other to make current.
+    if (abandoned_) return true;
+    return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
+}
+
+void SdlGLContext::swap() {
+    if (!abandoned_) SDL_GL_SwapWindow(window_);
+}
+
+void SdlGLContext::presentPart(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    if (abandoned_) return;
+    if (parts_ == Parts::CopyFromBack) {
+        std::int32_t w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        x11::copySubBuffer(x, h - (y + height), width, height);
+    } else if (parts_ == Parts::Kept) {
+        glFlush();
+    }
+}
+
+void SdlGLContext::windowSize(std::int32_t& width, std::int32_t& height) const {
+    if (x11::windowSize(window_, width, height)) return;
+    SDL_GetWindowSize(window_, &width, &height);
+}
+
+void SdlGLContext::drawableSize(std::int32_t& width, std::int32_t& height) const {
+    // X11 framebuffers are the window's size.
+    if (!x11::windowSize(window_, width, height)) SDL_GL_GetDrawableSize(window_, &width, &height);
+    lastWidth_ = width;
+    lastHeight_ = height;
+}
+
+bool SdlGLContext::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        PTRACE("full screen: " << SDL_GetError());
+        return false;
+    }
+    if (!on && filling_) {
+        filling_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    fullscreen_ = on;
+    return true;
+}
+
+bool SdlGLContext::windowManaged() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name == "x11") {
+        bool present = true;
+        x11::hasWindowManager(window_, present);
+        return present;
+    }
+    return name != "offscreen" && name != "dummy" && name != "kmsdrm" && name != "evdev";
+}
+
+bool SdlGLContext::fillDisplay(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0) return false;
+    // SDL leaves the size of a window it counts as full screen alone.
+    if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+        PTRACE("full screen: " << SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, x, y);
+    SDL_SetWindowSize(window_, width, height);
+    SDL_RaiseWindow(window_);
+    filling_ = true;
+    fullscreen_ = true;
+    return true;
+}
+
+void SdlGLContext::setWindowSize(std::int32_t width, std::int32_t height) {
+    SDL_SetWindowSize(window_, width, height);
+}
+
+void SdlGLContext::setBordered(bool bordered) { SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE); }
+
+bool SdlGLContext::displayBounds(std::int32_t& x, std::int32_t& y, std::int32_t& width, std::int32_t& height) const {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect bounds;
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return false;
+    x = bounds.x;
+    y = bounds.y;
+    width = bounds.w;
+    height = bounds.h;
+    return true;
+}
+
+bool SdlGLContext::waitForWindowSize(std::int32_t width, std::int32_t height, std::uint32_t waitMs) {
+    const std::uint32_t start = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        int w = 0, h = 0;
+        windowSize(w, h);
+        if (w == width && h == height) return true;
+        if (SDL_GetTicks() - start >= waitMs) return false;
+        SDL_Delay(5);
+    }
+}
+
+}  // namespace platform
