@@ -392,8 +392,8 @@ void buttonUp(bool& down, bool& up, bool& released) {
 // in the next step, whatever moves came before it in the same frame; the
 // position then holds until that step has seen the press.
 void Input::pointAt(const platform::MouseEvent& e) {
-    mouseX = (e.stageX - Engine::screenOffsetX) / Engine::screenScaleX;
-    mouseY = (e.stageY - Engine::screenOffsetY) / Engine::screenScaleY;
+    mouseX = (e.stageX - RunValues::screenOffsetX) / RunValues::screenScaleX;
+    mouseY = (e.stageY - RunValues::screenOffsetY) / RunValues::screenScaleY;
 }
 
 void Input::onMouseDown(const platform::MouseEvent& e) {

@@ -132,9 +132,9 @@ void Actor::makeAlwaysSimulate(bool alterBody) {
     if (physicsMode == 0 && body && alterBody) {
         setAlwaysActive(*body, true);
         // The screen rule may have taken the body out while it was off screen.
-        Engine* e = Engine::engine.get();
-        if (!body->IsEnabled() && isAlive() && e && e->world) {
-            e->world->setEnabled(body, true);
+        ActorHost* e = ActorHost::current();
+        if (!body->IsEnabled() && isAlive() && e && e->state().world) {
+            e->state().world->setEnabled(body, true);
             body->SetAwake(true);
         }
     }
