@@ -15,6 +15,7 @@
 
 #include "engine/IdTable.h"
 #include "engine/SceneState.h"
+#include "engine/StepClock.h"
 #include "engine/models/scene/SceneHost.h"
 #include "engine/run/RunValues.h"
 #include "runtime/ClassInfo.h"
@@ -111,8 +112,9 @@ public:
     // (then the list, as listeners are); kept across scenes, for what lives for
     // the whole run. Null until something adds the first.
     runtime::Ref<runtime::Array> frameListeners;
-    double lastTime = 0;
-    double acc = 0;
+    // The frame loop's clock; by name its fields are the engine's "lastTime"
+    // and "acc".
+    StepClock stepClock;
     double mx = 0;
     double my = 0;
 
