@@ -162,6 +162,7 @@ public:
     static bool started;
     // The queue of native-service events, one for the whole run.
     static runtime::Ref<EventMaster> events;
+    // Velocity and position iterations of each physics step.
     static std::int32_t ITERATIONS;
     // Off-screen tolerance in pixels.
     static std::int32_t paddingLeft, paddingRight, paddingTop, paddingBottom;

@@ -11,6 +11,8 @@
 #include "engine/models/scene/Layer.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
+#include "engine/models/collision/CollisionGroups.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
@@ -128,6 +130,41 @@ TEST_F(FrameLoop, TheClockIsReachedByNameAsTheEnginesLastTimeAndAcc) {
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(runtime::reflect::getField(self, "acc"), Dynamic(8.0));
     EXPECT_EQ(runtime::reflect::getField(self, "lastTime"), Dynamic(now()));
+}
+
+TEST_F(FrameLoop, ThePhysicsStepTakesItsIterationsFromITERATIONS) {
+    EXPECT_EQ(Engine::ITERATIONS, 3);
+    // Two boxes half a unit into each other, no gravity: every position
+    // iteration pushes them apart by a bounded amount.
+    engine->world->world().SetGravity({0, 0});
+    const auto apartAfterOneStep = [&](std::int32_t iterations) {
+        Engine::ITERATIONS = iterations;
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        std::vector<b2Body*> bodies;
+        for (float x : {10.0f, 10.5f}) {
+            BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position.Set(x, 10);
+            b2Body* b = engine->world->createBody(def);
+            FixtureDef fd;
+            fd.shape = &box;
+            fd.density = 1;
+            fd.groupID = CollisionGroups::REGION_ID;  // collides with anything
+            engine->world->createFixture(*b, fd);
+            bodies.push_back(b);
+        }
+        engine->stepClock.acc = 0;
+        frame(11);
+        const float apart = bodies[1]->GetPosition().x - bodies[0]->GetPosition().x;
+        for (b2Body* b : bodies) engine->world->destroyBody(b);
+        return apart;
+    };
+    const float one = apartAfterOneStep(1), three = apartAfterOneStep(3), again = apartAfterOneStep(1);
+    Engine::ITERATIONS = 3;
+    EXPECT_GT(one, 0.5f);
+    EXPECT_GT(three, one);
+    EXPECT_FLOAT_EQ(again, one);
 }
 
 TEST_F(FrameLoop, OneStepDoesTasksKeysUpdateListenersPhysicsAndActorsInThatOrder) {
