@@ -239,8 +239,7 @@ void Engine::begin(std::int32_t initSceneID) {
     leave = nullptr;
     enter = nullptr;
     cameraX = cameraY = 0;
-    acc = 0;
-    lastTime = platform::System::getTimer();
+    stepClock.start(platform::System::getTimer());
     sceneWidth = stageWidth;
     sceneHeight = stageHeight;
 
@@ -454,8 +453,12 @@ const runtime::ClassInfo& Engine::staticClass() {
             .field("actorsToCreate", &Engine::actorsToCreate)
             .field("gameAttributes", &Engine::gameAttributes)
             .field("behaviors", &Engine::behaviors)
-            .field("lastTime", &Engine::lastTime)
-            .field("acc", &Engine::acc)
+            .computedField(
+                "lastTime", [](Engine& e) { return runtime::toDynamic(e.stepClock.lastTime); },
+                [](Engine& e, const Dynamic& v) { e.stepClock.lastTime = runtime::fromDynamic<double>(v); })
+            .computedField(
+                "acc", [](Engine& e) { return runtime::toDynamic(e.stepClock.acc); },
+                [](Engine& e, const Dynamic& v) { e.stepClock.acc = runtime::fromDynamic<double>(v); })
             .field("mx", &Engine::mx)
             .field("my", &Engine::my)
             .field("disableCollisionList", &Engine::disableCollisionList)

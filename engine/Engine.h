@@ -20,6 +20,7 @@
 #include "engine/world/SceneState.h"
 #include "engine/layers/SceneHost.h"
 #include "engine/run/EngineDef.h"
+#include "engine/run/StepClock.h"
 #include "engine/run/RunValues.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
@@ -119,8 +120,9 @@ public:
     // (then the list, as listeners are); kept across scenes, for what lives for
     // the whole run. Null until something adds the first.
     runtime::Ref<runtime::Array> frameListeners;
-    double lastTime = 0;
-    double acc = 0;
+    // The frame loop's clock; by name its fields are the engine's "lastTime"
+    // and "acc".
+    StepClock stepClock;
     double mx = 0;
     double my = 0;
 
@@ -168,6 +170,7 @@ public:
     static bool started;
     // The queue of native-service events, one for the whole run.
     static runtime::Ref<EventMaster> events;
+    // Velocity and position iterations of each physics step.
     static std::int32_t ITERATIONS;
     // Off-screen tolerance in pixels.
     static inline std::int32_t& paddingLeft = RunValues::paddingLeft;

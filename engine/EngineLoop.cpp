@@ -35,8 +35,6 @@ using runtime::Ref;
 
 namespace {
 
-constexpr double kMaxFrameTime = 200;
-
 // The drawing interface handed to drawing listeners is any object with the
 // fields below, reached by name (the engine has no class of its own for it); a
 // field it lacks, or cannot take, is left alone.
@@ -63,14 +61,7 @@ void writeOnG(const Ref<runtime::Object>& g, const char* name, const Dynamic& va
 
 void Engine::onUpdate(const Dynamic&) {
     double currTime = platform::System::getTimer();
-    double elapsed = currTime - lastTime;
-    // A clock that went back (or a last time in the future) gives no time, and
-    // a value that is not a number none either: the steps go on from here.
-    if (!std::isfinite(elapsed) || elapsed < 0) elapsed = 0;
-    if (elapsed >= kMaxFrameTime) elapsed = kMaxFrameTime;
-    if (!std::isfinite(acc) || acc < 0) acc = 0;
-    acc += elapsed;
-    elapsedTime = elapsed;
+    elapsedTime = stepClock.advance(currTime);
     if (Ref<Transition> out = leave) {
         platform::Actuate::update();
         if (out->isComplete()) {
@@ -88,12 +79,12 @@ void Engine::onUpdate(const Dynamic&) {
 void Engine::postUpdate(double currTime) {
     // Strictly more than a step: an accumulator of exactly one step waits for
     // the next frame.
-    while (acc > STEP_SIZE) {
+    while (stepClock.stepDue(STEP_SIZE)) {
         update(STEP_SIZE);
-        acc -= STEP_SIZE;
+        stepClock.takeStep(STEP_SIZE);
         Input::update();
     }
-    lastTime = currTime;
+    stepClock.finish(currTime);
     if (frameListeners && frameListeners->length() > 0) invokeListeners2(Dynamic(frameListeners), Dynamic(elapsedTime));
     allActors.walk([this](std::int32_t, const Ref<Actor>& a) {
         if (!a) return;
@@ -170,7 +161,7 @@ void Engine::update(double elapsed) {
     invokeListeners2(Dynamic(whenUpdatedListeners), Dynamic(elapsed));
 
     if (!NO_PHYSICS && world) {
-        world->step(0.01f, 3, 3);
+        world->step(0.01f, ITERATIONS, ITERATIONS);
         world->world().ClearForces();
         if (DEBUG_DRAW) {
             if (debugDrawer) debugDrawer->clear();

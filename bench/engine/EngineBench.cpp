@@ -17,7 +17,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/tween/Actuate.h"
 #include "runtime/Dynamic.h"
-#include "bench/Pairs.h"
+#include "bench/BareBox2D.h"
 
 namespace {
 
@@ -37,29 +37,9 @@ void layout(MakeBody&& make) {
     for (int i = 0; i < kBoxes; ++i) make(b2_dynamicBody, 2 + (i % kColumns) * 1.05f, 10.0f + (i / kColumns) * 1.05f, 3);
 }
 
+// The forces are cleared after each step, as the engine's step does.
 double runBare() {
-    b2World world({0, 10});
-    world.SetAllowSleeping(false);
-    b2PolygonShape shape;
-    shape.SetAsBox(0.5f, 0.5f);
-    layout([&](b2BodyType type, float x, float y, int) {
-        b2BodyDef def;
-        def.type = type;
-        def.position.Set(x, y);
-        b2Body* b = world.CreateBody(&def);
-        b2FixtureDef fd;
-        fd.shape = &shape;
-        fd.density = 1;
-        b->CreateFixture(&fd);
-    });
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kSteps; ++i) {
-        world.Step(0.01f, 3, 3);
-        world.ClearForces();
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(world.GetContactCount());
-    return std::chrono::duration<double>(t1 - t0).count();
+    return benchbox2d::runBare([](auto&& make) { layout(make); }, kSteps, true);
 }
 
 double runEngine() {
@@ -110,30 +90,9 @@ double runEngine() {
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
-void BM_BareBox2D(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(runBare());
-}
-void BM_EngineStep(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(runEngine());
-}
-// The two in turn, the order swapped every pair, 30 pairs; engine / bare pair
-// by pair, with each one's time per step (minimum and median).
-void BM_Ratio(benchmark::State& state) {
-    for (auto _ : state) {
-        std::vector<double> bare, engine;
-        benchpairs::alternate(
-            benchpairs::kPairs, [&] { bare.push_back(runBare()); }, [&] { engine.push_back(runEngine()); });
-        state.SetIterationTime(benchpairs::spreadOf(engine).median);
-        benchpairs::report(state, "bare_step_us", bare, 1e6 / kSteps);
-        benchpairs::report(state, "engine_step_us", engine, 1e6 / kSteps);
-        benchpairs::report(state, "ratio", benchpairs::ratios(engine, bare));
-    }
-}
+[[maybe_unused]] const bool registered =
+    benchbox2d::registerAgainstBare("BM_EngineStep", "engine", kSteps, runBare, runEngine);
 
 }  // namespace
-
-BENCHMARK(BM_BareBox2D)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineStep)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ratio)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

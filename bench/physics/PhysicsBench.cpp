@@ -12,7 +12,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "runtime/Object.h"
-#include "bench/Pairs.h"
+#include "bench/BareBox2D.h"
 
 namespace {
 
@@ -63,26 +63,9 @@ void setGroups() {
     g.collisionMap.assign(4, std::vector<bool>(4, true));
 }
 
+// The layer's step leaves the forces as they are, and so does this.
 double runBare() {
-    b2World world({0, 10});
-    world.SetAllowSleeping(false);
-    b2PolygonShape shape;
-    shape.SetAsBox(0.5f, 0.5f);
-    Layout::build([&](b2BodyType type, float x, float y, int) {
-        b2BodyDef def;
-        def.type = type;
-        def.position.Set(x, y);
-        b2Body* b = world.CreateBody(&def);
-        b2FixtureDef fd;
-        fd.shape = &shape;
-        fd.density = 1;
-        b->CreateFixture(&fd);
-    });
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kSteps; ++i) world.Step(kStep, 3, 3);
-    auto t1 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(world.GetContactCount());
-    return std::chrono::duration<double>(t1 - t0).count();
+    return benchbox2d::runBare([](auto&& make) { Layout::build(make); }, kSteps, false);
 }
 
 double runLayer() {
@@ -116,29 +99,8 @@ double runLayer() {
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
-void BM_BareBox2D(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(runBare());
-}
-void BM_Layer(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(runLayer());
-}
-// The two in turn, the order swapped every pair, 30 pairs; layer / bare pair
-// by pair, with each one's time per step (minimum and median).
-void BM_Ratio(benchmark::State& state) {
-    for (auto _ : state) {
-        std::vector<double> bare, layer;
-        benchpairs::alternate(
-            benchpairs::kPairs, [&] { bare.push_back(runBare()); }, [&] { layer.push_back(runLayer()); });
-        state.SetIterationTime(benchpairs::spreadOf(layer).median);
-        benchpairs::report(state, "bare_step_us", bare, 1e6 / kSteps);
-        benchpairs::report(state, "layer_step_us", layer, 1e6 / kSteps);
-        benchpairs::report(state, "ratio", benchpairs::ratios(layer, bare));
-    }
-}
-
-BENCHMARK(BM_BareBox2D)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Layer)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ratio)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool registered =
+    benchbox2d::registerAgainstBare("BM_Layer", "layer", kSteps, runBare, runLayer);
 
 }  // namespace
 

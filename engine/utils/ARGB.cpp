@@ -34,9 +34,7 @@ void ARGB::lerp(const Ref<ARGB>& to, double t, const Ref<ARGB>& out) {
         return;
     }
     out->a = (to->a - a) * t + a;
-    out->r = (to->r - r) * t + r;
-    out->g = (to->g - g) * t + g;
-    out->b = (to->b - b) * t + b;
+    colorbytes::lerpRGB(*this, *to, t, *out);
 }
 
 std::int32_t ARGB::getA8() { return round8(a); }
@@ -44,15 +42,8 @@ std::int32_t ARGB::getR8() { return round8(r); }
 std::int32_t ARGB::getG8() { return round8(g); }
 std::int32_t ARGB::getB8() { return round8(b); }
 
-std::int32_t ARGB::get24() {
-    return packed((bits(round8(r)) << 16) | (bits(round8(g)) << 8) | bits(round8(b)));
-}
-
-void ARGB::set24(std::int32_t nr, std::int32_t ng, std::int32_t nb) {
-    r = (nr & 0xFF) * K;
-    g = (ng & 0xFF) * K;
-    b = (nb & 0xFF) * K;
-}
+std::int32_t ARGB::get24() { return colorbytes::pack24(*this); }
+void ARGB::set24(std::int32_t nr, std::int32_t ng, std::int32_t nb) { colorbytes::unpack24(*this, nr, ng, nb); }
 
 std::int32_t ARGB::get32() {
     return packed((bits(round8(a)) << 24) | (bits(round8(r)) << 16) | (bits(round8(g)) << 8) | bits(round8(b)));
@@ -69,9 +60,7 @@ Ref<ARGB> ARGB::copy(const Ref<ARGB>& dst) {
         return nullptr;
     }
     dst->a = a;
-    dst->r = r;
-    dst->g = g;
-    dst->b = b;
+    colorbytes::copyRGB(*this, *dst);
     return dst;
 }
 
@@ -115,38 +104,22 @@ const runtime::ClassInfo& ARGB::staticClass() {
                 .field("b", &ARGB::b)
                 .method("set", &ARGB::set)
                 .method("lerp", &ARGB::lerp, {}, CastMode::Lenient)
-                .method("getA8", &ARGB::getA8)
-                .method("getR8", &ARGB::getR8)
-                .method("getG8", &ARGB::getG8)
-                .method("getB8", &ARGB::getB8)
-                .method("get24", &ARGB::get24)
-                .method("set24", &ARGB::set24)
-                .method("get32", &ARGB::get32)
+                .method("getA8", &ARGB::getA8);
+            colortable::channelMethods<ARGB>(b);
+            b.method("get32", &ARGB::get32)
                 .method("set32", &ARGB::set32)
                 .method("copy", &ARGB::copy, {}, CastMode::Lenient);
-            for (const char* name : {"BLACK", "WHITE", "RED", "GREEN", "BLUE", "CYAN", "MAGENTA", "YELLOW"})
-                b.hiddenStatic(name);
+            colortable::hiddenConstants(b);
             b.staticFunction("setARGBi", &ARGB::setARGBi)
                 .staticFunction("setARGBf", &ARGB::setARGBf)
                 .staticFunction("toARGB", &ARGB::toARGB)
                 .staticFunction("getRGB", &ARGB::getRGB)
                 .staticFunction("setRGB", &ARGB::setRGB)
                 .staticFunction("getA", &ARGB::getA)
-                .staticFunction("getAf", &ARGB::getAf)
-                .staticFunction("getR", &ARGB::getR)
-                .staticFunction("getRf", &ARGB::getRf)
-                .staticFunction("getG", &ARGB::getG)
-                .staticFunction("getGf", &ARGB::getGf)
-                .staticFunction("getB", &ARGB::getB)
-                .staticFunction("getBf", &ARGB::getBf)
-                .staticFunction("setA", &ARGB::setA)
-                .staticFunction("setAf", &ARGB::setAf)
-                .staticFunction("setR", &ARGB::setR)
-                .staticFunction("setRf", &ARGB::setRf)
-                .staticFunction("setG", &ARGB::setG)
-                .staticFunction("setGf", &ARGB::setGf)
-                .staticFunction("setB", &ARGB::setB)
-                .staticFunction("setBf", &ARGB::setBf);
+                .staticFunction("getAf", &ARGB::getAf);
+            colortable::channelReaders<ARGB>(b);
+            b.staticFunction("setA", &ARGB::setA).staticFunction("setAf", &ARGB::setAf);
+            colortable::channelWriters<ARGB>(b);
         });
     return info;
 }

@@ -18,7 +18,7 @@ public:
     static std::int32_t BLACK, WHITE, RED, GREEN, BLUE, CYAN, MAGENTA, YELLOW;
 
     virtual void set(double a, double r, double g, double b);
-    // Note the order: (to, t, out), unlike RGB's (to, out, t).
+    // out := this + (to - this) * t, channel by channel; by name also (to, t, out).
     virtual void lerp(const runtime::Ref<ARGB>& to, double t, const runtime::Ref<ARGB>& out);
     virtual std::int32_t getA8();
     virtual std::int32_t getR8();

@@ -39,38 +39,27 @@ void RGB::set(double nr, double ng, double nb) {
     b = nb;
 }
 
-void RGB::lerp(const Ref<RGB>& to, const Ref<RGB>& out, double t) {
+void RGB::lerp(const Ref<RGB>& to, double t, const Ref<RGB>& out) {
     if (!to || !out) {
         QTRACE("RGB.lerp: needs a colour to go to and one to write into");
         return;
     }
-    out->r = (to->r - r) * t + r;
-    out->g = (to->g - g) * t + g;
-    out->b = (to->b - b) * t + b;
+    colorbytes::lerpRGB(*this, *to, t, *out);
 }
 
 std::int32_t RGB::getR8() { return round8(r); }
 std::int32_t RGB::getG8() { return round8(g); }
 std::int32_t RGB::getB8() { return round8(b); }
 
-std::int32_t RGB::get24() {
-    return packed((bits(round8(r)) << 16) | (bits(round8(g)) << 8) | bits(round8(b)));
-}
-
-void RGB::set24(std::int32_t nr, std::int32_t ng, std::int32_t nb) {
-    r = (nr & 0xFF) * K;
-    g = (ng & 0xFF) * K;
-    b = (nb & 0xFF) * K;
-}
+std::int32_t RGB::get24() { return colorbytes::pack24(*this); }
+void RGB::set24(std::int32_t nr, std::int32_t ng, std::int32_t nb) { colorbytes::unpack24(*this, nr, ng, nb); }
 
 Ref<RGB> RGB::copy(const Ref<RGB>& dst) {
     if (!dst) {
         QTRACE("RGB.copy: no colour to copy into");
         return nullptr;
     }
-    dst->r = r;
-    dst->g = g;
-    dst->b = b;
+    colorbytes::copyRGB(*this, *dst);
     return dst;
 }
 
@@ -105,30 +94,13 @@ const runtime::ClassInfo& RGB::staticClass() {
                 .field("g", &RGB::g)
                 .field("b", &RGB::b)
                 .method("set", &RGB::set)
-                .method("lerp", &RGB::lerp, {}, CastMode::Lenient)
-                .method("getR8", &RGB::getR8)
-                .method("getG8", &RGB::getG8)
-                .method("getB8", &RGB::getB8)
-                .method("get24", &RGB::get24)
-                .method("set24", &RGB::set24)
-                .method("copy", &RGB::copy, {}, CastMode::Lenient);
-            // The colour constants exist but are not reachable by name.
-            for (const char* name : {"BLACK", "WHITE", "RED", "GREEN", "BLUE", "CYAN", "MAGENTA", "YELLOW"})
-                b.hiddenStatic(name);
-            b.staticFunction("setRGBi", &RGB::setRGBi)
-                .staticFunction("setRGBf", &RGB::setRGBf)
-                .staticFunction("getR", &RGB::getR)
-                .staticFunction("getRf", &RGB::getRf)
-                .staticFunction("getG", &RGB::getG)
-                .staticFunction("getGf", &RGB::getGf)
-                .staticFunction("getB", &RGB::getB)
-                .staticFunction("getBf", &RGB::getBf)
-                .staticFunction("setR", &RGB::setR)
-                .staticFunction("setRf", &RGB::setRf)
-                .staticFunction("setG", &RGB::setG)
-                .staticFunction("setGf", &RGB::setGf)
-                .staticFunction("setB", &RGB::setB)
-                .staticFunction("setBf", &RGB::setBf);
+                .method("lerp", &RGB::lerpByName, {}, CastMode::Lenient);
+            colortable::channelMethods<RGB>(b);
+            b.method("copy", &RGB::copy, {}, CastMode::Lenient);
+            colortable::hiddenConstants(b);
+            b.staticFunction("setRGBi", &RGB::setRGBi).staticFunction("setRGBf", &RGB::setRGBf);
+            colortable::channelReaders<RGB>(b);
+            colortable::channelWriters<RGB>(b);
         });
     return info;
 }

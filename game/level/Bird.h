@@ -6,37 +6,19 @@
 
 #include <cstdint>
 
-#include "game/support/GameScript.h"
-
-namespace quarvel {
-class Collision;
-class Group;
-}
+#include "game/level/Flight.h"
 
 namespace scripts {
 
-class Bird : public ActorBehavior<Bird> {
+class Bird : public FlyerBehavior<Bird> {
     RUNTIME_CLASS()
 public:
-    explicit Bird(runtime::Ref<quarvel::Actor> owner);
-    static const auto& attributes();
-
-    double x = 0;
-    double y = 0;
-    double xDirection = 0;
-    runtime::Ref<quarvel::Group> playerGroup;
-    runtime::Ref<quarvel::Group> birdGroup;
-    bool isFlying = false;
-    bool isLanding = false;
+    using GameScript::GameScript;
 
     void init() override;
-    void update(double elapsed);
-    void draw() {}
-    void collide(const runtime::Ref<quarvel::Collision>& collision, const runtime::Dynamic& list);
+    void update(double elapsed) override;
+    void collide(const runtime::Ref<quarvel::Collision>& collision, const runtime::Dynamic& list) override;
     void flyUp(std::int32_t hop);
-    void flyDown();
-    void onUpdate(double elapsed, const runtime::Dynamic& list);
-    void onDraw(const runtime::Dynamic&, double, double, const runtime::Dynamic&) {}
 };
 
 }  // namespace scripts

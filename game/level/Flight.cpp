@@ -2,8 +2,8 @@
 
 #include "engine/behavior/TimedTask.h"
 #include "engine/behavior/Script.h"
-#include "engine/behavior/TimedTask.h"
 #include "engine/world/Actor.h"
+#include "engine/world/Group.h"
 #include "engine/collision/Collision.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "game/support/BehaviorSupport.h"
@@ -39,3 +39,67 @@ void glideHome(const Ref<quarvel::Actor>& actor, double x, double y, std::functi
 }
 
 }  // namespace scripts::flight
+
+namespace scripts {
+
+using quarvel::Script;
+using runtime::Ref;
+
+Flyer::Flyer(Ref<quarvel::Actor> owner) : ActorScript(std::move(owner)) { flight::listenToStepsAndDrawing(*this); }
+
+Flyer::~Flyer() = default;
+
+void Flyer::perch() {
+    actor->makeAlwaysSimulate(true);
+    x = actor->getX(true);
+    y = actor->getY(true);
+}
+
+void Flyer::watch() {
+    Flyer* self = this;
+    addCollisionListener(actor, listener([self](runtime::Args a) {
+                             self->collide(runtime::arg(a, 0).as<quarvel::Collision>(), runtime::arg(a, 1));
+                         }));
+    playerGroup = runtime::cast<quarvel::Group>(Script::getGroupByName("Players"));
+    birdGroup = runtime::cast<quarvel::Group>(Script::getGroupByName("bird"));
+}
+
+bool Flyer::frightenedBy(const Ref<quarvel::Collision>& collision) const {
+    const std::optional<std::int32_t> group = flight::otherSideGroup(collision);
+    const bool enabled = wrapper && wrapper->enabled;
+    return group && enabled && !isFlying && playerGroup && *group == playerGroup->ID;
+}
+
+void Flyer::leap(std::int32_t dyFrom, std::int32_t dyTo, std::function<void()> next) {
+    xDirection = Script::randomInt(-100, 100);
+    actor->moveBy(xDirection, Script::randomInt(dyFrom, dyTo), 1, platform::Linear::easeNone());
+    Script::runLater(1000, listener([next = std::move(next)](runtime::Args) { next(); }), actor);
+}
+
+void Flyer::leg(double t, std::int32_t dyFrom, std::int32_t dyTo, std::function<void()> next) {
+    xDirection = Script::randomInt(50, 100) * t * flight::turnedSign(xDirection);
+    const double dy = Script::randomInt(dyFrom, dyTo) * t;
+    actor->moveBy(xDirection, dy, 1, platform::Linear::easeNone());
+    Script::runLater((t + 0.2) * 1000, listener([next = std::move(next)](runtime::Args) { next(); }), actor);
+}
+
+void Flyer::land() {
+    isLanding = true;
+    flyDown();
+}
+
+void Flyer::flyDown() {
+    xDirection = -xDirection;
+    Flyer* self = this;
+    Ref<quarvel::Actor> own = actor;
+    flight::glideHome(actor, x, y, [self, own] {
+        self->isFlying = false;
+        own->setAnimation("idle");
+    });
+}
+
+void Flyer::onUpdate(double elapsed, const runtime::Dynamic&) {
+    if (wrapper && wrapper->enabled) update(elapsed);
+}
+
+}  // namespace scripts

@@ -18,22 +18,7 @@ constexpr const char* kGameDebugger = "Game Debugger";
 }  // namespace
 
 const auto& Design_54_54_FollowPath::attributes() {
-    static constexpr auto rows = scripts::attributes(
-        attr("Coordinates", "_Coordinates", &Self::_Coordinates), attr("X", "_X", &Self::_X),
-        attr("Y", "_Y", &Self::_Y), attr("XY", "_XY", &Self::_XY),
-        attr("Previous X", "_PreviousX", &Self::_PreviousX), attr("Previous Y", "_PreviousY", &Self::_PreviousY),
-        attr("First", "_First", &Self::_First), attr("Loop", "_Loop", &Self::_Loop),
-        attr("First X", "_FirstX", &Self::_FirstX), attr("First Y", "_FirstY", &Self::_FirstY),
-        attr("Distance X", "_DistanceX", &Self::_DistanceX), attr("Distance Y", "_DistanceY", &Self::_DistanceY),
-        attr("Distance", "_Distance", &Self::_Distance), attr("Direction", "_Direction", &Self::_Direction),
-        attr("Default Speed", "_DefaultSpeed", &Self::_DefaultSpeed),
-        attr("Current Node", "_CurrentNode", &Self::_CurrentNode),
-        attr("Current Speed", "_CurrentSpeed", &Self::_CurrentSpeed),
-        attr("Jump to Start", "_JumptoStart", &Self::_JumptoStart),
-        attr("CurrentPause", "_CurrentPause", &Self::_CurrentPause),
-        attr("CurrentAngle", "_CurrentAngle", &Self::_CurrentAngle), attr("isPaused", "_isPaused", &Self::_isPaused),
-        attr("loopFromFirstPoint", "_loopFromFirstPoint", &Self::_loopFromFirstPoint),
-        attr("StartPause", "_StartPause", &Self::_StartPause));
+    static constexpr auto rows = path::fieldRows();
     return rows;
 }
 
@@ -44,12 +29,7 @@ void Design_54_54_FollowPath::place(double x, double y) {
 
 void Design_54_54_FollowPath::init() {
     actor->makeAlwaysSimulate(true);
-    set(&Self::_CurrentNode, 0.0);
-    if (_JumptoStart && _Coordinates && _Coordinates->length() > 0) {
-        set(&Self::_XY, path::itemsOf(_Coordinates->get(0)));
-        if (path::isPoint(_XY)) place(path::itemNumber(_XY, 0), path::itemNumber(_XY, 1));
-    }
-    path::startPause(*this);
+    path::begin(*this);
     everyStep(&Self::step);
     Design_54_54_FollowPath* self = this;
     addWhenDrawingListener(nullptr, listener([self](runtime::Args a) { self->draw(runtime::arg(a, 0)); }));

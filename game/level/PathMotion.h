@@ -1,8 +1,8 @@
 #pragma once
-// What "Follow Path" and "Platform" share: reading a path entry (a text of
-// comma-separated numbers: x, y, speed, pause, angle) and the step that steers
-// an actor along the entries. The two behaviours have the same attributes
-// under the same names; the step takes either.
+// What "Follow Path" and "Platform" share: their path attributes (Fields and
+// fieldRows), reading a path entry (a text of comma-separated numbers: x, y,
+// speed, pause, angle) and the step that steers an actor along the entries.
+// The step takes either behaviour.
 //
 // A point off the pixel grid is reached when the actor's rounded position
 // equals the point rounded to whole pixels; the actor is then placed on the
@@ -19,12 +19,63 @@
 #include "engine/behavior/Script.h"
 #include "engine/world/Actor.h"
 #include "game/support/BehaviorSupport.h"
+#include "game/support/GameScript.h"
 #include "runtime/Dynamic.h"
 #include "runtime/Number.h"
 
 namespace scripts::path {
 
 inline constexpr const char* kUpdateCurrentNode = "_customBlock_UpdateCurrentNode";
+
+// The path attributes with their defaults; a behaviour derives from this
+// beside its script base and lists fieldRows() first among its attributes.
+struct Fields {
+    runtime::Ref<runtime::Array> _Coordinates = runtime::make<runtime::Array>();
+    double _X = 0;
+    double _Y = 0;
+    runtime::Ref<runtime::Array> _XY = runtime::make<runtime::Array>();
+    double _PreviousX = 0;
+    double _PreviousY = 0;
+    bool _First = false;
+    bool _Loop = true;
+    double _FirstX = 0;
+    double _FirstY = 0;
+    double _DistanceX = 0;
+    double _DistanceY = 0;
+    double _Distance = 0;
+    double _Direction = 0;
+    double _DefaultSpeed = 10.0;
+    double _CurrentNode = 0;
+    double _CurrentSpeed = 0;
+    bool _JumptoStart = true;
+    double _CurrentPause = 0;
+    double _CurrentAngle = 0;
+    bool _isPaused = false;
+    bool _loopFromFirstPoint = true;
+    double _StartPause = 0;
+    // Not an attribute: the nodes whose speed was traced as giving no velocity.
+    std::vector<std::int32_t> tracedSpeedNodes;
+};
+
+// The rows of Fields' attributes, in their order.
+constexpr auto fieldRows() {
+    using F = Fields;
+    return scripts::attributes(
+        attr("Coordinates", "_Coordinates", &F::_Coordinates), attr("X", "_X", &F::_X), attr("Y", "_Y", &F::_Y),
+        attr("XY", "_XY", &F::_XY), attr("Previous X", "_PreviousX", &F::_PreviousX),
+        attr("Previous Y", "_PreviousY", &F::_PreviousY), attr("First", "_First", &F::_First),
+        attr("Loop", "_Loop", &F::_Loop), attr("First X", "_FirstX", &F::_FirstX),
+        attr("First Y", "_FirstY", &F::_FirstY), attr("Distance X", "_DistanceX", &F::_DistanceX),
+        attr("Distance Y", "_DistanceY", &F::_DistanceY), attr("Distance", "_Distance", &F::_Distance),
+        attr("Direction", "_Direction", &F::_Direction), attr("Default Speed", "_DefaultSpeed", &F::_DefaultSpeed),
+        attr("Current Node", "_CurrentNode", &F::_CurrentNode),
+        attr("Current Speed", "_CurrentSpeed", &F::_CurrentSpeed),
+        attr("Jump to Start", "_JumptoStart", &F::_JumptoStart),
+        attr("CurrentPause", "_CurrentPause", &F::_CurrentPause),
+        attr("CurrentAngle", "_CurrentAngle", &F::_CurrentAngle), attr("isPaused", "_isPaused", &F::_isPaused),
+        attr("loopFromFirstPoint", "_loopFromFirstPoint", &F::_loopFromFirstPoint),
+        attr("StartPause", "_StartPause", &F::_StartPause));
+}
 
 // The entry's text split at every comma; null gives no items.
 runtime::Ref<runtime::Array> itemsOf(const runtime::Dynamic& entry);
@@ -114,6 +165,18 @@ void startPause(B& b) {
     B* self = &b;
     quarvel::Script::runLater(b._StartPause * 1000,
                               listener([self](runtime::Args) { self->set(&B::_isPaused, false); }), b.actor);
+}
+
+// The start of init, after anything that fills the path: at the first node
+// (placed on it when "Jump to Start" is set and it is a point), then the start pause.
+template <class B>
+void begin(B& b) {
+    b.set(&B::_CurrentNode, 0.0);
+    if (b._JumptoStart && b._Coordinates && b._Coordinates->length() > 0) {
+        b.set(&B::_XY, itemsOf(b._Coordinates->get(0)));
+        if (isPoint(b._XY)) b.place(itemNumber(b._XY, 0), itemNumber(b._XY, 1));
+    }
+    startPause(b);
 }
 
 }  // namespace scripts::path

@@ -1,5 +1,7 @@
 #include "game/level/Platform.h"
 
+#include <tuple>
+
 #include "engine/behavior/TimedTask.h"
 #include "game/level/PathMotion.h"
 #include "game/support/BehaviorClass.h"
@@ -22,28 +24,15 @@ double listEntry(const std::string& list, std::int32_t k) {
 }  // namespace
 
 const auto& Design_103_103_Platform::attributes() {
-    static constexpr auto rows = scripts::attributes(
-        attr("Coordinates", "_Coordinates", &Self::_Coordinates), attr("X", "_X", &Self::_X),
-        attr("Y", "_Y", &Self::_Y), attr("XY", "_XY", &Self::_XY),
-        attr("Previous X", "_PreviousX", &Self::_PreviousX), attr("Previous Y", "_PreviousY", &Self::_PreviousY),
-        attr("First", "_First", &Self::_First), attr("Loop", "_Loop", &Self::_Loop),
-        attr("First X", "_FirstX", &Self::_FirstX), attr("First Y", "_FirstY", &Self::_FirstY),
-        attr("Distance X", "_DistanceX", &Self::_DistanceX), attr("Distance Y", "_DistanceY", &Self::_DistanceY),
-        attr("Distance", "_Distance", &Self::_Distance), attr("Direction", "_Direction", &Self::_Direction),
-        attr("Default Speed", "_DefaultSpeed", &Self::_DefaultSpeed),
-        attr("Current Node", "_CurrentNode", &Self::_CurrentNode),
-        attr("Current Speed", "_CurrentSpeed", &Self::_CurrentSpeed),
-        attr("Jump to Start", "_JumptoStart", &Self::_JumptoStart),
-        attr("CurrentPause", "_CurrentPause", &Self::_CurrentPause),
-        attr("CurrentAngle", "_CurrentAngle", &Self::_CurrentAngle), attr("isPaused", "_isPaused", &Self::_isPaused),
-        attr("loopFromFirstPoint", "_loopFromFirstPoint", &Self::_loopFromFirstPoint),
-        attr("StartPause", "_StartPause", &Self::_StartPause),
-        attr("CoordinatesTiles", "_CoordinatesTiles", &Self::_CoordinatesTiles),
-        attr("listValue", "_listValue", &Self::_listValue), attr("tempX", "_tempX", &Self::_tempX),
-        attr("tempY", "_tempY", &Self::_tempY), attr("DefaultPause", "_DefaultPause", &Self::_DefaultPause),
-        attr("tileWidth", "_tileWidth", &Self::_tileWidth), attr("tileHeight", "_tileHeight", &Self::_tileHeight),
-        attr("xlist", "_xlist", &Self::_xlist), attr("ylist", "_ylist", &Self::_ylist),
-        attr("speedlist", "_speedlist", &Self::_speedlist), attr("pauselist", "_pauselist", &Self::_pauselist));
+    static constexpr auto rows = std::tuple_cat(
+        path::fieldRows(),
+        scripts::attributes(
+            attr("CoordinatesTiles", "_CoordinatesTiles", &Self::_CoordinatesTiles),
+            attr("listValue", "_listValue", &Self::_listValue), attr("tempX", "_tempX", &Self::_tempX),
+            attr("tempY", "_tempY", &Self::_tempY), attr("DefaultPause", "_DefaultPause", &Self::_DefaultPause),
+            attr("tileWidth", "_tileWidth", &Self::_tileWidth), attr("tileHeight", "_tileHeight", &Self::_tileHeight),
+            attr("xlist", "_xlist", &Self::_xlist), attr("ylist", "_ylist", &Self::_ylist),
+            attr("speedlist", "_speedlist", &Self::_speedlist), attr("pauselist", "_pauselist", &Self::_pauselist)));
     return rows;
 }
 
@@ -61,12 +50,7 @@ void Design_103_103_Platform::arrived() { actor->setAnimation("idle"); }
 void Design_103_103_Platform::init() {
     actor->makeAlwaysSimulate(true);
     actor->say(kName, "_customBlock_InitPlatformCoordinates", nullptr);
-    set(&Self::_CurrentNode, 0.0);
-    if (_JumptoStart && _Coordinates && _Coordinates->length() > 0) {
-        set(&Self::_XY, path::itemsOf(_Coordinates->get(0)));
-        if (path::isPoint(_XY)) place(path::itemNumber(_XY, 0), path::itemNumber(_XY, 1));
-    }
-    path::startPause(*this);
+    path::begin(*this);
     everyStep(&Self::step);
 }
 

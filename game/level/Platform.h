@@ -6,15 +6,14 @@
 // (PathMotion.h), showing "running" while it travels and "idle" on a node. A
 // player standing on it rides along by taking over its velocity.
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
+#include "game/level/PathMotion.h"
 #include "game/support/GameScript.h"
 
 namespace scripts {
 
-class Design_103_103_Platform : public ActorBehavior<Design_103_103_Platform> {
+class Design_103_103_Platform : public ActorBehavior<Design_103_103_Platform>, public path::Fields {
     RUNTIME_CLASS()
 public:
     static constexpr const char* kName = "Platform";
@@ -22,31 +21,6 @@ public:
     using GameScript::GameScript;
     static const auto& attributes();
 
-    runtime::Ref<runtime::Array> _Coordinates = runtime::make<runtime::Array>();
-    double _X = 0;
-    double _Y = 0;
-    runtime::Ref<runtime::Array> _XY = runtime::make<runtime::Array>();
-    double _PreviousX = 0;
-    double _PreviousY = 0;
-    bool _First = false;
-    bool _Loop = true;
-    double _FirstX = 0;
-    double _FirstY = 0;
-    double _DistanceX = 0;
-    double _DistanceY = 0;
-    double _Distance = 0;
-    double _Direction = 0;
-    double _DefaultSpeed = 10.0;
-    double _CurrentNode = 0;
-    double _CurrentSpeed = 0;
-    bool _JumptoStart = true;
-    double _CurrentPause = 0;
-    double _CurrentAngle = 0;
-    bool _isPaused = false;
-    bool _loopFromFirstPoint = true;
-    double _StartPause = 0;
-    // Not an attribute: the nodes whose speed was traced as giving no velocity.
-    std::vector<std::int32_t> tracedSpeedNodes;
     runtime::Ref<runtime::Array> _CoordinatesTiles = runtime::make<runtime::Array>(std::initializer_list<runtime::Dynamic>{"5,0"});
     std::string _listValue;
     double _tempX = 0;

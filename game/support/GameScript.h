@@ -66,17 +66,20 @@ public:
     bool enabled() const { return this->wrapper && this->wrapper->enabled; }
 
     // Sets an attribute and tells its property listeners, as a block of the
-    // behaviour does when it writes one of its own attributes.
-    template <class T, class V>
-    void set(T C::*member, V&& value) {
+    // behaviour does when it writes one of its own attributes. The member may
+    // be one of a base that holds attributes for several behaviours.
+    template <class K, class T, class V>
+    void set(T K::*member, V&& value) {
+        static_assert(std::is_base_of_v<K, C>);
         C& self = static_cast<C&>(*this);
         self.*member = std::forward<V>(value);
         changed(member);
     }
 
     // Tells the property listeners of an attribute written directly.
-    template <class T>
-    void changed(T C::*member) {
+    template <class K, class T>
+    void changed(T K::*member) {
+        static_assert(std::is_base_of_v<K, C>);
         if (!this->checkProperties) return;
         this->propertyChanged(fieldOf(C::attributes(), member), runtime::Dynamic(static_cast<C&>(*this).*member));
     }

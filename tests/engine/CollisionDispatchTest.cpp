@@ -50,7 +50,7 @@ protected:
     }
     // Ends the step: the pair table starts empty again.
     void nextStep() {
-        engine->acc = 0;
+        engine->stepClock.acc = 0;
         frame(11);
     }
     std::vector<std::string> seen;

@@ -140,7 +140,7 @@ TEST_F(EngineFixture, AMissingFirstSceneStopsTheFrameLoop) {
     engine->whenUpdatedListeners->push(counter(steps));
     app->advance(500);
     EXPECT_EQ(steps, 0);
-    EXPECT_DOUBLE_EQ(engine->acc, 0);  // no frame callback ran
+    EXPECT_DOUBLE_EQ(engine->stepClock.acc, 0);  // no frame callback ran
 }
 
 TEST_F(EngineFixture, PauseIsIgnoredDuringATransitionAndCallsItsListenersOtherwise) {

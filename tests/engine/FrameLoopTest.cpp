@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/graphics/animation/AbstractAnimation.h"
 #include "engine/layers/Layer.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
+#include "engine/collision/CollisionGroups.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
@@ -74,18 +77,18 @@ TEST_F(FrameLoop, StepsRunWholeTenMillisecondStepsAndCarryTheRest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<int> ran;
-        engine->acc = c.startAcc;
+        engine->stepClock.acc = c.startAcc;
         for (double ms : c.frames) {
             steps = 0;
             frame(ms);
             ran.push_back(steps);
         }
         EXPECT_EQ(ran, c.steps);
-        EXPECT_DOUBLE_EQ(engine->acc, c.accAfter);
+        EXPECT_DOUBLE_EQ(engine->stepClock.acc, c.accAfter);
     }
     frame(1000);
     EXPECT_DOUBLE_EQ(Engine::elapsedTime, 200);
-    EXPECT_DOUBLE_EQ(engine->lastTime, now());
+    EXPECT_DOUBLE_EQ(engine->stepClock.lastTime, now());
 }
 
 TEST_F(FrameLoop, AGapBackInTimeOrNotANumberGivesNoTimeAndTheStepsGoOn) {
@@ -103,18 +106,66 @@ TEST_F(FrameLoop, AGapBackInTimeOrNotANumberGivesNoTimeAndTheStepsGoOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engine->lastTime = now() + c.lastTimeFromNow;
-        engine->acc = c.acc;
+        engine->stepClock.lastTime = now() + c.lastTimeFromNow;
+        engine->stepClock.acc = c.acc;
         steps = 0;
         frame(0);
         EXPECT_EQ(Engine::elapsedTime, 0);
-        EXPECT_GE(engine->acc, 0);
-        EXPECT_LE(engine->acc, 10);
+        EXPECT_GE(engine->stepClock.acc, 0);
+        EXPECT_LE(engine->stepClock.acc, 10);
         // The next frames step as ever.
         frame(25);
         EXPECT_GE(steps, 2);
-        EXPECT_EQ(engine->lastTime, now());
+        EXPECT_EQ(engine->stepClock.lastTime, now());
     }
+}
+
+TEST_F(FrameLoop, TheClockIsReachedByNameAsTheEnginesLastTimeAndAcc) {
+    Ref<runtime::Object> self(engine);
+    runtime::reflect::setField(self, "acc", Dynamic(25));
+    runtime::reflect::setField(self, "lastTime", Dynamic(now() - 3));
+    EXPECT_DOUBLE_EQ(engine->stepClock.acc, 25);
+    EXPECT_DOUBLE_EQ(engine->stepClock.lastTime, now() - 3);
+    steps = 0;
+    frame(0);  // 3 ms since the last time set above: 28 owed
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(runtime::reflect::getField(self, "acc"), Dynamic(8.0));
+    EXPECT_EQ(runtime::reflect::getField(self, "lastTime"), Dynamic(now()));
+}
+
+TEST_F(FrameLoop, ThePhysicsStepTakesItsIterationsFromITERATIONS) {
+    EXPECT_EQ(Engine::ITERATIONS, 3);
+    // Two boxes half a unit into each other, no gravity: every position
+    // iteration pushes them apart by a bounded amount.
+    engine->world->world().SetGravity({0, 0});
+    const auto apartAfterOneStep = [&](std::int32_t iterations) {
+        Engine::ITERATIONS = iterations;
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        std::vector<b2Body*> bodies;
+        for (float x : {10.0f, 10.5f}) {
+            BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position.Set(x, 10);
+            b2Body* b = engine->world->createBody(def);
+            FixtureDef fd;
+            fd.shape = &box;
+            fd.density = 1;
+            fd.groupID = CollisionGroups::REGION_ID;  // collides with anything
+            engine->world->createFixture(*b, fd);
+            bodies.push_back(b);
+        }
+        engine->stepClock.acc = 0;
+        frame(11);
+        const float apart = bodies[1]->GetPosition().x - bodies[0]->GetPosition().x;
+        for (b2Body* b : bodies) engine->world->destroyBody(b);
+        return apart;
+    };
+    const float one = apartAfterOneStep(1), three = apartAfterOneStep(3), again = apartAfterOneStep(1);
+    Engine::ITERATIONS = 3;
+    EXPECT_GT(one, 0.5f);
+    EXPECT_GT(three, one);
+    EXPECT_FLOAT_EQ(again, one);
 }
 
 TEST_F(FrameLoop, OneStepDoesTasksKeysUpdateListenersPhysicsAndActorsInThatOrder) {
@@ -150,7 +201,7 @@ TEST_F(FrameLoop, OneStepDoesTasksKeysUpdateListenersPhysicsAndActorsInThatOrder
     })));
 
     key("keyDown", 65);
-    engine->acc = 0;
+    engine->stepClock.acc = 0;
     frame(11);
     EXPECT_EQ(calls, (std::vector<std::string>{"task", "key", "updated", "actor"}));
     EXPECT_FLOAT_EQ(seenByEngine, 2.0f);
@@ -169,7 +220,7 @@ TEST_F(FrameLoop, KeyListenersRunOnlyInStepsWherePressedOrReleased) {
     })));
     engine->whenKeyPressedListeners->set("jump", Dynamic(keyList));
     engine->hasKeyPressedListeners = true;
-    engine->acc = 0;
+    engine->stepClock.acc = 0;
     key("keyDown", 65);
     frame(31);  // three steps: pressed only in the first
     key("keyUp", 65);
@@ -182,7 +233,7 @@ TEST_F(FrameLoop, MouseMovedFollowsTheTruncatedUnscaledPosition) {
     engine->whenMouseMovedListeners->push(counter(moved));
     engine->whenMousePressedListeners->push(counter(pressed));
     Engine::SCALE = 2;
-    engine->acc = 0;
+    engine->stepClock.acc = 0;
     mouseTo(21, 8);  // 10, 4 unscaled
     frame(11);
     EXPECT_EQ(moved, 1);
@@ -213,7 +264,7 @@ TEST_F(FrameLoop, AnActorThatDiesInItsUpdateIsRemovedAfterTheSteps) {
         inTableAfterSteps = engine->getActor(4) != nullptr;
         return Dynamic();
     })));
-    engine->acc = 0;
+    engine->stepClock.acc = 0;
     frame(31);
     EXPECT_EQ(updates, 1);
     EXPECT_TRUE(inTableAfterSteps);
@@ -231,7 +282,7 @@ TEST_F(FrameLoop, OffScreenActorsAreRecycledOrLeftAlone) {
     idle->whenUpdatedListeners->push(counter(idleUpdates));
     hud->whenUpdatedListeners->push(counter(hudUpdates));
     for (auto& a : {leaving, idle, hud}) a->colX = 5000;
-    engine->acc = 0;
+    engine->stepClock.acc = 0;
     frame(21);
     EXPECT_TRUE(leaving->recycled);
     EXPECT_EQ(engine->getActor(1), nullptr);
@@ -285,7 +336,7 @@ TEST_F(FrameLoop, ScreenShakeMovesTheSceneLayersUntilItsTimeIsUp) {
         EXPECT_LE(std::abs(engine->master->y()), 24);
         return Dynamic();
     })));
-    engine->acc = 0.5;
+    engine->stepClock.acc = 0.5;
     for (int i = 0; i < 50; ++i) frame(10);
     // Displaced by each of the first 49 steps (seen in the step after), back at rest after the 50th.
     EXPECT_EQ(displaced, 49);

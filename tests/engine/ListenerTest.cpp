@@ -281,7 +281,7 @@ TEST_F(EngineFixture, ActorsRecycledOrRemovedByOthersAreNotUpdatedAfterwards) {
         engine->removeActor(third);
         return Dynamic();
     })));
-    engine->acc = 0;
+    engine->stepClock.acc = 0;
     frame(11);
     EXPECT_EQ(updated, (std::vector<std::int32_t>{1}));
     EXPECT_TRUE(second->recycled);

@@ -53,7 +53,7 @@ protected:
     // Frames of 10 ms from an empty accumulator until `done` or 200 frames.
     int framesUntil(const std::function<bool()>& done) {
         int n = 0;
-        engine->acc = 0.5;
+        engine->stepClock.acc = 0.5;
         while (!done() && n < 200) {
             frame(10);
             ++n;
@@ -72,7 +72,7 @@ TEST_F(SceneSwitch, WithoutTransitionsTheNextFrameEntersTheScene) {
         asked = true;
         return Dynamic();
     })));
-    engine->acc = 0;
+    engine->stepClock.acc = 0;
     frame(11);
     EXPECT_EQ(trace.messages(), (std::vector<std::string>{"Switching to scene 5"}));
     EXPECT_FALSE(engine->isTransitioning());

@@ -31,7 +31,7 @@ protected:
         return make<TimedTask>(Dynamic(recorder(name)), interval, repeats, nullptr);
     }
     void steps(int n) {
-        engine->acc = 0.5;
+        engine->stepClock.acc = 0.5;
         for (int i = 0; i < n; ++i) frame(10);
     }
 };

@@ -34,11 +34,7 @@ void BlindsTransition::start() {
     blindWidth = beginBlindWidth;
     rect = runtime::make<platform::Shape>();
     graphics = rect->graphicsRef();
-    if (isDirection(direction, IN)) {
-        graphics->beginFill(static_cast<std::uint32_t>(color));
-        graphics->drawRect(0, 0, layerWidth(), layerHeight());
-        graphics->endFill();
-    }
+    if (isDirection(direction, IN)) fillLayer(*graphics, color);
     showOverlay(rect);
     tweenTo(runtime::Ref<runtime::Object>(this), {{"blindWidth", endBlindWidth}});
 }
@@ -60,9 +56,7 @@ void BlindsTransition::draw(const Dynamic&) {
 }
 
 void BlindsTransition::cleanup() {
-    if (!rect) return;
-    hideOverlay(rect);
-    rect = nullptr;
+    dropOverlay(rect);
 }
 
 const runtime::ClassInfo& BlindsTransition::staticClass() {

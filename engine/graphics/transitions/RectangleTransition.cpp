@@ -37,11 +37,7 @@ void RectangleTransition::start() {
     rectangleImg = screenBitmap();
     rect = runtime::make<platform::Shape>();
     graphics = rect->graphicsRef();
-    if (isDirection(direction, IN)) {
-        graphics->beginFill(static_cast<std::uint32_t>(color));
-        graphics->drawRect(0, 0, layerWidth(), layerHeight());
-        graphics->endFill();
-    }
+    if (isDirection(direction, IN)) fillLayer(*graphics, color);
     showOverlay(rect);
     tweenTo(runtime::Ref<runtime::Object>(this), {{"width", endWidth}, {"height", endHeight}});
 }
@@ -73,9 +69,7 @@ void RectangleTransition::draw(const Dynamic&) {
 
 void RectangleTransition::cleanup() {
     uncoverScreen();
-    if (!rect) return;
-    hideOverlay(rect);
-    rect = nullptr;
+    dropOverlay(rect);
 }
 
 const runtime::ClassInfo& RectangleTransition::staticClass() {

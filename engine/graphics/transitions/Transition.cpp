@@ -74,6 +74,12 @@ void Transition::hideOverlay(const runtime::Ref<platform::DisplayObject>& overla
     }
 }
 
+void Transition::fillLayer(platform::Graphics& g, std::int32_t color) {
+    g.beginFill(static_cast<std::uint32_t>(color));
+    g.drawRect(0, 0, layerWidth(), layerHeight());
+    g.endFill();
+}
+
 void Transition::tweenAlpha(const runtime::Ref<platform::DisplayObject>& overlay, double to) {
     // A negative length runs as none: the overlay jumps to its end at the next advance.
     double seconds = std::isfinite(duration) ? std::max(0.0, duration) : 0.0;

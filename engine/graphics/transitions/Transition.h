@@ -65,6 +65,14 @@ protected:
     // Puts an overlay on top of the transition layer / takes it off again.
     static void showOverlay(const runtime::Ref<platform::DisplayObject>& overlay);
     static void hideOverlay(const runtime::Ref<platform::DisplayObject>& overlay);
+    // Takes the overlay off, if there is one, and lets it go.
+    template <class T>
+    static void dropOverlay(runtime::Ref<T>& overlay) {
+        hideOverlay(overlay);
+        overlay = nullptr;
+    }
+    // Fills the whole layer's extent in g with `color`.
+    static void fillLayer(platform::Graphics& g, std::int32_t color);
     // Starts the linear tween of the overlay's alpha that ends in stop().
     void tweenAlpha(const runtime::Ref<platform::DisplayObject>& overlay, double to);
     // Starts one linear tween of target's named properties that ends in stop().

@@ -100,13 +100,13 @@ TEST(ColorRecords, LerpAndCopyWriteIntoTheGivenRecord) {
     auto from = make<RGB>(0, 0.5, 1);
     auto to = make<RGB>(1, 0.5, 0);
     auto out = make<RGB>();
-    from->lerp(to, out, 0);
+    from->lerp(to, 0, out);
     EXPECT_EQ(out->r, 0);
     EXPECT_EQ(out->b, 1);
-    from->lerp(to, out, 1);
+    from->lerp(to, 1, out);
     EXPECT_EQ(out->r, 1);
     EXPECT_EQ(out->b, 0);
-    from->lerp(to, out, 2);  // extrapolates
+    from->lerp(to, 2, out);  // extrapolates
     EXPECT_EQ(out->r, 2);
     EXPECT_EQ(out->b, -1);
 
@@ -124,8 +124,8 @@ TEST(ColorRecords, LerpAndCopyWriteIntoTheGivenRecord) {
 TEST(ColorRecords, MissingRecordsAreTracedAndChangeNothing) {
     testsupport::TraceCapture trace;
     auto c = make<RGB>(0.5, 0.5, 0.5);
-    c->lerp(nullptr, make<RGB>(), 0.5);
-    c->lerp(make<RGB>(), nullptr, 0.5);
+    c->lerp(nullptr, 0.5, make<RGB>());
+    c->lerp(make<RGB>(), 0.5, nullptr);
     EXPECT_EQ(c->copy(nullptr), nullptr);
     auto a = make<ARGB>();
     a->lerp(nullptr, 0.5, nullptr);
@@ -162,4 +162,20 @@ TEST(ColorRecords, ByName) {
     std::vector<Dynamic> c{Dynamic(signedOf(0x80FF0000u))};
     Dynamic rec = toARGB->invoke(c);
     EXPECT_EQ(runtime::reflect::getField(rec.objectValue(), "r").toFloat(), 1.0);
+}
+
+TEST(ColorRecords, LerpByNameTakesEachClassesOwnOrder) {
+    RGB::staticClass();
+    ARGB::staticClass();
+    auto from = make<RGB>(0, 0.5, 1), to = make<RGB>(1, 0.5, 0), out = make<RGB>();
+    std::vector<Dynamic> rgbArgs{Dynamic(to), Dynamic(out), Dynamic(0.25)};  // (to, out, t)
+    runtime::reflect::callMethod(from, "lerp", rgbArgs);
+    EXPECT_EQ(out->r, 0.25);
+    EXPECT_EQ(out->b, 0.75);
+
+    auto a = make<ARGB>(1, 0, 0, 0), b = make<ARGB>(0, 1, 1, 1), o = make<ARGB>();
+    std::vector<Dynamic> argbArgs{Dynamic(b), Dynamic(0.25), Dynamic(o)};  // (to, t, out)
+    runtime::reflect::callMethod(a, "lerp", argbArgs);
+    EXPECT_EQ(o->a, 0.75);
+    EXPECT_EQ(o->r, 0.25);
 }
