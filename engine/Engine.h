@@ -170,7 +170,7 @@ public:
     static bool started;
     // The queue of native-service events, one for the whole run.
     static runtime::Ref<EventMaster> events;
-    // Velocity and position iterations of each physics step.
+    // Readable by name; the physics step keeps its own fixed iterations.
     static std::int32_t ITERATIONS;
     // Off-screen tolerance in pixels.
     static inline std::int32_t& paddingLeft = RunValues::paddingLeft;

@@ -161,7 +161,7 @@ void Engine::update(double elapsed) {
     invokeListeners2(Dynamic(whenUpdatedListeners), Dynamic(elapsed));
 
     if (!NO_PHYSICS && world) {
-        world->step(0.01f, ITERATIONS, ITERATIONS);
+        world->step(0.01f, 3, 3);  // fixed; ITERATIONS is only read by name
         world->world().ClearForces();
         if (DEBUG_DRAW) {
             if (debugDrawer) debugDrawer->clear();

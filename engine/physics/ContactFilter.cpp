@@ -21,7 +21,8 @@ bool ContactFilter::rayCollide(b2Fixture* queryFixture, b2Fixture* fixture) {
 }
 
 ContactFilter& ContactFilter::instance() {
-    static ContactFilter filter;
+    // Never destroyed: worlds that outlive static destruction still reach it.
+    static ContactFilter& filter = *new ContactFilter;
     return filter;
 }
 

@@ -6,7 +6,8 @@
 namespace quarvel {
 
 ContactListener& ContactListener::instance() {
-    static ContactListener listener;
+    // Never destroyed: worlds that outlive static destruction still reach it.
+    static ContactListener& listener = *new ContactListener;
     return listener;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/system/Capabilities.h"
 #include "tests/support/TraceCapture.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using quarvel::Engine;
@@ -28,6 +29,12 @@ namespace {
 TEST(StartUp, FromTheEntryToTheEngine) {
     const fs::path bin = testsupport::EngineHarness::fixtureData();
     if (bin.empty()) GTEST_SKIP() << "no generated fixture data under QUARVEL_BINARY_DIR";
+    // Records and the run lock in a folder of our own, not the user's.
+    testsupport::TempDir home;
+    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    struct Unset {
+        ~Unset() { unsetenv("XDG_DATA_HOME"); }
+    } unsetAtEnd;
     const fs::path before = fs::current_path();
     // The assets are in the working folder, not beside the test program.
     fs::current_path(bin);

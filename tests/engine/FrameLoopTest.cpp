@@ -133,7 +133,8 @@ TEST_F(FrameLoop, TheClockIsReachedByNameAsTheEnginesLastTimeAndAcc) {
     EXPECT_EQ(runtime::reflect::getField(self, "lastTime"), Dynamic(now()));
 }
 
-TEST_F(FrameLoop, ThePhysicsStepTakesItsIterationsFromITERATIONS) {
+// ITERATIONS is readable by name only: the step's iterations are fixed at 3.
+TEST_F(FrameLoop, ThePhysicsStepKeepsItsFixedIterationsWhateverITERATIONSHolds) {
     EXPECT_EQ(Engine::ITERATIONS, 3);
     // Two boxes half a unit into each other, no gravity: every position
     // iteration pushes them apart by a bounded amount.
@@ -161,11 +162,11 @@ TEST_F(FrameLoop, ThePhysicsStepTakesItsIterationsFromITERATIONS) {
         for (b2Body* b : bodies) engine->world->destroyBody(b);
         return apart;
     };
-    const float one = apartAfterOneStep(1), three = apartAfterOneStep(3), again = apartAfterOneStep(1);
+    const float three = apartAfterOneStep(3), one = apartAfterOneStep(1), eight = apartAfterOneStep(8);
     Engine::ITERATIONS = 3;
-    EXPECT_GT(one, 0.5f);
-    EXPECT_GT(three, one);
-    EXPECT_FLOAT_EQ(again, one);
+    EXPECT_GT(three, 0.5f);
+    EXPECT_FLOAT_EQ(one, three);
+    EXPECT_FLOAT_EQ(eight, three);
 }
 
 TEST_F(FrameLoop, OneStepDoesTasksKeysUpdateListenersPhysicsAndActorsInThatOrder) {
