@@ -1,4 +1,4 @@
-// A behaviour tested in a room made for it: the map text is built into a scene
+// "Unbreakable" in a room made for it: the map text is built into a scene
 // through the level parser, and the level is played on it.
 #include <gtest/gtest.h>
 

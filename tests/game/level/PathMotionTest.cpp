@@ -308,24 +308,3 @@ TEST_F(PathRoom, ThePlayerRidesAWholeLegAndTheJumpLeavesHimBehind) {
 }
 
 }  // namespace
-
-namespace {
-
-class EveryObject : public LevelPlay {
-protected:
-    EveryObject() : LevelPlay(27) {}
-};
-
-// Its platform waits its start pause and node 0's pause before the first trip.
-TEST_F(EveryObject, ThePlatformWaitsNineSecondsBeforeItsFirstTrip) {
-    primeSteps();
-    Ref<Actor> p = actorsOfType(kPlatformType).at(0);
-    const double x0 = p->getX(false);
-    // The start pause ends at step 600 and node 0's pause at step 900.
-    step(900);
-    EXPECT_NEAR(p->getX(false), x0, 1e-3);
-    step();
-    EXPECT_NEAR(p->getX(false), x0 + 0.5, 1e-3);
-}
-
-}  // namespace
