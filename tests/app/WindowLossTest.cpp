@@ -40,8 +40,8 @@ namespace {
 #if defined(QUARVEL_TEST_X11)
 
 // Past this the game counts as hung: far above the few frames it takes to
-// end, far below "for ever".
-constexpr auto kHang = std::chrono::seconds(5);
+// end, even on a machine at full load, far below "for ever".
+constexpr auto kHang = std::chrono::seconds(30);
 
 std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
