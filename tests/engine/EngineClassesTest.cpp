@@ -55,7 +55,7 @@ struct Entry {
 
 // Every class and member the engine answers by name: the classes scripts
 // and data create, their fields, operations and statics. What is left out is
-// in the README's table of what is not reachable by name.
+// in docs/ByName.md's table of what is not reachable by name.
 std::vector<Entry> contract() {
     std::vector<Entry> out;
     auto add = [&out](const char* cls, Kind kind, std::initializer_list<const char*> names) {
