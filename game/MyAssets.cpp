@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "engine/world/Actor.h"
 #include "engine/input/Input.h"
 #include "engine/io/Data.h"
@@ -238,7 +238,7 @@ void MyAssets::loadResources(const runtime::Ref<runtime::Map>& map) {
     if (!map) return;
     // A fixed constant of the progress report, not the number of files.
     const double ratio = 50.0 / std::max(1, 452);
-    const std::string folder = "assets/graphics/" + quarvel::Engine::IMG_BASE + "/";
+    const std::string folder = "assets/graphics/" + quarvel::RunValues::IMG_BASE + "/";
     std::int32_t k = 0;
     for (const auto& resource : registeredFiles()) {
         for (const char* file : resource.files) {
@@ -264,50 +264,6 @@ void MyAssets::loadScenes(const runtime::Ref<runtime::IntMap>& map) {
         map->set(kScenes[k].id, Dynamic(kScenes[k].name));
         reportProgress(90 + k * 10 / n);
     }
-}
-
-const runtime::ClassInfo& MyAssets::staticClass() {
-    using B = runtime::ClassBuilder<MyAssets>;
-    static const runtime::ClassInfo& info =
-        runtime::define<MyAssets>("scripts.MyAssets", &Object::staticClass(), [](B& b) {
-            constexpr bool readOnly = false;
-            b.constructor<>()
-                .method("loadResources", &MyAssets::loadResources)
-                .method("loadScenes", &MyAssets::loadScenes)
-                .staticVar("landscape", &MyAssets::landscape, readOnly)
-                .staticVar("autorotate", &MyAssets::autorotate, readOnly)
-                .staticVar("stretchToFit", &MyAssets::stretchToFit, readOnly)
-                .staticVar("scaleToFit1", &MyAssets::scaleToFit1, readOnly)
-                .staticVar("scaleToFit2", &MyAssets::scaleToFit2, readOnly)
-                .staticVar("scaleToFit3", &MyAssets::scaleToFit3, readOnly)
-                .staticVar("stageWidth", &MyAssets::stageWidth, readOnly)
-                .staticVar("stageHeight", &MyAssets::stageHeight, readOnly)
-                .staticVar("initSceneID", &MyAssets::initSceneID, readOnly)
-                .staticVar("physicsMode", &MyAssets::physicsMode, readOnly)
-                .staticVar("gameScale", &MyAssets::gameScale, readOnly)
-                .staticVar("gameImageBase", &MyAssets::gameImageBase, readOnly)
-                .staticVar("antialias", &MyAssets::antialias, readOnly)
-                .staticVar("pixelsnap", &MyAssets::pixelsnap, readOnly)
-                .staticVar("startInFullScreen", &MyAssets::startInFullScreen, readOnly)
-                .staticVar("scaleMode", &MyAssets::scaleMode, readOnly)
-                .staticVar("adPositionBottom", &MyAssets::adPositionBottom, readOnly)
-                .staticVar("testAds", &MyAssets::testAds, readOnly)
-                .staticVar("whirlID", &MyAssets::whirlID, readOnly)
-                .staticVar("whirlID1", &MyAssets::whirlID1, readOnly)
-                .staticVar("ioswhirlID", &MyAssets::ioswhirlID, readOnly)
-                .staticVar("ioswhirlID1", &MyAssets::ioswhirlID1, readOnly)
-                .staticVar("cpmstarID", &MyAssets::cpmstarID, readOnly)
-                .staticVar("newgroundsID", &MyAssets::newgroundsID, readOnly)
-                .staticVar("newgroundsKey", &MyAssets::newgroundsKey, readOnly)
-                .staticVar("releaseMode", &MyAssets::releaseMode, readOnly)
-                .staticVar("showConsole", &MyAssets::showConsole, readOnly)
-                .staticVar("debugDraw", &MyAssets::debugDraw, readOnly)
-                .staticVar("always1x", &MyAssets::always1x, readOnly)
-                .staticVar("maxScale", &MyAssets::maxScale, readOnly)
-                .staticVar("disableBackButton", &MyAssets::disableBackButton, readOnly)
-                .staticVar("androidPublicKey", &MyAssets::androidPublicKey, readOnly);
-        });
-    return info;
 }
 
 }  // namespace scripts

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/Engine.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/world/Actor.h"
 #include "game/support/BehaviorSupport.h"
@@ -33,7 +32,7 @@ runtime::Ref<quarvel::Actor> followActor(std::int32_t id, const char* who) {
         QTRACE(std::string(who) + ": no actor " + std::to_string(id) + "; the camera stays");
         return nullptr;
     }
-    if (quarvel::Engine::engine) quarvel::Engine::engine->cameraFollow(a);
+    engineCameraFollow(a);
     return a;
 }
 

@@ -1,8 +1,8 @@
 #include "game/events/ComicEvents.h"
 
-#include "engine/Engine.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/world/Actor.h"
+#include "engine/world/ActorHost.h"
 #include "game/events/ButtonKeys.h"
 #include "game/menus/ScreenButton.h"
 #include "game/presentation/ComixFrame.h"
@@ -18,12 +18,11 @@ constexpr const char* kComixFrame = "ComixFrame";
 }
 
 void SceneEvents64::init() {
-    if (quarvel::Engine::engine)
-        quarvel::Engine::engine->moveCamera(Script::getSceneWidth() * 0.5, Script::getSceneHeight() * 0.5);
+    moveEngineCamera(Script::getSceneWidth() * 0.5, Script::getSceneHeight() * 0.5);
     // The data cannot give an actor's alpha: the panels start transparent
     // here, so that each fades in when it starts.
-    if (quarvel::Engine::engine)
-        quarvel::Engine::engine->allActors.walk([](std::int32_t, const runtime::Ref<quarvel::Actor>& a) {
+    if (quarvel::ActorHost* host = quarvel::ActorHost::current())
+        host->state().allActors.walk([](std::int32_t, const runtime::Ref<quarvel::Actor>& a) {
             if (a && a->hasBehavior(kComixFrame)) a->setAlpha(0);
         });
     ComixFrame::initFrames();

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/Engine.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/world/Actor.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/behavior/Script.h"
 #include "game/services/BackMusic.h"
 #include "game/flow/LevelFactory.h"
 #include "game/services/Achieve.h"
@@ -17,14 +17,10 @@ using runtime::Ref;
 
 namespace {
 
-void setFlowAttribute(const std::string& name, const Dynamic& value) {
-    if (quarvel::Engine::engine && quarvel::Engine::engine->gameAttributes)
-        quarvel::Engine::engine->gameAttributes->set(name, value);
-}
+void setFlowAttribute(const std::string& name, const Dynamic& value) { quarvel::Script::setGameAttribute(name, value); }
 
 double flowAttributeNumber(const std::string& name) {
-    if (!quarvel::Engine::engine) return 0;
-    Dynamic v = quarvel::Engine::engine->getGameAttribute(name);
+    Dynamic v = quarvel::Script::getGameAttribute(name);
     return v.isNumber() ? v.toFloat() : 0;
 }
 

@@ -37,33 +37,4 @@ void OnStartGame::onDraw(const Dynamic&, double, double) {}
 void OnStartGame::update(double) {}
 void OnStartGame::draw(const Dynamic&, double, double) {}
 
-const runtime::ClassInfo& OnStartGame::staticClass() {
-    using B = runtime::ClassBuilder<OnStartGame>;
-    static const runtime::ClassInfo& info = runtime::define<OnStartGame>(
-        "scripts.OnStartGame", &quarvel::SceneScript::staticClass(), [](B& b) {
-            b.factory([](runtime::Args) -> runtime::Ref<runtime::Object> { return runtime::make<OnStartGame>(); })
-                .method("init", &OnStartGame::init)
-                .method("onUpdate", &OnStartGame::onUpdate)
-                .method("onDraw", &OnStartGame::onDraw)
-                .method("update", &OnStartGame::update)
-                .method("draw", &OnStartGame::draw);
-        });
-    return info;
-}
-
-const runtime::ClassInfo& MyScripts::staticClass() {
-    using B = runtime::ClassBuilder<MyScripts>;
-    static const runtime::ClassInfo& info =
-        runtime::define<MyScripts>("scripts.MyScripts", &Object::staticClass(), [](B& b) {
-            b.constructor<>()
-                .computedField(
-                    "s", [](MyScripts& m) { return Dynamic(m.s); },
-                    [](MyScripts& m, const Dynamic& v) { m.s = v.as<quarvel::Script>(); })
-                .computedField(
-                    "a", [](MyScripts& m) { return Dynamic(m.a); },
-                    [](MyScripts& m, const Dynamic& v) { m.a = v.as<MyAssets>(); });
-        });
-    return info;
-}
-
 }  // namespace scripts

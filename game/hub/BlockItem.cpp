@@ -1,6 +1,6 @@
 #include "game/hub/BlockItem.h"
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "engine/graphics/G.h"
 #include "engine/data/ActorType.h"
 #include "engine/graphics/fonts/BitmapFont.h"
@@ -68,7 +68,7 @@ void Design_59_59_BlockItem::enter(const Ref<quarvel::Actor>& who) {
     }
     // Without a font of its own the hint is measured (and drawn) in the default one.
     Ref<quarvel::fonts::BitmapFont> font = _font && _font->font ? _font->font : quarvel::Font::defaultFont;
-    const double scale = quarvel::Engine::SCALE > 0 ? quarvel::Engine::SCALE : 1;
+    const double scale = quarvel::RunValues::SCALE > 0 ? quarvel::RunValues::SCALE : 1;
     const double width = font ? font->getTextWidth(_regionLabel) / scale : 0;
     set(&Self::_X, actor->getWidth() / 2 - width / 2);
     set(&Self::_Y, 0);

@@ -6,7 +6,6 @@
 #include "engine/behavior/TimedTask.h"
 #include "engine/data/Sound.h"
 #include "engine/data/ActorType.h"
-#include "engine/Engine.h"
 #include "engine/graphics/G.h"
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/graphics/transitions/Transition.h"

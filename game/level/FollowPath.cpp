@@ -52,10 +52,12 @@ void Design_54_54_FollowPath::draw(const Dynamic& pen) {
     g->translateToScreen();
     const double sx = Script::getScreenX(), sy = Script::getScreenY();
     set(&Self::_First, true);
-    const std::int32_t n = _Coordinates ? _Coordinates->length() : 0;
+    const std::int32_t n = _Coordinates.length();
     for (std::int32_t i = 0; i < n; ++i) {
-        set(&Self::_XY, path::itemsOf(_Coordinates->get(i)));
-        const double x = path::itemNumber(_XY, 0), y = path::itemNumber(_XY, 1);
+        const path::Node* at = _Coordinates.at(i);
+        const path::Node node = at ? *at : path::Node();
+        set(&Self::_XY, path::itemsCopy(node));
+        const double x = node.x, y = node.y;
         if (_First) {
             set(&Self::_First, false);
             set(&Self::_FirstX, x);

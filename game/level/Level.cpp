@@ -1,6 +1,5 @@
 #include "game/level/Level.h"
 
-#include "engine/Engine.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/data/Sound.h"

@@ -34,8 +34,63 @@ void traceUnusableSpeed(std::vector<std::int32_t>& traced, const char* behavior,
            runtime::numberToString(speed) + ", which gives no velocity; the actor stands still");
 }
 
-bool isPoint(const runtime::Ref<runtime::Array>& items) {
-    return items && items->length() >= 2 && !std::isnan(itemNumber(items, 0)) && !std::isnan(itemNumber(items, 1));
+Node nodeOf(const runtime::Dynamic& entry) {
+    Node node;
+    node.items = itemsOf(entry);
+    node.x = itemNumber(node.items, 0);
+    node.y = itemNumber(node.items, 1);
+    node.speed = itemNumber(node.items, 2);
+    if (node.items->length() > 3) node.pause = itemNumber(node.items, 3);
+    node.angle = itemNumber(node.items, 4);
+    return node;
+}
+
+runtime::Ref<runtime::Array> itemsCopy(const Node& node) {
+    return node.items ? runtime::make<runtime::Array>(node.items->items) : runtime::make<runtime::Array>();
+}
+
+NodeList::NodeList() : entries_(runtime::make<runtime::Array>()) {}
+
+NodeList::NodeList(const runtime::Ref<runtime::Array>& entries) : entries_(entries) {
+    if (!entries_) return;
+    nodes_.reserve(entries_->items.size());
+    for (const runtime::Dynamic& entry : entries_->items) nodes_.push_back(nodeOf(entry));
+}
+
+const Node* NodeList::at(std::int32_t i) const {
+    return i >= 0 && i < length() ? &nodes_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void NodeList::clear() {
+    if (!entries_) entries_ = runtime::make<runtime::Array>();
+    entries_->items.clear();
+    nodes_.clear();
+}
+
+namespace {
+
+// What a node number's text reads back as.
+double asWritten(double v) { return std::isfinite(v) ? v : std::nan(""); }
+
+}  // namespace
+
+std::string NodeList::add(double x, double y, double speed, double pause) {
+    Node node;
+    node.items = runtime::make<runtime::Array>();
+    std::string entry;
+    for (double v : {x, y, speed, pause}) {
+        const std::string text = numberText(v);
+        node.items->push(runtime::Dynamic(text));
+        entry += entry.empty() ? text : "," + text;
+    }
+    node.x = asWritten(x);
+    node.y = asWritten(y);
+    node.speed = asWritten(speed);
+    node.pause = asWritten(pause);
+    if (!entries_) entries_ = runtime::make<runtime::Array>();
+    entries_->push(runtime::Dynamic(entry));
+    nodes_.push_back(std::move(node));
+    return entry;
 }
 
 }  // namespace scripts::path

@@ -1,8 +1,11 @@
 #pragma once
 // What "Follow Path" and "Platform" share: their path attributes (Fields and
-// fieldRows), reading a path entry (a text of comma-separated numbers: x, y,
-// speed, pause, angle) and the step that steers an actor along the entries.
-// The step takes either behaviour.
+// fieldRows), the path as a list of numeric nodes (NodeList) and the step that
+// steers an actor along them. The step takes either behaviour.
+//
+// By name a path is a list of entries, each a text of comma-separated numbers
+// (x, y, speed, pause, angle); a list given by name is read into nodes once,
+// and a node added in code shows its text there.
 //
 // A point off the pixel grid is reached when the actor's rounded position
 // equals the point rounded to whole pixels; the actor is then placed on the
@@ -14,12 +17,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/behavior/Script.h"
 #include "engine/world/Actor.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/GameScript.h"
+#include "runtime/Convert.h"
 #include "runtime/Dynamic.h"
 #include "runtime/Number.h"
 
@@ -27,10 +32,55 @@ namespace scripts::path {
 
 inline constexpr const char* kUpdateCurrentNode = "_customBlock_UpdateCurrentNode";
 
+// One node of a path. A number its entry lacks or gives as no number is NaN,
+// except a missing pause, which is 0.
+struct Node {
+    double x = std::nan("");
+    double y = std::nan("");
+    double speed = std::nan("");
+    double pause = 0;
+    double angle = std::nan("");
+    // The entry's items as texts: what "XY" shows while the node is loaded.
+    runtime::Ref<runtime::Array> items;
+
+    bool isPoint() const { return !std::isnan(x) && !std::isnan(y); }
+};
+
+// The node an entry given by name describes.
+Node nodeOf(const runtime::Dynamic& entry);
+// A new list of the node's items (empty without any).
+runtime::Ref<runtime::Array> itemsCopy(const Node& node);
+
+// A path: its nodes, and its entries as a by-name reader sees them (the list
+// given by name, or the one the nodes added in code are written into; null
+// when null was given).
+class NodeList {
+public:
+    NodeList();
+    // The entries' nodes; the list itself stays the by-name view.
+    explicit NodeList(const runtime::Ref<runtime::Array>& entries);
+
+    std::int32_t length() const { return static_cast<std::int32_t>(nodes_.size()); }
+    // Node i; null past either end.
+    const Node* at(std::int32_t i) const;
+    const runtime::Ref<runtime::Array>& entries() const { return entries_; }
+
+    // Empties the path and its entries (a new list when there is none).
+    void clear();
+    // Appends the node (x, y, speed, pause) and returns its entry: the "%.15g"
+    // texts of the numbers joined by commas. A number that is not finite has
+    // no text that reads back as a number, and the node holds NaN for it.
+    std::string add(double x, double y, double speed, double pause);
+
+private:
+    runtime::Ref<runtime::Array> entries_;
+    std::vector<Node> nodes_;
+};
+
 // The path attributes with their defaults; a behaviour derives from this
 // beside its script base and lists fieldRows() first among its attributes.
 struct Fields {
-    runtime::Ref<runtime::Array> _Coordinates = runtime::make<runtime::Array>();
+    NodeList _Coordinates;
     double _X = 0;
     double _Y = 0;
     runtime::Ref<runtime::Array> _XY = runtime::make<runtime::Array>();
@@ -81,8 +131,6 @@ constexpr auto fieldRows() {
 runtime::Ref<runtime::Array> itemsOf(const runtime::Dynamic& entry);
 // Item `i` as a decimal number: NaN when it is missing or is no number.
 double itemNumber(const runtime::Ref<runtime::Array>& items, std::int32_t i);
-// At least two items, the first two numbers.
-bool isPoint(const runtime::Ref<runtime::Array>& items);
 // A position rounded to a whole pixel as the actor reports its own.
 inline double wholePixel(double v) { return std::floor(v + 0.5); }
 inline double orDefault(double v, double fallback) { return std::isnan(v) ? fallback : v; }
@@ -91,19 +139,20 @@ inline double orDefault(double v, double fallback) { return std::isnan(v) ? fall
 // it gives no velocity.
 void traceUnusableSpeed(std::vector<std::int32_t>& traced, const char* behavior, std::int32_t node, double speed);
 
-// Loads the entry at the whole part of `_CurrentNode` into the working
+// Loads the node at the whole part of `_CurrentNode` into the working
 // attributes; a pause that is no number is `badPause`, a missing one 0.
 template <class B>
 void loadNode(B& b, double badPause) {
-    const runtime::Dynamic entry =
-        b._Coordinates ? b._Coordinates->get(runtime::truncate(b._CurrentNode)) : runtime::Dynamic();
-    b.set(&B::_XY, itemsOf(entry));
-    if (!isPoint(b._XY)) return;
-    b.set(&B::_X, itemNumber(b._XY, 0));
-    b.set(&B::_Y, itemNumber(b._XY, 1));
-    b.set(&B::_CurrentSpeed, orDefault(itemNumber(b._XY, 2), b._DefaultSpeed));
-    b.set(&B::_CurrentPause, b._XY->length() > 3 ? orDefault(itemNumber(b._XY, 3), badPause) : 0.0);
-    b.set(&B::_CurrentAngle, orDefault(itemNumber(b._XY, 4), 0));
+    const Node* at = b._Coordinates.at(runtime::truncate(b._CurrentNode));
+    // A copy: listeners of the attributes set here may replace the path.
+    const Node node = at ? *at : Node();
+    b.set(&B::_XY, itemsCopy(node));
+    if (!node.isPoint()) return;
+    b.set(&B::_X, node.x);
+    b.set(&B::_Y, node.y);
+    b.set(&B::_CurrentSpeed, orDefault(node.speed, b._DefaultSpeed));
+    b.set(&B::_CurrentPause, orDefault(node.pause, badPause));
+    b.set(&B::_CurrentAngle, orDefault(node.angle, 0));
 }
 
 // One step along the path. `b` gives its name (for the node message),
@@ -111,12 +160,12 @@ void loadNode(B& b, double badPause) {
 template <class B>
 void step(B& b) {
     quarvel::Actor& actor = *b.actor;
-    const auto count = [&] { return b._Coordinates ? b._Coordinates->length() : 0; };
+    const auto count = [&] { return b._Coordinates.length(); };
     if (count() == 0 || b._isPaused) {
         actor.setVelocity(0, 0);
         return;
     }
-    const auto load = [&] { actor.say(B::kName, kUpdateCurrentNode, nullptr); };
+    const auto load = [&] { b.ownBlock([&b] { b._customBlock_UpdateCurrentNode(); }); };
     if (b._Loop && b._CurrentNode >= count()) {
         b.set(&B::_CurrentNode, 0.0);
         if (b._loopFromFirstPoint) {
@@ -127,7 +176,10 @@ void step(B& b) {
     }
     if (!(b._CurrentNode < count())) return;
     load();
-    if (!isPoint(b._XY)) return;
+    const Node* node = b._Coordinates.at(runtime::truncate(b._CurrentNode));
+    if (!node || !node->isPoint()) return;
+    // Listeners of the attributes set below may replace the path.
+    const double nodeX = node->x, nodeY = node->y;
     b.set(&B::_DistanceX, wholePixel(b._X) - actor.getX());
     b.set(&B::_DistanceY, wholePixel(b._Y) - actor.getY());
     b.set(&B::_Distance, std::sqrt(b._DistanceX * b._DistanceX + b._DistanceY * b._DistanceY));
@@ -145,7 +197,7 @@ void step(B& b) {
         return;
     }
     actor.setVelocity(0, 0);
-    b.place(itemNumber(b._XY, 0), itemNumber(b._XY, 1));
+    b.place(nodeX, nodeY);
     b.set(&B::_CurrentNode, b._CurrentNode + 1);
     b.set(&B::_isPaused, true);
     b.arrived();
@@ -172,11 +224,21 @@ void startPause(B& b) {
 template <class B>
 void begin(B& b) {
     b.set(&B::_CurrentNode, 0.0);
-    if (b._JumptoStart && b._Coordinates && b._Coordinates->length() > 0) {
-        b.set(&B::_XY, itemsOf(b._Coordinates->get(0)));
-        if (isPoint(b._XY)) b.place(itemNumber(b._XY, 0), itemNumber(b._XY, 1));
+    if (const Node* first = b._JumptoStart ? b._Coordinates.at(0) : nullptr) {
+        const Node start = *first;
+        b.set(&B::_XY, itemsCopy(start));
+        if (start.isPoint()) b.place(start.x, start.y);
     }
     startPause(b);
 }
 
 }  // namespace scripts::path
+
+// By name a path reads and writes as its list of entries.
+template <>
+struct runtime::Convert<scripts::path::NodeList> {
+    static scripts::path::NodeList from(const Dynamic& d, CastMode mode) {
+        return scripts::path::NodeList(Convert<Ref<Array>>::from(d, mode));
+    }
+    static Dynamic to(const scripts::path::NodeList& list) { return Dynamic(list.entries()); }
+};

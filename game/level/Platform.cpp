@@ -49,26 +49,24 @@ void Design_103_103_Platform::arrived() { actor->setAnimation("idle"); }
 
 void Design_103_103_Platform::init() {
     actor->makeAlwaysSimulate(true);
-    actor->say(kName, "_customBlock_InitPlatformCoordinates", nullptr);
+    ownBlock([this] { _customBlock_InitPlatformCoordinates(); });
     path::begin(*this);
     everyStep(&Self::step);
 }
 
 void Design_103_103_Platform::_customBlock_AddFullNode(double x, double y, double speed, double pause) {
-    const std::string node = numberText(x) + "," + numberText(y) + "," + numberText(speed) + "," + numberText(pause);
-    _Coordinates->push(Dynamic(node));
+    const std::string node = _Coordinates.add(x, y, speed, pause);
     changed(&Self::_Coordinates);
     QTRACE(node);
 }
 
 void Design_103_103_Platform::_customBlock_InitPlatformCoordinates() {
-    if (!_Coordinates) _Coordinates = runtime::make<runtime::Array>();
-    _Coordinates->items.clear();
+    _Coordinates.clear();
     changed(&Self::_Coordinates);
     set(&Self::_X, actor->getX());
     set(&Self::_Y, actor->getY());
     const auto addNode = [&](double x, double y, double speed, double pause) {
-        actor->say(kName, "_customBlock_AddFullNode", argList({x, y, speed, pause}));
+        ownBlock([&] { _customBlock_AddFullNode(x, y, speed, pause); });
     };
     addNode(_X, _Y, _DefaultSpeed, _DefaultPause);
     // dx and dy are the number their text begins with, 0 without one.

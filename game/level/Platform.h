@@ -1,7 +1,7 @@
 #pragma once
 // "Platform": a moving platform. At start its path, given in tiles relative to
 // the previous node ("CoordinatesTiles", or "xlist"/"ylist" with their speed
-// and pause lists), becomes a list of node texts in pixels starting at the
+// and pause lists), becomes a list of nodes in pixels starting at the
 // platform's own position; then it steers along them like "Follow Path"
 // (PathMotion.h), showing "running" while it travels and "idle" on a node. A
 // player standing on it rides along by taking over its velocity.

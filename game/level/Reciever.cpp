@@ -33,20 +33,6 @@ std::vector<Entry>& registry() {
 
 }  // namespace
 
-const auto& Reciever::attributes() {
-    static constexpr auto rows = scripts::attributes(
-        attr("buttonID", "buttonID", &Self::buttonID), attr("onDelay", "onDelay", &Self::onDelay),
-        attr("offDelay", "offDelay", &Self::offDelay), attr("behavior", "behavior", &Self::behavior),
-        attr("onEventName", "onEventName", &Self::onEventName), attr("offEventName", "offEventName", &Self::offEventName),
-        attr("autoOff", "autoOff", &Self::autoOff), attr("autoOffTime", "autoOffTime", &Self::autoOffTime),
-        attr("byOrder", "byOrder", &Self::byOrder), attr("initEventName", "initEventName", &Self::initEventName),
-        attr("inversed", "inversed", &Self::inversed), attr("collisionControl", "collisionControl", &Self::collisionControl),
-        attr("onEnabled", "onEnabled", &Self::onEnabled), attr("offEnabled", "offEnabled", &Self::offEnabled),
-        attr("buttonOffGroup", "buttonOffGroup", &Self::buttonOffGroup), attr("hitButton", "hitButton", &Self::hitButton),
-        attr("onButton", "onButton", &Self::onButton), attr("isOn", "isOn", &Self::isOn));
-    return rows;
-}
-
 Reciever::~Reciever() { unregister(); }
 
 void Reciever::unregister() {
@@ -189,28 +175,6 @@ std::vector<Reciever*> Reciever::registered() {
     std::vector<Reciever*> out;
     for (const Entry& e : registry()) out.push_back(e.reciever);
     return out;
-}
-
-const runtime::ClassInfo& Reciever::staticClass() {
-    return defineBehavior<Self>("scripts.Reciever", [](auto& b) {
-        b.method("init", &Self::init)
-            .method("collide", &Self::collide, {}, runtime::CastMode::Lenient)
-            .method("recieverInit", &Self::recieverInit)
-            .method("On", &Self::On)
-            .method("Off", &Self::Off)
-            .method("testOn", &Self::testOn)
-            .method("testOff", &Self::testOff)
-            .method("oneTimeOn", &Self::oneTimeOn)
-            .method("twoSideOn", &Self::twoSideOn)
-            .method("twoSideOff", &Self::twoSideOff)
-            .method("twoInit", &Self::twoInit)
-            .method("onUpdate", &Self::onUpdate)
-            .method("update", &Self::update)
-            .staticFunction("initRecievers", &Self::initRecievers)
-            .staticFunction("recieversOn", &Self::recieversOn)
-            .staticFunction("recieversOff", &Self::recieversOff)
-            .staticFunction("recieversInit", &Self::recieversInit);
-    });
 }
 
 }  // namespace scripts

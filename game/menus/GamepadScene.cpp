@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/Engine.h"
 #include "engine/graphics/G.h"
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/graphics/transitions/Transition.h"

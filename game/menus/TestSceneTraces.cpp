@@ -1,6 +1,6 @@
 #include "game/menus/TestSceneTraces.h"
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "engine/input/Input.h"
 #include "engine/data/Font.h"
 #include "game/support/BehaviorClass.h"
@@ -22,7 +22,7 @@ const auto& Design_261_261_testScene::attributes() {
 void Design_261_261_testScene::init() {
     QTRACE(runtime::numberToString(Script::getScreenXCenter()));
     Ref<quarvel::Font> font = Script::getFont(kFont);
-    const double scale = quarvel::Engine::SCALE > 0 ? quarvel::Engine::SCALE : 1;
+    const double scale = quarvel::RunValues::SCALE > 0 ? quarvel::RunValues::SCALE : 1;
     QTRACE(runtime::numberToString(font ? font->getHeight() / scale : 0));
     if (Ref<quarvel::Actor> last = Script::getLastCreatedActor()) last->setAnimation(kTestAnimation);
     Self* self = this;

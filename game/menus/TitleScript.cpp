@@ -1,6 +1,5 @@
 #include "game/menus/TitleScript.h"
 
-#include "engine/Engine.h"
 #include "engine/behavior/Script.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/graphics/transitions/Transition.h"

@@ -35,11 +35,11 @@ const auto& Design_27_27_AnimationPlayer::attributes() {
 
 void Design_27_27_AnimationPlayer::init() {
     LevelFactory::getFactory()->setPlayer(actor);
-    actor->say(names::kAnimationPlayer, "_customBlock_updateAnimationByGravity", nullptr);
+    ownBlock([this] { _customBlock_updateAnimationByGravity(); });
     set(&Self::_currentAnimation, "idle");
     set(&Self::_newAnimation, "idle");
     set(&Self::_needToChangeAnimation, false);
-    actor->say(names::kAnimationPlayer, "_customBlock_SetAnimationState", argList({Dynamic("fall")}));
+    ownBlock([this] { _customBlock_SetAnimationState("fall"); });
     set(&Self::_temp1, "idle_0");
     Design_27_27_AnimationPlayer* self = this;
     addPropertyChangeListener("_needToChangeAnimation", Dynamic(),
@@ -76,8 +76,8 @@ void Design_27_27_AnimationPlayer::_customBlock_SetAnimationState(const std::str
 void Design_27_27_AnimationPlayer::onNeedToChange(const Dynamic& value) {
     if (!enabled() || !boolAnswer(value)) return;
     set(&Self::_needToChangeAnimation, false);
-    Dynamic name = actor->say(names::kAnimationPlayer, "_customBlock_GetAnimationName", argList({Dynamic(_currentAnimation)}));
-    set(&Self::_temp1, name.isNull() ? std::string() : name.toString());
+    const std::string state = _currentAnimation;
+    set(&Self::_temp1, ownBlock([this, &state] { return _customBlock_GetAnimationName(state); }, std::string()));
     actor->setAnimation(_realAnimationName);
 }
 
@@ -97,12 +97,13 @@ std::string Design_27_27_AnimationPlayer::_customBlock_GetAnimationName(const st
 }
 
 void Design_27_27_AnimationPlayer::_customEvent_UpdateGravity() {
-    actor->say(names::kAnimationPlayer, "_customBlock_updateAnimationByGravity", nullptr);
+    ownBlock([this] { _customBlock_updateAnimationByGravity(); });
     set(&Self::_needToChangeAnimation, true);
 }
 
 void Design_27_27_AnimationPlayer::_customEvent_ChangeAnimationEvent() {
-    actor->say(names::kAnimationPlayer, "_customBlock_SetAnimationState", argList({Dynamic(_newAnimation)}));
+    const std::string state = _newAnimation;
+    ownBlock([this, &state] { _customBlock_SetAnimationState(state); });
 }
 
 const runtime::ClassInfo& Design_27_27_AnimationPlayer::staticClass() {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
 #include "engine/data/Sound.h"
+#include "engine/run/RunValues.h"
 #include "engine/world/Actor.h"
 #include "engine/data/ActorType.h"
 #include "game/support/BehaviorClass.h"
@@ -31,7 +31,7 @@ void Design_43_43_CameraFollow::init() {
     // The camera follows this actor: it has to move while the view has not
     // caught up with it, so it is simulated (its body kept active) off screen too.
     actor->makeAlwaysSimulate(true);
-    if (Ref<quarvel::Engine> e = quarvel::Engine::engine) e->moveCamera(actor->getXCenter(), actor->getYCenter());
+    moveEngineCamera(actor->getXCenter(), actor->getYCenter());
     set(&Self::_intendedCameraX, actor->getXCenter());
     set(&Self::_intendedCameraY, actor->getYCenter());
     set(&Self::_currentCameraX, _intendedCameraX);
@@ -62,15 +62,15 @@ void Design_43_43_CameraFollow::step() {
     set(&Self::_intendedCameraY, actor->getYCenter());
     // The eased point, but never so far behind that the actor leaves the
     // screen-sized view centred on it.
-    const double reachX = quarvel::Engine::screenWidthHalf - actor->getWidth() * 0.5;
-    const double reachY = quarvel::Engine::screenHeightHalf - actor->getHeight() * 0.5;
+    const double reachX = quarvel::RunValues::screenWidthHalf - actor->getWidth() * 0.5;
+    const double reachY = quarvel::RunValues::screenHeightHalf - actor->getHeight() * 0.5;
     if (_currentCameraX != _intendedCameraX)
         set(&Self::_currentCameraX,
             keptInView(eased(_currentCameraX, _intendedCameraX, _ScrollSpeed), _intendedCameraX, reachX));
     if (_currentCameraY != _intendedCameraY)
         set(&Self::_currentCameraY,
             keptInView(eased(_currentCameraY, _intendedCameraY, _ScrollSpeed), _intendedCameraY, reachY));
-    if (Ref<quarvel::Engine> e = quarvel::Engine::engine) e->moveCamera(_currentCameraX, _currentCameraY);
+    moveEngineCamera(_currentCameraX, _currentCameraY);
 }
 
 const runtime::ClassInfo& Design_43_43_CameraFollow::staticClass() {

@@ -35,13 +35,6 @@ void forgetComixPanels() { comixRegistry().panels.clear(); }
 
 }  // namespace
 
-const auto& ComixFrame::attributes() {
-    static constexpr auto rows = scripts::attributes(attr("Order", "Order", &Self::Order),
-                                                     attr("ShowTime", "ShowTime", &Self::ShowTime),
-                                                     attr("DontMove", "DontMove", &Self::DontMove));
-    return rows;
-}
-
 ComixFrame::ComixFrame(Ref<quarvel::Actor> a) : ActorBehavior<ComixFrame>(std::move(a)) {
     // The hooks of the class: both listeners do nothing.
     addWhenUpdatedListener(nullptr, runtime::Dynamic(listener([](runtime::Args) {})));
@@ -134,26 +127,6 @@ void ComixFrame::skipFrame() {
     actor->setX(x);
     actor->setY(y);
     actor->moveToTop();
-}
-
-const runtime::ClassInfo& ComixFrame::staticClass() {
-    return defineBehavior<Self>("scripts.ComixFrame", [](auto& b) {
-        b.field("x", &Self::x)
-            .field("y", &Self::y)
-            .field("scale", &Self::scale)
-            .staticVar("currentFrame", &Self::currentFrame)
-            .staticVar("skipped", &Self::skipped)
-            .staticFunction("initFrames", &Self::initFrames)
-            .staticFunction("next", &Self::next)
-            .staticFunction("skip", &Self::skip)
-            .method("init", &Self::init)
-            .method("update", &Self::update)
-            .method("draw", &Self::draw)
-            .method("runFrame", &Self::runFrame)
-            .method("skipFrame", &Self::skipFrame)
-            .method("onUpdate", &Self::onUpdate)
-            .method("onDraw", &Self::onDraw);
-    });
 }
 
 }  // namespace scripts

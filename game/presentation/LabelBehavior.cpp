@@ -3,7 +3,7 @@
 #include "engine/behavior/TimedTask.h"
 #include "engine/data/Sound.h"
 #include "engine/data/ActorType.h"
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "engine/graphics/BitmapWrapper.h"
 #include "engine/data/Font.h"
 #include "game/support/BehaviorClass.h"
@@ -35,7 +35,7 @@ int Design_174_174_LabelBehavior::fontOfType(double type) {
 
 void Design_174_174_LabelBehavior::_customEvent_FlyLabel() {
     if (const int id = fontOfType(_type)) set(&Self::_font, Script::getFont(id));
-    const double scale = quarvel::Engine::SCALE > 0 ? quarvel::Engine::SCALE : 1;
+    const double scale = quarvel::RunValues::SCALE > 0 ? quarvel::RunValues::SCALE : 1;
     auto image = runtime::make<platform::BitmapData>(static_cast<std::int32_t>(kWidth * scale),
                                                      static_cast<std::int32_t>(kHeight * scale), true, 0);
     set(&Self::_image, Dynamic(image));

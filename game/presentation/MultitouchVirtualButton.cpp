@@ -1,6 +1,6 @@
 #include "game/presentation/MultitouchVirtualButton.h"
 
-#include "engine/Engine.h"
+#include "engine/run/RunValues.h"
 #include "engine/behavior/TimedTask.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
@@ -9,7 +9,7 @@
 
 namespace scripts {
 
-using quarvel::Engine;
+using quarvel::RunValues;
 using quarvel::Script;
 using runtime::Dynamic;
 using runtime::Ref;
@@ -62,9 +62,9 @@ void Design_107_107_MultitouchVirtualButton::step() {
 }
 
 bool Design_107_107_MultitouchVirtualButton::inside(const platform::TouchEvent& e) {
-    const double scale = Engine::SCALE;
-    const double x = (e.stageX - Engine::screenOffsetX) / (scale * Engine::screenScaleX);
-    const double y = (e.stageY - Engine::screenOffsetY) / (Engine::screenScaleY * scale);
+    const double scale = RunValues::SCALE;
+    const double x = (e.stageX - RunValues::screenOffsetX) / (scale * RunValues::screenScaleX);
+    const double y = (e.stageY - RunValues::screenOffsetY) / (RunValues::screenScaleY * scale);
     const double ax = actor->getX(), ay = actor->getY();
     return ax < x && x < ax + actor->getWidth() && ay < y && y < ay + actor->getHeight();
 }

@@ -1,6 +1,5 @@
 #include "game/presentation/Pause.h"
 
-#include "engine/Engine.h"
 #include "engine/graphics/G.h"
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/data/Font.h"

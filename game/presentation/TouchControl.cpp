@@ -1,8 +1,8 @@
 #include "game/presentation/TouchControl.h"
 
-#include "engine/Engine.h"
 #include "engine/behavior/TimedTask.h"
 #include "engine/graphics/G.h"
+#include "engine/run/RunValues.h"
 #include "engine/world/Group.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
@@ -11,7 +11,7 @@
 
 namespace scripts {
 
-using quarvel::Engine;
+using quarvel::RunValues;
 using quarvel::Script;
 using runtime::Dynamic;
 using runtime::Ref;
@@ -54,7 +54,7 @@ void Design_105_105_TouchControl::send(const char* block, Ref<runtime::Array> ar
 }
 
 void Design_105_105_TouchControl::init() {
-    if (Engine::engine) Engine::engine->unpause();
+    Script::unpause();
     Script::disableBehaviorForScene(kSelf);
     Self* self = this;
     Script::runPeriodically(kTick, listener([self](runtime::Args) { self->tick(); }));
@@ -79,13 +79,13 @@ void Design_105_105_TouchControl::init() {
 }
 
 void Design_105_105_TouchControl::followTouch(const platform::TouchEvent& e) {
-    set(&Self::_TouchX, (e.stageX - Engine::screenOffsetX) / (Engine::SCALE * Engine::screenScaleX));
-    set(&Self::_TouchY, (e.stageY - Engine::screenOffsetY) / (Engine::screenScaleY * Engine::SCALE));
+    set(&Self::_TouchX, (e.stageX - RunValues::screenOffsetX) / (RunValues::SCALE * RunValues::screenScaleX));
+    set(&Self::_TouchY, (e.stageY - RunValues::screenOffsetY) / (RunValues::screenScaleY * RunValues::SCALE));
 }
 
 void Design_105_105_TouchControl::touchStart(const platform::TouchEvent& e) {
     if (!enabled()) return;
-    const double x = (e.stageX - Engine::screenOffsetX) / (Engine::SCALE * Engine::screenScaleX);
+    const double x = (e.stageX - RunValues::screenOffsetX) / (RunValues::SCALE * RunValues::screenScaleX);
     if (!(x > _leftBound) || _isTouched) return;
     followTouch(e);
     set(&Self::_TouchID, static_cast<double>(e.touchPointID));
@@ -116,7 +116,7 @@ void Design_105_105_TouchControl::_customBlock_UpdateCheckBounds() {
 }
 
 void Design_105_105_TouchControl::_customBlock_CheckGravityChange() {
-    if (Engine::isPaused()) return;
+    if (gamePaused()) return;
     const char* control = _TouchX <= _ltX   ? "gravityLeft"
                           : _TouchX >= _rbX ? "gravityRight"
                           : _TouchY <= _ltY ? "gravityUp"
@@ -182,11 +182,11 @@ void Design_105_105_TouchControl::_customBlock_SwitchButtonState(const Ref<quarv
 void Design_105_105_TouchControl::_customBlock_ShowMenu() {
     _customBlock_SwitchButtonState(_btPause, false);
     for (const Ref<quarvel::Actor>& b : {_btUnpause, _btRestart, _btMain}) _customBlock_SwitchButtonState(b, true);
-    const bool soundOn = Engine::engine && Engine::engine->getGameAttribute("SoundOn").toBool();
+    const bool soundOn = Script::getGameAttribute("SoundOn").toBool();
     _customBlock_SwitchButtonState(soundOn ? _btSound : _btSoundOff, true);
     _customBlock_SwitchButtonState(soundOn ? _btSoundOff : _btSound, false);
     for (const Ref<quarvel::Actor>& b : {_btUp, _btDown, _btLeft, _btRight}) _customBlock_SwitchButtonState(b, false);
-    if (Engine::engine && !Engine::isPaused()) Engine::engine->pause();
+    if (!gamePaused()) Script::pause();
     set(&Self::_isPausedMenu, true);
 }
 
@@ -196,12 +196,12 @@ void Design_105_105_TouchControl::_customBlock_HideMenu() {
     for (const Ref<quarvel::Actor>& b : {_btUnpause, _btRestart, _btMain, _btSound, _btSoundOff})
         _customBlock_SwitchButtonState(b, false);
     _customBlock_UpdateJoystickControl();
-    if (Engine::engine && Engine::isPaused()) Engine::engine->unpause();
+    if (gamePaused()) Script::unpause();
 }
 
 void Design_105_105_TouchControl::drawOverlay(const Dynamic& pen) {
     Ref<quarvel::G> g = pen.as<quarvel::G>();
-    if (!g || !enabled() || !Engine::isPaused()) return;
+    if (!g || !enabled() || !gamePaused()) return;
     g->fillColor = kOverlayColor;
     g->alpha = kOverlayAlpha;
     g->fillRect(0, 0, Script::getScreenWidth(), Script::getScreenHeight());

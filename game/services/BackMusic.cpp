@@ -47,20 +47,4 @@ void BackMusic::onStartLevel(std::int32_t levelID) {
     else if (achieve->isNormal(levelID)) selectMusic("normal");
 }
 
-const runtime::ClassInfo& BackMusic::staticClass() {
-    using B = runtime::ClassBuilder<BackMusic>;
-    static const runtime::ClassInfo& info =
-        runtime::define<BackMusic>("scripts.BackMusic", &Object::staticClass(), [](B& b) {
-            b.constructor<>()
-                .field("musicList", &BackMusic::musicList)
-                .field("currentMusic", &BackMusic::currentMusic)
-                .method("init", &BackMusic::init)
-                .method("selectMusic", &BackMusic::selectMusic)
-                .method("onStartLevel", &BackMusic::onStartLevel)
-                .staticValue("instance", [] { return Dynamic(instance); })
-                .staticFunction("getInstance", &BackMusic::getInstance);
-        });
-    return info;
-}
-
 }  // namespace scripts

@@ -1,8 +1,8 @@
 #include "game/services/Steam.h"
 
-#include "engine/Engine.h"
 #include "game/StoreSettings.h"
 #include "game/services/Progress.h"
+#include "game/support/BehaviorSupport.h"
 #include "platform/storage/StorageRecord.h"
 #include "platform/store/StoreService.h"
 #include "runtime/ClassBuilder.h"
@@ -96,13 +96,6 @@ void Steam::update() {
 
 void Steam::startPump() {
     if (pump_.isFunction() || shutDown_) return;
-    quarvel::Engine* engine = quarvel::Engine::engine.get();
-    if (!engine) {
-        QTRACE("Steam: no engine, the callbacks are not pumped");
-        return;
-    }
-    if (!engine->frameListeners) engine->frameListeners = runtime::make<Array>();
-    sincePump_ = 0;
     Steam* self = this;
     pump_ = Dynamic(runtime::fn([self](runtime::Args a) {
         self->sincePump_ += runtime::arg(a, 0).toFloat();
@@ -112,13 +105,17 @@ void Steam::startPump() {
         }
         return Dynamic();
     }));
-    engine->frameListeners->push(pump_);
+    if (!addEngineFrameListener(pump_)) {
+        pump_ = Dynamic();
+        QTRACE("Steam: no engine, the callbacks are not pumped");
+        return;
+    }
+    sincePump_ = 0;
 }
 
 void Steam::stopPump() {
     if (!pump_.isFunction()) return;
-    if (quarvel::Engine::engine && quarvel::Engine::engine->frameListeners)
-        quarvel::Engine::engine->frameListeners->remove(pump_);
+    removeEngineFrameListener(pump_);
     pump_ = Dynamic();
 }
 
@@ -132,27 +129,6 @@ void Steam::steamWrap_onLeaderboardScoreDownloaded(const Ref<LeaderboardScore>& 
 
 void Steam::steamWrap_LeaderboardScoreUploaded(const Ref<LeaderboardScore>& score) {
     QTRACE("Leaderboard score uploaded: " + (score ? score->toString() : std::string("null")));
-}
-
-const runtime::ClassInfo& Steam::staticClass() {
-    using B = runtime::ClassBuilder<Steam>;
-    static const runtime::ClassInfo& info = runtime::define<Steam>("scripts.Steam", &Object::staticClass(), [](B& b) {
-        b.constructor<>()
-            .field("leaderboardIds", &Steam::leaderboardIds)
-            .method("init", &Steam::init)
-            .method("Achieve", &Steam::Achieve)
-            .method("Shutdown", &Steam::Shutdown)
-            .method("test", &Steam::test)
-            .method("setScore", &Steam::setScore)
-            .method("update", &Steam::update)
-            .staticValue("instance", [] { return Dynamic(instance); })
-            .staticFunction("getInstance", &Steam::getInstance)
-            .staticFunction("steamWrap_onTrace", &Steam::steamWrap_onTrace)
-            .staticFunction("steamWrap_onAchievementStored", &Steam::steamWrap_onAchievementStored)
-            .staticFunction("steamWrap_onLeaderboardScoreDownloaded", &Steam::steamWrap_onLeaderboardScoreDownloaded)
-            .staticFunction("steamWrap_LeaderboardScoreUploaded", &Steam::steamWrap_LeaderboardScoreUploaded);
-    });
-    return info;
 }
 
 }  // namespace scripts

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+// The one game source that holds the engine itself: its pause flag, camera
+// moves and frame listeners have no scripting counterpart.
 #include "engine/Engine.h"
 #include "engine/graphics/G.h"
 #include "engine/graphics/fonts/BitmapFont.h"
@@ -9,6 +11,7 @@
 #include "engine/data/Sound.h"
 #include "engine/world/Actor.h"
 #include "engine/data/ActorType.h"
+#include "engine/run/RunValues.h"
 #include "engine/collision/Collision.h"
 #include "runtime/Error.h"
 
@@ -50,6 +53,27 @@ bool actorInGroup(const Ref<quarvel::Actor>& actor, std::int32_t groupID) {
 
 bool gamePaused() { return quarvel::Engine::isPaused(); }
 
+void moveEngineCamera(double x, double y) {
+    if (Ref<quarvel::Engine> e = quarvel::Engine::engine) e->moveCamera(x, y);
+}
+
+void engineCameraFollow(const Ref<quarvel::Actor>& actor) {
+    if (Ref<quarvel::Engine> e = quarvel::Engine::engine) e->cameraFollow(actor);
+}
+
+bool addEngineFrameListener(const Dynamic& fn) {
+    quarvel::Engine* engine = quarvel::Engine::engine.get();
+    if (!engine) return false;
+    if (!engine->frameListeners) engine->frameListeners = runtime::make<runtime::Array>();
+    engine->frameListeners->push(fn);
+    return true;
+}
+
+void removeEngineFrameListener(const Dynamic& fn) {
+    if (quarvel::Engine::engine && quarvel::Engine::engine->frameListeners)
+        quarvel::Engine::engine->frameListeners->remove(fn);
+}
+
 std::string numberText(double value) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.15g", value);
@@ -57,7 +81,7 @@ std::string numberText(double value) {
 }
 
 namespace {
-double stageScale() { return quarvel::Engine::SCALE > 0 ? quarvel::Engine::SCALE : 1; }
+double stageScale() { return quarvel::RunValues::SCALE > 0 ? quarvel::RunValues::SCALE : 1; }
 }  // namespace
 
 double penTextWidth(const quarvel::G& pen, const std::string& text) {

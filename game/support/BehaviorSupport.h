@@ -40,6 +40,15 @@ bool actorInGroup(const runtime::Ref<quarvel::Actor>& actor, std::int32_t groupI
 // pause's own acts then.
 bool gamePaused();
 
+// What game code needs of the engine beyond the scripting statics: the camera
+// moved to a point or onto an actor's centre, and a listener on the engine's
+// per-frame list (called with the frame's elapsed ms). Nothing without an
+// engine; adding reports whether there was one.
+void moveEngineCamera(double x, double y);
+void engineCameraFollow(const runtime::Ref<quarvel::Actor>& actor);
+bool addEngineFrameListener(const runtime::Dynamic& fn);
+void removeEngineFrameListener(const runtime::Dynamic& fn);
+
 // "%.15g" of a number, the text form the behaviours build names with.
 std::string numberText(double value);
 

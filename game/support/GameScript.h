@@ -14,7 +14,9 @@
 
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/Script.h"
+#include "runtime/Convert.h"
 #include "runtime/Dynamic.h"
+#include "runtime/Error.h"
 
 namespace scripts {
 
@@ -81,7 +83,29 @@ public:
     void changed(T K::*member) {
         static_assert(std::is_base_of_v<K, C>);
         if (!this->checkProperties) return;
-        this->propertyChanged(fieldOf(C::attributes(), member), runtime::Dynamic(static_cast<C&>(*this).*member));
+        this->propertyChanged(fieldOf(C::attributes(), member), runtime::toDynamic(static_cast<C&>(*this).*member));
+    }
+
+    // Runs one of the behaviour's own blocks as a message to it would run:
+    // only while the behaviour is enabled, a cast error ending the block.
+    template <class F>
+    void ownBlock(F&& block) {
+        if (!enabled()) return;
+        try {
+            block();
+        } catch (const runtime::ScriptError&) {
+        }
+    }
+    // The same for a block with an answer: `otherwise` when it does not run
+    // to its end.
+    template <class R, class F>
+    R ownBlock(F&& block, R otherwise) {
+        if (!enabled()) return otherwise;
+        try {
+            return block();
+        } catch (const runtime::ScriptError&) {
+        }
+        return otherwise;
     }
 
     // Puts the display name -> field name rows into the script's name map.

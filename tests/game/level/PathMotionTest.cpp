@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/behavior/Script.h"
 #include "engine/data/ActorType.h"
@@ -234,6 +236,32 @@ TEST_F(PathRoom, PathItemsThatAreMissingOrNoNumbersTakeTheirDefaults) {
     EXPECT_NEAR(g->getX(false), 300, 1e-3);
     EXPECT_EQ(g->getXVelocity(), 0);
     EXPECT_FALSE(std::isnan(g->getYVelocity()));
+}
+
+// A path given by name is the list a by-name reader gets back; while a node
+// is loaded "XY" shows its entry's items as written, and the follower goes by
+// their numbers.
+TEST_F(PathRoom, APathGivenByNameReadsBackAsGivenWhileTheFollowerGoesAlongIt) {
+    Ref<Actor> a = quarvel::Script::createActor(quarvel::Script::getActorType(kFollowerType), 100, 200, kTilesLayer);
+    ASSERT_TRUE(a);
+    auto path = runtime::make<runtime::Array>();
+    path->push(Dynamic("100,200"));
+    path->push(Dynamic("130.50,200,5"));
+    a->setValue("Follow Path", "_Coordinates", Dynamic(path));
+    EXPECT_EQ(value(a, "_Coordinates").asArray().get(), path.get());
+    const auto items = [&] {
+        std::vector<std::string> out;
+        if (Ref<runtime::Array> l = value(a, "_XY").asArray())
+            for (const Dynamic& item : l->items) out.push_back(item.toString());
+        return out;
+    };
+    step();
+    EXPECT_EQ(items(), (std::vector<std::string>{"100", "200"}));
+    ASSERT_TRUE(stepUntil(1000, [&] { return value(a, "_CurrentNode") == Dynamic(2.0); }));
+    EXPECT_EQ(items(), (std::vector<std::string>{"130.50", "200", "5"}));
+    EXPECT_EQ(value(a, "_CurrentSpeed"), Dynamic(5.0));
+    EXPECT_NEAR(a->getX(false), 130.5, 1e-3);
+    a->die();
 }
 
 // A speed that gives no velocity (NaN, minus infinity) holds a platform or a
