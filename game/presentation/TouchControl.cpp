@@ -1,7 +1,7 @@
 #include "game/presentation/TouchControl.h"
 
 #include "engine/Engine.h"
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/graphics/G.h"
 #include "engine/world/Group.h"
 #include "game/support/BehaviorClass.h"

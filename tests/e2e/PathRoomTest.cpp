@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/data/ActorType.h"
 #include "tests/e2e/LevelPlayFixture.h"
 
