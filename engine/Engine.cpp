@@ -7,9 +7,9 @@
 #include "engine/behavior/Behavior.h"
 #include "engine/graphics/G.h"
 #include "engine/behavior/BehaviorManager.h"
+#include "engine/behavior/ScriptLink.h"
 #include "engine/data/DataHooks.h"
-#include "engine/behavior/Script.h"
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/event/EventMaster.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/graphics/shaders/ShaderHost.h"
@@ -55,7 +55,6 @@ bool Engine::isIPhone6Plus = false;
 bool Engine::isTabletIOS = false;
 Ref<Engine> Engine::engine;
 bool Engine::landscape = false;
-bool Engine::paused = false;
 bool Engine::started = false;
 Ref<EventMaster> Engine::events = make<EventMaster>();
 std::int32_t Engine::ITERATIONS = 3;
@@ -76,7 +75,7 @@ void Engine::resetStatics() {
     DEBUG_DRAW = false;
     isStandardIOS = isExtendedIOS = isIPhone6 = isIPhone6Plus = isTabletIOS = false;
     engine = nullptr;
-    Script::engine = nullptr;
+    ScriptLink::setEngine(nullptr);
     landscape = false;
     paused = false;
     started = false;
@@ -108,7 +107,7 @@ constexpr std::int32_t kSoundChannels = 32;
 Engine::Engine() : ActorHost(static_cast<SceneState&>(*this)), gameAttributes(make<Map>()) {
     connectLowerLayers();
     engine = Ref<Engine>(this);
-    Script::engine = engine;
+    ScriptLink::setEngine(this);
 }
 
 Engine::Engine(const Ref<platform::Sprite>& rootSprite) : Engine(rootSprite, EngineDef::fromSettings()) {}
@@ -125,7 +124,7 @@ Engine::Engine(const Ref<platform::Sprite>& rootSprite, const EngineDef& def)
     if (def.debugDraw) DEBUG_DRAW = true;
     connectLowerLayers();
     engine = Ref<Engine>(this);
-    Script::engine = engine;
+    ScriptLink::setEngine(this);
     root = rootSprite;
     readScreenFromRoot();
     NO_PHYSICS = def.noPhysics;

@@ -166,7 +166,7 @@ public:
     static bool isStandardIOS, isExtendedIOS, isIPhone6, isIPhone6Plus, isTabletIOS;
     static runtime::Ref<Engine> engine;
     static bool landscape;
-    static bool paused;
+    static inline bool& paused = RunValues::paused;
     static bool started;
     // The queue of native-service events, one for the whole run.
     static runtime::Ref<EventMaster> events;

@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
-#include "engine/behavior/Script.h"
+#include "engine/behavior/ScriptLink.h"
 #include "engine/event/EventMaster.h"
 #include "engine/graphics/GraphicsClasses.h"
 #include "engine/graphics/animation/SheetAnimation.h"

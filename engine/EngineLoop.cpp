@@ -7,7 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/behavior/Script.h"
+#include "engine/behavior/ScriptLink.h"
 #include "engine/graphics/animation/AbstractAnimation.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/world/Actor.h"
@@ -124,13 +124,11 @@ void Engine::update(double elapsed) {
     double mouseX = runtime::truncate(Input::mouseX / SCALE);
     double mouseY = runtime::truncate(Input::mouseY / SCALE);
     if (Input::mousePressed) {
-        Script::mpx = mouseX;
-        Script::mpy = mouseY;
+        ScriptLink::mousePressedAt(mouseX, mouseY);
         invokeListeners(Dynamic(whenMousePressedListeners));
     }
     if (Input::mouseReleased) {
-        Script::mrx = mouseX;
-        Script::mry = mouseY;
+        ScriptLink::mouseReleasedAt(mouseX, mouseY);
         invokeListeners(Dynamic(whenMouseReleasedListeners));
     }
     if (mouseX != mx || mouseY != my) {

@@ -9,7 +9,7 @@
 #include "platform/core/FatalError.h"
 #include "engine/input/Input.h"
 #include "engine/behavior/BehaviorManager.h"
-#include "engine/behavior/Script.h"
+#include "engine/behavior/ScriptLink.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/world/Actor.h"
@@ -451,7 +451,7 @@ void Engine::loadDeferredActors() {
             y = m->get("y").toFloat();
             layer = m->get("layer").toInt();
         }
-        Script::lastCreatedActor = createActorOfType(type, x, y, layer);
+        ScriptLink::actorCreated(createActorOfType(type, x, y, layer));
     }
 }
 
@@ -589,11 +589,7 @@ void Engine::cleanup() {
     resetSceneState();
     if (g && runtime::reflect::hasField(g, "actor")) runtime::reflect::setField(g, "actor", Dynamic());
 
-    Script::lastCreatedActor = nullptr;
-    Script::runSceneEndHooks();
-    Script::lastCreatedJoint = Dynamic();
-    Script::lastCreatedRegion = nullptr;
-    Script::lastCreatedTerrainRegion = nullptr;
+    ScriptLink::sceneEnded();
     Input::update();
 }
 

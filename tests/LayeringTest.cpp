@@ -4,11 +4,13 @@
 // strict order, bottom first, and a folder includes only folders below it;
 // where a lower folder must call up (the actor calling the engine's
 // operations, the input calling its listener lists, the descriptions asking
-// the resource database), it does so through an interface of its own folder
-// that the upper one implements (ActorHost, InputHost, SceneHost,
-// ResourceStore). The game's folders (flow, services, player, level, menus,
-// hub, presentation, events, support) have no cycle at all; the one table that
-// registers every game class (game/GameClasses.cpp) may include them all.
+// the resource database, the behaviours making their scripts), it does so
+// through an interface of its own folder that the upper one implements
+// (ActorHost, InputHost, SceneHost, ResourceStore, BehaviorScript, ScriptLink);
+// the scripting interface stands above the engine itself. The game's folders
+// (flow, services, player, level, menus, hub, presentation, events, support)
+// have no cycle at all; the one table that registers every game class
+// (game/GameClasses.cpp) may include them all.
 //
 // The rules are checked once on a small tree written by the test, so that a
 // rule that stopped catching anything would show, and then on the project.
@@ -116,30 +118,18 @@ const std::vector<std::string> kEngineOrder = {
     "engine/data/background",      // background resources
     "engine/graphics/animation",   // sheet animations and their frame clock
     "engine/layers",               // the scene's layers and tile layers (SceneHost)
+    "engine/behavior",             // behaviours and their manager (BehaviorScript, ScriptLink)
+    "engine/world",                // actors, groups, regions, terrain, timed tasks, scene state (ActorHost)
     "engine/io",                   // the XML layer, readers, resource database, parsers
-    "engine/world",                // actors, groups, regions, terrain, scene state (ActorHost)
     "engine/graphics",             // the drawing interface, labels
-    "engine/behavior",             // behaviours and the scripting interface
     "engine",                      // Engine, the by-name facade
-};
-
-// The includes against the order that are still to be taken apart, each a
-// folder that still names a class above it: the actor holds its behaviours'
-// manager, the behaviour reader builds behaviour definitions, the model
-// database registers the actors' groups by name, and the scripts call the
-// engine's operations. No other folder may reach up.
-const std::set<std::pair<std::string, std::string>> kEngineNotYetInOrder = {
-    {"engine/world", "engine/behavior"},
-    {"engine/io", "engine/behavior"},
-    {"engine/io", "engine/world"},
-    {"engine/behavior", "engine"},
+    "engine/script",               // the scripting interface, a client of the engine
 };
 
 // Includes between the engine's folders against the order (a folder at or
 // above the including one), and folders the order does not place.
 std::vector<std::string> engineOrderBreaks(const std::vector<Include>& includes,
-                                           const std::vector<std::string>& order,
-                                           const std::set<std::pair<std::string, std::string>>& notYet = {}) {
+                                           const std::vector<std::string>& order) {
     std::map<std::string, std::size_t> place;
     for (std::size_t k = 0; k < order.size(); ++k) place[order[k]] = k;
     std::vector<std::string> out;
@@ -150,7 +140,7 @@ std::vector<std::string> engineOrderBreaks(const std::vector<Include>& includes,
         for (const std::string& f : {from, to})
             if (!place.count(f)) unplaced.insert(f);
         if (from == to || !place.count(from) || !place.count(to)) continue;
-        if (place[to] > place[from] && !notYet.count({from, to}))
+        if (place[to] > place[from])
             out.push_back(where(i) + " (" + to + " is above " + from + ")");
     }
     for (const std::string& f : unplaced) out.push_back(f + " has no place in the engine's order");
@@ -361,9 +351,6 @@ TEST_F(FakeTree, AnEngineIncludeAgainstTheOrderIsCaughtWithItsLine) {
         "engine/world/Actor.cpp:4 includes engine/Engine.h (engine is above engine/world)",
     };
     EXPECT_EQ(engineOrderBreaks(includes(), order), want);
-    // A break still to be taken apart is named by its two folders.
-    EXPECT_EQ(engineOrderBreaks(includes(), order, {{"engine/data", "engine/io"}}),
-              std::vector<std::string>{want[1]});
 
     // A folder the order does not place is reported, not passed over.
     file("engine/data/Scene.h", {"engine/utils/Utils.h"});
@@ -374,7 +361,7 @@ TEST_F(FakeTree, AnEngineIncludeAgainstTheOrderIsCaughtWithItsLine) {
 }
 
 TEST_F(FakeTree, ACycleOfGameFoldersIsCaughtButNotTheRegistrationTable) {
-    file("game/support/GameScript.h", {"engine/behavior/Script.h"});
+    file("game/support/GameScript.h", {"engine/script/Script.h"});
     file("game/services/Achieve.cpp", {"game/services/Progress.h", "game/support/RunSingleton.h"});
     file("game/flow/LevelFactory.cpp", {"game/services/Achieve.h", "game/services/Progress.h"});
     file("game/player/Walking.cpp", {"game/support/GameScript.h", "game/flow/LevelFactory.h"});
@@ -459,7 +446,7 @@ TEST_F(ProjectLayers, NoLayerIncludesOneAboveIt) {
 }
 
 TEST_F(ProjectLayers, TheEnginesFoldersIncludeOnlyFoldersBelowThem) {
-    const std::vector<std::string> breaks = engineOrderBreaks(found, kEngineOrder, kEngineNotYetInOrder);
+    const std::vector<std::string> breaks = engineOrderBreaks(found, kEngineOrder);
     EXPECT_TRUE(breaks.empty()) << "includes against the engine's order:\n" << lines(breaks);
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/world/Actor.h"
 #include "engine/collision/CollisionGroups.h"
 #include "engine/data/Scene.h"

@@ -22,7 +22,7 @@
 
 #include "bench/Pairs.h"
 #include "engine/Engine.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/graphics/transitions/BlindsTransition.h"
 #include "engine/graphics/transitions/BubblesTransition.h"
 #include "engine/graphics/transitions/CircleTransition.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <unordered_set>
 
-#include "engine/Engine.h"
+#include "engine/behavior/BehaviorScript.h"
+#include "engine/behavior/ScriptLink.h"
 #include "engine/data/Attribute.h"
-#include "engine/behavior/Script.h"
-#include "engine/world/Actor.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"
 
@@ -18,20 +18,54 @@ using runtime::Dynamic;
 using runtime::make;
 using runtime::Ref;
 
-Ref<Behavior> Behavior::definition(std::int32_t ID, std::string name, std::string classname,
-                                   Ref<runtime::Map> attributes, std::string type, bool isEvent) {
-    return runtime::make<Behavior>(Dynamic(), Ref<Engine>(), ID, std::move(name), std::move(classname), true, true,
-                                   std::move(attributes), std::move(type), isEvent);
+namespace {
+
+// Whether the object is the engine (its class, or one derived from it, is the
+// engine's class by name).
+bool isEngine(const runtime::Object& o) {
+    for (const runtime::ClassInfo* c = &o.classInfo(); c; c = c->base())
+        if (c->name() == "com.quarvel.Engine") return true;
+    return false;
 }
 
-Behavior::Behavior(Dynamic parent, Ref<Engine> engine, std::int32_t ID, std::string name, std::string classname,
-                   bool enabled, bool drawable, Ref<runtime::Map> attributes, std::string type, bool isEvent)
+// The engine as a by-name value converts: null stays null, anything but the
+// engine is refused (null when converted leniently).
+struct EngineArg {
+    Ref<runtime::Object> ref;
+    operator Ref<runtime::Object>() const { return ref; }
+};
+
+}  // namespace
+}  // namespace quarvel
+
+template <>
+struct runtime::Convert<quarvel::EngineArg> {
+    static quarvel::EngineArg from(const Dynamic& d, CastMode mode) {
+        if (d.isNull()) return {};
+        Ref<runtime::Object> o = d.as<runtime::Object>();
+        if (o && quarvel::isEngine(*o)) return {o};
+        if (mode == CastMode::Strict) throw ScriptError("Invalid cast");
+        return {};
+    }
+};
+
+namespace quarvel {
+
+Ref<Behavior> Behavior::definition(std::int32_t ID, std::string name, std::string classname,
+                                   Ref<runtime::Map> attributes, std::string type, bool isEvent) {
+    return runtime::make<Behavior>(Dynamic(), Ref<runtime::Object>(), ID, std::move(name), std::move(classname), true,
+                                   true, std::move(attributes), std::move(type), isEvent);
+}
+
+Behavior::Behavior(Dynamic parent, Ref<runtime::Object> engine, std::int32_t ID, std::string name,
+                   std::string classname, bool enabled, bool drawable, Ref<runtime::Map> attributes, std::string type,
+                   bool isEvent)
     : Behavior(nullptr, std::move(parent), std::move(engine), ID, std::move(name), std::move(classname), enabled,
                drawable, std::move(attributes), std::move(type), isEvent) {
     if (this->engine) cls = runtime::ClassRegistry::find(this->classname);
 }
 
-Behavior::Behavior(const runtime::ClassInfo* found, Dynamic parent, Ref<Engine> engine, std::int32_t ID,
+Behavior::Behavior(const runtime::ClassInfo* found, Dynamic parent, Ref<runtime::Object> engine, std::int32_t ID,
                    std::string name, std::string classname, bool enabled, bool drawable,
                    Ref<runtime::Map> attributes, std::string type, bool isEvent)
     : parent(std::move(parent)),
@@ -72,12 +106,13 @@ void Behavior::initScript(bool skipInit) {
     if (!cls || !cls->canCreate()) {
         if (missingClassesReported().insert(classname).second)
             QTRACE("Could not init Behavior: " + name + " with " + classname);
-        script = make<SceneScript>();
+        script = ScriptLink::placeholderScript();
         return;
     }
     // Only a script of the behaviour's own kind is made: any other registered
     // class (the engine itself, a model) is skipped.
-    const runtime::ClassInfo& kind = type == "actor" ? ActorScript::staticClass() : SceneScript::staticClass();
+    const runtime::ClassInfo& kind =
+        type == "actor" ? ScriptLink::actorScriptClass() : ScriptLink::sceneScriptClass();
     if (!cls->isSubclassOf(kind)) {
         if (missingClassesReported().insert(classname).second)
             QTRACE("Could not init Behavior: " + name + " with " + classname + ": not " +
@@ -89,9 +124,9 @@ void Behavior::initScript(bool skipInit) {
     else args = {Dynamic(0), Dynamic()};
 
     // A script whose constructor fails is left out: the behaviour has no script.
-    Ref<Script> created;
+    Ref<BehaviorScript> created;
     try {
-        created = runtime::cast<Script>(cls->create(runtime::Args(args.data(), args.size())));
+        created = runtime::cast<BehaviorScript>(cls->create(runtime::Args(args.data(), args.size())));
         if (!created) QTRACE("Could not init Behavior: " + name + " with " + classname);
     } catch (const std::exception& e) {
         QTRACE("Could not init Behavior: " + name + " with " + classname);
@@ -113,8 +148,8 @@ void Behavior::initScript(bool skipInit) {
 
 void Behavior::initAttributes() {
     if (!script || !attributes) return;
-    Ref<Actor> owner = parent.as<Actor>();
-    const bool actorScript = runtime::cast<ActorScript>(script) != nullptr;
+    const Dynamic owner = ScriptLink::actorOwner(parent);
+    const bool actorScript = ScriptLink::isActorScript(*script);
     Ref<runtime::Object> target = script;
     for (const auto& [key, entry] : attributes->entries) {
         Ref<Attribute> att = entry.as<Attribute>();
@@ -122,7 +157,7 @@ void Behavior::initAttributes() {
         try {
             if (att->hidden) continue;
             if (att->type == "actor" && att->fieldName == "actor" && actorScript) continue;
-            att->parent = owner ? Dynamic(owner) : Dynamic();
+            att->parent = owner;
             std::string field = script->toInternalName(att->fieldName);
             Dynamic v;
             const std::string& t = att->type;
@@ -134,12 +169,7 @@ void Behavior::initAttributes() {
                 } else {
                     Dynamic id = integerFromText(real);
                     std::int32_t n = id.isNull() ? 0 : id.intValue();
-                    Ref<Engine> eng = engine ? engine : Engine::engine;
-                    if (eng) {
-                        if (t == "actor") v = Dynamic(eng->getActor(n));
-                        else if (t == "region") v = Dynamic(eng->getRegion(n));
-                        else v = Dynamic(eng->getGroup(n));
-                    }
+                    v = ScriptLink::sceneObject(engine, t, n);
                 }
             } else if (t == "list") {
                 Dynamic real = att->getRealValue();
@@ -167,10 +197,14 @@ const runtime::ClassInfo& Behavior::staticClass() {
     using B = runtime::ClassBuilder<Behavior>;
     static const runtime::ClassInfo& info =
         runtime::define<Behavior>("com.quarvel.behavior.Behavior", &Object::staticClass(), [](B& b) {
-            b.constructor<Dynamic, Ref<Engine>, std::int32_t, std::string, std::string, bool, bool, Ref<runtime::Map>,
+            b.constructor<Dynamic, EngineArg, std::int32_t, std::string, std::string, bool, bool, Ref<runtime::Map>,
                           std::string, bool>()
                 .field("parent", &Behavior::parent)
-                .field("engine", &Behavior::engine)
+                .computedField(
+                    "engine", [](Behavior& self) { return Dynamic(self.engine); },
+                    [](Behavior& self, const Dynamic& v) {
+                        self.engine = runtime::fromDynamic<EngineArg>(v, runtime::CastMode::Strict);
+                    })
                 .field("enabled", &Behavior::enabled)
                 .field("drawable", &Behavior::drawable)
                 .field("isEvent", &Behavior::isEvent)

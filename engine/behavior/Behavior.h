@@ -1,7 +1,8 @@
 #pragma once
 // A behaviour: a definition read from the data, or a live behaviour bound to one
 // owner (an actor, or the engine for the scene) holding the script made from the
-// behaviour's class name.
+// behaviour's class name. The scripts are made through the class registry and
+// known here only as BehaviorScript; the engine only as a by-name object.
 
 #include <cstdint>
 #include <string>
@@ -11,18 +12,18 @@
 
 namespace quarvel {
 
-class Engine;
-class Script;
+class BehaviorScript;
 
 class Behavior : public runtime::Object {
     RUNTIME_CLASS()
 public:
     Behavior() = default;
-    Behavior(runtime::Dynamic parent, runtime::Ref<Engine> engine, std::int32_t ID, std::string name, std::string classname,
-             bool enabled, bool drawable, runtime::Ref<runtime::Map> attributes, std::string type, bool isEvent);
+    Behavior(runtime::Dynamic parent, runtime::Ref<runtime::Object> engine, std::int32_t ID, std::string name,
+             std::string classname, bool enabled, bool drawable, runtime::Ref<runtime::Map> attributes,
+             std::string type, bool isEvent);
     // The same with the script class already found (kept only with an engine).
-    Behavior(const runtime::ClassInfo* found, runtime::Dynamic parent, runtime::Ref<Engine> engine, std::int32_t ID,
-             std::string name, std::string classname, bool enabled, bool drawable,
+    Behavior(const runtime::ClassInfo* found, runtime::Dynamic parent, runtime::Ref<runtime::Object> engine,
+             std::int32_t ID, std::string name, std::string classname, bool enabled, bool drawable,
              runtime::Ref<runtime::Map> attributes, std::string type, bool isEvent);
     ~Behavior() override;
     // A definition as the game data declares it: no parent, no engine, enabled and drawable.
@@ -30,7 +31,7 @@ public:
                                              runtime::Ref<runtime::Map> attributes, std::string type, bool isEvent);
 
     runtime::Dynamic parent;
-    runtime::Ref<Engine> engine;
+    runtime::Ref<runtime::Object> engine;  // the Engine, or null for a definition
     bool enabled = false;
     bool drawable = false;
     bool isEvent = false;
@@ -39,7 +40,7 @@ public:
     std::string type;
     std::string classname;
     const runtime::ClassInfo* cls = nullptr;
-    runtime::Ref<Script> script;
+    runtime::Ref<BehaviorScript> script;
     runtime::Ref<runtime::Map> attributes;  // key -> Attribute
 
     // Creates the script, sets its attributes and, unless skipInit, runs its init.

@@ -1,7 +1,7 @@
 #include "engine/behavior/BehaviorManager.h"
 
 #include "engine/behavior/Behavior.h"
-#include "engine/behavior/Script.h"
+#include "engine/behavior/BehaviorScript.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 #include "runtime/Trace.h"
@@ -111,13 +111,13 @@ const runtime::Member* methodNamed(const runtime::Object& o, std::string_view na
 
 // Calls the script's method of that name; forwardMessage when it has none or the
 // method fails with a text error. Sets `had` when the method existed and returned.
-Dynamic deliver(const Ref<Script>& script, const std::string& message, const Ref<Array>& args, bool& had) {
+Dynamic deliver(const Ref<BehaviorScript>& script, const std::string& message, const Ref<Array>& args, bool& had) {
     had = false;
     try {
         if (const runtime::Member* method = methodNamed(*script, message)) {
             // What the method read by name would do when called, without
             // making its closure.
-            const Ref<Script> self = script;
+            const Ref<BehaviorScript> self = script;
             std::vector<Dynamic> a = args ? args->items : std::vector<Dynamic>{};
             Dynamic r = method->invoke(*self, runtime::Args(a.data(), a.size()));
             had = true;

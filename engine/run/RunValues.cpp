@@ -5,6 +5,7 @@ namespace quarvel {
 std::string RunValues::IMG_BASE;
 double RunValues::SCALE = 1.0;
 bool RunValues::NO_PHYSICS = false;
+bool RunValues::paused = false;
 std::int32_t RunValues::screenWidth = 0;
 std::int32_t RunValues::screenHeight = 0;
 std::int32_t RunValues::sceneWidth = 0;
@@ -29,6 +30,7 @@ void RunValues::reset() {
     IMG_BASE.clear();
     SCALE = 1.0;
     NO_PHYSICS = false;
+    paused = false;
     screenWidth = screenHeight = 0;
     sceneWidth = sceneHeight = 0;
     screenWidthHalf = screenHeightHalf = 0;

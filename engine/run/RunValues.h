@@ -16,6 +16,8 @@ struct RunValues {
     static double SCALE;
     // Simple physics (no Box2D world): the game's physicsMode 1.
     static bool NO_PHYSICS;
+    // The engine is paused (Engine::pause).
+    static bool paused;
 
     // Logical screen and scene size in pixels, and the screen's halves.
     static std::int32_t screenWidth, screenHeight;

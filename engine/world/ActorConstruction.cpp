@@ -3,11 +3,11 @@
 
 #include "engine/run/RunValues.h"
 #include "engine/world/ActorHost.h"
-#include "engine/io/Data.h"
 #include "engine/data/GameModel.h"
 #include "engine/data/Animation.h"
 #include "engine/world/Actor.h"
 #include "engine/data/ActorType.h"
+#include "engine/data/ResourceStore.h"
 #include "engine/data/Sprite.h"
 #include "engine/collision/CollisionGroups.h"
 #include "engine/collision/Hitbox.h"
@@ -75,9 +75,10 @@ Actor::Actor(const ActorDef& def) : Actor() {
         // The animations come from the type's sprite in the database, or from
         // the given sprite when no database is loaded.
         Ref<quarvel::Sprite> source = sprite;
-        if (Data::instance && actorType) source = Data::instance->resourceAs<quarvel::Sprite>(actorType->spriteID);
+        const ResourceStore* store = ResourceStore::current();
+        if (store && actorType) source = runtime::cast<quarvel::Sprite>(store->resource(actorType->spriteID));
         if (source) {
-            if (Data::instance) type = Data::instance->resourceAs<ActorType>(typeID);
+            if (store) type = runtime::cast<ActorType>(store->resource(typeID));
             if (!type) type = actorType;
             // Room for each animation and the recycling one.
             const std::size_t anims = source->animations.size() + 1;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/world/ActorHost.h"
-#include "engine/io/Data.h"
 #include "engine/world/Actor.h"
 #include "engine/data/ActorType.h"
+#include "engine/data/ResourceStore.h"
 #include "engine/layers/RegularLayer.h"
 #include "platform/display/DisplayObjectContainer.h"
 
@@ -21,8 +21,9 @@ std::int32_t Actor::getLayerOrder() {
 }
 
 Ref<ActorType> Actor::getType() {
-    if (typeID == -1 || !Data::instance) return nullptr;
-    return runtime::cast<ActorType>(Data::instance->resource(typeID));
+    if (typeID == -1) return nullptr;
+    const ResourceStore* store = ResourceStore::current();
+    return store ? runtime::cast<ActorType>(store->resource(typeID)) : nullptr;
 }
 
 void Actor::moveToLayer(std::int32_t refType, const std::string& ref) {

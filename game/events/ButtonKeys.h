@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "runtime/Dynamic.h"
 
 namespace quarvel {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 
 namespace scripts {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/world/Actor.h"
 #include "game/events/ButtonKeys.h"

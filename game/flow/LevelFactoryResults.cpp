@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "game/services/BackMusic.h"
 #include "game/flow/LevelFactory.h"
 #include "game/services/Achieve.h"

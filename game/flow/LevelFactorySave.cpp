@@ -16,7 +16,7 @@
 
 #include "game/ChecksumSecret.h"
 #include "game/flow/LevelFactory.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "game/services/Achieve.h"
 #include "game/services/BackMusic.h"
 #include "platform/storage/StorageRecord.h"

@@ -3,7 +3,7 @@
 // achievements, the store service (which names the stored records), the
 // analytics holder and the gamepad mapping.
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
 

@@ -1,7 +1,7 @@
 // The by-name tables of the start-up scene script and the script holder.
 #include "game/flow/OnStartGame.h"
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "game/MyAssets.h"
 #include "runtime/ClassBuilder.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/data/Font.h"
 #include "engine/graphics/transitions/Transition.h"
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/data/Font.h"
 #include "engine/data/Sound.h"

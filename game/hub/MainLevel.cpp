@@ -3,7 +3,7 @@
 #include <cctype>
 #include <vector>
 
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/data/Sound.h"
 #include "engine/data/ActorType.h"
 #include "engine/graphics/G.h"

@@ -1,6 +1,6 @@
 #include "game/hub/Unlock.h"
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "game/flow/LevelFactory.h"
 #include "game/flow/LevelParams.h"
 

@@ -1,6 +1,6 @@
 #include "game/level/BreakingPlatform.h"
 
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/world/Actor.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"

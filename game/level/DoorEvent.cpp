@@ -1,6 +1,6 @@
 #include "game/level/DoorEvent.h"
 
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/data/Sound.h"
 #include "engine/world/Actor.h"
 #include "game/support/BehaviorClass.h"

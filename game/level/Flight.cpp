@@ -1,7 +1,7 @@
 #include "game/level/Flight.h"
 
-#include "engine/behavior/TimedTask.h"
-#include "engine/behavior/Script.h"
+#include "engine/world/TimedTask.h"
+#include "engine/script/Script.h"
 #include "engine/world/Actor.h"
 #include "engine/world/Group.h"
 #include "engine/collision/Collision.h"

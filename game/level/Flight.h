@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/GameScript.h"
 #include "runtime/ClassInfo.h"

@@ -1,6 +1,6 @@
 #include "game/level/FollowPath.h"
 
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/graphics/G.h"
 #include "game/level/PathMotion.h"
 #include "game/support/BehaviorClass.h"

@@ -1,6 +1,6 @@
 #include "game/level/Level.h"
 
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/data/Sound.h"
 #include "engine/graphics/G.h"

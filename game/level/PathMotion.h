@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/world/Actor.h"
 #include "game/support/BehaviorSupport.h"
 #include "game/support/GameScript.h"

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "game/level/PathMotion.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/world/Actor.h"
 #include "engine/collision/Collision.h"
 #include "game/level/ContactGroup.h"

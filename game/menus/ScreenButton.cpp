@@ -1,7 +1,7 @@
 #include "game/menus/ScreenButton.h"
 
-#include "engine/behavior/Script.h"
-#include "engine/behavior/TimedTask.h"
+#include "engine/script/Script.h"
+#include "engine/world/TimedTask.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/input/Input.h"
 #include "game/flow/LevelFactory.h"

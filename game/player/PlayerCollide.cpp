@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/data/Sound.h"
 #include "engine/world/Actor.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/behavior/Script.h"
-#include "engine/behavior/TimedTask.h"
+#include "engine/script/Script.h"
+#include "engine/world/TimedTask.h"
 #include "game/menus/ScreenButton.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"

@@ -1,6 +1,6 @@
 #include "game/presentation/LabelBehavior.h"
 
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/data/Sound.h"
 #include "engine/data/ActorType.h"
 #include "engine/run/RunValues.h"

@@ -1,7 +1,7 @@
 #include "game/presentation/MultitouchVirtualButton.h"
 
 #include "engine/run/RunValues.h"
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "game/support/BehaviorClass.h"
 #include "game/support/BehaviorSupport.h"
 #include "platform/input/TouchEvent.h"

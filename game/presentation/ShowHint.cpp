@@ -1,6 +1,6 @@
 #include "game/presentation/ShowHint.h"
 
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/world/Actor.h"
 #include "game/flow/LevelFactory.h"
 #include "game/support/BehaviorClass.h"

@@ -1,6 +1,6 @@
 #include "game/presentation/TouchControl.h"
 
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/graphics/G.h"
 #include "engine/run/RunValues.h"
 #include "engine/world/Group.h"

@@ -1,6 +1,6 @@
 #include "game/services/BackMusic.h"
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/data/Sound.h"
 #include "game/services/Achieve.h"
 #include "game/services/Progress.h"

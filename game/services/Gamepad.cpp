@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/input/Input.h"
-#include "engine/behavior/Script.h"
-#include "engine/behavior/TimedTask.h"
+#include "engine/script/Script.h"
+#include "engine/world/TimedTask.h"
 #include "engine/world/Actor.h"
 #include "platform/storage/StorageRecord.h"
 #include "runtime/ClassBuilder.h"

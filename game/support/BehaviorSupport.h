@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/behavior/Behavior.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "runtime/Dynamic.h"
 
 namespace quarvel {

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "engine/behavior/Behavior.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "runtime/Convert.h"
 #include "runtime/Dynamic.h"
 #include "runtime/Error.h"

@@ -1,6 +1,6 @@
 #include "game/support/SceneSwitch.h"
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/data/GameModel.h"
 #include "engine/data/Scene.h"

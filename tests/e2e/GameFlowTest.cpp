@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/world/Actor.h"
 #include "engine/data/Scene.h"
 #include "game/GameClasses.h"

@@ -10,7 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/data/ActorType.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/world/Actor.h"
 #include "engine/data/ActorType.h"

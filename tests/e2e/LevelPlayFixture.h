@@ -17,7 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/world/Actor.h"
 #include "tests/e2e/GameFixture.h"
 #include "tests/support/TraceCapture.h"

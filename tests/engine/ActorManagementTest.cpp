@@ -4,7 +4,7 @@
 
 #include "engine/data/Attribute.h"
 #include "engine/behavior/Behavior.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/utils/Utils.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Dynamic.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/world/Actor.h"
 #include "platform/app/Application.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/graphics/G.h"
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/io/Data.h"

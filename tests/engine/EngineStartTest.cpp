@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/data/GameModel.h"
 #include "engine/data/SoundChannel.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/io/Data.h"
 #include "engine/data/GameModel.h"
 #include "engine/layers/Layer.h"

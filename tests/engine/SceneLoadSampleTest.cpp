@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/data/GameModel.h"
 #include "engine/world/Group.h"
 #include "engine/collision/Grid.h"

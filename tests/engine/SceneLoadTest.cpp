@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/world/Actor.h"
 #include "engine/data/Sprite.h"
 #include "engine/data/ActorInstance.h"

@@ -6,7 +6,7 @@
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/data/DataHooks.h"
-#include "engine/behavior/TimedTask.h"
+#include "engine/world/TimedTask.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/data/Sound.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/io/Data.h"
 #include "engine/data/GameModel.h"

@@ -30,7 +30,7 @@
 #include "engine/EngineClasses.h"
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/behavior/Behavior.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/layers/TileLayer.h"
 #include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/data/Attribute.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/data/Scene.h"
 #include "game/GameClasses.h"
 #include "game/flow/LevelFactory.h"

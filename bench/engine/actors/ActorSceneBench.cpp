@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/data/GameModel.h"
 #include "engine/world/Actor.h"
 #include "engine/data/ActorType.h"

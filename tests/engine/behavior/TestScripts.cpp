@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/behavior/ScriptLink.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 

@@ -7,8 +7,8 @@
 #include "engine/data/Attribute.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
-#include "engine/behavior/Script.h"
-#include "engine/behavior/TimedTask.h"
+#include "engine/script/Script.h"
+#include "engine/world/TimedTask.h"
 #include "engine/world/Actor.h"
 #include "runtime/Error.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/event/EventMaster.h"
 #include "engine/run/RunValues.h"
 #include "platform/display/Sprite.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/utils/Utils.h"
 #include "platform/display/Sprite.h"
 #include "platform/geom/Point.h"

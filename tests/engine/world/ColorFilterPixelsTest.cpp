@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/world/Actor.h"
 #include "platform/display/Sprite.h"
 #include "tests/engine/world/DrawingSupport.h"

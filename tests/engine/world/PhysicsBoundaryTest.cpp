@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "runtime/ClassInfo.h"
 #include "tests/engine/world/ActorWorld.h"
 #include "tests/support/TraceCapture.h"

@@ -11,7 +11,7 @@
 
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/world/Actor.h"
 #include "engine/data/ActorType.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "game/GameClasses.h"
 #include "game/events/EventScripts.h"
 #include "runtime/ClassInfo.h"

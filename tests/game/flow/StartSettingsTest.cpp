@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/Engine.h"
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/data/Sound.h"
 #include "engine/data/SoundChannel.h"
 #include "game/GameClasses.h"

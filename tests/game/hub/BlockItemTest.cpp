@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "game/flow/LevelFactory.h"
 #include "platform/storage/StorageRecord.h"

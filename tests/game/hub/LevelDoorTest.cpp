@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/data/Sound.h"
 #include "engine/data/SoundChannel.h"

@@ -3,7 +3,7 @@
 // comes back from a level stands again in front of the door he entered.
 #include <gtest/gtest.h>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "game/flow/LevelFactory.h"
 #include "platform/storage/StorageRecord.h"

@@ -8,7 +8,7 @@
 // come one step earlier than their milliseconds.
 #include <gtest/gtest.h>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/collision/Collision.h"
 #include "game/level/BreakingPlatform.h"
 #include "game/level/Level.h"

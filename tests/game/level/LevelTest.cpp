@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "game/flow/LevelFactory.h"
 #include "game/flow/LevelParams.h"
 #include "platform/storage/StorageRecord.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/data/ActorType.h"
 #include "tests/e2e/LevelPlayFixture.h"
 

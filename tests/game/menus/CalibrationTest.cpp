@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/input/Input.h"
 #include "game/services/Gamepad.h"

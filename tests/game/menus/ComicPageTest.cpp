@@ -3,7 +3,7 @@
 // NEXT; Escape's skip; Enter on the page's button; the registry of panels.
 #include <gtest/gtest.h>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "game/menus/ScreenButton.h"
 #include "game/presentation/ComixFrame.h"
 #include "engine/data/Sound.h"

@@ -3,7 +3,7 @@
 // created actor on the press of "gravityLeft" only.
 #include <gtest/gtest.h>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/data/ActorType.h"
 #include "game/services/Steam.h"
 #include "tests/game/menus/TitleFixture.h"

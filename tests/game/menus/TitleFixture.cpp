@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/data/Scene.h"
 #include "engine/layers/RegularLayer.h"
 #include "game/GameClasses.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/behavior/Script.h"
+#include "engine/script/Script.h"
 #include "engine/data/ActorType.h"
 #include "tests/e2e/LevelPlayFixture.h"
 #include "tests/e2e/TestLevel.h"

@@ -1,0 +1,50 @@
+#pragma once
+// What the behaviours and the engine ask of the scripting interface, which
+// stands above them both: the kinds of script a behaviour may make, the values
+// of the attributes that name objects of the scene, and the values of the
+// scripts' statics the engine keeps up to date. Declared here, below its
+// callers; defined with the scripting interface (engine/script/ScriptLink.cpp).
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Dynamic.h"
+
+namespace quarvel {
+
+class Actor;
+class BehaviorScript;
+class Engine;
+
+struct ScriptLink {
+    // The classes an actor behaviour's and a scene behaviour's script derive from.
+    static const runtime::ClassInfo& actorScriptClass();
+    static const runtime::ClassInfo& sceneScriptClass();
+    // The script of a behaviour whose class cannot be made: a plain scene script.
+    static runtime::Ref<BehaviorScript> placeholderScript();
+    // Whether the script is an actor behaviour's.
+    static bool isActorScript(const BehaviorScript& script);
+    // The behaviour's owner when it is an actor, else null.
+    static runtime::Dynamic actorOwner(const runtime::Dynamic& parent);
+    // The actor, region or group (by the attribute type "actor", "region",
+    // "actorgroup") of that ID in the engine given, else in the engine of the
+    // run; null without an engine.
+    static runtime::Dynamic sceneObject(const runtime::Ref<runtime::Object>& engine, const std::string& type,
+                                        std::int32_t id);
+
+    // ---- the engine's notices to the scripts' statics ----
+    // The engine the statics reach (null: none).
+    static void setEngine(Engine* engine);
+    static void mousePressedAt(double x, double y);
+    static void mouseReleasedAt(double x, double y);
+    static void actorCreated(const runtime::Ref<Actor>& actor);
+    // The scene's clean-up: the last created objects are forgotten and the
+    // scene-end hooks run.
+    static void sceneEnded();
+};
+
+// Registers the behaviour, engine, actor and utility classes by name.
+void registerEngineBehaviorClasses();
+
+}  // namespace quarvel
