@@ -17,6 +17,11 @@
 #include "engine/world/IdTable.h"
 #include "engine/input/InputHost.h"
 #include "engine/world/ActorHost.h"
+#include "engine/world/ActorTable.h"
+#include "engine/world/JointTable.h"
+#include "engine/world/LayerStack.h"
+#include "engine/world/RegionTable.h"
+#include "engine/world/SceneCamera.h"
 #include "engine/world/SceneState.h"
 #include "engine/layers/SceneHost.h"
 #include "engine/run/EngineDef.h"
@@ -484,6 +489,14 @@ private:
     // The fade-in of begin and the stage listener that waits for the first frame.
     runtime::Ref<Transition> firstFade_;
     std::uint64_t firstFrameListener_ = 0;
+
+    // The scene's facets, over the scene state; the methods above of actors,
+    // layers, regions, joints and the camera are theirs.
+    LayerStack layerStack_{*this, master};
+    ActorTable actorTable_{*this, layerStack_};
+    RegionTable regionTable_{*this, actorTable_};
+    JointTable jointTable_{*this};
+    SceneCamera sceneCamera_{*this, layerStack_};
 };
 
 }  // namespace quarvel

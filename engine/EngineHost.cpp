@@ -32,6 +32,8 @@ ActorHost* ActorHost::current() { return Engine::engine.get(); }
 
 ActorHost* ActorHost::of(Engine* engine) { return engine; }
 
+Engine* ActorHost::engineOf(ActorHost* host) { return static_cast<Engine*>(host); }
+
 ActorHost* ActorHost::in(const Dynamic& value) { return runtime::fromDynamic<Ref<Engine>>(value).get(); }
 
 Dynamic ActorHost::toDynamic(ActorHost* host) { return Dynamic(Ref<Engine>(static_cast<Engine*>(host))); }

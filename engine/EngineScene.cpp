@@ -123,75 +123,6 @@ void updateAtlases(Engine& e, const Scene& scene) {
     e.atlasesToUnload = make<runtime::IntMap>();
 }
 
-// The body of the placed actor with that id, or null with a trace.
-b2Body* jointBody(Engine& e, const JointDefinition& j, std::int32_t actorID) {
-    Ref<Actor> a = e.getActor(actorID);
-    if (a && a->body) return a->body;
-    QTRACE("Joint " + runtime::numberToString(j.ID) + " names actor " + runtime::numberToString(actorID) +
-           (a ? ", which has no body" : ", which does not exist") + "; the joint is left out");
-    return nullptr;
-}
-
-void placeRegion(Engine& e, const RegionDef& def) {
-    auto region = make<Region>(&e, def.x, def.y, def.shapes, def.simpleBounds);
-    region->setName(def.name);
-    // Without a body the region's box already stands where the file puts its
-    // top-left corner; setLocation keeps it there (an extra half size would
-    // move the box off its place).
-    if (Engine::NO_PHYSICS) region->setLocation(def.x * Engine::physicsScale, def.y * Engine::physicsScale);
-    region->ID = def.ID;
-    e.addRegion(region);
-}
-
-void placeTerrainRegion(Engine& e, const TerrainDef& def) {
-    auto terrain = make<Terrain>(&e, def.x, def.y, def.shapes, def.groupID, def.fillColor);
-    terrain->setName(def.name);
-    terrain->setX(def.x * Engine::physicsScale + terrain->regionWidth * 0.5);
-    terrain->setY(def.y * Engine::physicsScale + terrain->regionHeight * 0.5);
-    terrain->ID = def.ID;
-    e.addTerrainRegion(terrain);
-}
-
-// The second body of a hinge or sliding joint: null for the world's ground.
-bool secondBody(Engine& e, const JointDefinition& j, b2Body*& two) {
-    if (j.actor2 == -1) {
-        two = nullptr;
-        return true;
-    }
-    two = jointBody(e, j, j.actor2);
-    return two != nullptr;
-}
-
-void placeJoint(Engine& e, const JointDefinition& j) {
-    if (j.type != e_distanceJoint && j.type != e_revoluteJoint && j.type != e_prismaticJoint &&
-        j.type != e_wheelJoint)
-        return;
-    b2Body* one = jointBody(e, j, j.actor1);
-    b2Body* two = nullptr;
-    if (!one) return;
-    switch (j.type) {
-        case e_distanceJoint:
-            if ((two = jointBody(e, j, j.actor2))) e.createStickJoint(one, two, j.ID, j.collideConnected);
-            break;
-        case e_revoluteJoint: {
-            if (!secondBody(e, j, two)) return;
-            b2Vec2 anchor = one->GetLocalCenter();
-            anchor.x *= static_cast<float>(Engine::physicsScale);
-            anchor.y *= static_cast<float>(Engine::physicsScale);
-            e.createHingeJoint(one, two, &anchor, j.ID, j.collideConnected, j.enableLimit, j.enableMotor,
-                               j.lowerAngle, j.upperAngle, j.maxMotorTorque, -j.motorSpeed);
-            break;
-        }
-        default: {
-            if (!secondBody(e, j, two)) return;
-            b2Vec2 axis(static_cast<float>(j.localAxisAX), static_cast<float>(j.localAxisAY));
-            e.createSlidingJoint(one, two, &axis, j.ID, j.collideConnected, j.enableLimit, j.enableMotor,
-                                 j.lowerTranslation, j.upperTranslation, j.maxMotorForce, j.motorSpeed);
-            break;
-        }
-    }
-}
-
 }  // namespace
 
 void Engine::resetSceneState() {
@@ -273,115 +204,13 @@ void Engine::initPhysics() {
 
 void Engine::loadTerrain() {
     initLayers();
-    Scene* s = scene.get();
-    if (NO_PHYSICS || !s) return;
-    Ref<Group> terrain = runtime::cast<Group>(getGroup(GameModel::TERRAIN_ID));
-    for (const Ref<Wireframe>& w : s->wireframes) {
-        if (!w) continue;
-        std::vector<const b2Shape*> edges;
-        edges.reserve(w->shape.size());
-        for (const b2EdgeShape& edge : w->shape) edges.push_back(&edge);
-        auto a = make<Actor>(ActorDef{.engine = this,
-                                      .ID = Utils::INTEGER_MAX,
-                                      .groupID = GameModel::TERRAIN_ID,
-                                      .x = w->x,
-                                      .y = w->y,
-                                      .layerID = getTopLayer(),
-                                      .width = static_cast<double>(runtime::truncate(w->width)),
-                                      .height = static_cast<double>(runtime::truncate(w->height)),
-                                      .behaviorValues = make<Map>(),
-                                      .isStationary = true,
-                                      .bodyShapes = edges});
-        a->setName("Terrain");
-        a->typeID = -1;
-        a->setVisible(false);
-        if (terrain) terrain->addChild(Dynamic(a));
-    }
+    regionTable_.loadTerrainOutlines(getTopLayer());
 }
 
 void Engine::initLayers() {
     Scene* s = scene.get();
     setColorBackground(s ? Ref<runtime::Object>(s->colorBackground) : nullptr);
-
-    animatedTiles = make<Array>();
-    if (s) {
-        for (const Ref<Tile>& t : s->animatedTiles) {
-            if (!t) continue;
-            t->currFrame = 0;
-            t->currTime = 0;
-            animatedTiles->push(Dynamic(t));
-        }
-    }
-
-    layers.removeAll();
-    layersToDraw = make<runtime::IntMap>();
-    layersByName = make<Map>();
-    interactiveLayers = make<Array>();
-    backgroundLayers = make<Array>();
-    if (!actorsPerLayer) actorsPerLayer = make<runtime::IntMap>();
-    defaultGroup = nullptr;
-
-    // First pass: registries, and the layers by their file order.
-    std::int32_t maxOrder = -1;
-    std::map<std::int32_t, Ref<RegularLayer>> byOrder;
-    if (s && s->layers) {
-        s->layers->forEach([&](std::int32_t id, Ref<RegularLayer>& layer) {
-            if (!layer) return;
-            layers.set(id, layer);
-            maxOrder = std::max(maxOrder, layer->order);
-            if (byOrder.count(layer->order))
-                QTRACE("Layer " + layer->layerName + " repeats order " + runtime::numberToString(layer->order) +
-                       "; left out of the display");
-            else byOrder[layer->order] = layer;
-            layersByName->set(layer->layerName, Dynamic(layer));
-            if (auto l = runtime::cast<Layer>(layer)) interactiveLayers->push(Dynamic(l));
-            else if (auto b = runtime::cast<BackgroundLayer>(layer)) backgroundLayers->push(Dynamic(b));
-        });
-    }
-
-    // File orders count from the front; from here on order 0 is the back-most.
-    const std::int32_t count = maxOrder + 1;
-    for (std::int32_t i = 0; i < count; ++i) {
-        auto it = byOrder.find(i);
-        if (it == byOrder.end()) {
-            QTRACE("No layer has order " + runtime::numberToString(i) + "; the order is skipped");
-            continue;
-        }
-        it->second->order = maxOrder - i;
-        layersToDraw->set(maxOrder - i, Dynamic(it->second));
-    }
-
-    // Second pass, back to front.
-    const std::int32_t interactive = interactiveLayers->length();
-    std::int32_t seen = 0;
-    bool middleChosen = false;
-    for (std::int32_t i = 0; i < count; ++i) {
-        Ref<RegularLayer> layer = layersToDraw->get(i).as<RegularLayer>();
-        if (!layer) continue;
-        if (auto b = runtime::cast<BackgroundLayer>(layer)) {
-            b->load();
-            if (master) master->addChild(b);
-        } else if (auto l = runtime::cast<Layer>(layer)) {
-            if (seen == 0) bottomLayer = i;
-            if (!middleChosen && seen == interactive / 2) {
-                middleLayer = i;
-                middleChosen = true;
-            }
-            if (master) master->addChild(l);
-            actorsPerLayer->set(l->ID, Dynamic(l->actorContainer));
-            topLayer = i;
-            defaultGroup = l->actorContainer;
-            if (NO_PHYSICS && l->tiles) l->tiles->mountGrid();
-            ++seen;
-        }
-    }
-
-    // Without an interactive layer the actors get a plain layer of their own in front.
-    if (!defaultGroup) {
-        auto plain = make<RegularLayer>(0, "", 0, 1, 1, 1, platform::BlendMode::NORMAL);
-        if (master) master->addChild(plain);
-        defaultGroup = plain;
-    }
+    layerStack_.load();
 }
 
 void Engine::setColorBackground(const Ref<runtime::Object>& background) {
@@ -392,43 +221,13 @@ void Engine::setColorBackground(const Ref<runtime::Object>& background) {
                    runtime::truncate(screenHeight * SCALE));
 }
 
-void Engine::loadRegions() {
-    regions.removeAll();
-    Scene* s = scene.get();
-    if (!s) return;
-    for (const auto& [id, def] : s->regions)
-        if (def) placeRegion(*this, *def);
-}
+void Engine::loadRegions() { regionTable_.loadRegions(); }
 
-void Engine::loadTerrainRegions() {
-    terrainRegions = make<runtime::IntMap>();
-    Scene* s = scene.get();
-    if (NO_PHYSICS || !s) return;
-    for (const auto& [id, def] : s->terrainRegions)
-        if (def) placeTerrainRegion(*this, *def);
-}
+void Engine::loadTerrainRegions() { regionTable_.loadTerrainRegions(); }
 
-void Engine::loadActors() {
-    actorsToCreate = make<Array>();
-    Scene* s = scene.get();
-    if (!s) return;
-    for (const auto& [id, instance] : s->actors) {
-        if (!instance) continue;
-        if (!instance->actorType) {
-            QTRACE("Actor " + runtime::numberToString(instance->elementID) + " of scene " +
-                   runtime::numberToString(s->ID) + " has no actor type; left out");
-            continue;
-        }
-        if (Ref<Actor> a = createActor(instance, true)) actorsToCreate->push(Dynamic(a));
-    }
-}
+void Engine::loadActors() { actorTable_.loadActors(); }
 
-void Engine::loadJoints() {
-    Scene* s = scene.get();
-    if (NO_PHYSICS || !s || !world) return;
-    for (const auto& [id, def] : s->joints)
-        if (def) placeJoint(*this, *def);
-}
+void Engine::loadJoints() { jointTable_.loadJoints(actorTable_); }
 
 void Engine::loadDeferredActors() {
     Ref<Array> queued = actorsToCreateInNextScene;
@@ -455,14 +254,7 @@ void Engine::loadDeferredActors() {
     }
 }
 
-void Engine::initActorScripts() {
-    Ref<Array> created = actorsToCreate;
-    if (created) {
-        for (const Dynamic& item : created->items)
-            if (auto a = item.as<Actor>()) a->initScripts();
-    }
-    actorsToCreate = nullptr;
-}
+void Engine::initActorScripts() { actorTable_.initActorScripts(); }
 
 void Engine::switchScene(std::int32_t sceneID, const Ref<Transition>& leaveWith, const Ref<Transition>& enterWith) {
     if (isTransitioning()) return;

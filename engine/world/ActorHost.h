@@ -28,6 +28,8 @@ public:
     // (null for null). Defined with the engine.
     static ActorHost* current();
     static ActorHost* of(Engine* engine);
+    // The engine a host is (null for null), for what is made with an engine.
+    static Engine* engineOf(ActorHost* host);
     // The engine a by-name value holds (null for anything else), and a host
     // as a by-name value. Defined with the engine.
     static ActorHost* in(const runtime::Dynamic& value);
