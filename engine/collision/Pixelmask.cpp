@@ -1,7 +1,6 @@
 #include "engine/collision/Pixelmask.h"
 
 #include "engine/collision/Grid.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 
 namespace quarvel {
@@ -46,28 +45,6 @@ runtime::Ref<runtime::Object> Pixelmask::set_data(const runtime::Ref<runtime::Ob
     }
     update();
     return _data;
-}
-
-const runtime::ClassInfo& Pixelmask::staticClass() {
-    using B = runtime::ClassBuilder<Pixelmask>;
-    static const runtime::ClassInfo& info =
-        runtime::define<Pixelmask>("com.quarvel.models.collision.Pixelmask", &Hitbox::staticClass(), [](B& b) {
-            b.constructor<runtime::Dynamic, std::int32_t, std::int32_t>({0, 0})
-                .field("threshold", &Pixelmask::threshold)
-                .property("data", &Pixelmask::get_data, &Pixelmask::set_data)
-                .computedField(
-                    "_data", [](Pixelmask& p) { return runtime::Dynamic(p.get_data()); },
-                    [](Pixelmask& p, const runtime::Dynamic& v) {
-                        p.set_data(v.isObject() ? v.objectValue() : runtime::Ref<runtime::Object>());
-                    })
-                .method("collidePixelmask", 1,
-                        [](Pixelmask& p, runtime::Args a) {
-                            return collideByName(p, &Pixelmask::collidePixelmask, runtime::arg(a, 0));
-                        })
-                .method("get_data", &Pixelmask::get_data)
-                .method("set_data", &Pixelmask::set_data, {}, runtime::CastMode::Lenient);
-        });
-    return info;
 }
 
 }  // namespace quarvel

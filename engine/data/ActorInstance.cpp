@@ -1,7 +1,6 @@
 #include "engine/data/ActorInstance.h"
 
 #include "engine/data/ResourceStore.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 
 namespace quarvel {
@@ -25,29 +24,6 @@ ActorInstance::ActorInstance(std::int32_t elementID, std::int32_t x, std::int32_
     if (!r) return;
     actorType = runtime::cast<ActorType>(r);
     if (!actorType) throw runtime::ScriptError("Invalid cast: resource " + r->sID + " is not an actor type");
-}
-
-const runtime::ClassInfo& ActorInstance::staticClass() {
-    using B = runtime::ClassBuilder<ActorInstance>;
-    using A = ActorInstance;
-    static const runtime::ClassInfo& info =
-        runtime::define<ActorInstance>("com.quarvel.models.scene.ActorInstance", &Object::staticClass(), [](B& b) {
-            b.constructor<std::int32_t, std::int32_t, std::int32_t, double, double, std::int32_t, std::int32_t,
-                          std::int32_t, std::int32_t, runtime::Ref<runtime::Map>, bool>()
-                .field("elementID", &A::elementID)
-                .field("x", &A::x)
-                .field("y", &A::y)
-                .field("scaleX", &A::scaleX)
-                .field("scaleY", &A::scaleY)
-                .field("layerID", &A::layerID)
-                .field("angle", &A::angle)
-                .field("groupID", &A::groupID)
-                .field("actorID", &A::actorID)
-                .field("isCustomized", &A::isCustomized)
-                .field("behaviorValues", &A::behaviorValues)
-                .field("actorType", &A::actorType);
-        });
-    return info;
 }
 
 }  // namespace quarvel

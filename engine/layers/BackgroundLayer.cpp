@@ -5,7 +5,6 @@
 #include "engine/data/ResourceStore.h"
 #include "engine/data/background/ScrollingBackground.h"
 #include "engine/layers/ScrollingBitmap.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
@@ -166,42 +165,6 @@ void BackgroundLayer::updatePosition(double x, double y, double elapsedTime) {
         setY(runtime::truncate(sch > 0 && cacheHeight >= sch ? y + (sch - cacheHeight) / 2 : scrollFactorY * y));
     }
     if (isAnimated) updateAnimation(elapsedTime);
-}
-
-const runtime::ClassInfo& BackgroundLayer::staticClass() {
-    using B = runtime::ClassBuilder<BackgroundLayer>;
-    using L = BackgroundLayer;
-    static const runtime::ClassInfo& info = runtime::define<BackgroundLayer>(
-        "com.quarvel.models.scene.layers.BackgroundLayer", &RegularLayer::staticClass(), [](B& b) {
-            b.factory([](runtime::Args a) -> Ref<runtime::Object> {
-                 return make<BackgroundLayer>(runtime::arg(a, 0).toInt(), runtime::arg(a, 1).toString(),
-                                              runtime::arg(a, 2).toInt(), runtime::arg(a, 3).toFloat(),
-                                              runtime::arg(a, 4).toFloat(), runtime::arg(a, 5).toFloat(),
-                                              blendModeFromText(runtime::arg(a, 6).toString()),
-                                              runtime::arg(a, 7).toInt(), runtime::arg(a, 8).toBool());
-             })
-                .field("model", &L::model)
-                .field("bitmap", &L::bitmap)
-                .field("resourceID", &L::resourceID)
-                .field("customScroll", &L::customScroll)
-                .field("isAnimated", &L::isAnimated)
-                .field("frameCount", &L::frameCount)
-                .field("currIndex", &L::currIndex)
-                .field("currTime", &L::currTime)
-                .field("cacheIndex", &L::cacheIndex)
-                .field("cacheWidth", &L::cacheWidth)
-                .field("cacheHeight", &L::cacheHeight)
-                .field("bgChild", &L::bgChild)
-                .method("load", &L::load)
-                .method("loadFromImg", &L::loadFromImg)
-                .method("setScrollFactor", &L::setScrollFactor, {}, runtime::CastMode::Lenient)
-                .method("setScrollSpeed", &L::setScrollSpeed, {}, runtime::CastMode::Lenient)
-                .method("reload", &L::reload, {}, runtime::CastMode::Lenient)
-                .method("setImage", &L::setImage)
-                .method("updateAnimation", &L::updateAnimation, {}, runtime::CastMode::Lenient)
-                .method("getBitmap", &L::getBitmap);
-        });
-    return info;
 }
 
 }  // namespace quarvel

@@ -3,7 +3,6 @@
 #include "engine/utils/BlendModes.h"
 #include "engine/run/RunValues.h"
 #include "engine/data/Scene.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
 namespace quarvel {
@@ -61,33 +60,6 @@ void Layer::updatePosition(double x, double y, double) {
     cameraMoved = cameraMoved || column != cameraOldX || row != cameraOldY;
     cameraOldX = column;
     cameraOldY = row;
-}
-
-const runtime::ClassInfo& Layer::staticClass() {
-    using B = runtime::ClassBuilder<Layer>;
-    using L = Layer;
-    static const runtime::ClassInfo& info =
-        runtime::define<Layer>("com.quarvel.models.scene.Layer", &RegularLayer::staticClass(), [](B& b) {
-            b.factory([](runtime::Args a) -> Ref<runtime::Object> {
-                 return Layer::create(runtime::arg(a, 0).toInt(), runtime::arg(a, 1).toString(),
-                                    runtime::arg(a, 2).toInt(), runtime::arg(a, 3).toFloat(),
-                                    runtime::arg(a, 4).toFloat(), runtime::arg(a, 5).toFloat(),
-                                    blendModeFromText(runtime::arg(a, 6).toString()),
-                                    runtime::arg(a, 7).as<TileLayer>());
-             })
-                .field("tiles", &L::tiles)
-                .field("underActors", &L::underActors)
-                .field("overActors", &L::overActors)
-                .field("actorContainer", &L::actorContainer)
-                .field("overlay", &L::overlay)
-                .field("bitmapOverlay", &L::bitmapOverlay)
-                .field("color", &L::color)
-                .field("drawnOn", &L::drawnOn)
-                .field("cameraMoved", &L::cameraMoved)
-                .field("cameraOldX", &L::cameraOldX)
-                .field("cameraOldY", &L::cameraOldY);
-        });
-    return info;
 }
 
 }  // namespace quarvel

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 
@@ -83,26 +82,5 @@ std::int32_t RGB::setG(std::int32_t c, std::int32_t v) { return packed((bits(c) 
 std::int32_t RGB::setGf(std::int32_t c, double v) { return packed((bits(c) & ~0xFF00u) | (bits(clamp8(v)) << 8)); }
 std::int32_t RGB::setB(std::int32_t c, std::int32_t v) { return packed((bits(c) & ~0xFFu) | bits(v & 0xFF)); }
 std::int32_t RGB::setBf(std::int32_t c, double v) { return packed((bits(c) & ~0xFFu) | bits(clamp8(v))); }
-
-const runtime::ClassInfo& RGB::staticClass() {
-    using B = runtime::ClassBuilder<RGB>;
-    using runtime::CastMode;
-    static const runtime::ClassInfo& info =
-        runtime::define<RGB>("com.quarvel.utils.RGB", &runtime::Object::staticClass(), [](B& b) {
-            b.constructor<double, double, double>()
-                .field("r", &RGB::r)
-                .field("g", &RGB::g)
-                .field("b", &RGB::b)
-                .method("set", &RGB::set)
-                .method("lerp", &RGB::lerpByName, {}, CastMode::Lenient);
-            colortable::channelMethods<RGB>(b);
-            b.method("copy", &RGB::copy, {}, CastMode::Lenient);
-            colortable::hiddenConstants(b);
-            b.staticFunction("setRGBi", &RGB::setRGBi).staticFunction("setRGBf", &RGB::setRGBf);
-            colortable::channelReaders<RGB>(b);
-            colortable::channelWriters<RGB>(b);
-        });
-    return info;
-}
 
 }  // namespace quarvel

@@ -8,7 +8,6 @@
 #include "engine/data/Animation.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
 namespace quarvel {
@@ -132,59 +131,5 @@ Ref<platform::BitmapData> SheetAnimation::getCurrentImage() {
 }
 
 Ref<platform::BitmapData> SheetAnimation::getBitmap() { return tilesheet ? tilesheet->image() : nullptr; }
-
-const runtime::ClassInfo& SheetAnimation::staticClass() {
-    using B = runtime::ClassBuilder<SheetAnimation>;
-    static const runtime::ClassInfo& info = runtime::define<SheetAnimation>(
-        "com.quarvel.graphics.SheetAnimation", &platform::Sprite::staticClass(), [](B& b) {
-            b.factory([](runtime::Args args) -> Ref<runtime::Object> {
-                 auto sheet = objectOf<platform::Tilesheet>(runtime::arg(args, 0));
-                 std::vector<std::int32_t> list;
-                 if (auto a = objectOf<runtime::Array>(runtime::arg(args, 1)))
-                     for (std::int32_t i = 0; i < a->length(); ++i) list.push_back(a->get(i).toInt());
-                 auto model = objectOf<Animation>(runtime::arg(args, 5));
-                 return runtime::make<SheetAnimation>(sheet, std::move(list), runtime::arg(args, 2).toInt(),
-                                                      runtime::arg(args, 3).toInt(),
-                                                      runtime::arg(args, 4).toBool(), model);
-             })
-                .field("tint", &SheetAnimation::tint)
-                .field("redValue", &SheetAnimation::redValue)
-                .field("greenValue", &SheetAnimation::greenValue)
-                .field("blueValue", &SheetAnimation::blueValue)
-                .field("blendName", &SheetAnimation::blendName)
-                .field("frameIndex", &SheetAnimation::frameIndex)
-                .field("looping", &SheetAnimation::looping)
-                .field("timer", &SheetAnimation::timer)
-                .field("finished", &SheetAnimation::finished)
-                .field("needsUpdate", &SheetAnimation::needsUpdate)
-                .field("framesAcross", &SheetAnimation::framesAcross)
-                .field("frameWidth", &SheetAnimation::frameWidth)
-                .field("frameHeight", &SheetAnimation::frameHeight)
-                .field("tilesheet", &SheetAnimation::tilesheet)
-                .field("individualDurations", &SheetAnimation::individualDurations)
-                .field("numFrames", &SheetAnimation::numFrames)
-                .field("model", &SheetAnimation::model)
-                .method("update", &SheetAnimation::update)
-                .method("getCurrentFrame", &SheetAnimation::getCurrentFrame)
-                .method("getNumFrames", &SheetAnimation::getNumFrames)
-                .method("setFrame", &SheetAnimation::setFrame)
-                .method("isFinished", &SheetAnimation::isFinished)
-                .method("needsBitmapUpdate", &SheetAnimation::needsBitmapUpdate)
-                .method("reset", &SheetAnimation::reset)
-                .method("updateBitmap", &SheetAnimation::updateBitmap)
-                .method("draw", &SheetAnimation::draw)
-                .method("getFrameDurations", 0,
-                        [](SheetAnimation& self, runtime::Args) {
-                            auto out = runtime::make<runtime::Array>();
-                            for (auto d : self.durations) out->push(runtime::Dynamic(d));
-                            return runtime::Dynamic(out);
-                        })
-                .method("setFrameDurations", &SheetAnimation::setFrameDurations)
-                .method("setFrameDuration", &SheetAnimation::setFrameDuration)
-                .method("getCurrentImage", &SheetAnimation::getCurrentImage)
-                .method("getBitmap", &SheetAnimation::getBitmap);
-        });
-    return info;
-}
 
 }  // namespace quarvel

@@ -4,7 +4,6 @@
 
 #include "platform/display/Shape.h"
 #include "platform/geom/Rectangle.h"
-#include "runtime/ClassBuilder.h"
 
 namespace quarvel {
 
@@ -57,35 +56,6 @@ void BlindsTransition::draw(const Dynamic&) {
 
 void BlindsTransition::cleanup() {
     dropOverlay(rect);
-}
-
-const runtime::ClassInfo& BlindsTransition::staticClass() {
-    using B = runtime::ClassBuilder<BlindsTransition>;
-    static const runtime::ClassInfo& info = runtime::define<BlindsTransition>(
-        "com.quarvel.graphics.transitions.BlindsTransition", &Transition::staticClass(), [](B& b) {
-            b.factory([](runtime::Args a) -> runtime::Ref<runtime::Object> {
-                 const Dynamic& n = runtime::arg(a, 2);
-                 return runtime::make<BlindsTransition>(runtime::arg(a, 0), runtime::arg(a, 1).toFloat(),
-                                                        n.isNull() ? DEFAULT_BLINDS : n.toInt(),
-                                                        transitionColor(runtime::arg(a, 3), 0));
-             })
-                .computedField(
-                    "color", [](BlindsTransition& t) { return Dynamic(t.color); },
-                    [](BlindsTransition& t, const Dynamic& v) { t.color = transitionColor(v, 0); })
-                .computedField(
-                    "numBlinds", [](BlindsTransition& t) { return Dynamic(t.numBlinds); },
-                    [](BlindsTransition& t, const Dynamic& v) { t.numBlinds = std::max<std::int32_t>(1, v.toInt()); })
-                .field("blindWidth", &BlindsTransition::blindWidth)
-                .field("beginBlindWidth", &BlindsTransition::beginBlindWidth)
-                .field("endBlindWidth", &BlindsTransition::endBlindWidth)
-                .field("blindRect", &BlindsTransition::blindRect)
-                .field("rect", &BlindsTransition::rect)
-                .field("graphics", &BlindsTransition::graphics)
-                .method("start", &BlindsTransition::start)
-                .method("draw", &BlindsTransition::draw)
-                .method("cleanup", &BlindsTransition::cleanup);
-        });
-    return info;
 }
 
 }  // namespace quarvel

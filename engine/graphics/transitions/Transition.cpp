@@ -5,22 +5,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/graphics/transitions/BlindsTransition.h"
-#include "engine/graphics/transitions/BubblesTransition.h"
-#include "engine/graphics/transitions/CircleTransition.h"
-#include "engine/graphics/transitions/CrossfadeTransition.h"
-#include "engine/graphics/transitions/FadeInTransition.h"
-#include "engine/graphics/transitions/FadeOutTransition.h"
-#include "engine/graphics/transitions/PixelizeTransition.h"
-#include "engine/graphics/transitions/RectangleTransition.h"
-#include "engine/graphics/transitions/SlideTransition.h"
 #include "engine/run/RunValues.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Sprite.h"
 #include "platform/tween/Actuate.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 
@@ -171,19 +161,6 @@ runtime::Ref<platform::BitmapData> Transition::screenBitmap() {
     return platform::BitmapData::create(w, h);
 }
 
-void registerTransitionClasses() {
-    Transition::staticClass();
-    FadeOutTransition::staticClass();
-    FadeInTransition::staticClass();
-    CrossfadeTransition::staticClass();
-    RectangleTransition::staticClass();
-    CircleTransition::staticClass();
-    BlindsTransition::staticClass();
-    BubblesTransition::staticClass();
-    SlideTransition::staticClass();
-    PixelizeTransition::staticClass();
-}
-
 std::int32_t transitionColor(const Dynamic& value, std::int32_t fallback) {
     if (value.isInt()) return value.intValue();
     if (value.isFloat()) {
@@ -195,32 +172,6 @@ std::int32_t transitionColor(const Dynamic& value, std::int32_t fallback) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(wrapped));
     }
     return fallback;
-}
-
-const runtime::ClassInfo& Transition::staticClass() {
-    using B = runtime::ClassBuilder<Transition>;
-    static const runtime::ClassInfo& info =
-        runtime::define<Transition>("com.quarvel.graphics.transitions.Transition", &Object::staticClass(), [](B& b) {
-            b.constructor<double>()
-                .field("duration", &Transition::duration)
-                .field("direction", &Transition::direction)
-                .field("active", &Transition::active)
-                .field("complete", &Transition::complete)
-                .method("start", &Transition::start)
-                .method("reset", &Transition::reset)
-                .method("stop", &Transition::stop)
-                .method("deactivate", &Transition::deactivate)
-                .method("cleanup", &Transition::cleanup)
-                .method("isActive", &Transition::isActive)
-                .method("isComplete", &Transition::isComplete)
-                .method("update", &Transition::update)
-                .method("draw", &Transition::draw)
-                .method("getDuration", &Transition::getDuration)
-                .staticVar("IN", &Transition::IN)
-                .staticVar("OUT", &Transition::OUT)
-                .staticVar("THROUGH", &Transition::THROUGH);
-        });
-    return info;
 }
 
 }  // namespace quarvel

@@ -1,0 +1,107 @@
+// The by-name tables of FontSymbol and BitmapFont; and the registration call.
+#include "engine/graphics/fonts/BitmapFont.h"
+
+#include "engine/graphics/fonts/DefaultFontGenerator.h"
+#include "runtime/LiveTable.h"
+#include "runtime/ClassBuilder.h"
+
+namespace quarvel::fonts {
+
+using platform::BitmapData;
+using runtime::Dynamic;
+using runtime::make;
+using runtime::Ref;
+
+const runtime::ClassInfo& FontSymbol::staticClass() {
+    using runtime::ClassBuilder;
+    static const runtime::ClassInfo& info = runtime::define<FontSymbol>(
+        "com.quarvel.graphics.fonts.FontSymbol", &runtime::Object::staticClass(), [](ClassBuilder<FontSymbol>& b) {
+            b.constructor<>()
+                .field("xoffset", &FontSymbol::xoffset)
+                .field("yoffset", &FontSymbol::yoffset)
+                .field("xadvance", &FontSymbol::xadvance)
+                .field("tileID", &FontSymbol::tileID);
+        });
+    return info;
+}
+
+const runtime::ClassInfo& BitmapFont::staticClass() {
+    using runtime::Args;
+    using runtime::ClassBuilder;
+    static const runtime::ClassInfo& info = runtime::define<BitmapFont>(
+        "com.quarvel.graphics.fonts.BitmapFont", &runtime::Object::staticClass(), [](ClassBuilder<BitmapFont>& b) {
+            b.constructor<>()
+                .computedField("_glyphs",
+                               [](BitmapFont& f) -> Dynamic {
+                                   if (!f._glyphs) return {};
+                                   auto m = make<runtime::Map>();
+                                   for (const auto& [code, s] : *f._glyphs) m->set(std::to_string(code), Dynamic(s));
+                                   return Dynamic(m);
+                               })
+                .field("_num_letters", &BitmapFont::_num_letters)
+                .field("_tileSheet", &BitmapFont::_tileSheet)
+                .field("_glyphString", &BitmapFont::_glyphString)
+                .field("_maxHeight", &BitmapFont::_maxHeight)
+                .field("_point", &BitmapFont::_point)
+                .property("numLetters", &BitmapFont::get_numLetters, nullptr)
+                .method("get_numLetters", &BitmapFont::get_numLetters)
+                .method("loadPixelizer", 2,
+                        [](BitmapFont& f, Args a) {
+                            return Dynamic(Ref<BitmapFont>(f.loadPixelizer(runtime::arg(a, 0).as<BitmapData>(),
+                                                                           runtime::arg(a, 1).isNull()
+                                                                               ? std::string()
+                                                                               : runtime::arg(a, 1).toString())));
+                        })
+                .method("reset", &BitmapFont::reset)
+                .method("dispose", &BitmapFont::dispose)
+                .method("render", 10,
+                        [](BitmapFont& f, Args a) {
+                            Ref<runtime::Array> out = runtime::arg(a, 0).as<runtime::Array>();
+                            if (!out) return Dynamic();
+                            std::vector<double> data;
+                            const auto& u = runtime::arg(a, 9);
+                            f.render(data, runtime::arg(a, 1).isNull() ? std::string() : runtime::arg(a, 1).toString(),
+                                     runtime::arg(a, 2).toInt(), runtime::arg(a, 3).toFloat(),
+                                     runtime::arg(a, 4).toInt(), runtime::arg(a, 5).toInt(),
+                                     runtime::arg(a, 6).toInt(),
+                                     runtime::arg(a, 7).isNull() ? 1.0 : runtime::arg(a, 7).toFloat(), 0,
+                                     u.isNull() ? true : u.toBool());
+                            for (double d : data) out->push(Dynamic(d));
+                            return Dynamic();
+                        })
+                .method("toARGB", &BitmapFont::toARGB)
+                .method("getTextWidth", &BitmapFont::getTextWidth, {Dynamic(0), Dynamic(1.0)},
+                        runtime::CastMode::Lenient)
+                .method("getFontHeight", &BitmapFont::getFontHeight)
+                .method("containsCharacter", &BitmapFont::containsCharacter)
+                .staticValue("_flags", [] { return Dynamic(BitmapFont::_flags); })
+                .staticVar("skipFlags", &BitmapFont::skipFlags)
+                .staticValue("_storedFonts",
+                             [] {
+                                 return Dynamic(runtime::liveTable<decltype(BitmapFont::_storedFonts)>(
+                                     [] { return &BitmapFont::_storedFonts; },
+                                     [](const Dynamic& k) { return k.isNull() ? std::string() : k.toString(); },
+                                     [](const Ref<BitmapFont>& f) { return Dynamic(f); },
+                                     [](const Dynamic& v) { return v.as<BitmapFont>(); }));
+                             })
+                .staticValue("ZERO_POINT", [] { return Dynamic(BitmapFont::ZERO_POINT); })
+                .staticFunction("store", 2,
+                                [](Args a) {
+                                    BitmapFont::store(runtime::arg(a, 0).toString(),
+                                                      runtime::arg(a, 1).as<BitmapFont>());
+                                    return Dynamic();
+                                })
+                .staticFunction("fetch", 1, [](Args a) {
+                    return Dynamic(BitmapFont::fetch(runtime::arg(a, 0).toString()));
+                });
+        });
+    return info;
+}
+
+void registerBitmapFontClasses() {
+    FontSymbol::staticClass();
+    BitmapFont::staticClass();
+    DefaultFontGenerator::staticClass();
+}
+
+}  // namespace quarvel::fonts
