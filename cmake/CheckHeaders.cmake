@@ -68,6 +68,9 @@ foreach(folder ${HC_FOLDERS})
       else()
         list(APPEND flags -isystem "${value}")
       endif()
+    elseif(value STREQUAL "-Wno-subobject-linkage")
+      # A warning only the unity batches set off: headers alone are checked
+      # with it on, and both builds share the compiler cache.
     elseif(tag STREQUAL "D")
       list(APPEND flags "-D${value}")
     else()
