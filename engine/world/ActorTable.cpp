@@ -5,10 +5,10 @@
 #include "engine/data/ActorInstance.h"
 #include "engine/data/ActorType.h"
 #include "engine/data/GameModel.h"
+#include "engine/data/ResourceStore.h"
 #include "engine/data/Scene.h"
 #include "engine/data/Sprite.h"
 #include "engine/event/ListenerMap.h"
-#include "engine/io/Data.h"
 #include "engine/physics/ContactListener.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/run/RunValues.h"
@@ -107,7 +107,8 @@ Ref<Actor> ActorTable::createActor(const Ref<ActorInstance>& ai) {
         return nullptr;
     }
     const Ref<ActorType>& type = ai->actorType;
-    Ref<quarvel::Sprite> sprite = Data::instance ? Data::instance->resourceAs<quarvel::Sprite>(type->spriteID) : nullptr;
+    const ResourceStore* store = ResourceStore::current();
+    Ref<quarvel::Sprite> sprite = store ? runtime::cast<quarvel::Sprite>(store->resource(type->spriteID)) : nullptr;
     if (!sprite) {
         QTRACE("Actor type " + type->name + " has no sprite " + runtime::numberToString(type->spriteID) +
                "; no actor made.");
@@ -294,8 +295,8 @@ void ActorTable::removeActor(const Ref<Actor>& a) {
     }
     if (a->isHUD || a->alwaysSimulate) s.hudActors.removeIf(a->ID, [&](const Ref<Actor>& v) { return v == a; });
     a->destroy();
-    if (s.actorsOfType && Data::instance) {
-        if (Ref<ActorType> type = Data::instance->resourceAs<ActorType>(a->typeID)) {
+    if (const ResourceStore* store = ResourceStore::current(); s.actorsOfType && store) {
+        if (Ref<ActorType> type = runtime::cast<ActorType>(store->resource(a->typeID))) {
             if (Ref<Array> list = s.actorsOfType->get(type->ID).asArray()) list->remove(Dynamic(a));
         }
     }
