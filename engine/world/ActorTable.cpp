@@ -351,18 +351,6 @@ void ActorTable::removeHUDActor(const Ref<Actor>& a) {
     if (a) state().hudActors.removeIf(a->ID, [&](const Ref<Actor>& v) { return v == a; });
 }
 
-Ref<Actor> ActorTable::getActor(std::int32_t ID) const {
-    const Ref<Actor>* a = state().allActors.get(ID);
-    return a ? *a : nullptr;
-}
-
-Ref<runtime::Object> ActorTable::getGroup(std::int32_t ID, const Ref<Actor>& actor) const {
-    if (ID == GameModel::INHERIT_ID && actor) ID = actor->getGroupID();
-    const SceneState& s = state();
-    auto it = s.groups.find(ID);
-    return it == s.groups.end() ? nullptr : it->second;
-}
-
 Ref<runtime::Object> ActorTable::getGroupByName(const std::string& name) const {
     const SceneState& s = state();
     if (s.reverseGroups) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/data/GameModel.h"
+#include "engine/world/Actor.h"
 #include "engine/world/ActorHost.h"
 #include "engine/world/SceneState.h"
 #include "runtime/Dynamic.h"
@@ -60,9 +62,18 @@ public:
     void removeHUDActor(const runtime::Ref<Actor>& a);
 
     // The registered actor of that ID, or null.
-    runtime::Ref<Actor> getActor(std::int32_t ID) const;
+    // Inline: collision dispatch and the simple physics ask on every step.
+    runtime::Ref<Actor> getActor(std::int32_t ID) const {
+        const runtime::Ref<Actor>* a = state().allActors.get(ID);
+        return a ? *a : nullptr;
+    }
     // The group of that id (INHERIT_ID with an actor: the actor's), or null.
-    runtime::Ref<runtime::Object> getGroup(std::int32_t ID, const runtime::Ref<Actor>& actor) const;
+    runtime::Ref<runtime::Object> getGroup(std::int32_t ID, const runtime::Ref<Actor>& actor) const {
+        if (ID == GameModel::INHERIT_ID && actor) ID = actor->getGroupID();
+        const SceneState& s = state();
+        auto it = s.groups.find(ID);
+        return it == s.groups.end() ? nullptr : it->second;
+    }
     // The group of that name, else the Actors group.
     runtime::Ref<runtime::Object> getGroupByName(const std::string& name) const;
 
