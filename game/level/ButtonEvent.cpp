@@ -39,7 +39,7 @@ void Design_12_12_buttonEvent::collide(const Ref<quarvel::Collision>& collision)
     if (_isTouched) return;
     set(&Self::_isTouched, true);
     Ref<quarvel::Actor> button(dynamic_cast<quarvel::Actor*>(collision->thisActor));
-    actor->say(names::kButtonEvent, "_customBlock_OnPressButton", argList({Dynamic(button), Dynamic(players)}));
+    ownBlock([&] { _customBlock_OnPressButton(Dynamic(button), Dynamic(players)); });
     if (_isButton) Script::playSound(Script::getSound(kButtonSound));
     else if (_isKey) Script::playSound(Script::getSound(kKeySound));
 }

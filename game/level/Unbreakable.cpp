@@ -16,7 +16,7 @@ const auto& Design_51_51_Unbreakable::attributes() {
 }
 
 void Design_51_51_Unbreakable::_customEvent_stepOnBrick() {
-    actor->say(names::kUnbreakable, "_customBlock_onStepBrick", argList({Dynamic(actor)}));
+    ownBlock([&] { _customBlock_onStepBrick(Dynamic(actor)); });
 }
 
 void Design_51_51_Unbreakable::_customBlock_onStepBrick(const Dynamic&) {

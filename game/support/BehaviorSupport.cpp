@@ -51,7 +51,7 @@ bool actorInGroup(const Ref<quarvel::Actor>& actor, std::int32_t groupID) {
     return quarvel::Script::sameAsAny(Dynamic(group), Dynamic(actor->getType()), Dynamic(actor->getGroup()));
 }
 
-bool gamePaused() { return quarvel::Engine::isPaused(); }
+bool gamePaused() { return quarvel::RunValues::paused; }
 
 void moveEngineCamera(double x, double y) {
     if (Ref<quarvel::Engine> e = quarvel::Engine::engine) e->moveCamera(x, y);
