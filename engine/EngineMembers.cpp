@@ -32,6 +32,7 @@
 #include "engine/layers/RegularLayer.h"
 #include "engine/physics/PhysicsClasses.h"
 #include "engine/physics/PhysicsDebugDraw.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsVector.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/world/Actor.h"
@@ -203,10 +204,55 @@ void Engine::describeActorMembers(runtime::ClassBuilder<Engine>& b) {
         .method("setOffscreenTolerance", &Engine::setOffscreenTolerance);
 }
 
+namespace {
+
+// The shape argument (third) of createRegion and createTerrainRegion by name,
+// with a position Box2D can take; none (traced) otherwise.
+std::optional<RegionShape> regionShapeOfHandle(const char* op, runtime::Args a) {
+    const std::string name(op);
+    if (!limits::within(name + " x", runtime::arg(a, 0).toFloat(), limits::MAX_COORDINATE) ||
+        !limits::within(name + " y", runtime::arg(a, 1).toFloat(), limits::MAX_COORDINATE))
+        return std::nullopt;
+    const Ref<ShapeRef> handle = runtime::arg(a, 2).as<ShapeRef>();
+    if (!handle) {
+        QTRACE(name + ": no Box2D shape given");
+        return std::nullopt;
+    }
+    if (!handle->shape()) {
+        handle->gone("shape");
+        return std::nullopt;
+    }
+    std::optional<RegionShape> shape = handle->copy();
+    const auto* polygon = shape ? std::get_if<b2PolygonShape>(&*shape) : nullptr;
+    if (!shape || (polygon && polygon->m_count < 3)) {
+        QTRACE(name + ": a region takes a circle or a polygon that is set");
+        return std::nullopt;
+    }
+    return shape;
+}
+
+}  // namespace
+
 void Engine::describeRegionMembers(runtime::ClassBuilder<Engine>& b) {
     using E = Engine;
     using runtime::CastMode;
-    b.method("createBoxRegion", &E::createBoxRegion)
+    b.method("createRegion", 4,
+             [](E& e, runtime::Args a) -> Dynamic {
+                 const std::optional<RegionShape> shape = regionShapeOfHandle("createRegion", a);
+                 if (!shape) return {};
+                 return Dynamic(e.createRegion(runtime::arg(a, 0).toFloat(), runtime::arg(a, 1).toFloat(),
+                                               asB2Shape(*shape), runtime::arg(a, 3).toBool()));
+             })
+        .method("createTerrainRegion", 5,
+                [](E& e, runtime::Args a) -> Dynamic {
+                    const std::optional<RegionShape> shape = regionShapeOfHandle("createTerrainRegion", a);
+                    if (!shape) return {};
+                    const Dynamic& group = runtime::arg(a, 4);
+                    return Dynamic(e.createTerrainRegion(runtime::arg(a, 0).toFloat(), runtime::arg(a, 1).toFloat(),
+                                                         asB2Shape(*shape), runtime::arg(a, 3).toBool(),
+                                                         group.isNull() ? 1 : group.toInt()));
+                })
+        .method("createBoxRegion", &E::createBoxRegion)
         .method("createCircularRegion", &E::createCircularRegion)
         .method("addRegion", &E::addRegion, {}, CastMode::Lenient)
         .method("removeRegion", &E::removeRegion)
@@ -320,6 +366,13 @@ const runtime::ClassInfo& Engine::staticClass() {
             .field("isShaking", &Engine::isShaking)
             .field("scene", &Engine::scene)
             .field("camera", &Engine::camera)
+            // The running world as a handle that finds it at each use (null without one).
+            .computedField("world",
+                           [](Engine& e) -> Dynamic {
+                               if (!e.world) return {};
+                               Ref<Engine> self(&e);
+                               return Dynamic(make<WorldRef>([self] { return self->world.get(); }));
+                           })
             .field("channels", &Engine::channels)
             .field("tasks", &Engine::tasks)
             .field("terrainRegions", &Engine::terrainRegions)
@@ -489,6 +542,13 @@ const runtime::ClassInfo& Engine::staticClass() {
             .staticVar("timeScale", &Engine::timeScale)
             .staticVar("debug", &Engine::debug)
             .staticVar("debugDraw", &Engine::debugDraw)
+            // The running engine's debug view, found at each use (null without one).
+            .staticValue("debugDrawer",
+                         []() -> Dynamic {
+                             if (!engine || !engine->debugDrawer) return {};
+                             return Dynamic(make<DebugDrawRef>(
+                                 [] { return engine ? engine->debugDrawer.get() : nullptr; }));
+                         })
             .staticFunction("isPaused", &Engine::isPaused)
             .staticFunction("initBehaviors", &Engine::initBehaviors)
             .staticFunction("invokeListeners", &Engine::invokeListeners)

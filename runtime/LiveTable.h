@@ -56,4 +56,24 @@ Ref<LiveTable> liveTable(std::function<Table*()> table, ToKey toKey, Out out, In
     return t;
 }
 
+// A read-only view of a list (a std::vector-like table) by index, converting
+// entries with `out`; `list()` gives null once the list is gone.
+template <class List, class Out>
+Ref<LiveTable> liveList(std::function<List*()> list, Out out) {
+    auto t = make<LiveTable>();
+    t->get = [list, out](const Dynamic& key) {
+        List* l = list();
+        if (!l || !key.isNumber() || key.toInt() < 0 || static_cast<std::size_t>(key.toInt()) >= l->size())
+            return Dynamic();
+        return out((*l)[static_cast<std::size_t>(key.toInt())]);
+    };
+    t->keys = [list] {
+        std::vector<Dynamic> keys;
+        if (List* l = list())
+            for (std::size_t i = 0; i < l->size(); ++i) keys.emplace_back(static_cast<std::int32_t>(i));
+        return keys;
+    };
+    return t;
+}
+
 }  // namespace runtime

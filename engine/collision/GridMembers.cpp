@@ -1,8 +1,13 @@
 // The by-name table of Grid.
 #include "engine/collision/Grid.h"
 
+#include <cmath>
+
 #include "engine/collision/Pixelmask.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Trace.h"
 
 namespace quarvel {
 
@@ -14,6 +19,19 @@ const runtime::ClassInfo& Grid::staticClass() {
                 .field("usePositions", &Grid::usePositions)
                 .field("columns", &Grid::columns)
                 .field("rows", &Grid::rows)
+                // The cell size as a rectangle at (0, 0): a copy; setting one changes
+                // the cell size (a size that is not a positive number is refused).
+                .computedField(
+                    "_tile", [](Grid& g) { return runtime::Dynamic(runtime::make<platform::Rectangle>(0, 0, g.tileW, g.tileH)); },
+                    [](Grid& g, const runtime::Dynamic& v) {
+                        const runtime::Ref<platform::Rectangle> r = v.as<platform::Rectangle>();
+                        if (r && std::isfinite(r->width) && std::isfinite(r->height) && r->width > 0 && r->height > 0) {
+                            g.tileW = r->width;
+                            g.tileH = r->height;
+                        } else {
+                            QTRACE("Grid._tile: a cell size must be a rectangle of positive width and height");
+                        }
+                    })
                 .property("tileWidth", &Grid::get_tileWidth, nullptr)
                 .property("tileHeight", &Grid::get_tileHeight, nullptr)
                 .method("checkTile", &Grid::checkTile)
@@ -24,6 +42,18 @@ const runtime::ClassInfo& Grid::staticClass() {
                 .method("clearRect", &Grid::clearRect, {0, 0, 1, 1})
                 .method("get_tileWidth", &Grid::get_tileWidth)
                 .method("get_tileHeight", &Grid::get_tileHeight)
+                // The axis with its coordinates in increasing order, into point.
+                .method("squareProjection", 2,
+                        [](Grid&, runtime::Args a) {
+                            const runtime::Ref<platform::Point> axis = runtime::arg(a, 0).as<platform::Point>();
+                            const runtime::Ref<platform::Point> point = runtime::arg(a, 1).as<platform::Point>();
+                            if (axis && point) {
+                                const double x = axis->x, y = axis->y;
+                                point->x = x < y ? x : y;
+                                point->y = x < y ? y : x;
+                            }
+                            return runtime::Dynamic();
+                        })
                 .method("collidePixelmask", 1, [](Grid& g, runtime::Args a) {
                     return collideByName(g, &Grid::collidePixelmask, runtime::arg(a, 0));
                 });

@@ -4,6 +4,7 @@
 #include "engine/collision/CollisionOwner.h"
 #include "engine/collision/Masklist.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/LiveTable.h"
 
 namespace quarvel {
 
@@ -65,7 +66,13 @@ const runtime::ClassInfo& CollisionInfo::staticClass() {
                 .field("solidCollision", &CollisionInfo::solidCollision)
                 .method("reset", &CollisionInfo::reset)
                 .staticFunction("getCollisionInfo", &CollisionInfo::getCollisionInfo)
-                .staticFunction("recycle", &CollisionInfo::recycle);
+                .staticFunction("recycle", &CollisionInfo::recycle)
+                // The pool as a live view (filled and emptied by recycle and getCollisionInfo).
+                .staticValue("infoArray", [] {
+                    return runtime::Dynamic(runtime::liveList<std::vector<runtime::Ref<CollisionInfo>>>(
+                        [] { return &CollisionInfo::infoArray; },
+                        [](const runtime::Ref<CollisionInfo>& c) { return runtime::Dynamic(c); }));
+                });
         });
     return info;
 }

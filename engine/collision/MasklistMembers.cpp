@@ -3,10 +3,21 @@
 
 #include "engine/collision/CollisionOwner.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/LiveTable.h"
 
 namespace quarvel {
 
 using runtime::Ref;
+
+namespace {
+
+runtime::Dynamic maskList(Masklist& l, std::vector<Ref<Mask>> Masklist::*list) {
+    Ref<Masklist> self(&l);
+    return runtime::Dynamic(runtime::liveList<std::vector<Ref<Mask>>>(
+        [self, list] { return &((*self).*list); }, [](const Ref<Mask>& m) { return runtime::Dynamic(m); }));
+}
+
+}  // namespace
 
 const runtime::ClassInfo& Masklist::staticClass() {
     using B = runtime::ClassBuilder<Masklist>;
@@ -24,6 +35,10 @@ const runtime::ClassInfo& Masklist::staticClass() {
                  return list;
              })
                 .property("count", &Masklist::get_count, nullptr)
+                // The member lists read through live views (changed only by the operations).
+                .computedField("_masks", [](Masklist& l) { return maskList(l, &Masklist::_masks); })
+                .computedField("_temp", [](Masklist& l) { return maskList(l, &Masklist::_temp); })
+                .readOnlyField("_count", &Masklist::_count)
                 .method("add", &Masklist::add)
                 .method("remove", &Masklist::remove)
                 .method("removeAt", &Masklist::removeAt, {0})

@@ -1,24 +1,43 @@
 #include "engine/data/RegionDef.h"
 
+#include "engine/data/ShapeViews.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {
+
+namespace {
+
+// The definition's shape list while the handle lives.
+auto listOf(RegionDef& d) {
+    runtime::Ref<RegionDef> self(&d);
+    return [self] { return &self->shapes; };
+}
+
+}  // namespace
 
 const runtime::ClassInfo& RegionDef::staticClass() {
     using B = runtime::ClassBuilder<RegionDef>;
     static const runtime::ClassInfo& info =
         runtime::define<RegionDef>("com.quarvel.models.scene.RegionDef", &Object::staticClass(), [](B& b) {
-            // Shapes are Box2D values: by name a region is made without any, and
-            // scripts see how many there are.
+            // By name the shapes are views of the list (a list of shape handles
+            // sets it, and the constructor takes one); shapeCount counts them.
             b.factory([](runtime::Args a) -> runtime::Ref<runtime::Object> {
                  const runtime::Dynamic& shapeID = runtime::arg(a, 5);
-                 return runtime::make<RegionDef>(std::vector<RegionShape>{}, runtime::arg(a, 1).toInt(),
+                 return runtime::make<RegionDef>(shapesIn(runtime::arg(a, 0)), runtime::arg(a, 1).toInt(),
                                                  runtime::arg(a, 2).toString(), runtime::arg(a, 3).toFloat(),
                                                  runtime::arg(a, 4).toFloat(), shapeID.isNull() ? 0 : shapeID.toInt(),
                                                  runtime::arg(a, 6).as<platform::Rectangle>());
              })
                 .field("x", &RegionDef::x)
                 .field("y", &RegionDef::y)
+                .computedField(
+                    "shapes", [](RegionDef& r) { return runtime::Dynamic(shapeViews(listOf(r))); },
+                    [](RegionDef& r, const runtime::Dynamic& v) { r.shapes = shapesIn(v); })
+                .computedField("shape",
+                               [](RegionDef& r) {
+                                   runtime::Ref<runtime::Array> views = shapeViews(listOf(r));
+                                   return views->length() ? views->items[0] : runtime::Dynamic();
+                               })
                 .computedField("shapeCount",
                                [](RegionDef& r) { return runtime::Dynamic(static_cast<std::int32_t>(r.shapes.size())); })
                 .field("ID", &RegionDef::ID)

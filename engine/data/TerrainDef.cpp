@@ -1,21 +1,40 @@
 #include "engine/data/TerrainDef.h"
 
+#include "engine/data/ShapeViews.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {
+
+namespace {
+
+// The definition's shape list while the handle lives.
+auto listOf(TerrainDef& d) {
+    runtime::Ref<TerrainDef> self(&d);
+    return [self] { return &self->shapes; };
+}
+
+}  // namespace
 
 const runtime::ClassInfo& TerrainDef::staticClass() {
     using B = runtime::ClassBuilder<TerrainDef>;
     static const runtime::ClassInfo& info =
         runtime::define<TerrainDef>("com.quarvel.models.scene.TerrainDef", &Object::staticClass(), [](B& b) {
             b.factory([](runtime::Args a) -> runtime::Ref<runtime::Object> {
-                 return runtime::make<TerrainDef>(std::vector<RegionShape>{}, runtime::arg(a, 1).toInt(),
+                 return runtime::make<TerrainDef>(shapesIn(runtime::arg(a, 0)), runtime::arg(a, 1).toInt(),
                                                   runtime::arg(a, 2).toString(), runtime::arg(a, 3).toFloat(),
                                                   runtime::arg(a, 4).toFloat(), runtime::arg(a, 5).toInt(),
                                                   runtime::arg(a, 6).toInt());
              })
                 .field("x", &TerrainDef::x)
                 .field("y", &TerrainDef::y)
+                .computedField(
+                    "shapes", [](TerrainDef& t) { return runtime::Dynamic(shapeViews(listOf(t))); },
+                    [](TerrainDef& t, const runtime::Dynamic& v) { t.shapes = shapesIn(v); })
+                .computedField("shape",
+                               [](TerrainDef& t) {
+                                   runtime::Ref<runtime::Array> views = shapeViews(listOf(t));
+                                   return views->length() ? views->items[0] : runtime::Dynamic();
+                               })
                 .computedField("shapeCount",
                                [](TerrainDef& t) { return runtime::Dynamic(static_cast<std::int32_t>(t.shapes.size())); })
                 .field("ID", &TerrainDef::ID)

@@ -1,6 +1,7 @@
 #include "engine/io/AbstractReader.h"
 
 #include "engine/io/ResourceKinds.h"
+#include "engine/io/XmlElement.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {
@@ -13,6 +14,11 @@ bool AbstractReader::accepts(std::string_view type) {
 }
 
 xml::Node AbstractReader::elementFrom(const Dynamic& text, std::unique_ptr<xml::Document>& keep) {
+    if (text.as<XmlElement>()) {
+        xml::Node e = elementArg(text);
+        if (!e) throw xml::XmlError("not an XML element: its document is gone");
+        return e;
+    }
     keep = xml::Document::parse(text.isString() ? text.stringValue() : std::string());
     if (!keep->ok()) throw xml::XmlError("not an XML element: " + keep->error());
     return keep->root();

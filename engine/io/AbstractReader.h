@@ -23,8 +23,10 @@ public:
     virtual runtime::Ref<Resource> read(std::int32_t ID, std::int32_t atlasID, std::string type, std::string name,
                                         xml::Node xml) = 0;
 
-    // By-name callers pass an element as its XML text: the root of the parsed
-    // text, kept alive by `keep`. Raises an XmlError for text that is not XML.
+    // By-name callers pass an element handle or an element as its XML text:
+    // the handle's element, or the root of the parsed text, kept alive by
+    // `keep`. Raises an XmlError for text that is not XML or an element whose
+    // document is gone.
     static xml::Node elementFrom(const runtime::Dynamic& text, std::unique_ptr<xml::Document>& keep);
 };
 

@@ -7,6 +7,7 @@
 #include "engine/io/AbstractReader.h"
 #include "engine/io/BehaviorReader.h"
 #include "engine/io/ResourceKinds.h"
+#include "engine/io/XmlElement.h"
 #include "engine/io/AssetLoader.h"
 #include "engine/data/Font.h"
 #include "engine/data/GameModel.h"
@@ -304,13 +305,10 @@ const runtime::ClassInfo& Data::staticClass() {
                 .field("loader", &Data::loader)
                 .field("preloader", &Data::preloader)
                 .computedField("readers", [](Data& d) { return list(d.readers); })
-                .computedField("gameXML", [](Data& d) { return d.gameXML ? Dynamic(d.gameXML.name()) : Dynamic(); })
-                .computedField("resourceListXML",
-                               [](Data& d) { return d.resourceListXML ? Dynamic(d.resourceListXML.name()) : Dynamic(); })
-                .computedField("sceneListXML",
-                               [](Data& d) { return d.sceneListXML ? Dynamic(d.sceneListXML.name()) : Dynamic(); })
-                .computedField("behaviorListXML",
-                               [](Data& d) { return d.behaviorListXML ? Dynamic(d.behaviorListXML.name()) : Dynamic(); })
+                .computedField("gameXML", [](Data& d) { return XmlElement::valueOf(d.gameXML); })
+                .computedField("resourceListXML", [](Data& d) { return XmlElement::valueOf(d.resourceListXML); })
+                .computedField("sceneListXML", [](Data& d) { return XmlElement::valueOf(d.sceneListXML); })
+                .computedField("behaviorListXML", [](Data& d) { return XmlElement::valueOf(d.behaviorListXML); })
                 .field("scenesXML", &Data::scenesXML)
                 .computedField("resources",
                                [](Data& d) {
@@ -336,6 +334,21 @@ const runtime::ClassInfo& Data::staticClass() {
                 .method("loadReaders", &Data::loadReaders)
                 .method("loadBehaviors", &Data::loadBehaviors)
                 .method("loadResources", &Data::loadResources)
+                .method("readResourceXML", 1,
+                        [](Data& d, runtime::Args args) {
+                            if (xml::Node list = elementArg(runtime::arg(args, 0))) d.readResourceXML(list);
+                            return Dynamic();
+                        })
+                .method("readResource", 5,
+                        [](Data& d, runtime::Args args) -> Dynamic {
+                            xml::Node e = elementArg(runtime::arg(args, 4));
+                            if (!e) return {};
+                            const Dynamic& type = runtime::arg(args, 2);
+                            const Dynamic& name = runtime::arg(args, 3);
+                            return Dynamic(d.readResource(runtime::arg(args, 0).toInt(), runtime::arg(args, 1).toInt(),
+                                                          type.isNull() ? std::string(e.name()) : type.toString(),
+                                                          name.isNull() ? std::string() : name.toString(), e));
+                        })
                 .method("getResourcesOfType", 1,
                         [](Data& d, runtime::Args args) {
                             const runtime::ClassInfo* cls = classFrom(runtime::arg(args, 0));

@@ -13,6 +13,7 @@
 #include "engine/data/GameModel.h"
 #include "engine/data/GroupDef.h"
 #include "engine/io/ModelClasses.h"
+#include "engine/io/XmlElement.h"
 #include "engine/data/Resource.h"
 #include "engine/data/ActorType.h"
 #include "engine/world/AngleHolder.h"
@@ -39,24 +40,6 @@ using runtime::Dynamic;
 using runtime::make;
 using runtime::Object;
 using runtime::Ref;
-
-namespace {
-
-template <class T>
-Dynamic refList(const std::vector<Ref<T>>& v) {
-    auto a = make<runtime::Array>();
-    for (const auto& r : v) a->push(Dynamic(r));
-    return Dynamic(a);
-}
-
-template <class T>
-Dynamic refMap(const std::map<std::int32_t, Ref<T>>& m) {
-    auto out = make<runtime::Map>();
-    for (const auto& [k, v] : m) out->set(std::to_string(k), Dynamic(v));
-    return Dynamic(out);
-}
-
-}  // namespace
 
 const runtime::ClassInfo& Resource::staticClass() {
     static const runtime::ClassInfo& info =
@@ -116,50 +99,6 @@ const runtime::ClassInfo& CollisionGroupDef::staticClass() {
     return info;
 }
 
-const runtime::ClassInfo& GameModel::staticClass() {
-    static const runtime::ClassInfo& info =
-        define<GameModel>("com.quarvel.models.GameModel", &Object::staticClass(), [](ClassBuilder<GameModel>& b) {
-            b.field("name", &GameModel::name)
-                .field("width", &GameModel::width)
-                .field("height", &GameModel::height)
-                .field("actualWidth", &GameModel::actualWidth)
-                .field("actualHeight", &GameModel::actualHeight)
-                .field("scale", &GameModel::scale)
-                .field("defaultSceneID", &GameModel::defaultSceneID)
-                .computedField("groups", [](GameModel& m) { return refList(m.groups); })
-                .computedField("collisionGroups", [](GameModel& m) { return refList(m.collisionGroups); })
-                .computedField("groupsCollidesWith",
-                               [](GameModel& m) {
-                                   auto out = make<runtime::Map>();
-                                   for (const auto& [k, v] : m.groupsCollidesWith) out->set(std::to_string(k), intList(v));
-                                   return Dynamic(out);
-                               })
-                .field("gameAttributes", &GameModel::gameAttributes)
-                .computedField("atlases", [](GameModel& m) { return refMap(m.atlases); })
-                .computedField("autotileFormats", [](GameModel& m) { return refMap(m.autotileFormats); })
-                .method("loadScenes", &GameModel::loadScenes)
-                .staticVar("INHERIT_ID", &GameModel::INHERIT_ID)
-                .staticVar("REGION_ID", &GameModel::REGION_ID)
-                .staticVar("PLAYER_ID", &GameModel::PLAYER_ID)
-                .staticVar("TERRAIN_ID", &GameModel::TERRAIN_ID)
-                .staticVar("DOODAD_ID", &GameModel::DOODAD_ID)
-                .staticVar("ACTOR_ID", &GameModel::ACTOR_ID)
-                .staticValue("instance", [] { return Dynamic(GameModel::instance); })
-                .staticValue("collisionMap",
-                             [] {
-                                 auto rows = make<runtime::Array>();
-                                 for (const auto& r : GameModel::collisionMap) {
-                                     auto cells = make<runtime::Array>();
-                                     for (bool cell : r) cells->push(cell);
-                                     rows->push(Dynamic(cells));
-                                 }
-                                 return Dynamic(rows);
-                             })
-                .staticFunction("get", 0, [](runtime::Args) { return Dynamic(Ref<GameModel>(GameModel::get())); });
-        });
-    return info;
-}
-
 // The background interface: a name without instances of its own.
 const runtime::ClassInfo& backgroundInterface() {
     static const runtime::ClassInfo& info =
@@ -169,6 +108,7 @@ const runtime::ClassInfo& backgroundInterface() {
 
 void registerModelDataClasses() {
     backgroundInterface();
+    XmlElement::staticClass();
     Resource::staticClass();
     Atlas::staticClass();
     GroupDef::staticClass();

@@ -1,8 +1,45 @@
 #include "engine/io/Xml.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "runtime/Number.h"
 
 namespace quarvel::xml {
+
+namespace {
+
+// The live documents by their document node, for lifeOf.
+struct Documents {
+    std::mutex lock;
+    std::unordered_map<const void*, std::weak_ptr<const int>> byRoot;
+};
+Documents& documents() {
+    static Documents& d = *new Documents;  // never destroyed: documents may outlive static destruction
+    return d;
+}
+
+}  // namespace
+
+Document::Document() : life_(std::make_shared<const int>(0)) {
+    Documents& d = documents();
+    const std::lock_guard<std::mutex> hold(d.lock);
+    d.byRoot[doc_.internal_object()] = life_;
+}
+
+Document::~Document() {
+    Documents& d = documents();
+    const std::lock_guard<std::mutex> hold(d.lock);
+    d.byRoot.erase(doc_.internal_object());
+}
+
+std::weak_ptr<const int> lifeOf(Node node) {
+    if (!node) return {};
+    Documents& d = documents();
+    const std::lock_guard<std::mutex> hold(d.lock);
+    auto it = d.byRoot.find(node.root().internal_object());
+    return it == d.byRoot.end() ? std::weak_ptr<const int>() : it->second;
+}
 
 std::unique_ptr<Document> Document::parse(std::string_view text) {
     auto out = std::make_unique<Document>();

@@ -29,6 +29,11 @@ using Node = pugi::xml_node;
 // document (empty, truncated, not XML): `error()` then says why.
 class Document {
 public:
+    Document();
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
     static std::unique_ptr<Document> parse(std::string_view text);
     Node root() const { return doc_.document_element(); }
     bool ok() const { return !root().empty(); }
@@ -37,7 +42,13 @@ public:
 private:
     pugi::xml_document doc_;
     std::string error_;
+    // Expires with the document (see lifeOf).
+    std::shared_ptr<const int> life_;
 };
+
+// What expires when the document holding the node is destroyed; an expired
+// one for a node of no live document (or no node).
+std::weak_ptr<const int> lifeOf(Node node);
 
 bool has(Node node, std::string_view attribute);
 

@@ -24,9 +24,22 @@ PhysicsWorld::PhysicsWorld(b2Vec2 gravity, bool allowSleeping) : world_(gravity)
     world_.SetContinuousPhysics(continuousPhysics);
     world_.SetContactListener(&ContactListener::instance());
     world_.SetContactFilter(&ContactFilter::instance());
+    liveWorlds().push_back(&world_);
+}
+
+std::vector<const b2World*>& PhysicsWorld::liveWorlds() {
+    static std::vector<const b2World*> worlds;
+    return worlds;
+}
+
+bool PhysicsWorld::isLive(const b2World* world) {
+    const auto& w = liveWorlds();
+    return std::find(w.begin(), w.end(), world) != w.end();
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    auto& live = liveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), &world_), live.end());
     if (retired_) {
         world_.SetContactListener(nullptr);
         return;

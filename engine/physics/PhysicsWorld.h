@@ -27,6 +27,8 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     b2World& world() noexcept { return world_; }
+    // Whether the Box2D world belongs to a physics world not yet destroyed.
+    static bool isLive(const b2World* world);
     bool isLocked() const { return world_.IsLocked(); }
 
     // Null while the world is locked.
@@ -65,6 +67,7 @@ public:
     void setStepClock(double* seconds) { stepClock_ = seconds; }
 
 private:
+    static std::vector<const b2World*>& liveWorlds();
     void applyScreenBounds();
     struct PausedState {
         b2Body* body;

@@ -226,15 +226,20 @@ void describeFields(B& b) {
         .field("lastScreenState", &Actor::lastScreenState)
         .field("lastSceneState", &Actor::lastSceneState)
         .field("isOnScreenCache", &Actor::isOnScreenCache)
-        // The body as a handle that finds it again at each use (joints take
-        // it); the other Box2D objects have no script form.
+        // The body and its definition as handles that find them again at each
+        // use (joints take the body).
         .computedField("body",
                        [](Actor& a) {
                            if (!a.body) return Dynamic();
                            Ref<Actor> self(&a);
                            return Dynamic(make<BodyRef>([self] { return self->body; }));
                        })
-        .computedField("bodyDef", [](Actor&) { return Dynamic(); })
+        .computedField("bodyDef",
+                       [](Actor& a) {
+                           if (!a.bodyDef) return Dynamic();
+                           Ref<Actor> self(&a);
+                           return Dynamic(make<BodyDefRef>([self] { return self->bodyDef.get(); }));
+                       })
         .computedField("md", [](Actor&) { return Dynamic(); })
         .field("bodyScale", &Actor::bodyScale)
         .field("handlesCollisions", &Actor::handlesCollisions)

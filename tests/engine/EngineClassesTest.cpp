@@ -54,8 +54,8 @@ struct Entry {
 };
 
 // Every class and member the engine answers by name: the classes scripts
-// and data create, their fields, operations and statics. What is left out is
-// in docs/ByName.md's table of what is not reachable by name.
+// and data create, their fields, operations and statics, the Box2D objects as
+// handles and parsed XML as elements.
 std::vector<Entry> contract() {
     std::vector<Entry> out;
     auto add = [&out](const char* cls, Kind kind, std::initializer_list<const char*> names) {
@@ -79,14 +79,14 @@ std::vector<Entry> contract() {
          "whenDrawingListeners", "whenMousePressedListeners", "whenMouseReleasedListeners", "whenMouseMovedListeners",
          "whenMouseDraggedListeners", "whenPausedListeners", "whenSwipedListeners", "whenMTStartListeners",
          "whenMTDragListeners", "whenMTEndListeners", "whenFocusChangedListeners", "nativeListeners", "shader",
-         "shaderLayer", "shaders", "isFullScreen", "stats"});
+         "shaderLayer", "shaders", "isFullScreen", "stats", "world"});
     add(engine, Kind::Static,
         {"DOODAD", "INTERNAL_SHIFT", "INTERNAL_CTRL", "NO_PHYSICS", "DEBUG_DRAW", "IMG_BASE", "SCALE",
          "isStandardIOS", "isExtendedIOS", "isIPhone6", "isIPhone6Plus", "isTabletIOS", "engine", "landscape",
          "cameraX", "cameraY", "screenScaleX", "screenScaleY", "screenOffsetX", "screenOffsetY", "screenWidth",
          "screenHeight", "sceneWidth", "sceneHeight", "screenWidthHalf", "screenHeightHalf", "paused", "started",
          "events", "ITERATIONS", "physicsScale", "paddingLeft", "paddingRight", "paddingTop", "paddingBottom", "ngID",
-         "ngKey", "movieClip", "stage", "STEP_SIZE", "MS_PER_SEC", "elapsedTime", "timeScale", "debug", "debugDraw"});
+         "ngKey", "movieClip", "stage", "STEP_SIZE", "MS_PER_SEC", "elapsedTime", "timeScale", "debug", "debugDraw", "debugDrawer"});
     add(engine, Kind::StaticFunction,
         {"initBehaviors", "invokeListeners", "invokeListeners2", "invokeListeners3", "invokeListeners4",
          "invokeListeners5", "invokeListeners6", "toPhysicalUnits", "toPixelUnits", "vToPhysicalUnits",
@@ -151,9 +151,67 @@ std::vector<Entry> contract() {
         {"autotileArrayLength", "defaultAnimationIndex", "name", "id", "tilesAcross", "tilesDown", "animIndex"});
 
     add("box2D.dynamics.B2ContactListener", Kind::Static, {"KEY_LOCK", "b2_defaultListener"});
-    add("box2D.dynamics.B2ContactListener", Kind::Method, {"preSolve", "postSolve"});
+    add("box2D.dynamics.B2ContactListener", Kind::Method, {"beginContact", "endContact", "preSolve", "postSolve"});
     add("box2D.dynamics.B2ContactFilter", Kind::Static, {"b2_defaultFilter"});
-    add("com.quarvel.models.Actor", Kind::Field, {"body"});
+    add("box2D.dynamics.B2ContactFilter", Kind::Method, {"shouldCollide", "rayCollide"});
+    add("com.quarvel.models.Actor", Kind::Field, {"body", "bodyDef"});
+
+    // The Box2D objects as handles.
+    add("box2D.dynamics.B2World", Kind::Method,
+        {"getBodyCount", "getContactCount", "getJointCount", "isLocked", "getGravity", "setGravity", "getBodyList"});
+    add("box2D.dynamics.B2World", Kind::Field, {"m_continuousPhysics"});
+    add("box2D.dynamics.B2Body", Kind::Method,
+        {"getPosition", "getAngle", "getLinearVelocity", "setLinearVelocity", "getAngularVelocity",
+         "setAngularVelocity", "getMass", "isAwake", "setAwake", "getType", "getUserData", "getFixtureList",
+         "getContactList"});
+    add("box2D.dynamics.B2Body", Kind::Field, {"m_flags", "groupID"});
+    add("box2D.dynamics.B2Fixture", Kind::Method,
+        {"getBody", "getUserData", "isSensor", "getFriction", "getRestitution", "getDensity", "getType", "getShape"});
+    add("box2D.dynamics.B2Fixture", Kind::Field, {"groupID"});
+    add("box2D.dynamics.contacts.B2Contact", Kind::Method,
+        {"getFixtureA", "getFixtureB", "isTouching", "isEnabled", "setEnabled"});
+    add("box2D.dynamics.contacts.B2Contact", Kind::Field, {"key"});
+    out.push_back({"box2D.dynamics.B2BodyDef", "", Kind::Creatable});
+    add("box2D.dynamics.B2BodyDef", Kind::Field,
+        {"type", "fixedRotation", "allowSleep", "awake", "active", "bullet", "ignoreGravity", "linearDamping",
+         "angularDamping", "angle", "angularVelocity", "gravityScale", "friction", "bounciness", "mass", "aMass",
+         "groupID", "position", "linearVelocity"});
+    add("box2D.dynamics.B2BodyDef", Kind::Method, {"copy"});
+    add("box2D.dynamics.B2DebugDraw", Kind::Static,
+        {"e_shapeBit", "e_jointBit", "e_aabbBit", "e_pairBit", "e_centerOfMassBit"});
+    add("box2D.dynamics.B2DebugDraw", Kind::Method, {"getFlags", "setFlags", "appendFlags", "clearFlags", "clear"});
+    add("box2D.dynamics.B2DebugDraw", Kind::Field, {"sprite", "drawScale", "lineThickness", "fillAlpha"});
+    add("box2D.collision.shapes.B2Shape", Kind::Static,
+        {"e_circleShape", "e_edgeShape", "e_polygonShape", "e_chainShape"});
+    add("box2D.collision.shapes.B2Shape", Kind::Method, {"getType", "getRadius", "copy"});
+    out.push_back({"box2D.collision.shapes.B2PolygonShape", "", Kind::Creatable});
+    add("box2D.collision.shapes.B2PolygonShape", Kind::Method,
+        {"setAsBox", "setAsArray", "getVertexCount", "getVertices", "getType", "copy"});
+    out.push_back({"box2D.collision.shapes.B2CircleShape", "", Kind::Creatable});
+    add("box2D.collision.shapes.B2CircleShape", Kind::Method,
+        {"setRadius", "getLocalPosition", "setLocalPosition", "getRadius"});
+    add("com.quarvel.models.actor.ActorType", Kind::Field, {"bodyDef"});
+    add("com.quarvel.models.scene.RegionDef", Kind::Field, {"shape", "shapes"});
+    add("com.quarvel.models.scene.TerrainDef", Kind::Field, {"shape", "shapes"});
+
+    // Parsed XML and the readers that take it.
+    const char* element = "com.quarvel.io.XmlElement";
+    add(element, Kind::Field, {"nodeName"});
+    add(element, Kind::Method,
+        {"get", "att", "exists", "attributes", "elements", "elementsNamed", "firstElement", "node", "text"});
+    add("com.quarvel.Data", Kind::Method, {"readResourceXML", "readResource"});
+    add("com.quarvel.Data", Kind::Field, {"gameXML", "resourceListXML", "sceneListXML", "behaviorListXML"});
+    out.push_back({"com.quarvel.models.GameModel", "", Kind::Creatable});
+    add("com.quarvel.models.GameModel", Kind::Field, {"shapes", "scenes"});
+    add("com.quarvel.models.GameModel", Kind::Method,
+        {"readScenes", "readShapes", "readAtlases", "readAutotileFormats", "readPoint", "readGroups",
+         "readCollisionGroups"});
+    add("com.quarvel.models.GameModel", Kind::StaticFunction, {"readGameAttributes"});
+    add("com.quarvel.models.Scene", Kind::Field, {"shapeList"});
+    add("com.quarvel.models.Scene", Kind::Method,
+        {"readRegions", "readRegion", "addPolygonRegion", "addPolygonTerrain", "readTerrainRegions",
+         "readTerrainRegion", "readJoints", "readJoint", "readAllLayers", "readRawLayers", "readRawLayer",
+         "readAtlases", "readWireframes", "readActors", "readActorInstance"});
     add("com.quarvel.models.scene.TileLayer", Kind::Field, {"layerID", "zOrder", "rows", "autotileData", "grid"});
     add("com.quarvel.models.scene.TileLayer", Kind::Static,
         {"TILESET_CACHE_MULTIPLIER", "cacheSource", "autotileFlagPointMap"});
@@ -175,12 +233,15 @@ std::vector<Entry> contract() {
          "set_height"});
     add("com.quarvel.models.collision.Grid", Kind::Method,
         {"setTile", "clearTile", "checkTile", "getTile", "setRect", "clearRect", "get_tileWidth", "get_tileHeight",
-         "collidePixelmask"});
+         "collidePixelmask", "squareProjection"});
+    add("com.quarvel.models.collision.Grid", Kind::Field, {"_tile"});
     add("com.quarvel.models.collision.Masklist", Kind::Method,
         {"add", "remove", "removeAt", "removeAll", "getMask", "get_count"});
+    add("com.quarvel.models.collision.Masklist", Kind::Field, {"_masks", "_temp", "_count"});
     add("com.quarvel.models.collision.Pixelmask", Kind::Field, {"threshold", "_data"});
     add("com.quarvel.models.collision.Pixelmask", Kind::Method, {"collidePixelmask", "get_data", "set_data"});
     add("com.quarvel.models.collision.CollisionInfo", Kind::Field, {"max", "min", "maskA", "maskB", "solidCollision"});
+    add("com.quarvel.models.collision.CollisionInfo", Kind::Static, {"infoArray"});
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/data/background/ScrollingBackground.h"
 #include "engine/data/Scene.h"
 #include "engine/data/Tileset.h"
+#include "engine/io/XmlElement.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 #include "tests/engine/io/DataFixture.h"
@@ -333,4 +334,32 @@ TEST_F(DataTest, ReachableByName) {
     ASSERT_TRUE(fresh);
     EXPECT_FALSE(Data::instance);
     EXPECT_TRUE(runtime::cast<Data>(fresh)->resources.empty());
+}
+
+TEST_F(DataTest, ReadsResourcesByNameFromElements) {
+    writeAll();
+    Data::get();
+    Ref<runtime::Object> d = Data::instance;
+    auto doc = xml::Document::parse(std::string("<resources>") + kResources + "</resources>");
+    const Dynamic list = XmlElement::valueOf(doc->root());
+    ASSERT_TRUE(list.as<XmlElement>());
+    Data::instance->resources.clear();
+    const Dynamic listArg[] = {list};
+    runtime::reflect::callMethod(d, "readResourceXML", listArg);
+    EXPECT_TRUE(Data::instance->resourceAs<Sprite>(4));
+    EXPECT_TRUE(Data::instance->resourceAs<ActorType>(5));
+    EXPECT_TRUE(Data::instance->resourceAs<Tileset>(1));
+
+    auto one = xml::Document::parse(R"(<sprite id="40" name="Extra" width="8" height="8"/>)");
+    const Dynamic oneArgs[] = {Dynamic(40), Dynamic(0), Dynamic(), Dynamic("Extra"),
+                               XmlElement::valueOf(one->root())};
+    const Dynamic sprite = runtime::reflect::callMethod(d, "readResource", oneArgs);
+    ASSERT_TRUE(sprite.as<Sprite>());
+    EXPECT_EQ(sprite.as<Sprite>()->name, "Extra");
+
+    // Once the document is gone, nothing is read.
+    testsupport::TraceCapture trace;
+    one.reset();
+    EXPECT_TRUE(runtime::reflect::callMethod(d, "readResource", oneArgs).isNull());
+    EXPECT_TRUE(trace.contains("the document is gone"));
 }

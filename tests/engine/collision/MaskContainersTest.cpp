@@ -1,0 +1,100 @@
+// The masks' own containers by name: a grid's cell rectangle and its square
+// projection, a mask list's member lists and count, and the pool of
+// projection records, each read live.
+#include <gtest/gtest.h>
+
+#include "engine/collision/CollisionClasses.h"
+#include "engine/collision/Grid.h"
+#include "engine/collision/Mask.h"
+#include "engine/collision/Masklist.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Error.h"
+#include "runtime/LiveTable.h"
+#include "tests/support/TraceCapture.h"
+
+namespace {
+
+using namespace quarvel;
+using runtime::Dynamic;
+using runtime::make;
+using runtime::Ref;
+namespace reflect = runtime::reflect;
+
+Dynamic maskCall(const Dynamic& o, const char* method, std::vector<Dynamic> args = {}) {
+    return reflect::callMethod(o.objectValue(), method, runtime::Args(args.data(), args.size()));
+}
+
+TEST(MaskContainers, TheGridsCellRectangleAndSquareProjection) {
+    registerCollisionClasses();
+    auto grid = make<Grid>(64, 32, 16, 8);
+    Ref<platform::Rectangle> tile = reflect::getField(grid, "_tile").as<platform::Rectangle>();
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->x, 0);
+    EXPECT_EQ(tile->width, 16);
+    EXPECT_EQ(tile->height, 8);
+    reflect::setField(grid, "_tile", Dynamic(make<platform::Rectangle>(0, 0, 32, 4)));
+    EXPECT_EQ(grid->get_tileWidth(), 32);
+    EXPECT_EQ(grid->get_tileHeight(), 4);
+    testsupport::TraceCapture trace;
+    reflect::setField(grid, "_tile", Dynamic(make<platform::Rectangle>(0, 0, 0, 4)));  // refused
+    EXPECT_EQ(grid->get_tileWidth(), 32);
+    EXPECT_EQ(trace.lines().size(), 1u);
+
+    struct Case {
+        double ax, ay, px, py;
+    };
+    for (const Case& c : {Case{3, 7, 3, 7}, Case{7, 3, 3, 7}, Case{-2, -2, -2, -2}}) {
+        auto axis = make<platform::Point>(c.ax, c.ay);
+        auto point = make<platform::Point>(99, 99);
+        maskCall(Dynamic(grid), "squareProjection", {Dynamic(axis), Dynamic(point)});
+        EXPECT_EQ(point->x, c.px);
+        EXPECT_EQ(point->y, c.py);
+        EXPECT_EQ(axis->x, c.ax);  // the axis is left as it was
+    }
+}
+
+TEST(MaskContainers, AMaskListsMembersAndCountReadLive) {
+    registerCollisionClasses();
+    auto list = make<Masklist>();
+    const Dynamic masks = reflect::getField(list, "_masks");
+    ASSERT_TRUE(masks.as<runtime::LiveTable>());
+    EXPECT_EQ(maskCall(masks, "keys").asArray()->length(), 0);
+    auto one = make<Hitbox>(8, 8, 0, 0, true, 3);
+    auto two = make<Hitbox>(4, 4, 2, 2, true, 3);
+    list->add(one);
+    list->add(two);
+    EXPECT_EQ(reflect::getField(list, "_count").toInt(), 2);
+    EXPECT_EQ(maskCall(masks, "keys").asArray()->length(), 2);
+    EXPECT_EQ(maskCall(masks, "get", {Dynamic(1)}), Dynamic(two));
+    EXPECT_TRUE(maskCall(masks, "get", {Dynamic(2)}).isNull());
+    maskCall(masks, "set", {Dynamic(0), Dynamic(two)});  // read only
+    EXPECT_EQ(list->_masks[0], one);
+    EXPECT_THROW(reflect::setField(list, "_count", Dynamic(7)), runtime::ScriptError);
+
+    // The second list is the one the removal filled: after a removal it holds
+    // what the members were.
+    list->remove(one);
+    EXPECT_EQ(maskCall(masks, "get", {Dynamic(0)}), Dynamic(two));
+    const Dynamic temp = reflect::getField(list, "_temp");
+    EXPECT_EQ(maskCall(temp, "keys").asArray()->length(), static_cast<std::int32_t>(list->_temp.size()));
+}
+
+TEST(MaskContainers, ThePoolOfProjectionRecordsReadsLive) {
+    registerCollisionClasses();
+    const runtime::ClassInfo* cls = runtime::ClassRegistry::find("com.quarvel.models.collision.CollisionInfo");
+    ASSERT_NE(cls, nullptr);
+    const std::vector<Ref<CollisionInfo>> saved = CollisionInfo::infoArray;
+    CollisionInfo::infoArray.clear();
+    const Dynamic pool = reflect::getStatic(*cls, "infoArray");
+    ASSERT_TRUE(pool.as<runtime::LiveTable>());
+    auto info = make<CollisionInfo>();
+    CollisionInfo::recycle(info);
+    EXPECT_EQ(maskCall(pool, "get", {Dynamic(0)}), Dynamic(info));
+    EXPECT_EQ(CollisionInfo::getCollisionInfo(), info);
+    EXPECT_EQ(maskCall(pool, "keys").asArray()->length(), 0);
+    CollisionInfo::infoArray = saved;
+}
+
+}  // namespace
