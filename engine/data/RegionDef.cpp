@@ -5,16 +5,6 @@
 
 namespace quarvel {
 
-namespace {
-
-// The definition's shape list while the handle lives.
-auto listOf(RegionDef& d) {
-    runtime::Ref<RegionDef> self(&d);
-    return [self] { return &self->shapes; };
-}
-
-}  // namespace
-
 const runtime::ClassInfo& RegionDef::staticClass() {
     using B = runtime::ClassBuilder<RegionDef>;
     static const runtime::ClassInfo& info =
@@ -30,14 +20,9 @@ const runtime::ClassInfo& RegionDef::staticClass() {
              })
                 .field("x", &RegionDef::x)
                 .field("y", &RegionDef::y)
-                .computedField(
-                    "shapes", [](RegionDef& r) { return runtime::Dynamic(shapeViews(listOf(r))); },
-                    [](RegionDef& r, const runtime::Dynamic& v) { r.shapes = shapesIn(v); })
-                .computedField("shape",
-                               [](RegionDef& r) {
-                                   runtime::Ref<runtime::Array> views = shapeViews(listOf(r));
-                                   return views->length() ? views->items[0] : runtime::Dynamic();
-                               })
+                .computedField("shapes", shapesField<RegionDef>,
+                               [](RegionDef& r, const runtime::Dynamic& v) { r.shapes = shapesIn(v); })
+                .computedField("shape", firstShapeField<RegionDef>)
                 .computedField("shapeCount",
                                [](RegionDef& r) { return runtime::Dynamic(static_cast<std::int32_t>(r.shapes.size())); })
                 .field("ID", &RegionDef::ID)

@@ -29,6 +29,18 @@ runtime::Ref<runtime::Array> shapeViews(List list) {
     return out;
 }
 
+// A definition's `shapes` by name, and the first of them (null for none).
+template <class D>
+runtime::Dynamic shapesField(D& d) {
+    runtime::Ref<D> self(&d);
+    return runtime::Dynamic(shapeViews([self] { return &self->shapes; }));
+}
+template <class D>
+runtime::Dynamic firstShapeField(D& d) {
+    runtime::Ref<runtime::Array> views = shapesField(d).asArray();
+    return views->length() ? views->items[0] : runtime::Dynamic();
+}
+
 // The circles and set polygons of a list of shape handles, copied; anything
 // else in the list is left out.
 std::vector<RegionShape> shapesIn(const runtime::Dynamic& list);

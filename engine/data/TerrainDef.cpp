@@ -5,16 +5,6 @@
 
 namespace quarvel {
 
-namespace {
-
-// The definition's shape list while the handle lives.
-auto listOf(TerrainDef& d) {
-    runtime::Ref<TerrainDef> self(&d);
-    return [self] { return &self->shapes; };
-}
-
-}  // namespace
-
 const runtime::ClassInfo& TerrainDef::staticClass() {
     using B = runtime::ClassBuilder<TerrainDef>;
     static const runtime::ClassInfo& info =
@@ -27,14 +17,9 @@ const runtime::ClassInfo& TerrainDef::staticClass() {
              })
                 .field("x", &TerrainDef::x)
                 .field("y", &TerrainDef::y)
-                .computedField(
-                    "shapes", [](TerrainDef& t) { return runtime::Dynamic(shapeViews(listOf(t))); },
-                    [](TerrainDef& t, const runtime::Dynamic& v) { t.shapes = shapesIn(v); })
-                .computedField("shape",
-                               [](TerrainDef& t) {
-                                   runtime::Ref<runtime::Array> views = shapeViews(listOf(t));
-                                   return views->length() ? views->items[0] : runtime::Dynamic();
-                               })
+                .computedField("shapes", shapesField<TerrainDef>,
+                               [](TerrainDef& t, const runtime::Dynamic& v) { t.shapes = shapesIn(v); })
+                .computedField("shape", firstShapeField<TerrainDef>)
                 .computedField("shapeCount",
                                [](TerrainDef& t) { return runtime::Dynamic(static_cast<std::int32_t>(t.shapes.size())); })
                 .field("ID", &TerrainDef::ID)

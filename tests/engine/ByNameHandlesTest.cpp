@@ -19,6 +19,7 @@
 #include "engine/physics/PhysicsVector.h"
 #include "runtime/ClassInfo.h"
 #include "tests/engine/world/RegionFixture.h"
+#include "tests/support/ByName.h"
 #include "tests/support/TraceCapture.h"
 
 namespace {
@@ -28,11 +29,8 @@ using runtime::ClassRegistry;
 using runtime::Dynamic;
 using runtime::make;
 using runtime::Ref;
+using testsupport::callByName;
 namespace reflect = runtime::reflect;
-
-Dynamic handleCall(const Dynamic& o, const char* method, std::vector<Dynamic> args = {}) {
-    return reflect::callMethod(o.objectValue(), method, runtime::Args(args.data(), args.size()));
-}
 
 Dynamic handleField(const Dynamic& o, const char* name) { return reflect::getField(o.objectValue(), name); }
 
@@ -46,7 +44,7 @@ int goneLines(const testsupport::TraceCapture& trace) {
 
 Dynamic polygonBox(double hx, double hy) {
     Ref<runtime::Object> shape = ClassRegistry::create("box2D.collision.shapes.B2PolygonShape", {});
-    handleCall(Dynamic(shape), "setAsBox", {Dynamic(hx), Dynamic(hy)});
+    callByName(Dynamic(shape), "setAsBox", {Dynamic(hx), Dynamic(hy)});
     return Dynamic(shape);
 }
 
@@ -63,33 +61,33 @@ TEST_F(ByNameHandles, ALiveBodyWorksByNameAndAGoneOneAnswersNullTracingOnce) {
     const Dynamic body = reflect::getField(a, "body");
     ASSERT_TRUE(body.as<quarvel::BodyRef>());
 
-    Ref<quarvel::PhysicsVector> at = handleCall(body, "getPosition").as<quarvel::PhysicsVector>();
+    Ref<quarvel::PhysicsVector> at = callByName(body, "getPosition").as<quarvel::PhysicsVector>();
     ASSERT_TRUE(at);
     EXPECT_NEAR(at->x, 10, 1e-5);
     EXPECT_NEAR(at->y, 10, 1e-5);
-    handleCall(body, "setLinearVelocity", {Dynamic(make<quarvel::PhysicsVector>(3, -4))});
+    callByName(body, "setLinearVelocity", {Dynamic(make<quarvel::PhysicsVector>(3, -4))});
     EXPECT_FLOAT_EQ(a->body->GetLinearVelocity().x, 3);
-    EXPECT_EQ(handleCall(body, "getUserData"), Dynamic(a));
+    EXPECT_EQ(callByName(body, "getUserData"), Dynamic(a));
     EXPECT_EQ(handleField(body, "groupID").toInt(), a->groupID);
 
     // Its fixtures know their actor and their shape.
-    Ref<runtime::Array> fixtures = handleCall(body, "getFixtureList").asArray();
+    Ref<runtime::Array> fixtures = callByName(body, "getFixtureList").asArray();
     ASSERT_TRUE(fixtures);
     ASSERT_EQ(fixtures->length(), 1);
     const Dynamic fixture = fixtures->items[0];
-    EXPECT_EQ(handleCall(fixture, "getUserData"), Dynamic(a));
-    const Dynamic shape = handleCall(fixture, "getShape");
+    EXPECT_EQ(callByName(fixture, "getUserData"), Dynamic(a));
+    const Dynamic shape = callByName(fixture, "getShape");
     ASSERT_TRUE(shape.as<quarvel::PolygonShapeRef>());
-    EXPECT_EQ(handleCall(shape, "getVertexCount").toInt(), 4);
+    EXPECT_EQ(callByName(shape, "getVertexCount").toInt(), 4);
 
     testsupport::TraceCapture trace;
     a->destroy();
     for (const Dynamic& h : {body, fixture, shape}) {
-        EXPECT_TRUE(handleCall(h, "getType").isNull());
-        EXPECT_TRUE(handleCall(h, "getType").isNull());  // a second use: null again, no second line
+        EXPECT_TRUE(callByName(h, "getType").isNull());
+        EXPECT_TRUE(callByName(h, "getType").isNull());  // a second use: null again, no second line
     }
-    EXPECT_TRUE(handleCall(body, "getPosition").isNull());
-    handleCall(body, "setLinearVelocity", {Dynamic(make<quarvel::PhysicsVector>(1, 1))});  // ignored
+    EXPECT_TRUE(callByName(body, "getPosition").isNull());
+    callByName(body, "setLinearVelocity", {Dynamic(make<quarvel::PhysicsVector>(1, 1))});  // ignored
     EXPECT_EQ(goneLines(trace), 3) << "one line for each of body, fixture and shape";
     EXPECT_TRUE(trace.contains("box2D.dynamics.B2Body: the body is gone"));
 }
@@ -99,11 +97,11 @@ TEST_F(ByNameHandles, TheWorldHandleFindsTheRunningWorldAtEachUse) {
     box(2, 200, 100);
     const Dynamic world = reflect::getField(engine, "world");
     ASSERT_TRUE(world.as<quarvel::WorldRef>());
-    EXPECT_EQ(handleCall(world, "getBodyCount").toInt(), 2);
-    Ref<runtime::Array> bodies = handleCall(world, "getBodyList").asArray();
+    EXPECT_EQ(callByName(world, "getBodyCount").toInt(), 2);
+    Ref<runtime::Array> bodies = callByName(world, "getBodyList").asArray();
     ASSERT_TRUE(bodies);
     EXPECT_EQ(bodies->length(), 2);
-    handleCall(world, "setGravity", {Dynamic(make<quarvel::PhysicsVector>(0, 7))});
+    callByName(world, "setGravity", {Dynamic(make<quarvel::PhysicsVector>(0, 7))});
     EXPECT_FLOAT_EQ(engine->world->world().GetGravity().y, 7);
 
     // A body met through the world is gone with its world.
@@ -111,14 +109,14 @@ TEST_F(ByNameHandles, TheWorldHandleFindsTheRunningWorldAtEachUse) {
     made.clear();
     testsupport::TraceCapture trace;
     engine->world.reset();
-    EXPECT_TRUE(handleCall(world, "getBodyCount").isNull());
-    EXPECT_TRUE(handleCall(bodies->items[0], "getPosition").isNull());
+    EXPECT_TRUE(callByName(world, "getBodyCount").isNull());
+    EXPECT_TRUE(callByName(bodies->items[0], "getPosition").isNull());
     EXPECT_EQ(goneLines(trace), 2);
     EXPECT_TRUE(reflect::getField(engine, "world").isNull());
 
     // The same handle reaches the next world.
     engine->world = std::make_unique<quarvel::PhysicsWorld>(b2Vec2(0, 0), false);
-    EXPECT_EQ(handleCall(world, "getBodyCount").toInt(), 0);
+    EXPECT_EQ(callByName(world, "getBodyCount").toInt(), 0);
 }
 
 TEST_F(ByNameHandles, ContactsReachTheListenerAndFixturesTheFilterByName) {
@@ -126,26 +124,26 @@ TEST_F(ByNameHandles, ContactsReachTheListenerAndFixturesTheFilterByName) {
     Ref<Actor> b = box(2, 108, 100);
     step();
     ASSERT_EQ(a->contacts.size(), 1u);
-    Ref<runtime::Array> contacts = handleCall(reflect::getField(a, "body"), "getContactList").asArray();
+    Ref<runtime::Array> contacts = callByName(reflect::getField(a, "body"), "getContactList").asArray();
     ASSERT_TRUE(contacts);
     ASSERT_EQ(contacts->length(), 1);
     const Dynamic contact = contacts->items[0];
     const std::int32_t key = handleField(contact, "key").toInt();
     EXPECT_GE(key, 0);
-    EXPECT_EQ(handleCall(contact, "isTouching"), Dynamic(true));
-    const Dynamic fa = handleCall(contact, "getFixtureA");
-    const Dynamic fb = handleCall(contact, "getFixtureB");
-    const Dynamic owners[] = {handleCall(fa, "getUserData"), handleCall(fb, "getUserData")};
+    EXPECT_EQ(callByName(contact, "isTouching"), Dynamic(true));
+    const Dynamic fa = callByName(contact, "getFixtureA");
+    const Dynamic fb = callByName(contact, "getFixtureB");
+    const Dynamic owners[] = {callByName(fa, "getUserData"), callByName(fb, "getUserData")};
     EXPECT_TRUE((owners[0] == Dynamic(a) && owners[1] == Dynamic(b)) ||
                 (owners[0] == Dynamic(b) && owners[1] == Dynamic(a)));
 
     const runtime::ClassInfo* listenerClass = ClassRegistry::find("box2D.dynamics.B2ContactListener");
     ASSERT_NE(listenerClass, nullptr);
     const Dynamic listener = reflect::getStatic(*listenerClass, "b2_defaultListener");
-    handleCall(listener, "endContact", {contact});
+    callByName(listener, "endContact", {contact});
     EXPECT_TRUE(a->contacts.empty());
     EXPECT_EQ(handleField(contact, "key").toInt(), -1);
-    handleCall(listener, "beginContact", {contact});
+    callByName(listener, "beginContact", {contact});
     EXPECT_EQ(a->contacts.size(), 1u);
     EXPECT_GE(handleField(contact, "key").toInt(), 0);
 
@@ -153,18 +151,18 @@ TEST_F(ByNameHandles, ContactsReachTheListenerAndFixturesTheFilterByName) {
     const runtime::ClassInfo* filterClass = ClassRegistry::find("box2D.dynamics.B2ContactFilter");
     ASSERT_NE(filterClass, nullptr);
     const Dynamic filter = reflect::getStatic(*filterClass, "b2_defaultFilter");
-    EXPECT_EQ(handleCall(filter, "shouldCollide", {fa, fb}), Dynamic(true));
-    EXPECT_EQ(handleCall(filter, "rayCollide", {Dynamic(), fb}), Dynamic(true));
+    EXPECT_EQ(callByName(filter, "shouldCollide", {fa, fb}), Dynamic(true));
+    EXPECT_EQ(callByName(filter, "rayCollide", {Dynamic(), fb}), Dynamic(true));
     reflect::setField(fa.objectValue(), "groupID", Dynamic(-1));
-    EXPECT_EQ(handleCall(filter, "shouldCollide", {fa, fb}), Dynamic(false));
-    EXPECT_EQ(handleCall(filter, "rayCollide", {fa, fb}), Dynamic(false));
+    EXPECT_EQ(callByName(filter, "shouldCollide", {fa, fb}), Dynamic(false));
+    EXPECT_EQ(callByName(filter, "rayCollide", {fa, fb}), Dynamic(false));
 
     // Apart, the contact is gone: its handle and the listener's calls with it do nothing.
     place(b, 400, 400);
     step(2);
     testsupport::TraceCapture trace;
-    EXPECT_TRUE(handleCall(contact, "isTouching").isNull());
-    handleCall(listener, "beginContact", {contact});
+    EXPECT_TRUE(callByName(contact, "isTouching").isNull());
+    callByName(listener, "beginContact", {contact});
     EXPECT_TRUE(a->contacts.empty());
     EXPECT_EQ(goneLines(trace), 1);
 }
@@ -172,7 +170,7 @@ TEST_F(ByNameHandles, ContactsReachTheListenerAndFixturesTheFilterByName) {
 TEST_F(ByNameHandles, ARegionMadeByNameFromAShapeHandleCollidesAsOneMadeInCpp) {
     Ref<quarvel::Region> cpp = engine->createRegion(10, 10, boxAt(2, 2), false);
     const Dynamic byName =
-        handleCall(Dynamic(engine), "createRegion", {Dynamic(10.0), Dynamic(10.0), polygonBox(2, 2), Dynamic(false)});
+        callByName(Dynamic(engine), "createRegion", {Dynamic(10.0), Dynamic(10.0), polygonBox(2, 2), Dynamic(false)});
     Ref<quarvel::Region> region = byName.as<quarvel::Region>();
     ASSERT_TRUE(region);
     ASSERT_TRUE(region->body && cpp->body);
@@ -192,7 +190,7 @@ TEST_F(ByNameHandles, ARegionMadeByNameFromAShapeHandleCollidesAsOneMadeInCpp) {
     // A circle makes a terrain region of the group given.
     Ref<runtime::Object> circle = ClassRegistry::create("box2D.collision.shapes.B2CircleShape", std::vector<Dynamic>{Dynamic(1.5)});
     ASSERT_TRUE(circle);
-    const Dynamic terrain = handleCall(Dynamic(engine), "createTerrainRegion",
+    const Dynamic terrain = callByName(Dynamic(engine), "createTerrainRegion",
                                  {Dynamic(30.0), Dynamic(30.0), Dynamic(circle), Dynamic(), Dynamic(2)});
     ASSERT_TRUE(terrain.as<quarvel::Terrain>());
     EXPECT_EQ(terrain.as<quarvel::Terrain>()->groupID, 2);
@@ -201,34 +199,34 @@ TEST_F(ByNameHandles, ARegionMadeByNameFromAShapeHandleCollidesAsOneMadeInCpp) {
     // No shape, or a polygon never set, makes nothing.
     testsupport::TraceCapture trace;
     Ref<runtime::Object> unset = ClassRegistry::create("box2D.collision.shapes.B2PolygonShape", {});
-    EXPECT_TRUE(handleCall(Dynamic(engine), "createRegion", {Dynamic(1.0), Dynamic(1.0), Dynamic()}).isNull());
-    EXPECT_TRUE(handleCall(Dynamic(engine), "createRegion", {Dynamic(1.0), Dynamic(1.0), Dynamic(unset)}).isNull());
+    EXPECT_TRUE(callByName(Dynamic(engine), "createRegion", {Dynamic(1.0), Dynamic(1.0), Dynamic()}).isNull());
+    EXPECT_TRUE(callByName(Dynamic(engine), "createRegion", {Dynamic(1.0), Dynamic(1.0), Dynamic(unset)}).isNull());
     EXPECT_EQ(trace.lines().size(), 2u);
 }
 
 TEST_F(ByNameHandles, ShapesHeldByTheEngineAreReadOnlyAndCopiesAreTheirOwn) {
     Ref<quarvel::Region> region = engine->createRegion(10, 10, boxAt(2, 1), false);
     const Dynamic body = reflect::getField(region, "body");
-    const Dynamic shape = handleCall(handleCall(body, "getFixtureList").asArray()->items[0], "getShape");
+    const Dynamic shape = callByName(callByName(body, "getFixtureList").asArray()->items[0], "getShape");
     testsupport::TraceCapture trace;
-    handleCall(shape, "setAsBox", {Dynamic(5.0), Dynamic(5.0)});
+    callByName(shape, "setAsBox", {Dynamic(5.0), Dynamic(5.0)});
     EXPECT_TRUE(trace.contains("read only"));
     const auto* held = static_cast<const b2PolygonShape*>(region->body->GetFixtureList()->GetShape());
     EXPECT_FLOAT_EQ(held->m_vertices[2].x, 2);
 
-    const Dynamic copy = handleCall(shape, "copy");
-    handleCall(copy, "setAsBox", {Dynamic(5.0), Dynamic(5.0)});
-    Ref<runtime::Array> vertices = handleCall(copy, "getVertices").asArray();
+    const Dynamic copy = callByName(shape, "copy");
+    callByName(copy, "setAsBox", {Dynamic(5.0), Dynamic(5.0)});
+    Ref<runtime::Array> vertices = callByName(copy, "getVertices").asArray();
     ASSERT_TRUE(vertices);
     EXPECT_FLOAT_EQ(static_cast<float>(vertices->items[2].as<quarvel::PhysicsVector>()->x), 5);
     EXPECT_FLOAT_EQ(held->m_vertices[2].x, 2);
 
     // An outline Box2D cannot build leaves the shape as it was.
     auto v = [](double x, double y) { return Dynamic(make<quarvel::PhysicsVector>(x, y)); };
-    handleCall(copy, "setAsArray", {Dynamic(make<runtime::Array>(std::initializer_list<Dynamic>{v(0, 0), v(1, 0), v(2, 0)}))});
-    EXPECT_EQ(handleCall(copy, "getVertexCount").toInt(), 4);
-    handleCall(copy, "setAsArray", {Dynamic(make<runtime::Array>(std::initializer_list<Dynamic>{v(0, 0), v(1, 0), v(0, 1)}))});
-    EXPECT_EQ(handleCall(copy, "getVertexCount").toInt(), 3);
+    callByName(copy, "setAsArray", {Dynamic(make<runtime::Array>(std::initializer_list<Dynamic>{v(0, 0), v(1, 0), v(2, 0)}))});
+    EXPECT_EQ(callByName(copy, "getVertexCount").toInt(), 4);
+    callByName(copy, "setAsArray", {Dynamic(make<runtime::Array>(std::initializer_list<Dynamic>{v(0, 0), v(1, 0), v(0, 1)}))});
+    EXPECT_EQ(callByName(copy, "getVertexCount").toInt(), 3);
 }
 
 TEST_F(ByNameHandles, BodyDefinitionsAndTheDebugViewChangeInPlace) {
@@ -259,13 +257,13 @@ TEST_F(ByNameHandles, BodyDefinitionsAndTheDebugViewChangeInPlace) {
     engine->debugDrawer = std::make_unique<quarvel::PhysicsDebugDraw>(nullptr, 10);
     const Dynamic drawer = reflect::getStatic(engineClass, "debugDrawer");
     ASSERT_TRUE(drawer.as<quarvel::DebugDrawRef>());
-    handleCall(drawer, "setFlags", {Dynamic(static_cast<std::int32_t>(b2Draw::e_aabbBit))});
+    callByName(drawer, "setFlags", {Dynamic(static_cast<std::int32_t>(b2Draw::e_aabbBit))});
     EXPECT_EQ(engine->debugDrawer->GetFlags(), static_cast<std::uint32_t>(b2Draw::e_aabbBit));
     reflect::setField(drawer.objectValue(), "drawScale", Dynamic(20.0));
     EXPECT_DOUBLE_EQ(engine->debugDrawer->drawScale, 20);
     testsupport::TraceCapture trace;
     engine->debugDrawer.reset();
-    EXPECT_TRUE(handleCall(drawer, "getFlags").isNull());
+    EXPECT_TRUE(callByName(drawer, "getFlags").isNull());
     EXPECT_TRUE(handleField(drawer, "drawScale").isNull());
     EXPECT_EQ(goneLines(trace), 1);
 }

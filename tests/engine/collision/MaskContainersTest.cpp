@@ -12,6 +12,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Error.h"
 #include "runtime/LiveTable.h"
+#include "tests/support/ByName.h"
 #include "tests/support/TraceCapture.h"
 
 namespace {
@@ -20,11 +21,8 @@ using namespace quarvel;
 using runtime::Dynamic;
 using runtime::make;
 using runtime::Ref;
+using testsupport::callByName;
 namespace reflect = runtime::reflect;
-
-Dynamic maskCall(const Dynamic& o, const char* method, std::vector<Dynamic> args = {}) {
-    return reflect::callMethod(o.objectValue(), method, runtime::Args(args.data(), args.size()));
-}
 
 TEST(MaskContainers, TheGridsCellRectangleAndSquareProjection) {
     registerCollisionClasses();
@@ -48,7 +46,7 @@ TEST(MaskContainers, TheGridsCellRectangleAndSquareProjection) {
     for (const Case& c : {Case{3, 7, 3, 7}, Case{7, 3, 3, 7}, Case{-2, -2, -2, -2}}) {
         auto axis = make<platform::Point>(c.ax, c.ay);
         auto point = make<platform::Point>(99, 99);
-        maskCall(Dynamic(grid), "squareProjection", {Dynamic(axis), Dynamic(point)});
+        callByName(Dynamic(grid), "squareProjection", {Dynamic(axis), Dynamic(point)});
         EXPECT_EQ(point->x, c.px);
         EXPECT_EQ(point->y, c.py);
         EXPECT_EQ(axis->x, c.ax);  // the axis is left as it was
@@ -60,25 +58,25 @@ TEST(MaskContainers, AMaskListsMembersAndCountReadLive) {
     auto list = make<Masklist>();
     const Dynamic masks = reflect::getField(list, "_masks");
     ASSERT_TRUE(masks.as<runtime::LiveTable>());
-    EXPECT_EQ(maskCall(masks, "keys").asArray()->length(), 0);
+    EXPECT_EQ(callByName(masks, "keys").asArray()->length(), 0);
     auto one = make<Hitbox>(8, 8, 0, 0, true, 3);
     auto two = make<Hitbox>(4, 4, 2, 2, true, 3);
     list->add(one);
     list->add(two);
     EXPECT_EQ(reflect::getField(list, "_count").toInt(), 2);
-    EXPECT_EQ(maskCall(masks, "keys").asArray()->length(), 2);
-    EXPECT_EQ(maskCall(masks, "get", {Dynamic(1)}), Dynamic(two));
-    EXPECT_TRUE(maskCall(masks, "get", {Dynamic(2)}).isNull());
-    maskCall(masks, "set", {Dynamic(0), Dynamic(two)});  // read only
+    EXPECT_EQ(callByName(masks, "keys").asArray()->length(), 2);
+    EXPECT_EQ(callByName(masks, "get", {Dynamic(1)}), Dynamic(two));
+    EXPECT_TRUE(callByName(masks, "get", {Dynamic(2)}).isNull());
+    callByName(masks, "set", {Dynamic(0), Dynamic(two)});  // read only
     EXPECT_EQ(list->_masks[0], one);
     EXPECT_THROW(reflect::setField(list, "_count", Dynamic(7)), runtime::ScriptError);
 
     // The second list is the one the removal filled: after a removal it holds
     // what the members were.
     list->remove(one);
-    EXPECT_EQ(maskCall(masks, "get", {Dynamic(0)}), Dynamic(two));
+    EXPECT_EQ(callByName(masks, "get", {Dynamic(0)}), Dynamic(two));
     const Dynamic temp = reflect::getField(list, "_temp");
-    EXPECT_EQ(maskCall(temp, "keys").asArray()->length(), static_cast<std::int32_t>(list->_temp.size()));
+    EXPECT_EQ(callByName(temp, "keys").asArray()->length(), static_cast<std::int32_t>(list->_temp.size()));
 }
 
 TEST(MaskContainers, ThePoolOfProjectionRecordsReadsLive) {
@@ -91,9 +89,9 @@ TEST(MaskContainers, ThePoolOfProjectionRecordsReadsLive) {
     ASSERT_TRUE(pool.as<runtime::LiveTable>());
     auto info = make<CollisionInfo>();
     CollisionInfo::recycle(info);
-    EXPECT_EQ(maskCall(pool, "get", {Dynamic(0)}), Dynamic(info));
+    EXPECT_EQ(callByName(pool, "get", {Dynamic(0)}), Dynamic(info));
     EXPECT_EQ(CollisionInfo::getCollisionInfo(), info);
-    EXPECT_EQ(maskCall(pool, "keys").asArray()->length(), 0);
+    EXPECT_EQ(callByName(pool, "keys").asArray()->length(), 0);
     CollisionInfo::infoArray = saved;
 }
 

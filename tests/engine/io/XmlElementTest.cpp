@@ -16,6 +16,7 @@
 #include "runtime/IntMap.h"
 #include "runtime/LiveTable.h"
 #include "tests/engine/io/SceneFixture.h"
+#include "tests/support/ByName.h"
 #include "tests/support/TraceCapture.h"
 
 namespace {
@@ -24,11 +25,8 @@ using quarvel::XmlElement;
 using runtime::Dynamic;
 using runtime::make;
 using runtime::Ref;
+using testsupport::callByName;
 namespace reflect = runtime::reflect;
-
-Dynamic elementCall(const Dynamic& o, const char* method, std::vector<Dynamic> args = {}) {
-    return reflect::callMethod(o.objectValue(), method, runtime::Args(args.data(), args.size()));
-}
 
 std::vector<std::string> texts(const Dynamic& list) {
     std::vector<std::string> out;
@@ -43,34 +41,34 @@ TEST(XmlElementByName, NameAttributesChildrenAndTextWhileTheDocumentLives) {
     const Dynamic level = XmlElement::valueOf(doc->root());
     ASSERT_TRUE(level.as<XmlElement>());
     EXPECT_EQ(reflect::getField(level.objectValue(), "nodeName"), Dynamic("level"));
-    EXPECT_EQ(elementCall(level, "get", {Dynamic("name")}), Dynamic("Cave"));
-    EXPECT_TRUE(elementCall(level, "get", {Dynamic("width")}).isNull());
-    EXPECT_EQ(elementCall(level, "exists", {Dynamic("id")}), Dynamic(true));
-    EXPECT_EQ(elementCall(level, "exists", {Dynamic("width")}), Dynamic(false));
-    EXPECT_EQ(texts(elementCall(level, "attributes")), (std::vector<std::string>{"id", "name"}));
-    EXPECT_THROW(elementCall(level, "att", {Dynamic("width")}), quarvel::xml::XmlError);
+    EXPECT_EQ(callByName(level, "get", {Dynamic("name")}), Dynamic("Cave"));
+    EXPECT_TRUE(callByName(level, "get", {Dynamic("width")}).isNull());
+    EXPECT_EQ(callByName(level, "exists", {Dynamic("id")}), Dynamic(true));
+    EXPECT_EQ(callByName(level, "exists", {Dynamic("width")}), Dynamic(false));
+    EXPECT_EQ(texts(callByName(level, "attributes")), (std::vector<std::string>{"id", "name"}));
+    EXPECT_THROW(callByName(level, "att", {Dynamic("width")}), quarvel::xml::XmlError);
 
-    const Dynamic children = elementCall(level, "elements");
+    const Dynamic children = callByName(level, "elements");
     ASSERT_TRUE(children.asArray());
     std::vector<std::string> names;
     for (const Dynamic& c : children.asArray()->items) names.push_back(reflect::getField(c.objectValue(), "nodeName").toString());
     EXPECT_EQ(names, (std::vector<std::string>{"door", "note", "door", "key"}));
-    const Dynamic doors = elementCall(level, "elementsNamed", {Dynamic("door")});
+    const Dynamic doors = callByName(level, "elementsNamed", {Dynamic("door")});
     ASSERT_EQ(doors.asArray()->length(), 2);
-    EXPECT_EQ(elementCall(doors.asArray()->items[1], "get", {Dynamic("to")}), Dynamic("5"));
-    EXPECT_EQ(elementCall(elementCall(level, "firstElement"), "get", {Dynamic("to")}), Dynamic("4"));
-    EXPECT_EQ(elementCall(elementCall(level, "node", {Dynamic("note")}), "text"), Dynamic("Mind the "));
-    EXPECT_EQ(elementCall(elementCall(level, "node", {Dynamic("key")}), "text"), Dynamic(""));
-    EXPECT_THROW(elementCall(level, "node", {Dynamic("lock")}), quarvel::xml::XmlError);
+    EXPECT_EQ(callByName(doors.asArray()->items[1], "get", {Dynamic("to")}), Dynamic("5"));
+    EXPECT_EQ(callByName(callByName(level, "firstElement"), "get", {Dynamic("to")}), Dynamic("4"));
+    EXPECT_EQ(callByName(callByName(level, "node", {Dynamic("note")}), "text"), Dynamic("Mind the "));
+    EXPECT_EQ(callByName(callByName(level, "node", {Dynamic("key")}), "text"), Dynamic(""));
+    EXPECT_THROW(callByName(level, "node", {Dynamic("lock")}), quarvel::xml::XmlError);
 
     // Without its document the element answers null; it says so once.
-    const Dynamic note = elementCall(level, "node", {Dynamic("note")});
+    const Dynamic note = callByName(level, "node", {Dynamic("note")});
     testsupport::TraceCapture trace;
     doc.reset();
     EXPECT_TRUE(reflect::getField(level.objectValue(), "nodeName").isNull());
-    EXPECT_TRUE(elementCall(level, "get", {Dynamic("name")}).isNull());
-    EXPECT_TRUE(elementCall(level, "elements").isNull());
-    EXPECT_TRUE(elementCall(note, "text").isNull());
+    EXPECT_TRUE(callByName(level, "get", {Dynamic("name")}).isNull());
+    EXPECT_TRUE(callByName(level, "elements").isNull());
+    EXPECT_TRUE(callByName(note, "text").isNull());
     ASSERT_EQ(trace.lines().size(), 2u) << "one line for each element";
     EXPECT_TRUE(trace.contains("com.quarvel.io.XmlElement: the document is gone"));
     EXPECT_FALSE(XmlElement::of(quarvel::xml::Node()));
@@ -92,18 +90,18 @@ protected:
 
 TEST_F(ReadersByName, TheGameModelReadsElementsAndShowsItsShapesAndScenesLive) {
     const Dynamic m(model);
-    const Dynamic groups = elementCall(m, "readGroups", {element(R"(<groups><group id="3" name="Foes"/><group id="4" name="Pals"/></groups>)")});
+    const Dynamic groups = callByName(m, "readGroups", {element(R"(<groups><group id="3" name="Foes"/><group id="4" name="Pals"/></groups>)")});
     ASSERT_TRUE(groups.asArray());
     ASSERT_EQ(groups.asArray()->length(), 2);
     EXPECT_EQ(groups.asArray()->items[1].as<quarvel::GroupDef>()->name, "Pals");
-    const Dynamic point = elementCall(m, "readPoint", {Dynamic("2,5")});
+    const Dynamic point = callByName(m, "readPoint", {Dynamic("2,5")});
     ASSERT_TRUE(point.as<platform::Point>());
     EXPECT_EQ(point.as<platform::Point>()->y, 5);
-    const Dynamic shapes = elementCall(m, "readShapes", {element(R"(<c><shape id="7" pts="0,0#10,0#10,10#0,10"/></c>)")});
+    const Dynamic shapes = callByName(m, "readShapes", {element(R"(<c><shape id="7" pts="0,0#10,0#10,10#0,10"/></c>)")});
     ASSERT_TRUE(shapes.as<runtime::IntMap>());
     const Dynamic pieces = shapes.as<runtime::IntMap>()->get(7);
     ASSERT_TRUE(pieces.asArray());
-    EXPECT_EQ(elementCall(pieces.asArray()->items[0], "getVertexCount").toInt(), 4);
+    EXPECT_EQ(callByName(pieces.asArray()->items[0], "getVertexCount").toInt(), 4);
     const runtime::ClassInfo& cls = model->classInfo();
     const Dynamic attributes = reflect::getStatic(cls, "readGameAttributes").asFunction()->call(
         std::vector<Dynamic>{element(R"(<a><number id="1" name="Lives" value="3"/></a>)")});
@@ -112,25 +110,25 @@ TEST_F(ReadersByName, TheGameModelReadsElementsAndShowsItsShapesAndScenesLive) {
     // The model's tables by name are views of its own.
     model->shapes[2] = quarvel::GameModel::makePolygonPieces({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     const Dynamic live = reflect::getField(m.objectValue(), "shapes");
-    const Dynamic two = elementCall(live, "get", {Dynamic(2)});
+    const Dynamic two = callByName(live, "get", {Dynamic(2)});
     ASSERT_TRUE(two.asArray());
     const Dynamic piece = two.asArray()->items[0];
-    EXPECT_EQ(elementCall(piece, "getType").toInt(), static_cast<std::int32_t>(b2Shape::e_polygon));
+    EXPECT_EQ(callByName(piece, "getType").toInt(), static_cast<std::int32_t>(b2Shape::e_polygon));
     testsupport::TraceCapture trace;
     model->shapes.erase(2);
-    EXPECT_TRUE(elementCall(piece, "getVertexCount").isNull());
+    EXPECT_TRUE(callByName(piece, "getVertexCount").isNull());
     EXPECT_EQ(trace.lines().size(), 1u);
     auto scene = make<quarvel::Scene>(4, "Four");
     const Dynamic scenes = reflect::getField(m.objectValue(), "scenes");
-    elementCall(scenes, "set", {Dynamic(4), Dynamic(scene)});
+    callByName(scenes, "set", {Dynamic(4), Dynamic(scene)});
     EXPECT_EQ(model->scene(4), scene);
-    EXPECT_EQ(elementCall(scenes, "get", {Dynamic(4)}), Dynamic(scene));
+    EXPECT_EQ(callByName(scenes, "get", {Dynamic(4)}), Dynamic(scene));
 }
 
 TEST_F(ReadersByName, TheSceneReadsRegionsFromElementsAndShowsItsShapeList) {
     auto s = make<quarvel::Scene>(7, "Test");
     const Dynamic scene(s);
-    const Dynamic regions = elementCall(scene, "readRegions", {element(
+    const Dynamic regions = callByName(scene, "readRegions", {element(
         R"(<regions><region type="box" id="1" name="Box" x="100" y="50" w="40" h="20"/>)"
         R"(<region type="circle" id="3" name="Round" x="20" y="30" rad="5"/></regions>)")});
     ASSERT_TRUE(regions.as<runtime::IntMap>());
@@ -138,10 +136,10 @@ TEST_F(ReadersByName, TheSceneReadsRegionsFromElementsAndShowsItsShapeList) {
     ASSERT_TRUE(box.as<quarvel::RegionDef>());
     const Dynamic boxShape = reflect::getField(box.objectValue(), "shape");
     ASSERT_TRUE(boxShape.as<quarvel::PolygonShapeRef>());
-    EXPECT_EQ(elementCall(boxShape, "getVertexCount").toInt(), 4);
+    EXPECT_EQ(callByName(boxShape, "getVertexCount").toInt(), 4);
     const Dynamic round = reflect::getField(regions.as<runtime::IntMap>()->get(3).objectValue(), "shapes");
     ASSERT_EQ(round.asArray()->length(), 1);
-    EXPECT_FLOAT_EQ(static_cast<float>(elementCall(round.asArray()->items[0], "getRadius").toFloat()), 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(callByName(round.asArray()->items[0], "getRadius").toFloat()), 0.5f);
 
     // A convex piece handed over by name joins the working list.
     s->shapeList.clear();
@@ -150,10 +148,10 @@ TEST_F(ReadersByName, TheSceneReadsRegionsFromElementsAndShowsItsShapeList) {
     s->currW = 10;
     s->currH = 10;
     auto pt = [](double x, double y) { return Dynamic(make<platform::Point>(x, y)); };
-    elementCall(scene, "addPolygonRegion", {Dynamic(make<runtime::Array>(std::initializer_list<Dynamic>{pt(0, 0), pt(10, 0), pt(0, 10)}))});
+    callByName(scene, "addPolygonRegion", {Dynamic(make<runtime::Array>(std::initializer_list<Dynamic>{pt(0, 0), pt(10, 0), pt(0, 10)}))});
     const Dynamic list = reflect::getField(scene.objectValue(), "shapeList");
     ASSERT_EQ(list.asArray()->length(), 1);
-    EXPECT_EQ(elementCall(list.asArray()->items[0], "getVertexCount").toInt(), 3);
+    EXPECT_EQ(callByName(list.asArray()->items[0], "getVertexCount").toInt(), 3);
 
     // A region made by name from those shape handles holds copies of them.
     auto def = runtime::ClassRegistry::create("com.quarvel.models.scene.RegionDef",
@@ -163,7 +161,7 @@ TEST_F(ReadersByName, TheSceneReadsRegionsFromElementsAndShowsItsShapeList) {
     s->shapeList.clear();
     EXPECT_EQ(runtime::cast<quarvel::RegionDef>(def)->shapes.size(), 1u);
 
-    const Dynamic atlases = elementCall(scene, "readAtlases", {element(R"(<atlases members="3,5,"/>)")});
+    const Dynamic atlases = callByName(scene, "readAtlases", {element(R"(<atlases members="3,5,"/>)")});
     ASSERT_TRUE(atlases.asArray());
     EXPECT_EQ(atlases.asArray()->length(), 2);
 }
