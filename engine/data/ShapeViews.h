@@ -15,6 +15,7 @@ namespace quarvel {
 
 inline const b2Shape& shapeOf(const RegionShape& s) { return asB2Shape(s); }
 inline const b2Shape& shapeOf(const b2PolygonShape& s) { return s; }
+inline const b2Shape& shapeOf(const b2EdgeShape& s) { return s; }
 
 // Views of the shapes of the list `list()` gives (null once its holder has none).
 template <class List>

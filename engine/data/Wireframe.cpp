@@ -1,5 +1,6 @@
 #include "engine/data/Wireframe.h"
 
+#include "engine/data/ShapeViews.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quarvel {
@@ -17,6 +18,12 @@ const runtime::ClassInfo& Wireframe::staticClass() {
                 .field("y", &Wireframe::y)
                 .computedField("edgeCount",
                                [](Wireframe& w) { return runtime::Dynamic(static_cast<std::int32_t>(w.shape.size())); })
+                // The outline's edges as read-only shape views.
+                .computedField("shape",
+                               [](Wireframe& w) {
+                                   runtime::Ref<Wireframe> self(&w);
+                                   return runtime::Dynamic(shapeViews([self] { return &self->shape; }));
+                               })
                 .field("shape2", &Wireframe::shape2)
                 .field("width", &Wireframe::width)
                 .field("height", &Wireframe::height);

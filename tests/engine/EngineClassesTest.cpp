@@ -193,6 +193,7 @@ std::vector<Entry> contract() {
     add("com.quarvel.models.actor.ActorType", Kind::Field, {"bodyDef"});
     add("com.quarvel.models.scene.RegionDef", Kind::Field, {"shape", "shapes"});
     add("com.quarvel.models.scene.TerrainDef", Kind::Field, {"shape", "shapes"});
+    add("com.quarvel.models.scene.Wireframe", Kind::Field, {"shape", "shape2", "edgeCount"});
 
     // Parsed XML and the readers that take it.
     const char* element = "com.quarvel.io.XmlElement";

@@ -161,6 +161,14 @@ TEST_F(ReadersByName, TheSceneReadsRegionsFromElementsAndShowsItsShapeList) {
     s->shapeList.clear();
     EXPECT_EQ(runtime::cast<quarvel::RegionDef>(def)->shapes.size(), 1u);
 
+    const Dynamic wireframes = callByName(scene, "readWireframes", {element(R"(<terrain><w x="10" y="20" pts="3,0,0,100,0,100,50"/></terrain>)")});
+    ASSERT_EQ(wireframes.asArray()->length(), 1);
+    const Dynamic edges = reflect::getField(wireframes.asArray()->items[0].objectValue(), "shape");
+    ASSERT_TRUE(edges.asArray());
+    EXPECT_EQ(edges.asArray()->length(), reflect::getField(wireframes.asArray()->items[0].objectValue(), "edgeCount").toInt());
+    EXPECT_GT(edges.asArray()->length(), 0);
+    EXPECT_EQ(callByName(edges.asArray()->items[0], "getType").toInt(), static_cast<std::int32_t>(b2Shape::e_edge));
+
     const Dynamic atlases = callByName(scene, "readAtlases", {element(R"(<atlases members="3,5,"/>)")});
     ASSERT_TRUE(atlases.asArray());
     EXPECT_EQ(atlases.asArray()->length(), 2);
