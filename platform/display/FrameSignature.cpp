@@ -92,25 +92,15 @@ bool FrameSignature::changed(const DisplayObject& root, std::int32_t width, std:
 }
 
 // The old and new boxes of every part that changed, merged where they touch
-// and then, past kMaxBoxes, where merging adds the least area.
+// and then, past kMaxBoxes, where merging adds the least area. (The renderer
+// takes a box out to the rasteriser's tiles where it must.)
 void FrameSignature::findDamage() {
     damage_.clear();
     constexpr std::size_t kManyBoxes = 64;
     Box all{};
     bool many = false;
-    auto note = [&](Box b) {
+    auto note = [&](const Box& b) {
         if (b.empty()) return;
-        // Whole tiles of the rasteriser, counted from the top and from the
-        // bottom (a window's rows may run either way up): llvmpipe steps a
-        // texture's coordinates from the corner of each tile it fills, so a
-        // clip that starts inside a tile can take the other texel where a
-        // sample falls exactly between two.
-        auto down = [](std::int32_t v) { return v / kTile * kTile; };
-        auto up = [](std::int32_t v) { return (v + kTile - 1) / kTile * kTile; };
-        b.x0 = down(b.x0);
-        b.x1 = std::min(up(b.x1), width_);
-        b.y0 = std::max(0, std::min(down(b.y0), height_ - up(height_ - b.y0)));
-        b.y1 = std::min(height_, std::max(up(b.y1), height_ - down(height_ - b.y1)));
         all = all.empty() ? b : boxJoin(all, b);
         if (damage_.size() < kManyBoxes) damage_.push_back(b);
         else many = true;

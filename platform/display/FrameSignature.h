@@ -13,7 +13,7 @@
 // of its own words and those of the nodes around it, with its box in target
 // pixels. When two frames have the same parts in the same order, they differ
 // only inside the old and new boxes of the parts whose hash or box changed:
-// damage() lists those boxes, out to whole tiles and merged, and whole() says the whole target has
+// damage() lists those boxes, merged where they touch, and whole() says the whole target has
 // to be drawn (the first frame, a part added or removed, a new size or clear
 // colour, or damage over most of the target).
 
@@ -38,9 +38,6 @@ public:
     };
     // At most this many boxes come out of damage(); more are merged.
     static constexpr std::size_t kMaxBoxes = 6;
-    // Boxes cover whole squares of this many pixels, counted from the top
-    // left and from the bottom left of the target (the rasteriser's tiles).
-    static constexpr std::int32_t kTile = 64;
 
     // Takes root's signature; true when it differs from the one taken last
     // (or there is none, or invalidate() was called since).
