@@ -1,5 +1,5 @@
 #pragma once
-// What a frame of a display tree draws, as a list of words in drawing order:
+// What a frame of a display tree draws, as a hash of words in drawing order:
 // every visible node's kind, transform fields, alpha, colour transform, blend
 // mode and scroll rectangle; each image's identity and pixel version (which
 // grows with CPU and GPU changes alike); each drawing's version and the
@@ -58,18 +58,19 @@ private:
     // False when the tree cannot be described (a GL view).
     bool add(const DisplayObject& node, const Matrix& parent, std::uint64_t context, const Box& clip);
     void addGraphics(const Graphics& graphics, const Matrix& m, std::uint64_t context, const Box& clip);
-    void word(std::uint64_t w) { words_.push_back(w); }
-    void real(double v);
-    std::uint64_t hashFrom(std::uint64_t seed, std::size_t firstWord) const;
     void addPart(std::uint64_t hash, const Matrix& m, double x0, double y0, double x1, double y1, const Box& clip);
     void findDamage();
 
-    std::vector<std::uint64_t> words_;
-    std::vector<std::uint64_t> last_;
+    // The frame's words folded into one hash as they are met: each node's
+    // own (with those above it), each part's, the end of each container.
+    std::uint64_t frame_ = 0;
+    std::uint64_t lastFrame_ = 0;
     std::vector<Part> parts_;
     std::vector<Part> lastParts_;
     std::vector<Box> damage_;
     std::int32_t width_ = 0, height_ = 0;
+    std::uint32_t clearColor_ = 0;
+    bool sameTarget_ = false;
     bool valid_ = false;
     bool whole_ = true;
 };
