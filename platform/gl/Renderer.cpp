@@ -207,6 +207,7 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         t.y1 = std::min(h, up(r.y1, rowOffset));
         return t;
     };
+    frameSearch_.done = false;
     std::vector<Clip> shown;
     shown.reserve(regions.size());
     for (const Rectangle& region : regions) {
@@ -255,11 +256,12 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
     for (const Clip& r : shown) {
         const Clip drawn = around(r);
         Clip kept{true, std::max(0, drawn.x0), std::max(0, drawn.y0), std::min(w, drawn.x1), std::min(h, drawn.y1), {}};
-        // The pixels around the box, where they show.
+        // The pixels around the box, where they show, are kept while it is
+        // drawn out to whole tiles (renderRegion copies them when it is).
         const bool margin = (target || context_.drawsWhatShows()) &&
                             (kept.x0 != r.x0 || kept.y0 != r.y0 || kept.x1 != r.x1 || kept.y1 != r.y1);
-        if (margin) keepAround(screen, kept, h, true);
-        const std::int32_t tightBefore = tightBoxes_;
+        aroundPending_ = margin ? &kept : nullptr;
+        aroundSaved_ = false;
         // A part frame from the kept picture takes from it only the box that
         // shows, unless its clip reaches into another box that shows (boxes on
         // both row grids can lie closer than a tile): that is drawn again.
@@ -270,7 +272,8 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         // A first box not drawn from the kept picture: the others take their
         // own boxes from it.
         if (!restoredAll_) restoreAll_ = nullptr;
-        if (margin && tightBoxes_ == tightBefore) {
+        aroundPending_ = nullptr;
+        if (aroundSaved_) {
             // Rows above and below the part, then the columns beside it.
             keepAround(screen, Clip{true, kept.x0, kept.y0, kept.x1, r.y0, {}}, h, false, &kept);
             keepAround(screen, Clip{true, kept.x0, r.y1, kept.x1, kept.y1, {}}, h, false, &kept);
@@ -281,6 +284,7 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         glViewport(0, 0, w, h);
     }
     restoreAll_ = nullptr;
+    frameSearch_.done = false;
 }
 
 void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std::optional<std::uint32_t> clearColor,
@@ -304,10 +308,20 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
         glClear(GL_COLOR_BUFFER_BIT);
     };
     capture_ = takeFrameCapture();
+    // The pixels around a part frame's box, before anything can be drawn there.
+    auto keepPixelsAround = [&] {
+        if (!aroundPending_) return;
+        keepAround(target ? target->framebuffer() : 0, *aroundPending_, h, true);
+        aroundPending_ = nullptr;
+        aroundSaved_ = true;
+    };
+    // The kept picture may be put back over the whole clip.
+    if (!shownBox_) keepPixelsAround();
     // A part of a frame that starts from the kept picture takes every pixel
     // of its box from it, so its clear waits until that is known: the copy
     // is the rasteriser's work of its own, and a clear before it one more.
     bool clearLater = clearColor && regionClip && !capture_;
+    if (!clearLater) keepPixelsAround();
     if (clearColor && !clearLater) clear();
     screenFbo_ = target ? target->framebuffer() : 0;
     GL::setScreenFramebuffer(screenFbo_);
@@ -317,11 +331,23 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
     }
     begin(w, h);
     Ctx c{Matrix(), {1, 1, 1, 1}, {0, 0, 0, 0}, BlendMode::NORMAL};
-    // What an opaque picture over the whole target hides is not drawn.
-    std::int32_t seq = 0;
+    // What an opaque picture over the whole target hides is not drawn. The
+    // boxes of a part frame draw the same tree: one search serves them all.
     bool hooks = false;
-    outlineClip_ = false;
-    searchCover(root, c, seq, hooks, prefixKeeping_ && canBlit_ && internalDraws_ == 0 && !capture_, nullptr);
+    if (region && frameSearch_.done) {
+        coverSeq_ = frameSearch_.coverSeq;
+        occluders_ = frameSearch_.occluders;
+        hooks = frameSearch_.hooks;
+        outlineClip_ = frameSearch_.outline;
+        keying_ = frameSearch_.keying;
+        seekCover_ = frameSearch_.seekCover;
+        anyCover_ = frameSearch_.anyCover;
+    } else {
+        std::int32_t seq = 0;
+        outlineClip_ = false;
+        searchCover(root, c, seq, hooks, prefixKeeping_ && canBlit_ && internalDraws_ == 0 && !capture_, nullptr);
+        if (region) frameSearch_ = {true, coverSeq_, occluders_, hooks, outlineClip_, keying_, seekCover_, anyCover_};
+    }
     // A window without a stencil buffer: a frame that clips by an outline is
     // drawn into a target of the window's size (which gets one) and copied.
     const RenderTarget* proxy = nullptr;
@@ -336,6 +362,7 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
             toldNoWindowStencil_ = true;
         }
     }
+    if (proxy) keepPixelsAround();
     if (clearLater && proxy) {
         clear();
         clearLater = false;
@@ -361,6 +388,9 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
     if (regionClip && tightBox_ && !hooks && !proxy && partsInside(*tightBox_, *regionClip)) {
         regionClip = *tightBox_;
         ++tightBoxes_;
+    } else if (aroundPending_) {
+        keepPixelsAround();
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
     }
     if (clearLater) {
         clear();

@@ -270,6 +270,19 @@ private:
     // The box of a part frame as it changed, which may be its clip (else the
     // clip is the box out to whole tiles).
     const Clip* tightBox_ = nullptr;
+    // What the cover search found for the first box of a part frame, for the
+    // others.
+    struct FrameSearch {
+        bool done = false;
+        std::int32_t coverSeq = 0;
+        std::vector<CoverRect> occluders;
+        bool hooks = false, outline = false, keying = false, seekCover = false, anyCover = false;
+    };
+    FrameSearch frameSearch_;
+    // The pixels around the box to keep before the clip out to whole tiles
+    // draws there, and whether they were.
+    const Clip* aroundPending_ = nullptr;
+    bool aroundSaved_ = false;
     // The box of a part frame that shows (its clip lies a tile further out).
     const Clip* shownBox_ = nullptr;
     // The boxes of a part frame that the kept picture is put back in before
