@@ -36,6 +36,13 @@
 namespace {
 
 constexpr std::int32_t kLevel = 29;
+
+// The scene of BM_LevelStanding: LEVEL from the environment (62 the title,
+// 64 the comic, 28 the hub, 16 "platforms"), else the first tutorial.
+std::int32_t standingScene() {
+    const char* v = std::getenv("LEVEL");
+    return v && std::atoi(v) > 0 ? std::atoi(v) : kLevel;
+}
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr double kFrameMs = 1000.0 / 65.0;
 
@@ -129,8 +136,8 @@ void BM_LevelDraw1080Only(benchmark::State& state) { runLevelFrames(state, Frame
 // offscreen GL context of its own at 1920 x 1080, so a frame that changes
 // nothing is neither drawn nor presented and a changed part is drawn alone.
 // A fixed number of frames (10 s of the game's clock), so an instruction
-// count over `standStill` repeats from run to run:
-//   QUARVEL_BENCH_PAIRS=1 valgrind --tool=callgrind --toggle-collect='*standStill*'
+// count over `standStill` repeats from run to run (LEVEL=62 for the title):
+//   QUARVEL_BENCH_PAIRS=1 LP_NUM_THREADS=0 valgrind --tool=callgrind --toggle-collect='*standStill*'
 //     ./bench_level_frame --benchmark_filter=BM_LevelStanding
 [[gnu::noinline]] int standStill(platform::Application& app) { return app.advance(kFrameMs); }
 
@@ -139,7 +146,7 @@ void BM_LevelStanding(benchmark::State& state) {
     testsupport::GameBoot game;
     game.screen = {kWidth, kHeight, 72};
     game.harness.application().useOffscreenGL(true);
-    const std::string failure = game.start(kLevel, false, testsupport::EngineHarness::gameData());
+    const std::string failure = game.start(standingScene(), false, testsupport::EngineHarness::gameData());
     platform::Application& app = game.app();
     if (!failure.empty() || !app.renderer() || !app.renderer()->ok()) {
         state.SkipWithError(failure.empty() ? "no offscreen GL context" : failure.c_str());

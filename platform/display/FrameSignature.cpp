@@ -52,65 +52,59 @@ bool identity(const ColorTransform& ct) {
 
 }  // namespace
 
-void FrameSignature::real(double v) { word(std::bit_cast<std::uint64_t>(v)); }
-
-std::uint64_t FrameSignature::hashFrom(std::uint64_t seed, std::size_t firstWord) const {
-    for (std::size_t i = firstWord; i < words_.size(); ++i) seed = mixHash(seed, words_[i]);
-    return seed;
-}
-
+// A part's box depends only on what its hash holds (the transforms and clips
+// above it, its image's size or its triangles): a part whose hash is the one
+// at its place in the last frame, on the same target, keeps its box.
 void FrameSignature::addPart(std::uint64_t hash, const Matrix& m, double x0, double y0, double x1, double y1,
                              const Box& clip) {
+    frame_ = mixHash(frame_, hash);
+    const std::size_t i = parts_.size();
+    if (sameTarget_ && i < lastParts_.size() && lastParts_[i].hash == hash) {
+        parts_.push_back(lastParts_[i]);
+        return;
+    }
     parts_.push_back({hash, x1 > x0 && y1 > y0 ? pixelBox(m, x0, y0, x1, y1, clip) : Box{}});
 }
 
 bool FrameSignature::changed(const DisplayObject& root, std::int32_t width, std::int32_t height,
                              std::uint32_t clearColor) {
-    words_.clear();
     parts_.clear();
-    word(static_cast<std::uint64_t>(static_cast<std::uint32_t>(width)) << 32 | static_cast<std::uint32_t>(height));
-    word(clearColor);
-    const bool sameTarget = valid_ && last_.size() >= 2 && last_[0] == words_[0] && last_[1] == words_[1];
+    parts_.reserve(lastParts_.size());
+    sameTarget_ = valid_ && width == width_ && height == height_ && clearColor == clearColor_;
+    frame_ = mixHash(mixHash(0, static_cast<std::uint64_t>(static_cast<std::uint32_t>(width)) << 32 |
+                                    static_cast<std::uint32_t>(height)),
+                     clearColor);
     if (!add(root, Matrix(), 0, Box{0, 0, width, height})) {
         valid_ = false;
         whole_ = true;
         damage_.clear();
         return true;
     }
-    const bool same = valid_ && words_ == last_;
+    const bool same = valid_ && frame_ == lastFrame_;
     width_ = width;
     height_ = height;
+    clearColor_ = clearColor;
     if (!same) {
-        whole_ = !sameTarget || parts_.size() != lastParts_.size();
+        whole_ = !sameTarget_ || parts_.size() != lastParts_.size();
         if (!whole_) findDamage();
         if (whole_) damage_.clear();
     }
-    std::swap(words_, last_);
+    lastFrame_ = frame_;
     std::swap(parts_, lastParts_);
     valid_ = true;
     return !same;
 }
 
 // The old and new boxes of every part that changed, merged where they touch
-// and then, past kMaxBoxes, where merging adds the least area.
+// and then, past kMaxBoxes, where merging adds the least area. (The renderer
+// takes a box out to the rasteriser's tiles where it must.)
 void FrameSignature::findDamage() {
     damage_.clear();
     constexpr std::size_t kManyBoxes = 64;
     Box all{};
     bool many = false;
-    auto note = [&](Box b) {
+    auto note = [&](const Box& b) {
         if (b.empty()) return;
-        // Whole tiles of the rasteriser, counted from the top and from the
-        // bottom (a window's rows may run either way up): llvmpipe steps a
-        // texture's coordinates from the corner of each tile it fills, so a
-        // clip that starts inside a tile can take the other texel where a
-        // sample falls exactly between two.
-        auto down = [](std::int32_t v) { return v / kTile * kTile; };
-        auto up = [](std::int32_t v) { return (v + kTile - 1) / kTile * kTile; };
-        b.x0 = down(b.x0);
-        b.x1 = std::min(up(b.x1), width_);
-        b.y0 = std::max(0, std::min(down(b.y0), height_ - up(height_ - b.y0)));
-        b.y1 = std::min(height_, std::max(up(b.y1), height_ - down(height_ - b.y1)));
         all = all.empty() ? b : boxJoin(all, b);
         if (damage_.size() < kManyBoxes) damage_.push_back(b);
         else many = true;
@@ -157,36 +151,41 @@ void FrameSignature::findDamage() {
 // large one by its version. The triangles are read once a version.
 void FrameSignature::addGraphics(const Graphics& graphics, const Matrix& m, std::uint64_t context, const Box& clip) {
     constexpr std::size_t kMaxVertices = 4096;
-    const std::size_t first = words_.size();
+    std::uint64_t h = context;
     const std::vector<GraphicsBatch>& batches = graphics.batches();
     const Graphics::Digest& digest = graphics.digest();
     const bool described = digest.vertices <= kMaxVertices;
     if (!described) {
-        word(reinterpret_cast<std::uintptr_t>(&graphics));
-        word(graphics.version());
+        h = mixHash(h, reinterpret_cast<std::uintptr_t>(&graphics));
+        h = mixHash(h, graphics.version());
     }
     for (const GraphicsBatch& batch : batches) {
-        word(static_cast<std::uint64_t>(batch.smooth) | static_cast<std::uint64_t>(batch.repeat) << 1 |
-             static_cast<std::uint64_t>(batch.blend) << 8 | static_cast<std::uint64_t>(batch.vertices.size()) << 16);
+        h = mixHash(h, static_cast<std::uint64_t>(batch.smooth) | static_cast<std::uint64_t>(batch.repeat) << 1 |
+                           static_cast<std::uint64_t>(batch.blend) << 8 |
+                           static_cast<std::uint64_t>(batch.vertices.size()) << 16);
         if (batch.texture) {
-            word(batch.texture->id());
-            word(batch.texture->version());
+            h = mixHash(h, batch.texture->id());
+            h = mixHash(h, batch.texture->version());
         }
     }
-    if (described) word(digest.hash);
-    addPart(hashFrom(context, first), m, digest.x0, digest.y0, digest.x1, digest.y1, clip);
+    if (described) h = mixHash(h, digest.hash);
+    addPart(h, m, digest.x0, digest.y0, digest.x1, digest.y1, clip);
 }
 
 bool FrameSignature::add(const DisplayObject& node, const Matrix& parent, std::uint64_t context, const Box& clip) {
     if (!node.visible()) return true;
-    const std::size_t first = words_.size();
     const DisplayKind kind = node.displayKind();
     if (kind == DisplayKind::GLView) return false;
     const ColorTransform& ct = node.colorTransform();
     const bool tinted = !identity(ct);
     const auto& scroll = node.scrollRect();
-    word(kNode | static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(node.blendMode()) << 8 |
-         static_cast<std::uint64_t>(tinted) << 16 | static_cast<std::uint64_t>(scroll.has_value()) << 17);
+    // What the node's own fields set for its content and its children: their
+    // transform, colour and blend, the clip of its scroll rectangle.
+    std::uint64_t here = context;
+    auto real = [&here](double v) { here = mixHash(here, std::bit_cast<std::uint64_t>(v)); };
+    here = mixHash(here, kNode | static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(node.blendMode()) << 8 |
+                             static_cast<std::uint64_t>(tinted) << 16 |
+                             static_cast<std::uint64_t>(scroll.has_value()) << 17);
     real(node.x());
     real(node.y());
     real(node.scaleX());
@@ -199,9 +198,7 @@ bool FrameSignature::add(const DisplayObject& node, const Matrix& parent, std::u
             real(v);
     if (scroll)
         for (double v : {scroll->x, scroll->y, scroll->width, scroll->height}) real(v);
-    // What the node's own words set for its content and its children: their
-    // transform, the clip of its scroll rectangle.
-    const std::uint64_t here = hashFrom(context, first);
+    frame_ = mixHash(frame_, here);
     Matrix m = parent.multiplied(node.transformMatrix());
     Box inner = clip;
     if (scroll) {
@@ -212,16 +209,14 @@ bool FrameSignature::add(const DisplayObject& node, const Matrix& parent, std::u
     switch (kind) {
         case DisplayKind::Bitmap: {
             const auto& b = static_cast<const Bitmap&>(node);
-            const std::size_t own = words_.size();
             if (!b.bitmapData) {
-                word(0);
-                addPart(hashFrom(here, own), m, 0, 0, 0, 0, inner);
+                addPart(mixHash(here, 0), m, 0, 0, 0, 0, inner);
                 break;
             }
-            word(b.bitmapData->id());
-            word(b.bitmapData->version());
-            word(static_cast<std::uint64_t>(b.smoothing) | static_cast<std::uint64_t>(b.pixelSnapping == "never") << 1);
-            addPart(hashFrom(here, own), m, 0, 0, b.bitmapData->width(), b.bitmapData->height(), inner);
+            const std::uint64_t own =
+                mixHash(mixHash(mixHash(here, b.bitmapData->id()), b.bitmapData->version()),
+                        static_cast<std::uint64_t>(b.smoothing) | static_cast<std::uint64_t>(b.pixelSnapping == "never") << 1);
+            addPart(own, m, 0, 0, b.bitmapData->width(), b.bitmapData->height(), inner);
             break;
         }
         case DisplayKind::Shape: graphics = &static_cast<const Shape&>(node).graphics(); break;
@@ -232,7 +227,7 @@ bool FrameSignature::add(const DisplayObject& node, const Matrix& parent, std::u
     if (kind == DisplayKind::Sprite || kind == DisplayKind::Container || kind == DisplayKind::Stage) {
         for (const auto& child : static_cast<const DisplayObjectContainer&>(node).children())
             if (!add(*child, m, here, inner)) return false;
-        word(kEnd);
+        frame_ = mixHash(frame_, kEnd);
     }
     return true;
 }

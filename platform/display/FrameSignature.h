@@ -1,5 +1,5 @@
 #pragma once
-// What a frame of a display tree draws, as a list of words in drawing order:
+// What a frame of a display tree draws, as a hash of words in drawing order:
 // every visible node's kind, transform fields, alpha, colour transform, blend
 // mode and scroll rectangle; each image's identity and pixel version (which
 // grows with CPU and GPU changes alike); each drawing's version and the
@@ -13,7 +13,7 @@
 // of its own words and those of the nodes around it, with its box in target
 // pixels. When two frames have the same parts in the same order, they differ
 // only inside the old and new boxes of the parts whose hash or box changed:
-// damage() lists those boxes, out to whole tiles and merged, and whole() says the whole target has
+// damage() lists those boxes, merged where they touch, and whole() says the whole target has
 // to be drawn (the first frame, a part added or removed, a new size or clear
 // colour, or damage over most of the target).
 
@@ -38,9 +38,6 @@ public:
     };
     // At most this many boxes come out of damage(); more are merged.
     static constexpr std::size_t kMaxBoxes = 6;
-    // Boxes cover whole squares of this many pixels, counted from the top
-    // left and from the bottom left of the target (the rasteriser's tiles).
-    static constexpr std::int32_t kTile = 64;
 
     // Takes root's signature; true when it differs from the one taken last
     // (or there is none, or invalidate() was called since).
@@ -61,18 +58,19 @@ private:
     // False when the tree cannot be described (a GL view).
     bool add(const DisplayObject& node, const Matrix& parent, std::uint64_t context, const Box& clip);
     void addGraphics(const Graphics& graphics, const Matrix& m, std::uint64_t context, const Box& clip);
-    void word(std::uint64_t w) { words_.push_back(w); }
-    void real(double v);
-    std::uint64_t hashFrom(std::uint64_t seed, std::size_t firstWord) const;
     void addPart(std::uint64_t hash, const Matrix& m, double x0, double y0, double x1, double y1, const Box& clip);
     void findDamage();
 
-    std::vector<std::uint64_t> words_;
-    std::vector<std::uint64_t> last_;
+    // The frame's words folded into one hash as they are met: each node's
+    // own (with those above it), each part's, the end of each container.
+    std::uint64_t frame_ = 0;
+    std::uint64_t lastFrame_ = 0;
     std::vector<Part> parts_;
     std::vector<Part> lastParts_;
     std::vector<Box> damage_;
     std::int32_t width_ = 0, height_ = 0;
+    std::uint32_t clearColor_ = 0;
+    bool sameTarget_ = false;
     bool valid_ = false;
     bool whole_ = true;
 };

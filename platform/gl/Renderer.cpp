@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
@@ -186,61 +187,58 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
     }
     framePlanned_ = false;
     keptParts_ = 0;
+    tightBoxes_ = 0;
     if (regions.empty()) {
         renderRegion(root, target, clearColor, nullptr, w, h);
         return;
     }
     const std::uint32_t screen = target ? target->framebuffer() : 0;
     const std::int32_t rowOffset = target ? h % kTile : 0;
-    // Tiles that the target's far edges cut: an image cut by a clip on the
-    // other side is drawn there otherwise than whole (its partial tiles start
-    // from where the clip cuts it), so a part that reaches them is drawn whole.
-    for (const Rectangle& region : regions) {
-        const bool lastColumn = w % kTile != 0 && region.right() > w - w % kTile;
-        const bool lastRow = rowOffset ? region.y < rowOffset : h % kTile != 0 && region.bottom() > h - h % kTile;
-        if (canBlit_ && (lastColumn || lastRow)) {
-            renderRegion(root, target, clearColor, nullptr, w, h);
-            return;
-        }
-    }
+    // Out to whole tiles of the rasteriser's grid (a target's rows run from the
+    // bottom, the window's from the top): a clip edge inside a tile can take
+    // the other texel where a sample falls exactly between two.
+    auto down = [](std::int32_t v, std::int32_t off) { return v - ((v - off) % kTile + kTile) % kTile; };
+    auto up = [&](std::int32_t v, std::int32_t off) { return v == down(v, off) ? v : down(v, off) + kTile; };
+    auto tiles = [&](const Clip& r) {
+        Clip t = r;
+        t.x0 = down(r.x0, 0);
+        t.x1 = std::min(w, up(r.x1, 0));
+        t.y0 = std::max(0, down(r.y0, rowOffset));
+        t.y1 = std::min(h, up(r.y1, rowOffset));
+        return t;
+    };
+    frameSearch_.done = false;
     std::vector<Clip> shown;
     shown.reserve(regions.size());
     for (const Rectangle& region : regions) {
         Clip r{};
         r.scissor = true;
-        r.x0 = std::clamp(static_cast<std::int32_t>(region.x), 0, w);
-        r.y0 = std::clamp(static_cast<std::int32_t>(region.y), 0, h);
-        r.x1 = std::clamp(static_cast<std::int32_t>(region.right()), r.x0, w);
-        r.y1 = std::clamp(static_cast<std::int32_t>(region.bottom()), r.y0, h);
+        r.x0 = std::clamp(static_cast<std::int32_t>(std::floor(region.x)), 0, w);
+        r.y0 = std::clamp(static_cast<std::int32_t>(std::floor(region.y)), 0, h);
+        r.x1 = std::clamp(static_cast<std::int32_t>(std::ceil(region.right())), r.x0, w);
+        r.y1 = std::clamp(static_cast<std::int32_t>(std::ceil(region.bottom())), r.y0, h);
         if (r.x0 >= r.x1 || r.y0 >= r.y1) continue;
-        // Out to whole tiles of the rasteriser's grid (a target's rows run from
-        // the bottom, the window's from the top): a clip edge inside a tile can
-        // take the other texel where a sample falls exactly between two.
-        auto down = [](std::int32_t v, std::int32_t off) { return v - ((v - off) % kTile + kTile) % kTile; };
-        auto up = [&](std::int32_t v, std::int32_t off) { return v == down(v, off) ? v : down(v, off) + kTile; };
-        r.x0 = down(r.x0, 0);
-        r.x1 = std::min(w, up(r.x1, 0));
-        r.y0 = std::max(0, down(r.y0, rowOffset));
-        r.y1 = std::min(h, up(r.y1, rowOffset));
+        // Tiles that the target's far edges cut: an image cut by a clip on the
+        // other side is drawn there otherwise than whole (its partial tiles
+        // start from where the clip cuts it), so a part that reaches them is
+        // drawn whole.
+        const Clip t = tiles(r);
+        const bool lastColumn = w % kTile != 0 && t.x1 > w - w % kTile;
+        const bool lastRow = rowOffset ? t.y0 < rowOffset : h % kTile != 0 && t.y1 > h - h % kTile;
+        if (canBlit_ && (lastColumn || lastRow)) {
+            renderRegion(root, target, clearColor, nullptr, w, h);
+            return;
+        }
         shown.push_back(r);
     }
-    // llvmpipe's fast path can resolve such ties differently in the tiles
-    // along a clip edge that cuts an image, so the clip lies a tile further
-    // out (past the target's edges too); where those pixels show (a target,
-    // a window surface that is what shows) they get back what they held.
-    // A window shown from its back buffer shows only the boxes presented.
-    auto around = [&](const Clip& r) {
-        Clip drawn = r;
-        if (canBlit_) {
-            drawn.x0 = r.x0 - kTile;
-            drawn.y0 = r.y0 - kTile;
-            drawn.x1 = r.x1 + kTile;
-            drawn.y1 = r.y1 + kTile;
-        }
-        return drawn;
-    };
+    // A box is drawn with its clip out to whole tiles, unless every part drawn
+    // in those tiles lies inside the box (see renderRegion); where the pixels
+    // around the box show (a target, a window surface that is what shows)
+    // they get back what they held. A window shown from its back buffer shows
+    // only the boxes presented.
+    auto around = [&](const Clip& r) { return canBlit_ ? tiles(r) : r; };
     // Whether the clip of the part drawn in r reaches into another box that
-    // shows (boxes on both row grids can lie closer than a tile).
+    // shows.
     auto reachesOther = [&](const Clip& r) {
         const Clip drawn = around(r);
         for (const Clip& o : shown)
@@ -258,19 +256,24 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
     for (const Clip& r : shown) {
         const Clip drawn = around(r);
         Clip kept{true, std::max(0, drawn.x0), std::max(0, drawn.y0), std::min(w, drawn.x1), std::min(h, drawn.y1), {}};
+        // The pixels around the box, where they show, are kept while it is
+        // drawn out to whole tiles (renderRegion copies them when it is).
         const bool margin = (target || context_.drawsWhatShows()) &&
                             (kept.x0 != r.x0 || kept.y0 != r.y0 || kept.x1 != r.x1 || kept.y1 != r.y1);
-        if (margin) keepAround(screen, kept, h, true);
+        aroundPending_ = margin ? &kept : nullptr;
+        aroundSaved_ = false;
         // A part frame from the kept picture takes from it only the box that
         // shows, unless its clip reaches into another box that shows (boxes on
         // both row grids can lie closer than a tile): that is drawn again.
         shownBox_ = reachesOther(r) ? nullptr : &r;
+        tightBox_ = canBlit_ ? &r : nullptr;
         renderRegion(root, target, clearColor, &drawn, w, h);
-        shownBox_ = nullptr;
+        shownBox_ = tightBox_ = nullptr;
         // A first box not drawn from the kept picture: the others take their
         // own boxes from it.
         if (!restoredAll_) restoreAll_ = nullptr;
-        if (margin) {
+        aroundPending_ = nullptr;
+        if (aroundSaved_) {
             // Rows above and below the part, then the columns beside it.
             keepAround(screen, Clip{true, kept.x0, kept.y0, kept.x1, r.y0, {}}, h, false, &kept);
             keepAround(screen, Clip{true, kept.x0, r.y1, kept.x1, kept.y1, {}}, h, false, &kept);
@@ -281,6 +284,7 @@ void Renderer::render(DisplayObject& root, const RenderTarget* target, std::opti
         glViewport(0, 0, w, h);
     }
     restoreAll_ = nullptr;
+    frameSearch_.done = false;
 }
 
 void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std::optional<std::uint32_t> clearColor,
@@ -304,10 +308,20 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
         glClear(GL_COLOR_BUFFER_BIT);
     };
     capture_ = takeFrameCapture();
+    // The pixels around a part frame's box, before anything can be drawn there.
+    auto keepPixelsAround = [&] {
+        if (!aroundPending_) return;
+        keepAround(target ? target->framebuffer() : 0, *aroundPending_, h, true);
+        aroundPending_ = nullptr;
+        aroundSaved_ = true;
+    };
+    // The kept picture may be put back over the whole clip.
+    if (!shownBox_) keepPixelsAround();
     // A part of a frame that starts from the kept picture takes every pixel
     // of its box from it, so its clear waits until that is known: the copy
     // is the rasteriser's work of its own, and a clear before it one more.
     bool clearLater = clearColor && regionClip && !capture_;
+    if (!clearLater) keepPixelsAround();
     if (clearColor && !clearLater) clear();
     screenFbo_ = target ? target->framebuffer() : 0;
     GL::setScreenFramebuffer(screenFbo_);
@@ -317,11 +331,23 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
     }
     begin(w, h);
     Ctx c{Matrix(), {1, 1, 1, 1}, {0, 0, 0, 0}, BlendMode::NORMAL};
-    // What an opaque picture over the whole target hides is not drawn.
-    std::int32_t seq = 0;
+    // What an opaque picture over the whole target hides is not drawn. The
+    // boxes of a part frame draw the same tree: one search serves them all.
     bool hooks = false;
-    outlineClip_ = false;
-    searchCover(root, c, seq, hooks, prefixKeeping_ && canBlit_ && internalDraws_ == 0 && !capture_, nullptr);
+    if (region && frameSearch_.done) {
+        coverSeq_ = frameSearch_.coverSeq;
+        occluders_ = frameSearch_.occluders;
+        hooks = frameSearch_.hooks;
+        outlineClip_ = frameSearch_.outline;
+        keying_ = frameSearch_.keying;
+        seekCover_ = frameSearch_.seekCover;
+        anyCover_ = frameSearch_.anyCover;
+    } else {
+        std::int32_t seq = 0;
+        outlineClip_ = false;
+        searchCover(root, c, seq, hooks, prefixKeeping_ && canBlit_ && internalDraws_ == 0 && !capture_, nullptr);
+        if (region) frameSearch_ = {true, coverSeq_, occluders_, hooks, outlineClip_, keying_, seekCover_, anyCover_};
+    }
     // A window without a stencil buffer: a frame that clips by an outline is
     // drawn into a target of the window's size (which gets one) and copied.
     const RenderTarget* proxy = nullptr;
@@ -336,6 +362,7 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
             toldNoWindowStencil_ = true;
         }
     }
+    if (proxy) keepPixelsAround();
     if (clearLater && proxy) {
         clear();
         clearLater = false;
@@ -356,6 +383,15 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
     if (keying_ && !hooks && !proxy && startFromPrefix(root, c, nullptr, mixHash(1, clearColor ? *clearColor : 1ull << 32),
                                                        regionClip ? &*regionClip : nullptr, clearColor.has_value()))
         clearLater = false;
+    // A part frame's box drawn with a clip of its own size where no part
+    // drawn in its tiles reaches out of it.
+    if (regionClip && tightBox_ && !hooks && !proxy && partsInside(*tightBox_, *regionClip)) {
+        regionClip = *tightBox_;
+        ++tightBoxes_;
+    } else if (aroundPending_) {
+        keepPixelsAround();
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    }
     if (clearLater) {
         clear();
         applyScissor();
@@ -366,8 +402,11 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
     if (regionClip) {
         clips_.push_back(*regionClip);
         applyScissor();
+        // A render hook may change the tree: then every part is drawn.
+        if (!hooks) region_ = &*regionClip;
     }
     drawNode(root, c, true, nullptr);
+    region_ = nullptr;
     beginPart(leafSeq_);
     captureAt_ = -1;
     if (regionClip) {
@@ -536,6 +575,38 @@ void Renderer::beginPart(std::int32_t seq) {
     if (seq == captureAt_) capturePrefix();
 }
 
+// Whether every part to be drawn (from coverSeq_ on) that has pixels in the
+// tiles `tiles` lies inside box, a pixel in from its edges. Then the clip of
+// the box cuts none of them and the tiles hold the same parts as when the
+// frame is drawn whole: llvmpipe sets each of them up as it does there (a
+// scissor adds edges only to a triangle it cuts) and each pixel comes out the
+// same.
+bool Renderer::partsInside(const Clip& box, const Clip& tiles) const {
+    if (outlineClip_) return false;
+    for (std::size_t i = static_cast<std::size_t>(std::max(coverSeq_, 0)); i < partBoxes_.size(); ++i) {
+        const CoverRect& b = partBoxes_[i];
+        if (b.x0 >= b.x1 || b.y0 >= b.y1) continue;  // draws nothing
+        if (b.x1 <= static_cast<float>(tiles.x0) || b.x0 >= static_cast<float>(tiles.x1) ||
+            b.y1 <= static_cast<float>(tiles.y0) || b.y0 >= static_cast<float>(tiles.y1))
+            continue;
+        if (b.x0 < static_cast<float>(box.x0 + 1) || b.y0 < static_cast<float>(box.y0 + 1) ||
+            b.x1 > static_cast<float>(box.x1 - 1) || b.y1 > static_cast<float>(box.y1 - 1))
+            return false;
+    }
+    return true;
+}
+
+// Whether part seq lies wholly outside the clip of the part frame being drawn
+// (its box as the cover search noted it, a pixel more for the rasteriser's
+// rounding): it is not handed to GL at all.
+bool Renderer::outsideRegion(std::int32_t seq) const {
+    if (!region_ || seq < 0 || static_cast<std::size_t>(seq) >= partBoxes_.size()) return false;
+    const CoverRect& b = partBoxes_[static_cast<std::size_t>(seq)];
+    const Clip& r = *region_;
+    return b.x1 < static_cast<float>(r.x0 - 1) || b.x0 > static_cast<float>(r.x1 + 1) ||
+           b.y1 < static_cast<float>(r.y0 - 1) || b.y0 > static_cast<float>(r.y1 + 1);
+}
+
 // Whether the part numbered seq, whose drawing lies inside box (target
 // pixels), is covered by an opaque rectangle drawn after it: every pixel
 // centre it could reach is one the rectangle fills.
@@ -596,14 +667,14 @@ void Renderer::drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, con
             beginPart(leafSeq_);
                 const std::int32_t seq = leafSeq_++;
             const Graphics& g = static_cast<Shape&>(node).graphics();
-            if (seq >= coverSeq_ && !graphicsHidden(g, c, seq)) drawGraphics(g, c, false);
+            if (seq >= coverSeq_ && !outsideRegion(seq) && !graphicsHidden(g, c, seq)) drawGraphics(g, c, false);
             break;
         }
         case DisplayKind::Bitmap: {
             auto& b = static_cast<Bitmap&>(node);
             beginPart(leafSeq_);
                 const std::int32_t seq = leafSeq_++;
-            if (seq >= coverSeq_ && b.bitmapData && !b.bitmapData->disposed() &&
+            if (seq >= coverSeq_ && b.bitmapData && !b.bitmapData->disposed() && !outsideRegion(seq) &&
                 !(!occluders_.empty() &&
                   hiddenLater(seq, snapped(c.matrix, b.pixelSnapping != "never")
                                        .transformRect(Rectangle(0, 0, b.bitmapData->width(), b.bitmapData->height())))))
@@ -633,7 +704,7 @@ void Renderer::drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, con
         beginPart(leafSeq_);
         const std::int32_t seq = leafSeq_++;
         const Graphics& g = static_cast<Sprite&>(node).graphics();
-        if (seq >= coverSeq_ && !graphicsHidden(g, c, seq)) drawGraphics(g, c, false);
+        if (seq >= coverSeq_ && !outsideRegion(seq) && !graphicsHidden(g, c, seq)) drawGraphics(g, c, false);
     }
     if (node.displayKind() == DisplayKind::Sprite || node.displayKind() == DisplayKind::Container ||
         node.displayKind() == DisplayKind::Stage) {

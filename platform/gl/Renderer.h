@@ -86,6 +86,9 @@ public:
     void setPrefixKeeping(bool on) { prefixKeeping_ = on; }
     // Parts of the last render that came from the kept picture (0: none).
     std::int32_t keptParts() const { return keptParts_; }
+    // Boxes of the last part frame drawn with a clip of their own size (the
+    // others are drawn out to whole tiles).
+    std::int32_t tightBoxes() const { return tightBoxes_; }
 
 private:
     struct Vertex {
@@ -155,6 +158,8 @@ private:
     void capturePrefix();
     void noteOccluder(const CoverRect& r);
     bool hiddenLater(std::int32_t seq, const Rectangle& box) const;
+    bool outsideRegion(std::int32_t seq) const;
+    bool partsInside(const Clip& box, const Clip& tiles) const;
     bool graphicsHidden(const Graphics& g, const Ctx& c, std::int32_t seq) const;
     bool opaqueRect(const BitmapData& bd, const Ctx& c, bool snap, CoverRect& out) const;
     void noteOpaqueBands(const BitmapData& bd, const Ctx& c, bool snap, const ClipBox& clip, std::int32_t seq);
@@ -259,6 +264,25 @@ private:
     FramePrefix::Plan plan_;
     std::int32_t internalDraws_ = 0;  // drawing into an image or a scratch target
     std::int32_t keptParts_ = 0;
+    std::int32_t tightBoxes_ = 0;
+    // The clip of the part frame being drawn, while its parts are drawn.
+    const Clip* region_ = nullptr;
+    // The box of a part frame as it changed, which may be its clip (else the
+    // clip is the box out to whole tiles).
+    const Clip* tightBox_ = nullptr;
+    // What the cover search found for the first box of a part frame, for the
+    // others.
+    struct FrameSearch {
+        bool done = false;
+        std::int32_t coverSeq = 0;
+        std::vector<CoverRect> occluders;
+        bool hooks = false, outline = false, keying = false, seekCover = false, anyCover = false;
+    };
+    FrameSearch frameSearch_;
+    // The pixels around the box to keep before the clip out to whole tiles
+    // draws there, and whether they were.
+    const Clip* aroundPending_ = nullptr;
+    bool aroundSaved_ = false;
     // The box of a part frame that shows (its clip lies a tile further out).
     const Clip* shownBox_ = nullptr;
     // The boxes of a part frame that the kept picture is put back in before

@@ -92,10 +92,13 @@ void Renderer::notePart(const DisplayObject& node, const Ctx& c, const ClipBox& 
     }
     const std::int64_t targetArea = static_cast<std::int64_t>(width_) * height_;
     std::int64_t area = 0;
+    // The whole target where the box is not known; none where nothing is drawn.
     CoverRect pixels{0, 0, static_cast<float>(width_), static_cast<float>(height_), 0};
+    bool drawsNothing = !g && !bd;
     if (g) {
         constexpr std::size_t kMaxVertices = 4096;
         const Graphics::Digest& d = g->digest();
+        drawsNothing = d.vertices == 0;
         if (d.vertices > kMaxVertices) {
             area = targetArea;  // a large drawing: counted as large
         } else if (d.vertices > 0) {
@@ -118,8 +121,11 @@ void Renderer::notePart(const DisplayObject& node, const Ctx& c, const ClipBox& 
             area = static_cast<std::int64_t>((bx1 - bx0) * (by1 - by0));
             pixels = {static_cast<float>(bx0), static_cast<float>(by0), static_cast<float>(bx1),
                       static_cast<float>(by1), 0};
+        } else {
+            drawsNothing = true;
         }
     }
+    if (drawsNothing) pixels = CoverRect{0, 0, 0, 0, 0};
     partAreas_.push_back(area);
     partBoxes_.push_back(pixels);
     if (!keying_) return;

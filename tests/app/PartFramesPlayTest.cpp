@@ -130,4 +130,46 @@ TEST_F(PartFramesPlay, WalkingLeavesTheWindowAsAWholeFrameDrawsIt) {
     }
 }
 
+// Each kind of change the game makes, frame after frame: the frame drawn
+// in parts right after it leaves the window as the whole frame draws it.
+TEST_F(PartFramesPlay, EveryKindOfChangeIsDrawnInTheNextFrameAsAWholeFrameDrawsIt) {
+    testsupport::TraceCapture quiet;
+    struct Place {
+        const char* what;
+        std::int32_t scene;
+        double settleMs;   // the fade-in, or where the change starts
+        SDL_Keycode held;  // 0: nothing pressed
+        bool parts;        // frames drawn in parts expected
+    };
+    const Place places[] = {
+        {"sprites moved: the title's rocks", 62, 2500, 0, true},
+        {"an alpha tween: the comic's panels fading", 64, 2500, 0, true},
+        {"tile and star animations: the hub", 28, 2500, 0, true},
+        {"text changed: the tutorial's time", 29, 2500, 0, true},
+        {"the camera moved: walking right in the tutorial", 29, 2500, SDLK_RIGHT, true},
+        {"a transition: the title left for the next scene", 62, 2500, SDLK_RETURN, false},
+    };
+    constexpr double kFrame = 1000.0 / 65.0;
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.what);
+        if (!start(place.scene)) GTEST_SKIP() << "no offscreen GL context that shows part of a frame here";
+        app().advance(place.settleMs);
+        EXPECT_EQ(differsFromWhole(), 0);
+        if (place.held) harness_->injectKeyDown(place.held);
+        const std::int64_t partsBefore = app().partFramesDrawn();
+        // A frame held as the last one is compared too: nothing it should
+        // have drawn was missed.
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(i);
+            app().advance(kFrame);
+            ASSERT_EQ(differsFromWhole(), 0);
+        }
+        if (place.held) harness_->injectKeyUp(place.held);
+        if (place.parts) {
+            EXPECT_GT(app().partFramesDrawn(), partsBefore) << "the frames were drawn whole";
+        }
+        stop();
+    }
+}
+
 }  // namespace

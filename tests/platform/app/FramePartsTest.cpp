@@ -316,8 +316,9 @@ TEST_F(FrameParts, BoxesShownFromTheBackBufferAreAsTheWholeFrameDrawsThem) {
 // An image whose rows all differ, at 2.25 times, so that many samples fall
 // exactly between two texels, nearest and smoothed, reaching the window's
 // edges (its last tile row is cut by them) or ending inside it: a part in
-// each tile of the window in turn (every edge a part can have) is drawn as
-// the whole frame draws it.
+// each tile of the window in turn (every edge a part can have, and clips of
+// the part's own size as well as out to whole tiles) is drawn as the whole
+// frame draws it.
 TEST_F(FrameParts, EveryTileDrawnAsAPartIsAsTheWholeFrameDrawsIt) {
     struct Image {
         const char* what;
@@ -341,7 +342,7 @@ TEST_F(FrameParts, EveryTileDrawnAsAPartIsAsTheWholeFrameDrawsIt) {
             app_->root()->addChild(dot);
             app_->frame();  // drawn whole: parts were added
             wholeFrame();   // once more: a first draw after an upload may take the other texel at such samples
-            int compared = 0;
+            int compared = 0, tight = 0;
             for (int ty = 0; ty * 64 < kHeight; ++ty)
                 for (int tx = 0; tx * 64 < kWidth; ++tx) {
                     SCOPED_TRACE(testing::Message() << "tile " << tx << ", " << ty);
@@ -350,11 +351,15 @@ TEST_F(FrameParts, EveryTileDrawnAsAPartIsAsTheWholeFrameDrawsIt) {
                     const std::int64_t parts = app_->partFramesDrawn();
                     app_->frame();
                     ASSERT_EQ(app_->partFramesDrawn(), parts + 1) << "drawn whole";
+                    tight += app_->renderer()->tightBoxes();
                     const std::vector<std::uint32_t> shown = window(), whole = wholeFrame();
                     EXPECT_EQ(differing(shown, whole), 0);
                     ++compared;
                 }
             EXPECT_EQ(compared, 60);
+            // The dot over the kept picture of the image: its boxes need not
+            // reach out to whole tiles.
+            EXPECT_GT(tight, 0);
             app_->root()->removeChild(dot);
             app_->root()->removeChild(sky);
             app_->root()->setScaleX(1.25);
@@ -389,7 +394,7 @@ TEST_F(FrameParts, WhatCannotBeBoxedIsDrawnWhole) {
     }
 }
 
-// The boxes: a part's old and new place out to whole tiles, merged where they
+// The boxes: a part's old and new place (two pixels around it), merged where they
 // touch, at most kMaxBoxes of them.
 TEST(FrameSignatureDamage, BoxesHoldTheOldAndNewPlacesOfWhatChanged) {
     constexpr int kW = 2048, kH = 1024;
@@ -410,13 +415,17 @@ TEST(FrameSignatureDamage, BoxesHoldTheOldAndNewPlacesOfWhatChanged) {
     ASSERT_TRUE(s.changed(*root, kW, kH, 0xFF000000u));
     ASSERT_FALSE(s.whole());
     ASSERT_EQ(s.damage().size(), 2u);
-    EXPECT_EQ(s.damage()[0], (FrameSignature::Box{192, 0, 256, 64}));
-    EXPECT_EQ(s.damage()[1], (FrameSignature::Box{192, 256, 256, 320}));  // 298-306 with the margin
+    EXPECT_EQ(s.damage()[0], (FrameSignature::Box{198, 0, 206, 6}));      // two pixels of margin, cut at the top
+    EXPECT_EQ(s.damage()[1], (FrameSignature::Box{198, 298, 206, 306}));
 
-    dots[1]->setY(330);  // the next tile down: the boxes touch
+    dots[1]->setY(303);  // the old and new boxes overlap: one box
     ASSERT_TRUE(s.changed(*root, kW, kH, 0xFF000000u));
     ASSERT_EQ(s.damage().size(), 1u);
-    EXPECT_EQ(s.damage()[0], (FrameSignature::Box{192, 256, 256, 384}));
+    EXPECT_EQ(s.damage()[0], (FrameSignature::Box{198, 298, 206, 309}));
+
+    dots[1]->setY(320);  // apart again: two boxes
+    ASSERT_TRUE(s.changed(*root, kW, kH, 0xFF000000u));
+    ASSERT_EQ(s.damage().size(), 2u);
 
     for (auto& dot : dots) dot->setY(dot->y() + 20);
     ASSERT_TRUE(s.changed(*root, kW, kH, 0xFF000000u));
@@ -424,7 +433,7 @@ TEST(FrameSignatureDamage, BoxesHoldTheOldAndNewPlacesOfWhatChanged) {
     EXPECT_EQ(s.damage().size(), FrameSignature::kMaxBoxes);
     std::int64_t area = 0;
     for (const auto& b : s.damage()) area += b.area();
-    EXPECT_GE(area, 10 * 64 * 64);
+    EXPECT_GE(area, 10 * 8 * 8);
 
     ASSERT_TRUE(s.changed(*root, kW, kH - 8, 0xFF000000u));
     EXPECT_TRUE(s.whole()) << "another size";
@@ -464,21 +473,21 @@ TEST(FrameSignatureDrawings, EveryChangeOfADrawingIsSeenAndTheSameDrawingAgainIs
         const char* what;
         std::function<void()> change;
         bool seen;
-        int x0;  // left edge of the one box a change is drawn in (a tile's)
+        int x0;  // left edge of the one box a change is drawn in
     };
     const std::vector<Case> cases = {
         {"nothing", [] {}, false, 0},
         {"cleared and drawn again the same", [&] { drawPlain(40, 0xFF0000); }, false, 0},
-        {"drawn again wider", [&] { drawPlain(90, 0xFF0000); }, true, 0},
-        {"drawn again in another colour", [&] { drawPlain(90, 0x00FF00); }, true, 0},
+        {"drawn again wider", [&] { drawPlain(90, 0xFF0000); }, true, 8},
+        {"drawn again in another colour", [&] { drawPlain(90, 0x00FF00); }, true, 8},
         {"a rectangle more, not cleared",
          [&] {
              plain->graphics().beginFill(0x0000FF);
              plain->graphics().drawRect(20, 60, 10, 10);
              plain->graphics().endFill();
          },
-         true, 0},
-        {"the image it fills with, no new drawing", [&] { image->setPixel32(3, 3, 0xFFFFFFFFu); }, true, 384},
+         true, 8},
+        {"the image it fills with, no new drawing", [&] { image->setPixel32(3, 3, 0xFFFFFFFFu); }, true, 398},
         {"the filled one cleared and drawn again the same", drawFilled, false, 0},
         {"a fill begun but not ended",
          [&] {
@@ -487,7 +496,7 @@ TEST(FrameSignatureDrawings, EveryChangeOfADrawingIsSeenAndTheSameDrawingAgainIs
              filled->graphics().lineTo(30, 0);
              filled->graphics().lineTo(30, 30);
          },
-         true, 384},
+         true, 398},
     };
     for (const Case& c : cases) {
         c.change();
