@@ -339,7 +339,7 @@ RouteResult LevelRoutes::route(const TableLevel& level, std::optional<std::uint3
             const auto t0 = std::chrono::steady_clock::now();
             Plan p = planner.plan(from, options);
             if (!p.found && options.lateSteps > 0) {
-                // no route with room for late keys from here: the tight one, played as carefully
+                // no route with room for late keys from here: the tightest, keys still late
                 PlanOptions tight = options;
                 tight.lateSteps = 0;
                 const std::int64_t searched = p.states;
