@@ -22,7 +22,7 @@ namespace {
 // The value of the run below. When a change is meant to change the step's
 // results, run this test, check that the game still plays as it should, and
 // put the value the failure prints here.
-constexpr std::uint64_t kGolden = 16469073882171920037ull;
+constexpr std::uint64_t kGolden = 16417929936487128545ull;
 
 struct Hash {
     std::uint64_t value = 1469598103934665603ull;  // FNV-1a

@@ -223,13 +223,30 @@ Plan Planner::plan(const PlayerState& from, const PlanOptions& options) const {
             fill(m, r);
             outcomes.push_back({m, std::move(r), s.step, release});
         };
+        // with a person's slack: the late end of a move lives and comes to rest
+        const auto holdsLate = [&](PlayerState late, const PlayerState& r) {
+            model_.settle(late, kSettleLimit);
+            return !late.dead && (r.over() || late.over() || (late.atRest() && late.gravity == r.gravity));
+        };
         if (options.turns)
             for (int g = 0; g < 4; ++g) {
                 if (g == s.gravity) continue;
                 Move m;
                 m.kind = Move::Kind::Turn;
                 m.gravity = g;
-                add(m, apply(s, m), s.step + kTapSteps);
+                PlayerState r = apply(s, m);
+                // where things move, every delay; elsewhere the longest
+                bool holds = true;
+                PlayerState late = s;
+                for (int d = 1; d <= options.lateSteps && holds; ++d) {
+                    if (!late.over()) model_.step(late);
+                    if (d < options.lateSteps && world.platforms.empty()) continue;
+                    PlayerState turned = late;
+                    if (!turned.over()) model_.turn(turned, g);
+                    holds = holdsLate(std::move(turned), r);
+                }
+                if (!holds) continue;
+                add(m, std::move(r), s.step + kTapSteps);
             }
         for (int walk : {-1, 1}) {
             // one walk, stopped at every cell centre it passes and where it leaves the floor
@@ -249,6 +266,17 @@ Plan Planner::plan(const PlayerState& from, const PlanOptions& options) const {
                     PlayerState r = w;
                     r.walk = 0;
                     model_.settle(r, kSettleLimit);
+                    if (options.lateSteps > 0 && !w.over()) {
+                        // the key up half and all the slack late
+                        PlayerState late = w;
+                        for (int d = 1; d <= options.lateSteps; ++d) {
+                            if (!late.over()) model_.step(late);
+                            if (d != options.lateSteps && d != (options.lateSteps + 1) / 2) continue;
+                            PlayerState up = late;
+                            up.walk = 0;
+                            if (!holdsLate(std::move(up), r)) return;
+                        }
+                    }
                     add(m, std::move(r), w.step);
                 };
                 if (w.over()) {

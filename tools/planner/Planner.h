@@ -49,6 +49,10 @@ struct PlanOptions {
     bool allStars = true;       // the exit counts only with every star
     std::int64_t stateLimit = 400000;
     std::int64_t stepLimit = 120 * 100;  // a route ends within this level time
+    // Slack for a person's timing: a move is taken only when it also holds
+    // with its key going down (a turn) or up (a walk) up to this many steps
+    // late: the player lives and comes to rest.
+    int lateSteps = 0;
     // When set, a move from a resting state is tried only when it says so
     // (the closed loop bars the moves the engine showed to fail).
     std::function<bool(const PlayerState&, const Move&)> allowed;

@@ -1,466 +1,71 @@
-// Every level of the table that has a map: the planner's route, played move by
-// move on the engine with keys as the machine sends them (planned again from
-// what the engine shows whenever the model expected otherwise), recorded as
-// key input, kept in <build>/routes/, and replayed on a fresh run from fresh
-// storage to the level's end with three stars saved. Then the table's rules:
-// the walk keys alone finish no level, T rises along the table, a hardcore
-// level takes more turns than its base, every route ends within 120 s.
+// Every level of the table that has a map, played on the engine by the
+// closed loop, its keys kept in <build>/routes/ and replayed from that file on
+// a fresh run from fresh storage to the level's end with three stars read back
+// from disk; the walk keys alone held on the engine. Then the table's rules:
+// T rises along the table, a hardcore level keeps its base's layout and adds
+// hazards and turns, every route ends within 120 s. And the proof's own
+// checks shown to fail on levels and route files made to fail them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
-#include <set>
 #include <sstream>
 
-#include "engine/world/Actor.h"
-#include "engine/utils/Random.h"
-#include "game/GameClasses.h"
 #include "game/flow/LevelFactory.h"
-#include "game/flow/LevelParams.h"
-#include "tests/e2e/LevelPlayFixture.h"
+#include "platform/storage/StorageRecord.h"
 #include "tests/e2e/TestLevel.h"
+#include "tests/e2e/routes/LevelRoutes.h"
 #include "tools/datagen/DataSet.h"
 #include "tools/datagen/Scenes.h"
-#include "tools/planner/Planner.h"
 
 using namespace e2e;
 using namespace quarvel::planner;
-using runtime::Dynamic;
-using runtime::Ref;
 
 namespace {
 
-constexpr std::uint64_t kRouteSeed = 38;
-constexpr std::int32_t kRouteStarType = 14, kRouteBrickType = 36, kRouteButtonType = 347, kRouteKeyType = 349;
-constexpr int kAttempts = 6;
-
-SDL_Keycode sdlKey(Key k) {
-    switch (k) {
-        case Key::Left: return SDLK_LEFT;
-        case Key::Right: return SDLK_RIGHT;
-        case Key::Up: return SDLK_UP;
-        case Key::Down: return SDLK_DOWN;
-        case Key::GravityDown: return SDLK_s;
-        case Key::GravityUp: return SDLK_w;
-        case Key::GravityLeft: return SDLK_a;
-        default: return SDLK_d;
-    }
-}
-
-struct TableLevel {
-    int id = 0;
-    std::string name;
-    int scene = -1;
-    std::optional<LevelWorld> world;
-    std::filesystem::path data;  // the folder holding "assets/"; empty: the game's own
-};
-
-// The fifty levels, with the scene of their name and the world of their map.
-std::vector<TableLevel> tableLevels() {
-    std::map<int, std::string> mapFiles;
+// The parsed map of each scene of the built-in levels.
+std::map<int, quarvel::datagen::Level> mapsByScene() {
+    std::map<int, quarvel::datagen::Level> out;
     for (const auto& [file, text] : quarvel::datagen::builtInLevels()) {
         std::string error;
-        const auto level = quarvel::datagen::parseLevel(text, file, error);
-        if (error.empty() && !level.header.hub) mapFiles[level.header.scene] = file;
-    }
-    std::vector<TableLevel> out;
-    for (int id = 0; id < scripts::LevelFactory::kLevelCount; ++id) {
-        TableLevel l;
-        l.id = id;
-        l.name = scripts::LevelFactory::levelName(id);
-        for (const auto& e : quarvel::datagen::sceneTable())
-            if (e.name == l.name) l.scene = e.id;
-        if (mapFiles.count(l.scene)) {
-            std::string error;
-            LevelWorld w = worldOfScene(l.scene, error);
-            EXPECT_EQ(error, "") << l.name;
-            if (error.empty()) l.world = std::move(w);
-        }
-        out.push_back(std::move(l));
+        quarvel::datagen::Level level = quarvel::datagen::parseLevel(text, file, error);
+        if (error.empty() && !level.header.hub) out[level.header.scene] = std::move(level);
     }
     return out;
 }
 
-double spearman(const std::vector<std::pair<double, double>>& xy) {
-    const auto ranks = [&](bool first) {
-        std::vector<std::size_t> order(xy.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        const auto v = [&](std::size_t i) { return first ? xy[i].first : xy[i].second; };
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return v(a) < v(b); });
-        std::vector<double> r(xy.size());
-        for (std::size_t i = 0; i < order.size();) {
-            std::size_t j = i;
-            while (j + 1 < order.size() && v(order[j + 1]) == v(order[i])) ++j;
-            for (std::size_t k = i; k <= j; ++k) r[order[k]] = (i + j) / 2.0 + 1;  // ties share the mean rank
-            i = j + 1;
-        }
-        return r;
-    };
-    const std::vector<double> a = ranks(true), b = ranks(false);
-    const double n = static_cast<double>(xy.size());
-    double ma = 0, mb = 0;
-    for (std::size_t i = 0; i < xy.size(); ++i) ma += a[i] / n, mb += b[i] / n;
-    double sab = 0, saa = 0, sbb = 0;
-    for (std::size_t i = 0; i < xy.size(); ++i) {
-        sab += (a[i] - ma) * (b[i] - mb);
-        saa += (a[i] - ma) * (a[i] - ma);
-        sbb += (b[i] - mb) * (b[i] - mb);
-    }
-    return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : 0;
+// The legend character a cell places (an object's character read as its legend character's).
+char legendAt(const quarvel::datagen::Level& l, std::size_t row, std::size_t col) {
+    if (row >= l.rows.size() || col >= l.rows[row].size()) return 0;
+    const char c = l.rows[row][col];
+    const quarvel::datagen::LevelObject* o = l.object(c);
+    return o ? o->base : c;
 }
 
-// A move the engine showed to fail from a resting place.
-struct Barred {
-    int cellX, cellY, gravity;
-    std::uint32_t stars;
-    Move::Kind kind;
-    int arg;
-    bool operator<(const Barred& o) const {
-        return std::tie(cellX, cellY, gravity, stars, kind, arg) < std::tie(o.cellX, o.cellY, o.gravity, o.stars, o.kind, o.arg);
-    }
-};
-
-Barred barredOf(const PlayerState& s, const Move& m) {
-    const int arg = m.kind == Move::Kind::Turn ? m.gravity
-                    : m.kind == Move::Kind::Walk ? static_cast<int>(std::lround(m.target)) * 2 + (m.walk > 0)
-                                                 : m.walk;
-    return {s.cellX(), s.cellY(), s.gravity, s.stars, m.kind, arg};
+// The share of the cells of the larger map that hold the same thing in both.
+double sharedCells(const quarvel::datagen::Level& a, const quarvel::datagen::Level& b) {
+    const std::size_t rows = std::max(a.rows.size(), b.rows.size());
+    std::size_t cols = 0, same = 0;
+    for (const auto* l : {&a, &b})
+        for (const std::string& r : l->rows) cols = std::max(cols, r.size());
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < cols; ++c) same += legendAt(a, r, c) == legendAt(b, r, c) && legendAt(a, r, c) != 0;
+    return rows * cols > 0 ? static_cast<double>(same) / static_cast<double>(rows * cols) : 0;
 }
 
-// One step of the recorded route: where the player was when a move ended.
-struct Checkpoint {
-    std::int64_t step;
-    int cellX, cellY;
-};
+// The things of a level that kill or give way under the player.
+int hazards(const LevelWorld& w) {
+    return static_cast<int>(std::count_if(w.things.begin(), w.things.end(), [](const Thing& t) {
+        return t.role == Role::Deadly || t.role == Role::Bulk || t.role == Role::Brick;
+    }));
+}
 
-struct RouteResult {
-    bool done = false;
-    std::string failure;
-    int plannedTurns = -1, turns = 0, moves = 0, replans = 0, attempts = 0;
-    std::int64_t states = 0, exitStep = 0, endStep = 0;
-    double planSeconds = 0;  // wall time in the planner
-    std::vector<KeyInput> keys;  // steps from the level's start
-    std::vector<Checkpoint> checkpoints;
-};
+constexpr double kKeptLayout = 0.75;
 
 }  // namespace
-
-class LevelRoutes : public LevelPlay {
-protected:
-    LevelRoutes() : LevelPlay(kLevel) {}
-
-    // A fresh run of the scene on fresh storage, the random numbers from a fixed seed.
-    bool restart(const TableLevel& level) {
-        game.stop();
-        scripts::resetGameServicesForTesting();
-        if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home) {
-            std::error_code ec;
-            for (const auto& e : std::filesystem::directory_iterator(home, ec)) std::filesystem::remove_all(e.path(), ec);
-        }
-        quarvel::Random::seed(kRouteSeed);
-        if (!start(level.scene, false, dataOf(level))) return false;
-        base_ = game.harness.steps();
-        brickStood_.clear();
-        pressedAt_.clear();
-        me_ = nullptr;
-        watched_.clear();
-        for (std::int32_t type : {kRouteBrickType, kRouteButtonType, kRouteKeyType})
-            for (const Ref<quarvel::Actor>& a : actorsOfType(type)) watched_.push_back(a);
-        return true;
-    }
-    // The live player, looked up again only when the one held is gone.
-    Ref<quarvel::Actor> me() {
-        if (!me_ || me_->dead || me_->recycled) me_ = player();
-        return me_;
-    }
-    bool mine(const char* behavior, const char* field) {
-        const Ref<quarvel::Actor> p = me();
-        return p && p->getValue(behavior, field) == Dynamic(true);
-    }
-    static std::filesystem::path dataOf(const TableLevel& level) {
-        return level.data.empty() ? testsupport::EngineHarness::gameData() : level.data;
-    }
-    std::int64_t now() { return game.harness.steps() - base_; }
-
-    bool dead() { return !me() || mine("DiePlayer", "_isDied") || mine("DiePlayer", "_hasDead"); }
-    bool exited() { return mine("Walking", "_onExit"); }
-    bool complete() { return sceneValue("Level", "_isLevelComplete") == Dynamic(true); }
-    bool over() { return dead() || exited() || complete(); }
-    // On the ground and still, or moving with the platform it stands on.
-    bool rested() {
-        const Ref<quarvel::Actor> p = me();
-        if (!p || !mine("OnGround", "_onGround") || !mine("Walking", "_prevOnGround")) return false;
-        double vx = 0, vy = 0;
-        if (const Ref<quarvel::Actor> under = p->getValue("Walking", "_MovingPlatform").as<quarvel::Actor>()) {
-            vx = under->getXVelocity();
-            vy = under->getYVelocity();
-        }
-        return std::abs(p->getXVelocity() - vx) + std::abs(p->getYVelocity() - vy) < 1e-3;
-    }
-
-    // One step, noting when a brick is first stood on and a button first pressed.
-    void tick(const LevelWorld&) {
-        runSteps(1);
-        for (std::size_t i = 0; i < watched_.size();) {
-            const Ref<quarvel::Actor>& a = watched_[i];
-            const bool brick = a->typeID == kRouteBrickType;
-            if (a->getValue(brick ? "Unbreakable" : "buttonEvent", brick ? "_isBroken" : "_isTouched") == Dynamic(true)) {
-                (brick ? brickStood_ : pressedAt_)[a->ID] = brick ? now() : now() - 1;
-                watched_.erase(watched_.begin() + static_cast<std::ptrdiff_t>(i));
-            } else {
-                ++i;
-            }
-        }
-    }
-    template <class F>
-    bool tickUntil(const LevelWorld& w, std::int64_t limit, F&& done) {
-        for (std::int64_t i = 0; i < limit; ++i) {
-            if (done()) return true;
-            tick(w);
-        }
-        return done();
-    }
-
-    // The engine's player as the model's resting state.
-    PlayerState engineState(const LevelWorld& w) {
-        PlayerState s;
-        const Ref<quarvel::Actor> p = player();
-        s.x = p->getX(false);
-        s.y = p->getY(false);
-        s.gravity = static_cast<int>(gravityDirection());
-        s.step = now();
-        s.contacts = 0b11;
-        if (const Ref<quarvel::Actor> under = playerValue("Walking", "_MovingPlatform").as<quarvel::Actor>()) {
-            // riding: the platform thing right under the player
-            s.vx = s.groundVX = p->getXVelocity() * 10;
-            s.vy = s.groundVY = p->getYVelocity() * 10;
-            const PlayerModel model(w);
-            double best = 1e9;
-            for (int i : w.platforms) {
-                const Box b = model.boxOf(s, w.things[static_cast<std::size_t>(i)]);
-                const double d = std::abs((b.x0 + b.x1) / 2 - s.centerX()) + std::abs((b.y0 + b.y1) / 2 - s.centerY());
-                if (d < best) best = d, s.platform = i;
-            }
-        }
-        s.brickBreaks.assign(static_cast<std::size_t>(w.bricks), -1);
-        s.pressed.assign(static_cast<std::size_t>(w.buttons), -1);
-        std::vector<Ref<quarvel::Actor>> buttons = actorsOfType(kRouteButtonType), keys = actorsOfType(kRouteKeyType);
-        buttons.insert(buttons.end(), keys.begin(), keys.end());
-        std::vector<Ref<quarvel::Actor>> stars = actorsOfType(kRouteStarType), bricks = actorsOfType(kRouteBrickType);
-        for (const Thing& t : w.things) {
-            const double cx = (t.box.x0 + t.box.x1) / 2, cy = (t.box.y0 + t.box.y1) / 2;
-            const auto at = [&](const Ref<quarvel::Actor>& a) {
-                return std::abs(a->getX(false) + 16 - cx) < 12 && std::abs(a->getY(false) + 16 - cy) < 12;
-            };
-            if (t.role == Role::Button) {
-                std::int32_t& pressed = s.pressed[static_cast<std::size_t>(t.slot)];
-                for (const Ref<quarvel::Actor>& b : buttons)
-                    if (at(b) && pressedAt_.count(b->ID) && (pressed < 0 || pressedAt_[b->ID] < pressed))
-                        pressed = static_cast<std::int32_t>(pressedAt_[b->ID]);
-            } else if (t.role == Role::Star) {
-                const bool there = std::any_of(stars.begin(), stars.end(),
-                                               [&](const Ref<quarvel::Actor>& a) { return at(a) && a->getAnimation() != "pickup"; });
-                if (!there) s.stars |= 1u << t.index;
-            } else if (t.role == Role::Brick) {
-                std::int32_t& breaks = s.brickBreaks[static_cast<std::size_t>(t.index)];
-                const auto b = std::find_if(bricks.begin(), bricks.end(), at);
-                if (b == bricks.end() || (*b)->getAnimation() == "break") breaks = 0;
-                else if (brickStood_.count((*b)->ID))
-                    breaks = static_cast<std::int32_t>(brickStood_[(*b)->ID] + std::lround(t.timeout * 100));
-            }
-        }
-        return s;
-    }
-
-    // Plays one move; the keys it pressed go to `keys`.
-    void play(const LevelWorld& w, const PlayerState& from, const Move& m, std::vector<KeyInput>& keys) {
-        const auto key = [&](Key k, std::int64_t press, std::int64_t release) { keys.push_back({k, press, release}); };
-        switch (m.kind) {
-            case Move::Kind::Turn: {
-                const std::int64_t at = game.harness.steps();
-                game.harness.injectKey(sdlKey(gravityKey(m.gravity)), at, at + kTapSteps);
-                key(gravityKey(m.gravity), now(), now() + kTapSteps);
-                for (int i = 0; i < kTapSteps; ++i) tick(w);
-                break;
-            }
-            case Move::Kind::Wait:
-                for (std::int64_t i = 0; i < m.wait && !over(); ++i) tick(w);
-                break;
-            case Move::Kind::Walk:
-            case Move::Kind::WalkOff: {
-                const Key k = walkKey(from.gravity, m.walk);
-                const Box body = bodyBox(from.gravity);
-                const auto along = [&] {
-                    const Ref<quarvel::Actor> p = me();
-                    if (!p) return 0.0;
-                    return from.gravity < 2 ? p->getX(false) + (body.x0 + body.x1) / 2 : p->getY(false) + (body.y0 + body.y1) / 2;
-                };
-                const std::int64_t press = now();
-                game.harness.injectKeyDown(sdlKey(k));
-                for (int i = 0; i < 4000 && !over(); ++i) {
-                    const double before = along();
-                    tick(w);
-                    if (over()) break;
-                    const double after = along();
-                    if (m.kind == Move::Kind::Walk && before != after && (before - m.target) * (after - m.target) <= 0) break;
-                    if (m.kind == Move::Kind::WalkOff && !mine("OnGround", "_onGround")) break;
-                }
-                game.harness.injectKeyUp(sdlKey(k));
-                key(k, press, now());
-                break;
-            }
-        }
-        tickUntil(w, 600, [&] { return over() || rested(); });
-    }
-
-    // The closed loop: plan, play a move, compare, plan again where the engine differs.
-    RouteResult route(const TableLevel& level) {
-        const LevelWorld& w = *level.world;
-        const Planner planner(w);
-        RouteResult out;
-        std::set<Barred> barred;
-        PlanOptions options;
-        options.allowed = [&](const PlayerState& s, const Move& m) { return !barred.count(barredOf(s, m)); };
-        for (int attempt = 0; attempt < kAttempts && !out.done; ++attempt) {
-            out.attempts = attempt + 1;
-            if (!restart(level)) {
-                out.failure = "the level does not start";
-                return out;
-            }
-            out.keys.clear();
-            out.checkpoints.clear();
-            out.turns = 0;
-            out.moves = 0;
-            if (!tickUntil(w, 600, [&] { return rested(); })) {
-                out.failure = "the player never comes to rest at the start";
-                return out;
-            }
-            PlayerState at = engineState(w);
-            const auto timed = [&](const PlayerState& from) {
-                const auto t0 = std::chrono::steady_clock::now();
-                Plan p = planner.plan(from, options);
-                out.planSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-                return p;
-            };
-            Plan plan = timed(at);
-            out.states += plan.states;
-            if (out.plannedTurns < 0) out.plannedTurns = plan.turns;
-            std::size_t next = 0;
-            bool failed = false;
-            while (plan.found && next < plan.moves.size()) {
-                const Move m = plan.moves[next++];
-                play(w, at, m, out.keys);
-                ++out.moves;
-                out.turns += m.kind == Move::Kind::Turn;
-                if (dead()) {
-                    barred.insert(barredOf(at, m));
-                    failed = true;
-                    break;
-                }
-                if (exited() || complete()) {
-                    out.done = (engineState(w).stars == (1u << w.stars) - 1);
-                    break;
-                }
-                if (!rested()) {
-                    barred.insert(barredOf(at, m));
-                    failed = true;
-                    break;
-                }
-                const PlayerState shown = engineState(w);
-                out.checkpoints.push_back({now(), shown.cellX(), shown.cellY()});
-                if (shown.cellX() != m.cellX || shown.cellY() != m.cellY || shown.gravity != m.gravityAfter ||
-                    shown.stars != m.stars || m.ends) {
-                    ++out.replans;
-                    if (!m.ends)
-                        std::printf("         planned again after \"%s\": the engine shows cell %d,%d gravity %d, %d stars\n",
-                                    describe(m).c_str(), shown.cellX(), shown.cellY(), shown.gravity,
-                                    __builtin_popcount(shown.stars));
-                    plan = timed(shown);
-                    out.states += plan.states;
-                    next = 0;
-                }
-                at = shown;
-            }
-            if (!out.done && !failed) {
-                out.failure = plan.found ? "the route ended without the exit" : "no route from cell " +
-                                                                                      std::to_string(at.cellX()) + "," +
-                                                                                      std::to_string(at.cellY());
-                return out;
-            }
-        }
-        if (!out.done) {
-            out.failure = "every attempt died";
-            return out;
-        }
-        out.exitStep = now();
-        if (!tickUntil(w, 400, [&] { return complete(); })) out.failure = "the level never completes";
-        out.endStep = now();
-        return out;
-    }
-
-    // A fresh run from the recorded keys alone; empty when it ends the level with three stars saved.
-    std::string replay(const TableLevel& level, const RouteResult& r) {
-        if (!restart(level)) return "the level does not start";
-        for (const KeyInput& k : r.keys) game.harness.injectKey(sdlKey(k.key), base_ + k.press, base_ + k.release);
-        std::size_t check = 0;
-        const auto cell = [&] {
-            const Ref<quarvel::Actor> p = player();
-            if (!p) return std::string("none");
-            const Box b = bodyBox(static_cast<int>(gravityDirection()));
-            return std::to_string(static_cast<int>((p->getX(false) + (b.x0 + b.x1) / 2) / kCell)) + "," +
-                   std::to_string(static_cast<int>((p->getY(false) + (b.y0 + b.y1) / 2) / kCell));
-        };
-        while (now() < r.endStep + 50 && !complete()) {
-            runSteps(1);
-            if (dead()) return "the player died at step " + std::to_string(now()) + " in cell " + cell();
-            if (check < r.checkpoints.size() && now() == r.checkpoints[check].step) {
-                const Checkpoint& c = r.checkpoints[check++];
-                const std::string want = std::to_string(c.cellX) + "," + std::to_string(c.cellY);
-                if (cell() != want)
-                    return "at step " + std::to_string(now()) + " the player is in cell " + cell() + ", not " + want;
-            }
-        }
-        if (!complete()) return "no level end by step " + std::to_string(now()) + "; the player is in cell " + cell();
-        if (sceneValue("Level", "_stars").toFloat() != 3)
-            return "the level ended with " + sceneValue("Level", "_stars").toString() + " stars at step " + std::to_string(now());
-        // the record on disk, read by a new run
-        game.stop();
-        scripts::resetGameServicesForTesting();
-        if (!start(level.scene, false, dataOf(level))) return "no restart";
-        const Ref<scripts::LevelParams> saved = scripts::LevelFactory::getFactory()->getParams(level.name);
-        if (!saved || saved->stars != 3) return "the saved record does not hold 3 stars";
-        return {};
-    }
-
-    static std::filesystem::path routeFolder() {
-        const char* bin = std::getenv("QUARVEL_BINARY_DIR");
-        return std::filesystem::path(bin ? bin : ".") / "routes";
-    }
-    static void saveRoute(const TableLevel& level, const RouteResult& r) {
-        const std::filesystem::path dir = routeFolder();
-        std::filesystem::create_directories(dir);
-        char name[16];
-        std::snprintf(name, sizeof name, "%02d-", level.id);
-        std::string file = name + level.name + ".route";
-        std::replace(file.begin(), file.end(), ' ', '-');
-        std::ofstream out(dir / file);
-        out << "# level " << level.id << " \"" << level.name << "\" (scene " << level.scene << "): " << r.turns
-            << " gravity turns, exit at step " << r.exitStep << "\n# key press release (10 ms steps from the level's start)\n";
-        for (const KeyInput& k : r.keys) out << keyName(k.key) << ' ' << k.press << ' ' << k.release << '\n';
-    }
-
-    std::int64_t base_ = 0;
-    std::map<std::int32_t, std::int64_t> brickStood_, pressedAt_;
-    Ref<quarvel::Actor> me_;
-    std::vector<Ref<quarvel::Actor>> watched_;  // bricks not yet stood on, buttons not yet pressed
-};
 
 TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute) {
     const std::vector<TableLevel> levels = tableLevels();
@@ -482,21 +87,18 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
             continue;
         }
         SCOPED_TRACE("level " + std::to_string(level.id) + " \"" + level.name + "\"");
-        const Planner planner(*level.world);
-        PlanOptions walking;
-        walking.turns = false;
-        walking.allStars = false;
-        EXPECT_FALSE(planner.plan(planner.restingStart(), walking).found) << "the walk keys alone finish it";
-
         const auto t0 = std::chrono::steady_clock::now();
-        const RouteResult r = route(level);
+        EXPECT_EQ(walkFinishes(level), "") << "the walk keys alone finish it";
         const auto t1 = std::chrono::steady_clock::now();
+        const RouteResult r = route(level);
+        const auto t2 = std::chrono::steady_clock::now();
         if (!r.failure.empty()) {
             ADD_FAILURE() << "level " << level.id << " \"" << level.name << "\": " << r.failure;
             std::printf("level %2d %-26s NO ROUTE: %s\n", level.id, level.name.c_str(), r.failure.c_str());
             continue;
         }
-        saveRoute(level, r);
+        const std::filesystem::path file = routeFile(level);
+        saveRoute(level, r, file);
         const double seconds = r.exitStep / 100.0;
         std::printf("level %2d %-26s T %2d  moves %3d  route %6.2f s  states %lld%s\n", level.id, level.name.c_str(),
                     r.turns, r.moves, seconds, static_cast<long long>(r.states),
@@ -504,11 +106,12 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         EXPECT_LE(seconds, 120) << "the route ends after 120 s";
         // T: the turns of the route the engine played and the replay repeats
         turnsOf[level.id] = r.turns;
-        const std::string replayed = replay(level, r);
-        const auto t2 = std::chrono::steady_clock::now();
-        std::printf("         %d planned again, %d runs; wall time: planner %.2f s, closed loop %.2f s, replay %.2f s\n", r.replans,
-                    r.attempts, r.planSeconds, std::chrono::duration<double>(t1 - t0).count() - r.planSeconds,
-                    std::chrono::duration<double>(t2 - t1).count());
+        const std::string replayed = replay(level, file);
+        const auto t3 = std::chrono::steady_clock::now();
+        const auto wall = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
+        std::printf("         %d planned again, %d runs; wall time: walks %.2f s, planner %.2f s, closed loop %.2f s, "
+                    "replay %.2f s\n",
+                    r.replans, r.attempts, wall(t0, t1), r.planSeconds, wall(t1, t2) - r.planSeconds, wall(t2, t3));
         EXPECT_EQ(replayed, "") << "the replay of level " << level.id << " \"" << level.name << "\" fails";
     }
     for (const auto& [what, list] : {std::pair{"levels without a map:", &missing}, {"maps that are no level yet:", &unfinished}}) {
@@ -528,40 +131,48 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         std::printf("ids %d-%d: Spearman of T with the id %.3f over %zu levels\n", from, to, rho, xy.size());
         EXPECT_GE(rho, 0.8) << "T does not rise along ids " << from << "-" << to;
     }
-    // A hardcore level takes more turns than its base.
+    // A hardcore level is its base made harder: the layout kept, hazards and turns added.
+    const std::map<int, quarvel::datagen::Level> maps = mapsByScene();
     for (const TableLevel& hard : levels) {
         const std::string suffix = " hardcore";
-        if (!turnsOf.count(hard.id) || hard.name.size() <= suffix.size() ||
+        if (!hard.world || hard.name.size() <= suffix.size() ||
             hard.name.compare(hard.name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         const std::string baseName = hard.name.substr(0, hard.name.size() - suffix.size());
         for (const TableLevel& base : levels) {
-            if (base.name == baseName && turnsOf.count(base.id)) {
+            if (base.name != baseName || !base.world) continue;
+            const double kept = sharedCells(maps.at(hard.scene), maps.at(base.scene));
+            std::printf("level %2d %-26s keeps %.1f %% of the cells of level %d, hazards %d against %d\n", hard.id,
+                        hard.name.c_str(), kept * 100, base.id, hazards(*hard.world), hazards(*base.world));
+            EXPECT_GE(kept, kKeptLayout) << "\"" << hard.name << "\" does not keep the layout of \"" << base.name << "\"";
+            EXPECT_GT(hazards(*hard.world), hazards(*base.world)) << "\"" << hard.name << "\" adds no hazard to \"" << base.name << "\"";
+            if (turnsOf.count(hard.id) && turnsOf.count(base.id)) {
                 EXPECT_GT(turnsOf[hard.id], turnsOf[base.id]) << "\"" << hard.name << "\" against \"" << base.name << "\"";
             }
         }
     }
 }
 
-TEST_F(LevelRoutes, AHandMadeLevelWithAKeyADoorAndBricksIsPlayedAndReplayed) {
-    // the key on the ceiling opens the door before the exit; a brick bridge
-    // on the way gives way behind the player
-    const std::string text =
-        "scene: 29\n"
-        "object: y = k; buttonEvent.buttonId = 2\n"
-        "object: z = D; doorEvent.buttonId = 2; doorEvent.TimeOut = 0.5; doorEvent.killAfter = 1\n"
-        "map:\n"
-        "SSSSSSSSSSSSSSSSSSSSSSSSSSS\n"
-        "S.........y...............S\n"
-        "S.........................S\n"
-        "S.........................S\n"
-        "S...................SSSSSSS\n"
-        "S...................z.....S\n"
-        "SP..*..*............z..*E.S\n"
-        "S#####BBB##################\n"
-        "SSSSS...SSSSSSSSSSSSSSSSSSS\n";
-    const TestLevel made(text);
-    ASSERT_EQ(made.error(), "");
+namespace {
+
+// The key on the ceiling opens the door before the exit; a brick bridge on
+// the way gives way behind the player.
+const char* const kHandMade =
+    "scene: 29\n"
+    "object: y = k; buttonEvent.buttonId = 2\n"
+    "object: z = D; doorEvent.buttonId = 2; doorEvent.TimeOut = 0.5; doorEvent.killAfter = 1\n"
+    "map:\n"
+    "SSSSSSSSSSSSSSSSSSSSSSSSSSS\n"
+    "S.........y...............S\n"
+    "S.........................S\n"
+    "S.........................S\n"
+    "S...................SSSSSSS\n"
+    "S...................z.....S\n"
+    "SP..*..*............z..*E.S\n"
+    "S#####BBB##################\n"
+    "SSSSS...SSSSSSSSSSSSSSSSSSS\n";
+
+TableLevel handMade(const TestLevel& made, const std::string& text) {
     TableLevel level;
     level.id = 0;
     level.name = "first tutorial";
@@ -569,15 +180,137 @@ TEST_F(LevelRoutes, AHandMadeLevelWithAKeyADoorAndBricksIsPlayedAndReplayed) {
     level.data = made.folder();
     std::string error;
     level.world = worldOf(quarvel::datagen::parseLevel(text, "hand-made.level", error), error);
+    EXPECT_EQ(error, "");
+    return level;
+}
+
+}  // namespace
+
+class HandMadeRoute : public LevelRoutes {
+protected:
+    void SetUp() override {
+        LevelRoutes::SetUp();
+        ASSERT_EQ(made_.error(), "");
+        level_ = handMade(made_, kHandMade);
+        ASSERT_TRUE(level_.world);
+        route_ = route(level_);
+        ASSERT_EQ(route_.failure, "");
+        saveRoute(level_, route_, file_);
+    }
+    TestLevel made_{kHandMade};
+    TableLevel level_;
+    RouteResult route_;
+    testsupport::TempDir folder_;
+    std::filesystem::path file_ = folder_.path() / "hand-made.route";
+};
+
+TEST_F(HandMadeRoute, IsPlayedAndReplayedFromItsFile) {
+    EXPECT_EQ(route_.plannedTurns, 2);
+    EXPECT_EQ(replay(level_, file_), "");
+    EXPECT_EQ(walkFinishes(level_), "");
+    std::string error;
+    const RouteKeys read = loadRoute(file_, error);
     ASSERT_EQ(error, "");
-    const RouteResult r = route(level);
-    ASSERT_EQ(r.failure, "");
-    EXPECT_EQ(r.plannedTurns, 2);
-    EXPECT_EQ(replay(level, r), "");
+    ASSERT_EQ(read.keys.size(), route_.keys.size());
+    for (std::size_t i = 0; i < read.keys.size(); ++i) {
+        EXPECT_EQ(read.keys[i].key, route_.keys[i].key);
+        EXPECT_EQ(read.keys[i].press, route_.keys[i].press);
+        EXPECT_EQ(read.keys[i].release, route_.keys[i].release);
+    }
+    EXPECT_EQ(read.checkpoints.size(), route_.checkpoints.size());
+    EXPECT_EQ(read.endStep, route_.endStep);
+}
+
+TEST_F(HandMadeRoute, TheReplayFailsWhenNoRecordIsWritten) {
+    platform::LocalStorage::setFaultForTesting(platform::LocalStorage::Fault::FailWrite);
+    const std::string replayed = replay(level_, file_);
+    platform::LocalStorage::setFaultForTesting(platform::LocalStorage::Fault::None);
+    EXPECT_NE(replayed.find("saved record holds 0 stars"), std::string::npos) << replayed;
+}
+
+TEST_F(HandMadeRoute, TheReplayFailsWhenItsFileIsEdited) {
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(file_);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    const auto keyLines = [&] {
+        std::vector<std::size_t> out;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (!lines[i].empty() && lines[i][0] != '#' && lines[i].rfind("at ", 0) != 0 && lines[i].rfind("end", 0) != 0)
+                out.push_back(i);
+        return out;
+    };
+    ASSERT_GE(keyLines().size(), 3u);
+    struct Edit {
+        const char* what;
+        std::function<std::vector<std::string>()> edited;
+    };
+    const std::vector<Edit> edits = {
+        {"the last key left out", [&] {
+             std::vector<std::string> e = lines;
+             e.erase(e.begin() + static_cast<std::ptrdiff_t>(keyLines().back()));
+             return e;
+         }},
+        {"the first key held half as long", [&] {
+             std::vector<std::string> e = lines;
+             std::istringstream words(e[keyLines().front()]);
+             std::string key;
+             long long press = 0, release = 0;
+             words >> key >> press >> release;
+             e[keyLines().front()] = key + " " + std::to_string(press) + " " + std::to_string(press + (release - press) / 2);
+             return e;
+         }},
+        {"a turn's key changed", [&] {
+             std::vector<std::string> e = lines;
+             for (std::size_t i : keyLines())
+                 if (e[i][0] == 'w' || e[i][0] == 's') {
+                     e[i][0] = e[i][0] == 'w' ? 'a' : 'w';
+                     break;
+                 }
+             return e;
+         }},
+        {"a line that does not read", [&] {
+             std::vector<std::string> e = lines;
+             e.insert(e.begin() + static_cast<std::ptrdiff_t>(keyLines().front()), "jump 10");
+             return e;
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        const std::vector<std::string> changed = edit.edited();
+        ASSERT_NE(changed, lines);
+        {
+            std::ofstream out(file_);
+            for (const std::string& l : changed) out << l << '\n';
+        }
+        EXPECT_NE(replay(level_, file_), "");
+    }
+}
+
+TEST_F(LevelRoutes, TheWalkCheckFindsALevelFinishedByWalking) {
+    // the exit at the right of a flat floor, and one behind a step up on the left
+    struct Case {
+        const char* map;
+        const char* finishes;
+    };
+    const std::vector<Case> cases = {
+        {"S..........S\nS..........S\nS.P.*.*.*E.S\nSSSSSSSSSSSS\n", "right held 60 s; right 30 s then left 30 s; left 30 s then right 30 s"},
+        {"S..........S\nS..........S\nS.E.*.*.*P.S\nSSSSSSSSSSSS\n", "left held 60 s; right 30 s then left 30 s; left 30 s then right 30 s"},
+        {"S..........S\nS..........S\nS.P.*.*.*S.S\nSSSSSSSSS.ES\nSSSSSSSSSSSS\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        const std::string text = std::string("scene: 29\nmap:\nSSSSSSSSSSSS\n") + c.map;
+        const TestLevel made(text);
+        ASSERT_EQ(made.error(), "");
+        EXPECT_EQ(walkFinishes(handMade(made, text)), c.finishes);
+    }
 }
 
 // A map file of one's own, planned and played on the engine without
-// rebuilding the game's data:
+// rebuilding the game's data (with QUARVEL_ROUTE_PERSON=1 also by the player
+// with a person's timing, under the five seeds the level's id gives):
 //   QUARVEL_ROUTE_MAP=tools/datagen/levels/09-platforms.level ./tests/test_e2e_routes --gtest_filter='*MapFile*'
 // A map whose scene the generated data lacks plays in the first tutorial's place.
 TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
@@ -609,10 +342,23 @@ TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
     level.data = made.folder();
     level.world = worldOf(quarvel::datagen::parseLevel(body, path, error), error);
     ASSERT_EQ(error, "");
+    const std::string walks = walkFinishes(level);
+    EXPECT_EQ(walks, "") << "the walk keys alone finish it";
     const RouteResult r = route(level);
     ASSERT_EQ(r.failure, "");
     std::printf("%s: T %d (first planned with %d), %d moves, route %.2f s, states %lld, %d planned again, %.2f s planning\n",
                 path, r.turns, r.plannedTurns, r.moves, r.exitStep / 100.0, static_cast<long long>(r.states), r.replans, r.planSeconds);
     for (const KeyInput& k : r.keys) std::printf("  %s %lld %lld\n", keyName(k.key), static_cast<long long>(k.press), static_cast<long long>(k.release));
-    EXPECT_EQ(replay(level, r), "");
+    const testsupport::TempDir folder;
+    saveRoute(level, r, folder.path() / "map.route");
+    EXPECT_EQ(replay(level, folder.path() / "map.route"), "");
+    if (const char* person = std::getenv("QUARVEL_ROUTE_PERSON"); person && *person) {
+        for (std::uint32_t seed : personSeeds(level.id)) {
+            const RouteResult p = route(level, seed);
+            std::printf("person timing, seed %u: %s\n", seed,
+                        p.failure.empty() ? (std::to_string(p.exitStep / 100.0) + " s, T " + std::to_string(p.turns)).c_str()
+                                          : p.failure.c_str());
+            EXPECT_EQ(p.failure, "") << "seed " << seed;
+        }
+    }
 }

@@ -33,7 +33,7 @@ std::string edited(const Edits& edits) {
     return text;
 }
 
-// An object line (line 9) and its character in row 6 (line 17), cell (5, 6):
+// An object line (line 9) and its character in row 6 (line 24), cell (5, 6):
 // a platform stands at (144, 192), a follower at (160, 192).
 Edits placed(const std::string& object) {
     return {{"music: normal\n", "music: normal\nobject: " + object + "\n"},
@@ -115,7 +115,7 @@ TEST(LevelChecks, EachDamagedCopyOfTheTutorialIsRefusedWithItsFileLineAndFault) 
               "480 pixels"},
         {"the default path past the right wall",
          {{"S......................S\nS.P", "S.....................-S\nS.P"}},
-         at + "21: Platform.CoordinatesTiles step 1 \"5,0\" takes the actor to (848, 352), outside the room of 768 x "
+         at + "28: Platform.CoordinatesTiles step 1 \"5,0\" takes the actor to (848, 352), outside the room of 768 x "
               "480 pixels"},
         {"a list step that is no number", placed("p = -; Platform.xlist = 1,a; Platform.ylist = 0"),
          at + "9: Platform.xlist has \"a\", which is no finite number"},
@@ -132,9 +132,9 @@ TEST(LevelChecks, EachDamagedCopyOfTheTutorialIsRefusedWithItsFileLineAndFault) 
          at + "9: Follow Path.Coordinates point 1 \"10,10,fast\" has \"fast\", which is no finite number"},
         // One player; an exit.
         {"two players", {{"S......................S\nS.P", "S.P....................S\nS.P"}},
-         at + "22: a second player start (the first on line 21)"},
-        {"no player", {{"S.P...*", "S.....*"}}, at + "9: the map has no player start 'P'"},
-        {"no exit", {{"....E.S", "......S"}}, at + "9: the map has no exit 'E'"},
+         at + "29: a second player start (the first on line 28)"},
+        {"no player", {{"S.P...*", "S.....*"}}, at + "16: the map has no player start 'P'"},
+        {"no exit", {{"....E.S", "......S"}}, at + "16: the map has no exit 'E'"},
         // Each header key once.
         {"gravity given twice", {{"gravity: down\n", "gravity: down\ngravity: up\n"}},
          at + "8: gravity is given twice (first on line 7)"},
@@ -150,15 +150,15 @@ TEST(LevelChecks, EachDamagedCopyOfTheTutorialIsRefusedWithItsFileLineAndFault) 
         {"the scene of another map", {{"scene: 29\n", "scene: 30\n"}},
          "01-second-tutorial.level line 5: a second level for scene 30 (the first is 00-first-tutorial.level)"},
         // A map the engine loads: a room, within its cells and positions.
-        {"a one-cell map", mapOf("P\n"), at + "9: a map of 1 x 1 cells is less than the smallest room of 3 x 3"},
+        {"a one-cell map", mapOf("P\n"), at + "16: a map of 1 x 1 cells is less than the smallest room of 3 x 3"},
         {"a 20000-wide row", mapOf(rowsOf(20000, 1)),
-         at + "9: a map of 20000 x 1 cells is less than the smallest room of 3 x 3"},
+         at + "16: a map of 20000 x 1 cells is less than the smallest room of 3 x 3"},
         {"a map past the engine's positions", mapOf(rowsOf(31251, 3)),
-         at + "9: a map of 31251 x 3 cells reaches past the 1000000 pixels a scene's actors may lie in"},
+         at + "16: a map of 31251 x 3 cells reaches past the 1000000 pixels a scene's actors may lie in"},
         {"a map past the engine's cells", mapOf(rowsOf(4097, 4096)),
-         at + "9: a map of 4097 x 4096 cells is more than a scene of the game can hold"},
-        {"a ragged row", {{"S.....................*S\n", "S.....................*SS\n"}}, at + "18: 25 cells, not 24"},
-        {"a character of no legend", {{"SX....", "SZ...."}}, at + "15: no legend entry for 'Z'"},
+         at + "16: a map of 4097 x 4096 cells is more than a scene of the game can hold"},
+        {"a ragged row", {{"S.....................*S\n", "S.....................*SS\n"}}, at + "25: 25 cells, not 24"},
+        {"a character of no legend", {{"SX....", "SZ...."}}, at + "22: no legend entry for 'Z'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,556 @@
+#include "tests/e2e/routes/LevelRoutes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/utils/Random.h"
+#include "game/GameClasses.h"
+#include "game/flow/LevelFactory.h"
+#include "game/flow/LevelParams.h"
+#include "platform/storage/StorageRecord.h"
+#include "tools/datagen/DataSet.h"
+#include "tools/datagen/Scenes.h"
+
+namespace e2e {
+
+using namespace quarvel::planner;
+using runtime::Dynamic;
+using runtime::Ref;
+
+namespace {
+
+constexpr std::uint64_t kRouteSeed = 38;
+constexpr std::int32_t kRouteStarType = 14, kRouteBrickType = 36, kRouteButtonType = 347, kRouteKeyType = 349;
+constexpr int kAttempts = 6;
+// A person's key comes up to this many 10 ms steps late.
+constexpr int kMostLate = 6;
+
+SDL_Keycode sdlKey(Key k) {
+    switch (k) {
+        case Key::Left: return SDLK_LEFT;
+        case Key::Right: return SDLK_RIGHT;
+        case Key::Up: return SDLK_UP;
+        case Key::Down: return SDLK_DOWN;
+        case Key::GravityDown: return SDLK_s;
+        case Key::GravityUp: return SDLK_w;
+        case Key::GravityLeft: return SDLK_a;
+        default: return SDLK_d;
+    }
+}
+
+Barred barredOf(const PlayerState& s, const Move& m) {
+    const int arg = m.kind == Move::Kind::Turn ? m.gravity
+                    : m.kind == Move::Kind::Walk ? static_cast<int>(std::lround(m.target)) * 2 + (m.walk > 0)
+                                                 : m.walk;
+    return {s.cellX(), s.cellY(), s.gravity, s.stars, m.kind, arg};
+}
+
+}  // namespace
+
+bool Barred::operator<(const Barred& o) const {
+    return std::tie(cellX, cellY, gravity, stars, kind, arg) < std::tie(o.cellX, o.cellY, o.gravity, o.stars, o.kind, o.arg);
+}
+
+std::vector<TableLevel> tableLevels() {
+    std::map<int, std::string> mapFiles;
+    for (const auto& [file, text] : quarvel::datagen::builtInLevels()) {
+        std::string error;
+        const auto level = quarvel::datagen::parseLevel(text, file, error);
+        if (error.empty() && !level.header.hub) mapFiles[level.header.scene] = file;
+    }
+    std::vector<TableLevel> out;
+    for (int id = 0; id < scripts::LevelFactory::kLevelCount; ++id) {
+        TableLevel l;
+        l.id = id;
+        l.name = scripts::LevelFactory::levelName(id);
+        for (const auto& e : quarvel::datagen::sceneTable())
+            if (e.name == l.name) l.scene = e.id;
+        if (mapFiles.count(l.scene)) {
+            std::string error;
+            LevelWorld w = worldOfScene(l.scene, error);
+            EXPECT_EQ(error, "") << l.name;
+            if (error.empty()) l.world = std::move(w);
+        }
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> personSeeds(int levelId) {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t k = 1; k <= 5; ++k) out.push_back(static_cast<std::uint32_t>(levelId) * 1000 + k);
+    return out;
+}
+
+double spearman(const std::vector<std::pair<double, double>>& xy) {
+    const auto ranks = [&](bool first) {
+        std::vector<std::size_t> order(xy.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        const auto v = [&](std::size_t i) { return first ? xy[i].first : xy[i].second; };
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return v(a) < v(b); });
+        std::vector<double> r(xy.size());
+        for (std::size_t i = 0; i < order.size();) {
+            std::size_t j = i;
+            while (j + 1 < order.size() && v(order[j + 1]) == v(order[i])) ++j;
+            for (std::size_t k = i; k <= j; ++k) r[order[k]] = (i + j) / 2.0 + 1;
+            i = j + 1;
+        }
+        return r;
+    };
+    const std::vector<double> a = ranks(true), b = ranks(false);
+    const double n = static_cast<double>(xy.size());
+    double ma = 0, mb = 0;
+    for (std::size_t i = 0; i < xy.size(); ++i) ma += a[i] / n, mb += b[i] / n;
+    double sab = 0, saa = 0, sbb = 0;
+    for (std::size_t i = 0; i < xy.size(); ++i) {
+        sab += (a[i] - ma) * (b[i] - mb);
+        saa += (a[i] - ma) * (a[i] - ma);
+        sbb += (b[i] - mb) * (b[i] - mb);
+    }
+    return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : 0;
+}
+
+void LevelRoutes::SetUp() {
+    platform::LocalStorage::forgetOpenRecords();
+    platform::LocalStorage::setFolder(store_.path());
+    LevelPlay::SetUp();
+}
+
+void LevelRoutes::TearDown() {
+    LevelPlay::TearDown();
+    platform::LocalStorage::setFaultForTesting(platform::LocalStorage::Fault::None);
+    platform::LocalStorage::forgetOpenRecords();
+    platform::LocalStorage::setFolder({});
+}
+
+bool LevelRoutes::restart(const TableLevel& level) {
+    game.stop();
+    scripts::resetGameServicesForTesting();
+    platform::LocalStorage::forgetOpenRecords();
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(store_.path(), ec)) std::filesystem::remove_all(e.path(), ec);
+    quarvel::Random::seed(kRouteSeed);
+    if (!start(level.scene, false, level.data.empty() ? testsupport::EngineHarness::gameData() : level.data)) return false;
+    base_ = game.harness.steps();
+    brickStood_.clear();
+    pressedAt_.clear();
+    me_ = nullptr;
+    watched_.clear();
+    for (std::int32_t type : {kRouteBrickType, kRouteButtonType, kRouteKeyType})
+        for (const Ref<quarvel::Actor>& a : actorsOfType(type)) watched_.push_back(a);
+    return true;
+}
+
+int LevelRoutes::savedStars(const TableLevel& level) {
+    game.stop();
+    scripts::resetGameServicesForTesting();
+    platform::LocalStorage::forgetOpenRecords();
+    if (!start(level.scene, false, level.data.empty() ? testsupport::EngineHarness::gameData() : level.data)) return -1;
+    const Ref<scripts::LevelParams> saved = scripts::LevelFactory::getFactory()->getParams(level.name);
+    return saved ? saved->stars : 0;
+}
+
+Ref<quarvel::Actor> LevelRoutes::me() {
+    if (!me_ || me_->dead || me_->recycled) me_ = player();
+    return me_;
+}
+
+bool LevelRoutes::mine(const char* behavior, const char* field) {
+    const Ref<quarvel::Actor> p = me();
+    return p && p->getValue(behavior, field) == Dynamic(true);
+}
+
+bool LevelRoutes::dead() { return !me() || mine("DiePlayer", "_isDied") || mine("DiePlayer", "_hasDead"); }
+bool LevelRoutes::exited() { return mine("Walking", "_onExit"); }
+bool LevelRoutes::complete() { return sceneValue("Level", "_isLevelComplete") == Dynamic(true); }
+
+bool LevelRoutes::rested() {
+    const Ref<quarvel::Actor> p = me();
+    if (!p || !mine("OnGround", "_onGround") || !mine("Walking", "_prevOnGround")) return false;
+    double vx = 0, vy = 0;
+    if (const Ref<quarvel::Actor> under = p->getValue("Walking", "_MovingPlatform").as<quarvel::Actor>()) {
+        vx = under->getXVelocity();
+        vy = under->getYVelocity();
+    }
+    return std::abs(p->getXVelocity() - vx) + std::abs(p->getYVelocity() - vy) < 1e-3;
+}
+
+std::string LevelRoutes::cell() {
+    const Ref<quarvel::Actor> p = player();
+    if (!p) return "none";
+    const Box b = bodyBox(static_cast<int>(gravityDirection()));
+    return std::to_string(static_cast<int>((p->getX(false) + (b.x0 + b.x1) / 2) / kCell)) + "," +
+           std::to_string(static_cast<int>((p->getY(false) + (b.y0 + b.y1) / 2) / kCell));
+}
+
+// One step, noting when a brick is first stood on and a button first pressed.
+void LevelRoutes::tick() {
+    runSteps(1);
+    for (std::size_t i = 0; i < watched_.size();) {
+        const Ref<quarvel::Actor>& a = watched_[i];
+        const bool brick = a->typeID == kRouteBrickType;
+        if (a->getValue(brick ? "Unbreakable" : "buttonEvent", brick ? "_isBroken" : "_isTouched") == Dynamic(true)) {
+            (brick ? brickStood_ : pressedAt_)[a->ID] = brick ? now() : now() - 1;
+            watched_.erase(watched_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+PlayerState LevelRoutes::engineState(const LevelWorld& w) {
+    PlayerState s;
+    const Ref<quarvel::Actor> p = player();
+    s.x = p->getX(false);
+    s.y = p->getY(false);
+    s.gravity = static_cast<int>(gravityDirection());
+    s.step = now();
+    s.contacts = 0b11;
+    if (const Ref<quarvel::Actor> under = playerValue("Walking", "_MovingPlatform").as<quarvel::Actor>()) {
+        // riding: the platform thing right under the player
+        s.vx = s.groundVX = p->getXVelocity() * 10;
+        s.vy = s.groundVY = p->getYVelocity() * 10;
+        const PlayerModel model(w);
+        double best = 1e9;
+        for (int i : w.platforms) {
+            const Box b = model.boxOf(s, w.things[static_cast<std::size_t>(i)]);
+            const double d = std::abs((b.x0 + b.x1) / 2 - s.centerX()) + std::abs((b.y0 + b.y1) / 2 - s.centerY());
+            if (d < best) best = d, s.platform = i;
+        }
+    }
+    s.brickBreaks.assign(static_cast<std::size_t>(w.bricks), -1);
+    s.pressed.assign(static_cast<std::size_t>(w.buttons), -1);
+    std::vector<Ref<quarvel::Actor>> buttons = actorsOfType(kRouteButtonType), keys = actorsOfType(kRouteKeyType);
+    buttons.insert(buttons.end(), keys.begin(), keys.end());
+    std::vector<Ref<quarvel::Actor>> stars = actorsOfType(kRouteStarType), bricks = actorsOfType(kRouteBrickType);
+    for (const Thing& t : w.things) {
+        const double cx = (t.box.x0 + t.box.x1) / 2, cy = (t.box.y0 + t.box.y1) / 2;
+        const auto at = [&](const Ref<quarvel::Actor>& a) {
+            return std::abs(a->getX(false) + 16 - cx) < 12 && std::abs(a->getY(false) + 16 - cy) < 12;
+        };
+        if (t.role == Role::Button) {
+            std::int32_t& pressed = s.pressed[static_cast<std::size_t>(t.slot)];
+            for (const Ref<quarvel::Actor>& b : buttons)
+                if (at(b) && pressedAt_.count(b->ID) && (pressed < 0 || pressedAt_[b->ID] < pressed))
+                    pressed = static_cast<std::int32_t>(pressedAt_[b->ID]);
+        } else if (t.role == Role::Star) {
+            const bool there = std::any_of(stars.begin(), stars.end(),
+                                           [&](const Ref<quarvel::Actor>& a) { return at(a) && a->getAnimation() != "pickup"; });
+            if (!there) s.stars |= 1u << t.index;
+        } else if (t.role == Role::Brick) {
+            std::int32_t& breaks = s.brickBreaks[static_cast<std::size_t>(t.index)];
+            const auto b = std::find_if(bricks.begin(), bricks.end(), at);
+            if (b == bricks.end() || (*b)->getAnimation() == "break") breaks = 0;
+            else if (brickStood_.count((*b)->ID))
+                breaks = static_cast<std::int32_t>(brickStood_[(*b)->ID] + std::lround(t.timeout * 100));
+        }
+    }
+    return s;
+}
+
+std::int64_t LevelRoutes::late() {
+    if (!lateness_) return 0;
+    return std::uniform_int_distribution<int>(0, kMostLate)(*lateness_);
+}
+
+void LevelRoutes::play(const PlayerState& from, const Move& m, std::vector<KeyInput>& keys) {
+    // A person's key goes down late: the world moves on meanwhile.
+    const auto pressLate = [&] {
+        for (std::int64_t d = late(); d > 0 && !over(); --d) tick();
+    };
+    switch (m.kind) {
+        case Move::Kind::Turn: {
+            pressLate();
+            const std::int64_t press = now();
+            const std::int64_t release = std::max(press + 1, press + kTapSteps + late());
+            game.harness.injectKey(sdlKey(gravityKey(m.gravity)), base_ + press, base_ + release);
+            keys.push_back({gravityKey(m.gravity), press, release});
+            while (now() < release) tick();
+            break;
+        }
+        case Move::Kind::Wait:
+            for (std::int64_t i = 0; i < m.wait && !over(); ++i) tick();
+            break;
+        case Move::Kind::Walk:
+        case Move::Kind::WalkOff: {
+            const Key k = walkKey(from.gravity, m.walk);
+            const Box body = bodyBox(from.gravity);
+            const auto along = [&] {
+                const Ref<quarvel::Actor> p = me();
+                if (!p) return 0.0;
+                return from.gravity < 2 ? p->getX(false) + (body.x0 + body.x1) / 2 : p->getY(false) + (body.y0 + body.y1) / 2;
+            };
+            pressLate();
+            const std::int64_t press = now();
+            game.harness.injectKeyDown(sdlKey(k));
+            for (int i = 0; i < 4000 && !over(); ++i) {
+                const double before = along();
+                tick();
+                if (over()) break;
+                const double after = along();
+                if (m.kind == Move::Kind::Walk && before != after && (before - m.target) * (after - m.target) <= 0) break;
+                if (m.kind == Move::Kind::WalkOff && !mine("OnGround", "_onGround")) break;
+            }
+            // and comes up late
+            for (std::int64_t d = late(); d > 0 && !over(); --d) tick();
+            game.harness.injectKeyUp(sdlKey(k));
+            keys.push_back({k, press, now()});
+            break;
+        }
+    }
+    tickUntil(600, [&] { return over() || rested(); });
+}
+
+RouteResult LevelRoutes::route(const TableLevel& level, std::optional<std::uint32_t> lateSeed) {
+    const LevelWorld& w = *level.world;
+    const Planner planner(w);
+    RouteResult out;
+    std::set<Barred> barred;
+    PlanOptions options;
+    options.allowed = [&](const PlayerState& s, const Move& m) { return !barred.count(barredOf(s, m)); };
+    // a person's route leaves room for keys that come late
+    if (lateSeed) options.lateSteps = kMostLate;
+    const int attempts = lateSeed ? 1 : kAttempts;
+    for (int attempt = 0; attempt < attempts && !out.done; ++attempt) {
+        out.attempts = attempt + 1;
+        if (!restart(level)) {
+            out.failure = "the level does not start";
+            return out;
+        }
+        if (lateSeed) lateness_.emplace(*lateSeed);
+        else lateness_.reset();
+        out.keys.clear();
+        out.checkpoints.clear();
+        out.turns = 0;
+        out.moves = 0;
+        if (!tickUntil(600, [&] { return rested(); })) {
+            out.failure = "the player never comes to rest at the start";
+            return out;
+        }
+        PlayerState at = engineState(w);
+        const auto timed = [&](const PlayerState& from) {
+            const auto t0 = std::chrono::steady_clock::now();
+            Plan p = planner.plan(from, options);
+            if (!p.found && options.lateSteps > 0) {
+                // no route with room for late keys from here: the tightest, keys still late
+                PlanOptions tight = options;
+                tight.lateSteps = 0;
+                const std::int64_t searched = p.states;
+                p = planner.plan(from, tight);
+                p.states += searched;
+            }
+            out.planSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            return p;
+        };
+        Plan plan = timed(at);
+        out.states += plan.states;
+        if (out.plannedTurns < 0) out.plannedTurns = plan.turns;
+        std::size_t next = 0;
+        bool failed = false;
+        while (plan.found && next < plan.moves.size()) {
+            const Move m = plan.moves[next];
+            if (lateSeed && next > 0) {
+                // a late key leaves the player off the planned spot: the next
+                // move is checked on the model from where the engine shows it
+                const PlayerState expect = planner.apply(at, m);
+                if (expect.dead || (!m.ends && (expect.cellX() != m.cellX || expect.cellY() != m.cellY ||
+                                                expect.gravity != m.gravityAfter || expect.stars != m.stars))) {
+                    ++out.replans;
+                    plan = timed(at);
+                    out.states += plan.states;
+                    next = 0;
+                    continue;
+                }
+            }
+            ++next;
+            play(at, m, out.keys);
+            ++out.moves;
+            out.turns += m.kind == Move::Kind::Turn;
+            if (dead()) {
+                if (lateSeed) {
+                    out.failure = "the player died after \"" + describe(m) + "\" at step " + std::to_string(now()) +
+                                  " near cell " + std::to_string(at.cellX()) + "," + std::to_string(at.cellY());
+                    return out;
+                }
+                barred.insert(barredOf(at, m));
+                failed = true;
+                break;
+            }
+            if (exited() || complete()) {
+                const std::uint32_t stars = engineState(w).stars;
+                out.done = stars == (1u << w.stars) - 1;
+                if (!out.done) {
+                    out.failure = "the exit reached with " + std::to_string(__builtin_popcount(stars)) + " stars";
+                    return out;
+                }
+                break;
+            }
+            if (!rested()) {
+                if (lateSeed) {
+                    out.failure = "the player is not at rest after \"" + describe(m) + "\"";
+                    return out;
+                }
+                barred.insert(barredOf(at, m));
+                failed = true;
+                break;
+            }
+            const PlayerState shown = engineState(w);
+            out.checkpoints.push_back({now(), shown.cellX(), shown.cellY()});
+            if (shown.cellX() != m.cellX || shown.cellY() != m.cellY || shown.gravity != m.gravityAfter ||
+                shown.stars != m.stars || m.ends) {
+                ++out.replans;
+                if (!m.ends && !lateSeed)
+                    std::printf("         planned again after \"%s\": the engine shows cell %d,%d gravity %d, %d stars\n",
+                                describe(m).c_str(), shown.cellX(), shown.cellY(), shown.gravity,
+                                __builtin_popcount(shown.stars));
+                plan = timed(shown);
+                out.states += plan.states;
+                next = 0;
+            }
+            at = shown;
+        }
+        if (!out.done && !failed) {
+            out.failure = plan.found ? "the route ended without the exit"
+                                     : "no route from cell " + std::to_string(at.cellX()) + "," + std::to_string(at.cellY());
+            return out;
+        }
+    }
+    lateness_.reset();
+    if (!out.done) {
+        out.failure = "every attempt died";
+        return out;
+    }
+    out.exitStep = now();
+    if (!tickUntil(400, [&] { return complete(); })) out.failure = "the level never completes";
+    out.endStep = now();
+    return out;
+}
+
+std::string LevelRoutes::replay(const TableLevel& level, const std::filesystem::path& routeFile) {
+    std::string error;
+    const RouteKeys r = loadRoute(routeFile, error);
+    if (!error.empty()) return error;
+    if (!restart(level)) return "the level does not start";
+    for (const KeyInput& k : r.keys) game.harness.injectKey(sdlKey(k.key), base_ + k.press, base_ + k.release);
+    std::size_t check = 0;
+    while (now() < r.endStep + 50 && !complete()) {
+        runSteps(1);
+        if (dead()) return "the player died at step " + std::to_string(now()) + " in cell " + cell();
+        if (check < r.checkpoints.size() && now() == r.checkpoints[check].step) {
+            const Checkpoint& c = r.checkpoints[check++];
+            const std::string want = std::to_string(c.cellX) + "," + std::to_string(c.cellY);
+            if (cell() != want) return "at step " + std::to_string(now()) + " the player is in cell " + cell() + ", not " + want;
+        }
+    }
+    if (!complete()) return "no level end by step " + std::to_string(now()) + "; the player is in cell " + cell();
+    if (sceneValue("Level", "_stars").toFloat() != 3)
+        return "the level ended with " + sceneValue("Level", "_stars").toString() + " stars at step " + std::to_string(now());
+    // the record on disk, read by a new start
+    const int saved = savedStars(level);
+    if (saved != 3) return "the saved record holds " + std::to_string(saved) + " stars, not 3";
+    return {};
+}
+
+std::string LevelRoutes::walkFinishes(const TableLevel& level) {
+    const int g = level.world ? level.world->gravity : 0;
+    const Key right = walkKey(g, +1), left = walkKey(g, -1);
+    struct Walk {
+        const char* name;
+        std::vector<std::pair<Key, std::int64_t>> holds;  // key, steps
+    };
+    const std::vector<Walk> walks = {{"right held 60 s", {{right, 6000}}},
+                                     {"left held 60 s", {{left, 6000}}},
+                                     {"right 30 s then left 30 s", {{right, 3000}, {left, 3000}}},
+                                     {"left 30 s then right 30 s", {{left, 3000}, {right, 3000}}}};
+    std::string out;
+    for (const Walk& walk : walks) {
+        if (!restart(level)) return "the level does not start";
+        bool finished = false;
+        for (const auto& [key, steps] : walk.holds) {
+            game.harness.injectKeyDown(sdlKey(key));
+            for (std::int64_t i = 0; i < steps && !finished && !dead(); ++i) {
+                runSteps(1);
+                finished = exited() || complete();
+            }
+            game.harness.injectKeyUp(sdlKey(key));
+            if (finished || dead()) break;
+        }
+        if (finished) out += (out.empty() ? "" : "; ") + std::string(walk.name);
+    }
+    return out;
+}
+
+std::filesystem::path LevelRoutes::routeFolder() {
+    const char* bin = std::getenv("QUARVEL_BINARY_DIR");
+    return std::filesystem::path(bin ? bin : ".") / "routes";
+}
+
+std::filesystem::path LevelRoutes::routeFile(const TableLevel& level) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d-", level.id);
+    std::string file = name + level.name + ".route";
+    std::replace(file.begin(), file.end(), ' ', '-');
+    return routeFolder() / file;
+}
+
+// The file: comment lines, "<key> <press> <release>" per key, "at <step>
+// <column> <row>" where a move ended, "end <step>" when the level was complete.
+void LevelRoutes::saveRoute(const TableLevel& level, const RouteResult& r, const std::filesystem::path& file) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file);
+    out << "# level " << level.id << " \"" << level.name << "\" (scene " << level.scene << "): " << r.turns
+        << " gravity turns, exit at step " << r.exitStep << "\n# key press release (10 ms steps from the level's start)\n";
+    for (const KeyInput& k : r.keys) out << keyName(k.key) << ' ' << k.press << ' ' << k.release << '\n';
+    out << "# where the moves ended: at step column row\n";
+    for (const Checkpoint& c : r.checkpoints) out << "at " << c.step << ' ' << c.cellX << ' ' << c.cellY << '\n';
+    out << "end " << r.endStep << '\n';
+}
+
+RouteKeys LevelRoutes::loadRoute(const std::filesystem::path& file, std::string& error) {
+    RouteKeys r;
+    std::ifstream in(file);
+    if (!in) {
+        error = "no route file " + file.string();
+        return r;
+    }
+    bool ended = false;
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        const auto bad = [&] {
+            error = file.filename().string() + " line " + std::to_string(n) + ": \"" + line + "\" does not read";
+            return r;
+        };
+        if (word == "at") {
+            Checkpoint c{};
+            if (!(words >> c.step >> c.cellX >> c.cellY)) return bad();
+            r.checkpoints.push_back(c);
+        } else if (word == "end") {
+            if (!(words >> r.endStep)) return bad();
+            ended = true;
+        } else {
+            KeyInput k;
+            bool known = false;
+            for (Key key : {Key::Left, Key::Right, Key::Up, Key::Down, Key::GravityDown, Key::GravityUp, Key::GravityLeft,
+                            Key::GravityRight})
+                if (word == keyName(key)) k.key = key, known = true;
+            if (!known || !(words >> k.press >> k.release) || k.release <= k.press) return bad();
+            r.keys.push_back(k);
+        }
+        if (words >> word) return bad();
+    }
+    if (!ended) error = file.filename().string() + ": no \"end\" line";
+    return r;
+}
+
+}  // namespace e2e

@@ -1,0 +1,135 @@
+#pragma once
+// The levels of the table played on the engine: the planner's route played
+// move by move with keys as the machine sends them (planned again from what
+// the engine shows whenever the model expected otherwise), by the machine or
+// by a player whose every key press and release comes 0-60 ms late; the keys
+// kept in a route file and replayed from it on a fresh run from fresh
+// storage, the stars read back from disk by a new start; and the walk keys
+// alone held on the engine from the level's start.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/world/Actor.h"
+#include "tests/e2e/LevelPlayFixture.h"
+#include "tests/support/TempDir.h"
+#include "tools/planner/Planner.h"
+
+namespace e2e {
+
+struct TableLevel {
+    int id = 0;
+    std::string name;
+    int scene = -1;
+    std::optional<quarvel::planner::LevelWorld> world;
+    std::filesystem::path data;  // the folder holding "assets/"; empty: the game's own
+};
+
+// The fifty levels, with the scene of their name and the world of their map.
+std::vector<TableLevel> tableLevels();
+// The five seeds of a level's person-timing runs.
+std::vector<std::uint32_t> personSeeds(int levelId);
+// Spearman's rank correlation of the pairs (ties share their mean rank).
+double spearman(const std::vector<std::pair<double, double>>& xy);
+
+// A move the engine showed to fail from a resting place.
+struct Barred {
+    int cellX, cellY, gravity;
+    std::uint32_t stars;
+    quarvel::planner::Move::Kind kind;
+    int arg;
+    bool operator<(const Barred& o) const;
+};
+
+// Where the player was when a move ended.
+struct Checkpoint {
+    std::int64_t step;
+    int cellX, cellY;
+};
+
+// The keys of a route and where its moves ended, as a route file keeps them.
+struct RouteKeys {
+    std::vector<quarvel::planner::KeyInput> keys;  // steps from the level's start
+    std::vector<Checkpoint> checkpoints;
+    std::int64_t endStep = 0;  // the step the level was complete by
+};
+
+struct RouteResult : RouteKeys {
+    bool done = false;
+    std::string failure;
+    int plannedTurns = -1, turns = 0, moves = 0, replans = 0, attempts = 0;
+    std::int64_t states = 0, exitStep = 0;
+    double planSeconds = 0;  // wall time in the planner
+};
+
+class LevelRoutes : public LevelPlay {
+protected:
+    LevelRoutes() : LevelPlay(kLevel) {}
+    // Every test keeps its records in a folder of its own.
+    void SetUp() override;
+    void TearDown() override;
+
+    // The closed loop: plan, play a move, compare, plan again where the engine
+    // differs. With `lateSeed`, every key press and release comes 0-60 ms late
+    // (the delays drawn from that seed) and a death ends the run; without, a
+    // move that died is barred and the level tried again.
+    RouteResult route(const TableLevel& level, std::optional<std::uint32_t> lateSeed = std::nullopt);
+    // A fresh run from a route file's keys alone; empty when it ends the level
+    // with three stars and a new start reads the three stars from disk.
+    std::string replay(const TableLevel& level, const std::filesystem::path& routeFile);
+    // The walk keys alone from the level's start (right held 60 s, left held,
+    // right then left, left then right): which of them finish the level, or empty.
+    std::string walkFinishes(const TableLevel& level);
+
+    static std::filesystem::path routeFolder();
+    static std::filesystem::path routeFile(const TableLevel& level);
+    static void saveRoute(const TableLevel& level, const RouteResult& r, const std::filesystem::path& file);
+    // A route file read back; empty `error` when it reads whole.
+    static RouteKeys loadRoute(const std::filesystem::path& file, std::string& error);
+
+private:
+    // A fresh run of the scene on fresh storage, the random numbers from a fixed seed.
+    bool restart(const TableLevel& level);
+    // A new start that reads the records from disk: the level's saved stars.
+    int savedStars(const TableLevel& level);
+    runtime::Ref<quarvel::Actor> me();
+    bool mine(const char* behavior, const char* field);
+    std::int64_t now() { return game.harness.steps() - base_; }
+    bool dead();
+    bool exited();
+    bool complete();
+    bool over() { return dead() || exited() || complete(); }
+    bool rested();
+    std::string cell();
+    void tick();
+    // Ticks until `done` holds, at most `limit` steps.
+    template <class F>
+    bool tickUntil(std::int64_t limit, F&& done) {
+        for (std::int64_t i = 0; i < limit; ++i) {
+            if (done()) return true;
+            tick();
+        }
+        return done();
+    }
+    quarvel::planner::PlayerState engineState(const quarvel::planner::LevelWorld& w);
+    // Plays one move; the keys it pressed go to `keys`.
+    void play(const quarvel::planner::PlayerState& from, const quarvel::planner::Move& m,
+              std::vector<quarvel::planner::KeyInput>& keys);
+    // The delay of the next key event in steps: 0 for the machine, 0-6 for a person.
+    std::int64_t late();
+
+    testsupport::TempDir store_;
+    std::int64_t base_ = 0;
+    std::map<std::int32_t, std::int64_t> brickStood_, pressedAt_;
+    runtime::Ref<quarvel::Actor> me_;
+    std::vector<runtime::Ref<quarvel::Actor>> watched_;  // bricks not yet stood on, buttons not yet pressed
+    std::optional<std::mt19937> lateness_;
+};
+
+}  // namespace e2e
