@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,7 @@
 #include "platform/storage/StorageRecord.h"
 #include "runtime/Number.h"
 #include "tests/e2e/LevelPlayFixture.h"
+#include "tests/e2e/NotingPen.h"
 #include "tests/e2e/TestLevel.h"
 #include "tests/support/TempDir.h"
 
@@ -33,7 +35,7 @@ using runtime::Ref;
 namespace {
 
 constexpr std::int32_t kDoorType = 880, kBoardType = 884, kFirstTutorial = 29;
-constexpr std::int32_t kLockedSound = 101;
+constexpr std::int32_t kLockedSound = 101, kBadgeType = 70, kTimeFont = 269;
 
 // The hub rebuilt as door 0 (always open) under the player, door 1 (opened by level 0) to its
 // right, a board of play times beyond.
@@ -165,6 +167,33 @@ TEST_F(DoorRoom, WithNoProgressTheRuleOpensOnlyTheAlwaysOpenDoor) {
     // The player stands at the open door: it knows; nobody stands at the other.
     EXPECT_EQ(value(d0, "_playerHere"), Dynamic(true));
     EXPECT_EQ(value(d1, "_playerHere"), Dynamic(false));
+}
+
+TEST_F(DoorRoom, ItsBadgeDigitsAndBestTimeSitOverTheDoor) {
+    const Ref<Actor> d0 = door(0);
+    ASSERT_TRUE(d0);
+    const double x = d0->getX(), y = d0->getY();
+    std::vector<Ref<Actor>> badges = actorsOfType(kBadgeType);
+    const auto badge = std::find_if(badges.begin(), badges.end(), [&](const Ref<Actor>& b) {
+        return std::fabs(b->getX() - x) < 40 && std::fabs(b->getY() - y) < 40;
+    });
+    ASSERT_NE(badge, badges.end());
+    EXPECT_EQ((*badge)->getX(), x + 16);
+    EXPECT_EQ((*badge)->getY(), y - 14);
+    const Ref<Actor> tens = value(d0, "_number1Actor").as<Actor>(), units = value(d0, "_number2Actor").as<Actor>();
+    ASSERT_TRUE(tens && units);
+    EXPECT_EQ(tens->getX(), x + 20);
+    EXPECT_EQ(units->getX(), x + 32);
+    EXPECT_EQ(tens->getY(), y + 4);
+    EXPECT_EQ(units->getY(), y + 4);
+    // The player stands at it: its best time, above the badge.
+    ASSERT_EQ(value(d0, "_playerHere"), Dynamic(true));
+    const std::vector<NotingPen::Text> texts = textsDrawnBy(d0);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "TIME:120");
+    EXPECT_EQ(texts[0].x, -16);
+    EXPECT_EQ(texts[0].y, -34);
+    EXPECT_EQ(texts[0].font, kTimeFont);
 }
 
 TEST_F(DoorRoom, ACompletedLevelShowsOnItsDoorAndOpensTheNext) {

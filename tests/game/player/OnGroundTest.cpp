@@ -6,6 +6,11 @@
 // ground threshold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
 #include "engine/collision/Collision.h"
 #include "engine/collision/CollisionPoint.h"
 #include "game/player/OnGround.h"
@@ -203,6 +208,10 @@ TEST_F(PusherRoom, APlatformPushingThePlayerIntoAWallKillsHimOnceFromTheSide) {
     ASSERT_TRUE(runUntil(500, [&] { return dead(); }));
     EXPECT_EQ(traced("kill Left Right"), 1);
     EXPECT_EQ(traced("kill Up Down"), 0);
+    // Written as every trace line of the game: "<file>:<line>: " and the text.
+    const auto& lines = trace->lines();
+    const std::regex form(R"(OnGround:\d+: kill Left Right)");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, form); }), 1);
     runSteps(30);
     EXPECT_EQ(scripts::Achieve::getInstance()->deathCount, before + 1);
 }
