@@ -157,8 +157,9 @@ struct Entry {
     Default def;
 };
 
-// Every game class the engine creates by name, each field (with the value a
-// new object holds), operation and static the design gives it.
+// Every game class with each field (and the value a new object holds),
+// operation and static it answers by name. What differs from the classes'
+// design is in docs/Deviations.md.
 std::vector<Entry> contract() {
     std::vector<Entry> out;
     std::string cls;
