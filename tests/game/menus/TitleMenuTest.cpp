@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/behavior/Behavior.h"
+#include "engine/behavior/BehaviorManager.h"
 #include "engine/script/Script.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/graphics/transitions/FadeOutTransition.h"
