@@ -45,7 +45,7 @@ const auto& Design_49_49_LevelDoor::attributes() {
 
 void Design_49_49_LevelDoor::init() {
     Ref<LevelFactory> f = LevelFactory::getFactory();
-    _LevelName = f->getNameByID(static_cast<std::int32_t>(_LevelNumber));
+    _LevelName = f->getNameByID(runtime::truncate(_LevelNumber));
     Ref<LevelParams> record = f->getParams(_LevelName);
     _isPassed = record->completed;
     _stars = record->stars;
@@ -77,7 +77,8 @@ void Design_49_49_LevelDoor::init() {
 }
 
 void Design_49_49_LevelDoor::_customBlock_updateNumbers() {
-    const double n = _LevelNumber;
+    // The digits of the level the door opens.
+    const double n = runtime::truncate(_LevelNumber);
     const std::string p = _isUnlocked && _isPassed ? "e" : "d";
     if (_number2Actor) _number2Actor->setAnimation(p + runtime::numberToString(std::fmod(n, 10)));
     if (_number1Actor)

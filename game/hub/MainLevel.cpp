@@ -48,7 +48,7 @@ Dynamic noOp() {
 }
 
 // An attribute's number truncated toward zero; anything else counts as 0.
-std::int32_t wholeScore(const Dynamic& v) { return v.isNumber() ? static_cast<std::int32_t>(v.toFloat()) : 0; }
+std::int32_t wholeScore(const Dynamic& v) { return v.isNumber() ? runtime::truncate(v.toFloat()) : 0; }
 
 std::string attributeText(const char* name) {
     Dynamic v = Script::getGameAttribute(name);

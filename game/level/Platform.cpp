@@ -111,7 +111,14 @@ const runtime::ClassInfo& Design_103_103_Platform::staticClass() {
     return defineBehavior<Self>("scripts.Design_103_103_Platform", [](auto& b) {
         b.method("init", &Self::init)
             .method("_customBlock_InitPlatformCoordinates", &Self::_customBlock_InitPlatformCoordinates)
-            .method("_customBlock_AddFullNode", &Self::_customBlock_AddFullNode, {}, runtime::CastMode::Lenient)
+            // By name each value is taken as a number: text read as one,
+            // booleans as 1 and 0, null (or a missing value) as 0.
+            .method("_customBlock_AddFullNode", 4,
+                    [](Self& p, runtime::Args a) {
+                        const auto n = [&a](std::size_t i) { return Script::asNumber(runtime::arg(a, i)); };
+                        p._customBlock_AddFullNode(n(0), n(1), n(2), n(3));
+                        return Dynamic();
+                    })
             .method(path::kUpdateCurrentNode, &Self::_customBlock_UpdateCurrentNode);
     });
 }

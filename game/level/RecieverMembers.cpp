@@ -1,10 +1,11 @@
-// The receiver's attributes and by-name table: its blocks and the statics that
-// switch every receiver of the scene.
+// The receiver's attributes and by-name table: its blocks, the registry and
+// the statics that switch every receiver of the scene.
 #include "game/level/Reciever.h"
 
 #include "engine/collision/Collision.h"
 #include "game/support/BehaviorClass.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntMap.h"
 
 namespace scripts {
 
@@ -35,8 +36,17 @@ const runtime::ClassInfo& Reciever::staticClass() {
             .method("twoSideOn", &Self::twoSideOn)
             .method("twoSideOff", &Self::twoSideOff)
             .method("twoInit", &Self::twoInit)
-            .method("onUpdate", &Self::onUpdate)
-            .method("update", &Self::update)
+            .method("update", &Self::update);
+        emptyHooks(b, Hooks::Draw);
+        b.method("onUpdate", &Self::onUpdate);
+        emptyHooks(b, Hooks::OnDraw);
+        // Read by name: the registry as it is now, actor id -> receiver.
+        b.staticValue("recievers", [] {
+             auto byActor = runtime::make<runtime::IntMap>();
+             for (Reciever* r : registered())
+                 if (r->actor) byActor->set(r->actor->ID, runtime::Dynamic(runtime::Ref<Reciever>(r)));
+             return runtime::Dynamic(byActor);
+         })
             .staticFunction("initRecievers", &Self::initRecievers)
             .staticFunction("recieversOn", &Self::recieversOn)
             .staticFunction("recieversOff", &Self::recieversOff)

@@ -91,12 +91,13 @@ void Trigger::Off() {
 
 const runtime::ClassInfo& Trigger::staticClass() {
     return defineBehavior<Self>("scripts.Trigger", [](auto& b) {
-        b.method("init", &Self::init)
-            .method("collide", &Self::collide, {}, runtime::CastMode::Lenient)
+        b.method("init", &Self::init).method("update", &Self::update);
+        emptyHooks(b, Hooks::Draw);
+        b.method("collide", &Self::collide, {}, runtime::CastMode::Lenient)
             .method("On", &Self::On)
             .method("Off", &Self::Off)
-            .method("onUpdate", &Self::onUpdate)
-            .method("update", &Self::update);
+            .method("onUpdate", &Self::onUpdate);
+        emptyHooks(b, Hooks::OnDraw);
     });
 }
 

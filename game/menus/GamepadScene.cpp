@@ -1,6 +1,7 @@
 #include "game/menus/GamepadScene.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/graphics/G.h"
@@ -47,7 +48,9 @@ GamepadScene::GamepadScene() {
 
 void GamepadScene::init() {
     Gamepad::getInstance()->init();
-    analogScales = {{20, "0"}, {35, "25"}, {50, "50"}, {65, "75"}, {80, "100"}};
+    analogScales = runtime::make<runtime::IntMap>();
+    const std::pair<std::int32_t, const char*> shownAs[] = {{20, "0"}, {35, "25"}, {50, "50"}, {65, "75"}, {80, "100"}};
+    for (const auto& [step, shown] : shownAs) analogScales->set(step, Dynamic(shown));
     GamepadScene* self = this;
     addAnyGamepadPressedListener(listener([self](runtime::Args a) { self->pressKey(runtime::arg(a, 0).toString()); }));
     addAnyGamepadReleasedListener(listener([self](runtime::Args a) { self->releaseKey(runtime::arg(a, 0).toString()); }));
@@ -88,8 +91,8 @@ void GamepadScene::press_calibration() { Gamepad::getInstance()->startCalibratio
 
 void GamepadScene::showStep() {
     if (!ScreenButton::lastButton) return;
-    auto it = analogScales.find(sensitivityStep());
-    ScreenButton::lastButton->setCaption(it != analogScales.end() ? it->second : std::string());
+    const Dynamic shown = analogScales ? analogScales->get(sensitivityStep()) : Dynamic();
+    ScreenButton::lastButton->setCaption(shown.isString() ? shown.stringValue() : std::string());
 }
 
 void GamepadScene::load_analog_sens() {
@@ -119,7 +122,8 @@ void GamepadScene::onDraw(const Dynamic& pen) {
 
 const runtime::ClassInfo& GamepadScene::staticClass() {
     return defineBehavior<Self>("scripts.GamepadScene", [](auto& b) {
-        b.method("init", &Self::init)
+        b.field("analogScales", &Self::analogScales)
+            .method("init", &Self::init)
             .method("pressKey", &Self::pressKey)
             .method("releaseKey", &Self::releaseKey)
             .method("press_calibration", &Self::press_calibration)

@@ -10,10 +10,10 @@
 // as Escape while a calibration catches keys.
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "game/support/GameScript.h"
+#include "runtime/IntMap.h"
 
 namespace scripts {
 
@@ -27,8 +27,8 @@ public:
     GamepadScene();
     static const auto& attributes();
 
-    // Sensitivity -> the text shown for it; empty until init.
-    std::map<std::int32_t, std::string> analogScales;
+    // Sensitivity -> the text shown for it; made by init.
+    runtime::Ref<runtime::IntMap> analogScales;
 
     void init() override;
     void pressKey(const std::string& key);

@@ -150,14 +150,16 @@ void ScreenButton::exitGame() {
 
 const runtime::ClassInfo& ScreenButton::staticClass() {
     return defineBehavior<Self>("scripts.ScreenButton", [](auto& b) {
-        b.method("init", &Self::init)
-            .method(names::kPress, &Self::_customEvent_press)
+        b.method("init", &Self::init);
+        emptyHooks(b, Hooks::Update);
+        b.method(names::kPress, &Self::_customEvent_press)
             .method("press", &Self::press)
             .staticVar("lastButton", &Self::lastButton)
             .staticVar("waitFor", &Self::waitFor)
             .staticVar("groups", &Self::groups)
             .staticFunction("initButtons", &Self::initButtons)
             .staticFunction("enableButtons", &Self::enableButtons);
+        emptyHooks(b, Hooks::Draw | Hooks::OnUpdate | Hooks::OnDraw);
     });
 }
 

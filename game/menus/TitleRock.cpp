@@ -34,6 +34,7 @@ const runtime::ClassInfo& TitleRock::staticClass() {
         b.method("init", &Self::init)
             .staticVar("rocks", &Self::rocks)
             .staticFunction("clearRocks", &Self::clearRocks);
+        emptyHooks(b, Hooks::All);
     });
 }
 

@@ -86,7 +86,11 @@ void TitleScript::init() {
 }
 
 void TitleScript::onUpdate() {
-    if (!enabled() || firstInit) return;
+    if (enabled()) update();
+}
+
+void TitleScript::update() {
+    if (firstInit) return;
     QTRACE("run moving right");
     moveRight(1);
     set(&Self::firstInit, true);
@@ -220,8 +224,12 @@ void TitleScript::swing(double n, double direction) {
 
 const runtime::ClassInfo& TitleScript::staticClass() {
     return defineBehavior<Self>("scripts.TitleScript", [](auto& b) {
-        b.method("init", &Self::init)
-            .method("load_newgame", &Self::load_newgame)
+        b.method("init", &Self::init).method("update", 2, [](TitleScript& t, runtime::Args) {
+            t.update();
+            return runtime::Dynamic();
+        });
+        emptyHooks(b, Hooks::Draw);
+        b.method("load_newgame", &Self::load_newgame)
             .method("press_newgame", &Self::press_newgame)
             .method("load_music", &Self::load_music)
             .method("press_music", &Self::press_music)
@@ -239,6 +247,7 @@ const runtime::ClassInfo& TitleScript::staticClass() {
             .method("moveRight", &Self::moveRight)
             .method("moveLeft", &Self::moveLeft)
             .method("onUpdate", &Self::onUpdate);
+        emptyHooks(b, Hooks::OnDraw);
     });
 }
 

@@ -38,7 +38,10 @@ public:
     bool firstInit = false;
 
     void init() override;
+    // The per-step listener: update() while the menu is enabled.
     void onUpdate();
+    // The first step's work: starts the rocks' swing once.
+    void update();
 
     void load_newgame();
     void press_newgame();

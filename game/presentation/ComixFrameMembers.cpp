@@ -4,6 +4,7 @@
 
 #include "game/support/BehaviorClass.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntMap.h"
 
 namespace scripts {
 
@@ -19,6 +20,15 @@ const runtime::ClassInfo& ComixFrame::staticClass() {
         b.field("x", &Self::x)
             .field("y", &Self::y)
             .field("scale", &Self::scale)
+            // Read by name: the panels registered now, by Order; null before
+            // the first comic.
+            .staticValue("frames",
+                         [] {
+                             if (!hasRegistry()) return runtime::Dynamic();
+                             auto byOrder = runtime::make<runtime::IntMap>();
+                             for (const auto& [order, panel] : frames()) byOrder->set(order, runtime::Dynamic(panel));
+                             return runtime::Dynamic(byOrder);
+                         })
             .staticVar("currentFrame", &Self::currentFrame)
             .staticVar("skipped", &Self::skipped)
             .staticFunction("initFrames", &Self::initFrames)

@@ -102,10 +102,10 @@ void ShowHint::keyActionHide(bool, bool) {
 
 const runtime::ClassInfo& ShowHint::staticClass() {
     return defineBehavior<Self>("scripts.ShowHint", [](auto& b) {
-        b.method("init", &Self::init)
-            .method("show", &Self::show)
-            .method("hide", &Self::hide)
-            .method("keyActionHide", &Self::keyActionHide);
+        b.method("init", &Self::init);
+        emptyHooks(b, Hooks::Update | Hooks::Draw);
+        b.method("show", &Self::show).method("hide", &Self::hide).method("keyActionHide", &Self::keyActionHide);
+        emptyHooks(b, Hooks::OnUpdate | Hooks::OnDraw);
     });
 }
 

@@ -18,6 +18,7 @@
 // arguments), one field per attribute row, the methods the behaviour lists and
 // then "forwardMessage".
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
@@ -26,6 +27,24 @@
 #include "runtime/ClassBuilder.h"
 
 namespace scripts {
+
+// The hooks a hand-written behaviour answers by name that do nothing: the
+// per-step and drawing pair as the engine's listeners call them,
+// (elapsed, listeners) and (g, x, y, listeners).
+enum class Hooks { Update = 1, Draw = 2, OnUpdate = 4, OnDraw = 8, All = 15 };
+constexpr Hooks operator|(Hooks a, Hooks b) { return Hooks(int(a) | int(b)); }
+
+template <class B>
+void emptyHooks(B& b, Hooks which) {
+    const struct {
+        Hooks hook;
+        const char* name;
+        std::int32_t arity;
+    } hooks[] = {{Hooks::Update, "update", 2}, {Hooks::Draw, "draw", 4}, {Hooks::OnUpdate, "onUpdate", 2},
+                 {Hooks::OnDraw, "onDraw", 4}};
+    for (const auto& h : hooks)
+        if (int(which) & int(h.hook)) b.method(h.name, h.arity, [](auto&, runtime::Args) { return runtime::Dynamic(); });
+}
 
 template <class C, class Methods>
 const runtime::ClassInfo& defineBehavior(const char* name, Methods&& methods) {

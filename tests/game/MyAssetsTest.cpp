@@ -16,7 +16,6 @@
 #include "engine/behavior/Behavior.h"
 #include "engine/io/AbstractReader.h"
 #include "engine/io/Data.h"
-#include "game/MyAssetsFiles.h"
 #include "game/GameClasses.h"
 #include "game/MyAssets.h"
 #include "game/MyAssetsFiles.h"
@@ -262,6 +261,31 @@ TEST_F(MyAssetsObject, RegistersEveryImageAndFontOfTheGameData) {
     assets.loadResources(doubled);
     EXPECT_EQ(doubled->get("44.png").as<platform::BitmapData>()->width(),
               2 * map->get("44.png").as<platform::BitmapData>()->width());
+}
+
+// The registered set is the generated art's: of each kind, how many
+// resources and how many files.
+TEST(MyAssetsFiles, TheRegisteredSetIsTheGeneratedArts) {
+    struct Kind {
+        const char* prefix;
+        std::size_t resources = 0, files = 0;
+    };
+    Kind kinds[] = {{"sprite-"}, {"tileset-"}, {"background-"}, {"font-"}};
+    for (const scripts::ResourceFiles& r : scripts::registeredFiles()) {
+        ASSERT_FALSE(r.files.empty()) << r.id;
+        for (Kind& k : kinds) {
+            if (!std::string(r.files.front()).starts_with(k.prefix)) continue;
+            ++k.resources;
+            k.files += r.files.size();
+        }
+    }
+    const std::size_t resources[] = {65, 5, 2, 5}, files[] = {248, 5, 2, 10};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(kinds[i].prefix);
+        EXPECT_EQ(kinds[i].resources, resources[i]);
+        EXPECT_EQ(kinds[i].files, files[i]);
+    }
+    EXPECT_EQ(scripts::registeredFiles().size(), 77u);
 }
 
 TEST_F(MyAssetsObject, AMissingFileLeavesItsKeyEmptyAndTheRestLoads) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/script/Script.h"
+#include "engine/world/Actor.h"
 #include "game/GameClasses.h"
 #include "game/events/EventScripts.h"
 #include "runtime/ClassInfo.h"
@@ -105,18 +106,31 @@ TEST(EventScripts, ASceneScriptMadeByNameIsAnEmptySceneScript) {
     EXPECT_TRUE(runtime::reflect::callMethod(made, "forwardMessage", runtime::Args(message, 1)).isNull());
 }
 
-TEST(EventScripts, AnActorScriptMadeByNameKeepsItsActorArgument) {
-    const runtime::ClassInfo* cls = eventClass("ActorEvents", 8);
-    ASSERT_NE(cls, nullptr);
-    const Dynamic args[] = {Dynamic(0), Dynamic(), Dynamic()};
-    auto made = runtime::cast<quarvel::ActorScript>(cls->create(runtime::Args(args, 3)));
-    ASSERT_TRUE(made);
-    EXPECT_FALSE(made->actor);
-    EXPECT_EQ(&made->classInfo(), cls);
-    // init without an actor is harmless, also for the spinning type.
-    made->init();
-    auto spin = runtime::cast<quarvel::ActorScript>(eventClass("ActorEvents", 337)->create(runtime::Args(args, 3)));
-    ASSERT_TRUE(spin);
-    spin->init();
-    EXPECT_TRUE(runtime::cast<scripts::ActorEvents337>(spin));
+TEST(EventScripts, AnActorScriptMadeByNameActsOnTheActorItWasMadeFor) {
+    struct Case {
+        int type;
+        double spin;  // the actor's turn after init
+    };
+    const Case cases[] = {{8, 0}, {337, scripts::ActorEvents337::SPIN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const runtime::ClassInfo* cls = eventClass("ActorEvents", c.type);
+        ASSERT_NE(cls, nullptr);
+        // An actor moved without the physics world, so its turn is its own.
+        auto actor = runtime::make<quarvel::Actor>();
+        actor->physicsMode = 1;
+        const Dynamic args[] = {Dynamic(0), Dynamic(actor), Dynamic()};
+        auto made = runtime::cast<quarvel::ActorScript>(cls->create(runtime::Args(args, 3)));
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->actor.get(), actor.get());
+        EXPECT_EQ(&made->classInfo(), cls);
+        runtime::reflect::callMethod(made, "init", {});
+        EXPECT_NEAR(actor->getAngularVelocity(), c.spin, 1e-9);
+        // Made without an actor, init touches nothing.
+        const Dynamic bare[] = {Dynamic(0), Dynamic(), Dynamic()};
+        auto alone = runtime::cast<quarvel::ActorScript>(cls->create(runtime::Args(bare, 3)));
+        ASSERT_TRUE(alone);
+        EXPECT_FALSE(alone->actor);
+        alone->init();
+    }
 }

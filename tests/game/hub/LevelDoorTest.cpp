@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "platform/storage/StorageRecord.h"
 #include "runtime/Number.h"
 #include "tests/e2e/LevelPlayFixture.h"
+#include "tests/e2e/NotingPen.h"
 #include "tests/e2e/TestLevel.h"
 #include "tests/support/TempDir.h"
 
@@ -30,7 +35,7 @@ using runtime::Ref;
 namespace {
 
 constexpr std::int32_t kDoorType = 880, kBoardType = 884, kFirstTutorial = 29;
-constexpr std::int32_t kLockedSound = 101;
+constexpr std::int32_t kLockedSound = 101, kBadgeType = 70, kTimeFont = 269;
 
 // The hub rebuilt as door 0 (always open) under the player, door 1 (opened by level 0) to its
 // right, a board of play times beyond.
@@ -52,17 +57,49 @@ S###############S
 SSSSSSSSSSSSSSSSS
 )";
 
+// Doors whose data numbers no level id can be: a number that is not one
+// (written into the scene as "not a number"), and numbers beyond any id.
+const char* const kOddDoorRoom = R"(scene: 28
+kind: hub
+gravity: down
+music: none
+object: n = @; LevelDoor.LevelNumber = 7777777; LevelDoor.unlockLevel = -1
+object: h = @; LevelDoor.LevelNumber = 1e300; LevelDoor.unlockLevel = -1
+object: u = @; LevelDoor.LevelNumber = 1; LevelDoor.unlockLevel = 7777777
+object: v = @; LevelDoor.LevelNumber = 2; LevelDoor.unlockLevel = 1e300
+object: w = @; LevelDoor.LevelNumber = 3; LevelDoor.unlockLevel = -1e300
+map:
+SSSSSSSSSSSSSSSSSSSS
+S..................S
+S..................S
+S..................S
+S.P................S
+S..n..h..u..v..w...S
+S##################S
+SSSSSSSSSSSSSSSSSSSS
+)";
+
+// The room with its placeholder number turned into a text that reads as no number.
+TestLevel* oddDoorRoom() {
+    auto* level = new TestLevel(kOddDoorRoom);
+    if (!level->error().empty()) return level;
+    const std::filesystem::path scene = level->folder() / "assets/data/scene-28.xml";
+    std::ifstream in(scene);
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    for (std::size_t at; (at = xml.find("7777777")) != std::string::npos;) xml.replace(at, 7, "not a number");
+    std::ofstream(scene, std::ios::trunc) << xml;
+    return level;
+}
+
 }  // namespace
 
-class DoorRoom : public LevelPlay {
+// A hub room with no saved progress but what a test writes.
+class HubDoors : public LevelPlay {
 protected:
-    DoorRoom() : LevelPlay(room().scene(), room().folder()) {}
-    static const TestLevel& room() {
-        static const TestLevel level(kDoorRoom);
-        return level;
-    }
+    explicit HubDoors(const TestLevel& room) : LevelPlay(room.scene(), room.folder()), room_(room) {}
     void SetUp() override {
-        ASSERT_EQ(room().error(), "");
+        ASSERT_EQ(room_.error(), "");
         platform::LocalStorage::forgetOpenRecords();
         platform::LocalStorage::setFolder(store_.path());
         LevelPlay::SetUp();
@@ -90,7 +127,25 @@ protected:
         runSteps(5);
     }
 
+    // Completes level 0 and enters the room again.
+    void completeLevel0AndReload() {
+        scripts::LevelFactory::getFactory()->levelComplete(scripts::LevelFactory::levelName(0), 42, 2, false);
+        runSteps(100);
+        Script::reloadCurrentScene(nullptr, nullptr);
+        runSteps(1);
+    }
+
+    const TestLevel& room_;
     testsupport::TempDir store_;
+};
+
+class DoorRoom : public HubDoors {
+protected:
+    DoorRoom() : HubDoors(room()) {}
+    static const TestLevel& room() {
+        static const TestLevel level(kDoorRoom);
+        return level;
+    }
 };
 
 TEST_F(DoorRoom, WithNoProgressTheRuleOpensOnlyTheAlwaysOpenDoor) {
@@ -114,12 +169,35 @@ TEST_F(DoorRoom, WithNoProgressTheRuleOpensOnlyTheAlwaysOpenDoor) {
     EXPECT_EQ(value(d1, "_playerHere"), Dynamic(false));
 }
 
+TEST_F(DoorRoom, ItsBadgeDigitsAndBestTimeSitOverTheDoor) {
+    const Ref<Actor> d0 = door(0);
+    ASSERT_TRUE(d0);
+    const double x = d0->getX(), y = d0->getY();
+    std::vector<Ref<Actor>> badges = actorsOfType(kBadgeType);
+    const auto badge = std::find_if(badges.begin(), badges.end(), [&](const Ref<Actor>& b) {
+        return std::fabs(b->getX() - x) < 40 && std::fabs(b->getY() - y) < 40;
+    });
+    ASSERT_NE(badge, badges.end());
+    EXPECT_EQ((*badge)->getX(), x + 16);
+    EXPECT_EQ((*badge)->getY(), y - 14);
+    const Ref<Actor> tens = value(d0, "_number1Actor").as<Actor>(), units = value(d0, "_number2Actor").as<Actor>();
+    ASSERT_TRUE(tens && units);
+    EXPECT_EQ(tens->getX(), x + 20);
+    EXPECT_EQ(units->getX(), x + 32);
+    EXPECT_EQ(tens->getY(), y + 4);
+    EXPECT_EQ(units->getY(), y + 4);
+    // The player stands at it: its best time, above the badge.
+    ASSERT_EQ(value(d0, "_playerHere"), Dynamic(true));
+    const std::vector<NotingPen::Text> texts = textsDrawnBy(d0);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "TIME:120");
+    EXPECT_EQ(texts[0].x, -16);
+    EXPECT_EQ(texts[0].y, -34);
+    EXPECT_EQ(texts[0].font, kTimeFont);
+}
+
 TEST_F(DoorRoom, ACompletedLevelShowsOnItsDoorAndOpensTheNext) {
-    Ref<scripts::LevelFactory> f = scripts::LevelFactory::getFactory();
-    f->levelComplete(scripts::LevelFactory::levelName(0), 42, 2, false);
-    runSteps(100);
-    Script::reloadCurrentScene(nullptr, nullptr);
-    runSteps(1);
+    completeLevel0AndReload();
     ASSERT_TRUE(runUntil(300, [&] { return !Script::isTransitioning() && door(1) && value(door(0), "_stars").toFloat() == 2; }));
     runSteps(5);
     EXPECT_EQ(value(door(0), "_stars").toFloat(), 2);
@@ -184,6 +262,43 @@ TEST_F(DoorRoom, TheBoardTracesItsTableOnceASecondWhileTheKeyIsHeld) {
     game.harness.injectKeyUp(SDLK_e);
     EXPECT_EQ(traced("Play Time"), 2);
     EXPECT_EQ(traced("Scores"), 0);
+}
+
+class OddDoorRoom : public HubDoors {
+protected:
+    OddDoorRoom() : HubDoors(room()) {}
+    static const TestLevel& room() {
+        static const TestLevel* level = oddDoorRoom();
+        return *level;
+    }
+};
+
+TEST_F(OddDoorRoom, DataNumbersThatAreNoLevelIdGoThroughTheCheckedConversion) {
+    completeLevel0AndReload();
+    ASSERT_TRUE(runUntil(300, [&] { return !Script::isTransitioning() && door(4); }));
+    runSteps(5);
+    // No number counts as 0, a number beyond the ids as the largest integer.
+    struct Case {
+        std::size_t door;
+        const char* levelName;
+        bool open;
+        const char* digits;
+    };
+    const Case cases[] = {
+        {0, "first tutorial", true, "e0e0"},   // its level: not a number
+        {1, "", false, "d4d7"},                // its level: 1e300, no level has that id
+        {2, "second tutorial", true, "d0d1"},  // opened by level "not a number": level 0, completed
+        {3, "easy", false, "d0d2"},            // opened by level 1e300: none
+        {4, "just level", true, "d0d3"},       // opened by level -1e300: always open
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.door);
+        const Ref<Actor> d = door(c.door);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(value(d, "_LevelName"), Dynamic(c.levelName));
+        EXPECT_EQ(value(d, "_isUnlocked"), Dynamic(c.open));
+        EXPECT_EQ(digits(d), c.digits);
+    }
 }
 
 }  // namespace e2e

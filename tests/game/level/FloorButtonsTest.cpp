@@ -14,6 +14,9 @@
 #include "game/level/Level.h"
 #include "game/level/Reciever.h"
 #include "game/level/Trigger.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Error.h"
+#include "runtime/IntMap.h"
 #include "tests/e2e/LevelPlayFixture.h"
 
 using namespace e2e;
@@ -267,6 +270,20 @@ TEST_F(FloorButtonsRoom, TheRegistryKeepsTheScenesReceiversInOrderAndGoesWithThe
     scripts::Design_48_48_Level::enterSceneNamed("MainIos");
     ASSERT_TRUE(runUntil(300, [&] { return sceneID() == 28; }));
     EXPECT_TRUE(scripts::Reciever::registered().empty());
+}
+
+TEST_F(FloorButtonsRoom, TheRegistryReadByNameGivesEachActorsReceiver) {
+    ASSERT_TRUE(runUntil(300, [&] { return !engine().isTransitioning(); }));
+    const runtime::ClassInfo* cls = runtime::ClassRegistry::find("scripts.Reciever");
+    ASSERT_NE(cls, nullptr);
+    Ref<runtime::IntMap> byActor = runtime::reflect::getStatic(*cls, "recievers").as<runtime::IntMap>();
+    ASSERT_TRUE(byActor);
+    const std::vector<scripts::Reciever*> now = scripts::Reciever::registered();
+    EXPECT_EQ(byActor->keys()->length(), static_cast<std::int32_t>(now.size()));
+    for (scripts::Reciever* r : now) EXPECT_EQ(byActor->get(r->actor->ID).as<scripts::Reciever>().get(), r);
+    // A view, not the registry: it is not written by name.
+    EXPECT_THROW(runtime::reflect::setStatic(*cls, "recievers", Dynamic()), runtime::ScriptError);
+    EXPECT_EQ(scripts::Reciever::registered().size(), now.size());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // "Platform" in a room made for it: it waits its start pause, travels its
 // path in tiles ("running") and rests on each node ("idle"), going back along
 // the path when it does not loop from its first point; a player standing on
-// it rides the whole way, on its top.
+// it rides the whole way, on its top; its node block called by name takes
+// each value as a number.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "game/support/BehaviorSupport.h"
 #include "tests/e2e/LevelPlayFixture.h"
 #include "tests/e2e/TestLevel.h"
 
@@ -105,6 +107,27 @@ TEST_F(PlatformRoom, APlayerStandingOnItRidesTheWholeWay) {
     step(5);
     EXPECT_NEAR(player()->getX(false), px0, 2);
     EXPECT_TRUE(onGround());
+}
+
+TEST_F(PlatformRoom, ItsNodeBlockCalledByNameTakesEachValueAsANumber) {
+    struct Case {
+        Dynamic x, y, speed, pause;
+        const char* node;
+    };
+    const Case cases[] = {
+        {Dynamic(), Dynamic("5"), Dynamic(true), Dynamic(2.5), "0,5,1,2.5"},
+        {Dynamic(" 12.5px"), Dynamic(false), Dynamic(-3), Dynamic(), "12.5,0,-3,0"},
+        {Dynamic(160), Dynamic(64), Dynamic(10), Dynamic(0.5), "160,64,10,0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        const std::int64_t before = traced(c.node);
+        platform->say("Platform", "_customBlock_AddFullNode", scripts::argList({c.x, c.y, c.speed, c.pause}));
+        Ref<runtime::Array> nodes = platform->getValue("Platform", "_Coordinates").asArray();
+        ASSERT_TRUE(nodes);
+        EXPECT_EQ(nodes->get(nodes->length() - 1).toString(), c.node);
+        EXPECT_EQ(traced(c.node), before + 1);
+    }
 }
 
 }  // namespace e2e

@@ -8,6 +8,7 @@
 #include "game/presentation/ComixFrame.h"
 #include "engine/data/Sound.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/IntMap.h"
 #include "tests/game/menus/TitleFixture.h"
 
 using namespace menutest;
@@ -176,6 +177,20 @@ TEST_F(ComicPage, TheClosingComicLeadsToTheHubAndTheRegistryForgetsEndedScenes) 
     // The page's panels went with it.
     EXPECT_TRUE(ComixFrame::frames().empty());
     EXPECT_TRUE(ComixFrame::hasRegistry());
+}
+
+TEST_F(ComicPage, ThePanelsReadByNameAreThoseOfTheRegistryByOrder) {
+    ASSERT_TRUE(startOnPage(kClosingComic));
+    const runtime::ClassInfo* cls = runtime::ClassRegistry::find("scripts.ComixFrame");
+    ASSERT_NE(cls, nullptr);
+    Ref<runtime::IntMap> byOrder = runtime::reflect::getStatic(*cls, "frames").as<runtime::IntMap>();
+    ASSERT_TRUE(byOrder);
+    EXPECT_EQ(byOrder->keys()->length(), 3);
+    for (const auto& [order, panel] : ComixFrame::frames())
+        EXPECT_EQ(byOrder->get(order).as<ComixFrame>().get(), panel.get()) << order;
+    // Before the first comic there is none.
+    ComixFrame::resetForTesting();
+    EXPECT_TRUE(runtime::reflect::getStatic(*cls, "frames").isNull());
 }
 
 TEST_F(ComicPage, APanelWithoutAComicMakesTheRegistry) {

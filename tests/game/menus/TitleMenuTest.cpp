@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/behavior/Behavior.h"
+#include "engine/behavior/BehaviorManager.h"
 #include "engine/script/Script.h"
 #include "engine/graphics/transitions/FadeInTransition.h"
 #include "engine/graphics/transitions/FadeOutTransition.h"
@@ -15,6 +17,7 @@
 #include "game/services/Steam.h"
 #include "game/support/SceneSwitch.h"
 #include "platform/app/Application.h"
+#include "runtime/ClassInfo.h"
 #include "tests/game/menus/TitleFixture.h"
 
 using namespace menutest;
@@ -407,6 +410,30 @@ TEST_F(Title, ExitSavesShutsTheStoreDownAndEndsWithStatus0) {
     EXPECT_EQ(engine().frameListeners->length(), 0);
     EXPECT_TRUE(game->app().exiting());
     EXPECT_EQ(game->app().exitCode(), 0);
+}
+
+TEST_F(Title, ItsFirstStepCalledByNameStartsTheSwingOnceEvenDisabled) {
+    ASSERT_TRUE(startToTitle());
+    Ref<quarvel::Behavior> b = engine().behaviors->cache->get("TitleScript").as<quarvel::Behavior>();
+    ASSERT_TRUE(b && b->script);
+    const Ref<runtime::Object> menu = b->script;
+    ASSERT_EQ(runtime::reflect::getField(menu, "firstInit"), Dynamic(true));
+    const int swings = count("run moving right");
+    // Disabled, the per-step listener does nothing; update does the work once.
+    quarvel::Script::disableBehaviorForScene("TitleScript");
+    runtime::reflect::setField(menu, "firstInit", Dynamic(false));
+    steps(5);
+    EXPECT_EQ(count("run moving right"), swings);
+    const Dynamic step[] = {Dynamic(10), Dynamic()};
+    runtime::reflect::callMethod(menu, "update", runtime::Args(step, 2));
+    EXPECT_EQ(count("run moving right"), swings + 1);
+    EXPECT_EQ(runtime::reflect::getField(menu, "firstInit"), Dynamic(true));
+    runtime::reflect::callMethod(menu, "update", runtime::Args(step, 2));
+    EXPECT_EQ(count("run moving right"), swings + 1);
+    // The drawing hooks answer and draw nothing.
+    const Dynamic pen[] = {Dynamic(), Dynamic(0), Dynamic(0), Dynamic()};
+    EXPECT_TRUE(runtime::reflect::callMethod(menu, "draw", runtime::Args(pen, 4)).isNull());
+    EXPECT_TRUE(runtime::reflect::callMethod(menu, "onDraw", runtime::Args(pen, 4)).isNull());
 }
 
 TEST_F(Title, AButtonDoesTheFirstThingItsAttributesAskFor) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "engine/script/Script.h"
 #include "engine/data/ActorType.h"
+#include "engine/data/Font.h"
 #include "tests/e2e/LevelPlayFixture.h"
 #include "tests/e2e/TestLevel.h"
 
@@ -86,6 +88,40 @@ TEST_F(LabelRoom, ATypeWithNoFontFliesWithoutTextAndIsTraced) {
     runSteps(25);
     EXPECT_LT(label->getY(), 200);
     runSteps(35);
+    EXPECT_TRUE(label->recycled);
+}
+
+TEST_F(LabelRoom, TheTypeNamesTheFontAndTheTimeTheRiseTheFadeAndTheRecycling) {
+    // Types 0, 1 and 2 take their font; any other keeps the one it has.
+    const Dynamic given = Dynamic(Script::getFont(144));
+    ASSERT_TRUE(given.isObject());
+    const std::pair<double, Dynamic> fonts[] = {{0, Dynamic(Script::getFont(270))},
+                                                {1, Dynamic(Script::getFont(269))},
+                                                {2, Dynamic(Script::getFont(271))},
+                                                {3, given},
+                                                {-1, given}};
+    for (const auto& [type, font] : fonts) {
+        SCOPED_TRACE(type);
+        Ref<Actor> label = Script::createRecycledActor(Script::getActorType(kLabelType), 100, 200, Script::FRONT);
+        ASSERT_TRUE(label);
+        label->setValue("LabelBehavior", "_font", given);
+        label->setValue("LabelBehavior", "_type", Dynamic(type));
+        label->say("LabelBehavior", "_customEvent_FlyLabel", nullptr);
+        EXPECT_EQ(label->getValue("LabelBehavior", "_font"), font);
+        runSteps(250);
+    }
+
+    // Two seconds: 100 pixels up and faded out evenly, back to the pool at
+    // 2000 ms and not before.
+    const Ref<Actor> label = fly(1, "+15", 2, 100, 300);
+    ASSERT_TRUE(label);
+    runSteps(100);
+    EXPECT_NEAR(label->getY(), 250, 3);
+    EXPECT_NEAR(label->alpha(), 0.5, 0.03);
+    runSteps(95);
+    EXPECT_FALSE(label->recycled);
+    EXPECT_NEAR(label->getY(), 203, 3);
+    runSteps(10);
     EXPECT_TRUE(label->recycled);
 }
 

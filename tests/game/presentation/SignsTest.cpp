@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/DecorRoom.h"
+#include "tests/e2e/NotingPen.h"
 
 namespace e2e {
 
@@ -28,35 +29,13 @@ const TestLevel& signLevel() {
 
 }  // namespace
 
-// A pen that notes what the drawing listeners ask of it.
-class NotingPen : public quarvel::G {
-public:
-    struct Text {
-        std::string text;
-        double x, y;
-        std::int32_t font;  // -1: none set
-    };
-    std::vector<Text> texts;
-    void setFont(const Ref<quarvel::Font>& f) override {
-        G::setFont(f);
-        fontID = f ? f->ID : -1;
-    }
-    void drawString(const std::string& text, double tx, double ty) override { texts.push_back({text, tx, ty, fontID}); }
-    std::int32_t fontID = -1;
-};
-
 class SignRoom : public DecorRoom {
 protected:
     SignRoom() : DecorRoom(signLevel()) {}
     Ref<Actor> sign() { return ofType(kSignType); }
     Dynamic signValue(const char* field) { return sign()->getValue(names::kShowLabelOnTop, field); }
     // What the actor's drawing listeners draw with a fresh pen.
-    std::vector<NotingPen::Text> drawnBy(const Ref<Actor>& a) {
-        Ref<NotingPen> pen = runtime::make<NotingPen>();
-        for (const Dynamic& f : std::vector<Dynamic>(a->whenDrawingListeners->items))
-            if (f.isFunction()) f({Dynamic(pen), Dynamic(0), Dynamic(0), Dynamic(a->whenDrawingListeners)});
-        return pen->texts;
-    }
+    std::vector<NotingPen::Text> drawnBy(const Ref<Actor>& a) { return textsDrawnBy(a); }
 };
 
 TEST_F(SignRoom, TheLabelShowsOnlyWhileThePlayerTouchesTheSign) {

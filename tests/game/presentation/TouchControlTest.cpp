@@ -181,10 +181,26 @@ TEST_F(TouchRoom, TheTouchControlStaysInertAndItsSwipesPressTheGravityControls) 
     EXPECT_TRUE(t._isTouched);
     EXPECT_DOUBLE_EQ(t._TouchID, 7);
 
-    // A scene without level doors and buttons left empty: the tick and the
-    // switches do nothing.
+    // A scene without level doors: the tick runs on. The walk buttons follow
+    // the walking axis of the direction; the slots left empty are passed over.
     runSteps(30);
-    t._customBlock_UpdateJoystickControl();
+    const Ref<Actor> b = buttonActor();
+    t._btUp = b;
+    struct Axis {
+        double direction;
+        bool shown;  // the up button: shown on a vertical axis only
+    };
+    for (const Axis& a : {Axis{0, false}, Axis{2, true}, Axis{1, false}, Axis{3, true}}) {
+        SCOPED_TRACE(a.direction);
+        b->setValue("Multitouch VirtualButton", "_pressedDown", Dynamic(true));
+        t._gravityDirection = a.direction;
+        t._customBlock_UpdateJoystickControl();
+        EXPECT_EQ(b->drawActor, a.shown);
+        EXPECT_EQ(b->isBehaviorEnabled("Multitouch VirtualButton"), a.shown);
+        // A hidden button lets go of its control.
+        EXPECT_EQ(b->getValue("Multitouch VirtualButton", "_pressedDown"), Dynamic(a.shown));
+    }
+    t._btUp = nullptr;
 }
 
 // The game's own scene 6 ("template"): its touch control holds eleven button
