@@ -60,11 +60,15 @@ void writeOnG(const Ref<runtime::Object>& g, const char* name, const Dynamic& va
 
 // A shake's offset along one axis, kept where the scene still covers the
 // screen: over a scene at least as large as the screen (camera the scene's
-// offset, from 0 down to screen - scene) nothing past its edges shows.
+// offset, from 0 down to screen - scene) nothing past its edges shows. An
+// offset that would show past an edge goes the other way, where the scene
+// goes on, so that the shake keeps its strength at the scene's edges.
 double coveringShake(double offset, double camera, double screen, double scene, double scale) {
     const double far = (screen - scene) * scale;
     if (far > 0) return offset;
-    return std::clamp(offset, far - camera, -camera);
+    const double lo = far - camera, hi = -camera;
+    if (offset < lo || offset > hi) offset = -offset;
+    return std::clamp(offset, lo, hi);
 }
 
 }  // namespace

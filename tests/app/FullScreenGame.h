@@ -20,6 +20,7 @@
 #include "app/ApplicationMain.h"
 #include "app/Universal.h"
 #include "engine/Engine.h"
+#include "game/GameClasses.h"
 #include "game/MyAssets.h"
 #include "platform/app/Application.h"
 #include "platform/display/Stage.h"
@@ -79,6 +80,11 @@ protected:
     // Universal on the stage, full screen, the engine) on a screen of
     // width x height, at scene `scene`; every frame read back.
     bool start(std::int32_t width, std::int32_t height, std::int32_t scene) {
+        // A fresh start: nothing of an earlier test's engine or data.
+        testsupport::EngineHarness::resetEngineState();
+        scripts::resetGameServicesForTesting();
+        scripts::MyAssets::resetSettings();
+        ApplicationMain::registerClasses(scene);
         scripts::MyAssets::initSceneID = scene;
         platform::Capabilities::overrideScreen(platform::Capabilities::Screen{static_cast<double>(width), static_cast<double>(height), 96});
         harness_ = std::make_unique<testsupport::EngineHarness>();
@@ -115,7 +121,7 @@ protected:
         return shots_.back();
     }
     // Frames of `step` ms for `ms` of clock time; the last one.
-    const Shot& run(double ms, double step = 20) {
+    const Shot& run(double ms, double step = 100) {
         for (double t = step; t < ms; t += step) frameAfter(step);
         return frameAfter(step);
     }

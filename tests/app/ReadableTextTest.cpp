@@ -44,7 +44,7 @@ class ReadableText : public fullscreen::FullScreenGame {
 protected:
     bool startAt(std::int32_t scene) {
         if (!start(1920, 1080, scene)) return false;
-        run(3000);  // the start's fade over, the player landed
+        run(3000, 300);  // the start's fade over, the player landed
         return shots_.back().width == 1920 && shots_.back().height == 1080;
     }
 

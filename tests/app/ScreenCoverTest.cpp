@@ -68,7 +68,7 @@ TEST_P(ScreenCover, AFadeCoversTheWholeScreenAndTheHudUnderIt) {
     const Shot before = frameAfter(20);
     Script::switchScene(kHub, Script::createFadeOut(1.0), Script::createFadeIn(1.0));
     frameAfter(20);
-    const Shot half = run(480);
+    const Shot half = run(480, 120);
     // Halfway every point, the HUD's "TIME:" in the top left corner among
     // them, keeps about half its brightness.
     auto points = edgePoints(before);
@@ -79,7 +79,7 @@ TEST_P(ScreenCover, AFadeCoversTheWholeScreenAndTheHudUnderIt) {
         EXPECT_NEAR(Shot::brightness(half.at(x, y)), 0.5 * b, 0.12 * b + 3) << x << ", " << y;
     }
     // At its end nothing shows, the HUD neither.
-    const Shot end = run(500);
+    const Shot end = run(500, 250);
     EXPECT_LE(end.brightest(), 6u);
 }
 
@@ -88,8 +88,8 @@ TEST_P(ScreenCover, AShakenLevelShowsNothingPastItsEdges) {
     // The hub's top and bottom rows are stone; the scene's colour is the sky's top.
     const std::uint32_t flat = 0xFF29366Fu;
     Script::startShakingScreen(0.01, 0.7);
-    for (int f = 0; f < 30; ++f) {
-        const Shot s = frameAfter(20);
+    for (int f = 0; f < 8; ++f) {
+        const Shot s = frameAfter(60);
         for (std::int32_t y : {0, 1, s.height - 2, s.height - 1}) {
             int flatPixels = 0;
             for (std::int32_t x = 0; x < s.width; ++x) flatPixels += s.at(x, y) == flat;

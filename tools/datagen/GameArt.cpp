@@ -206,19 +206,15 @@ Canvas crusherFrame(int mounted) {
         bool mount;
         int quarter;
     } sides[] = {{up, 0}, {right, 1}, {down, 2}, {left, 3}};
+    Canvas bar(32, 32);  // the bracket: a bar along the wall with two bolts
+    bar.fillRect(2, 0, 28, 4, pal::INK);
+    bar.fillRect(6, 1, 2, 2, pal::GOLD_DARK), bar.fillRect(24, 1, 2, 2, pal::GOLD_DARK);
     for (const auto& side : sides) {
-        if (side.mount) {
-            // the bracket: a bar along the wall with two bolts
-            Canvas bar(32, 32);
-            bar.fillRect(2, 0, 28, 4, pal::INK);
-            bar.fillRect(6, 1, 2, 2, pal::GOLD_DARK), bar.fillRect(24, 1, 2, 2, pal::GOLD_DARK);
-            c.blit(turned(bar, side.quarter), 0, 0);
-            continue;
-        }
-        const Canvas t = turned(teeth, side.quarter);
+        // the bracket over the body; the teeth where the body leaves room
+        const Canvas t = turned(side.mount ? bar : teeth, side.quarter);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
-                if (t.get(x, y) && !c.get(x, y)) c.set(x, y, t.get(x, y));
+                if (t.get(x, y) && (side.mount || !c.get(x, y))) c.set(x, y, t.get(x, y));
     }
     return c;
 }

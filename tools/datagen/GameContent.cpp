@@ -369,8 +369,11 @@ std::vector<ActorTypeDef> gameActorTypes() {
     // A brick gives way one second after the player first stands on it.
     brick.snippets = {{num(UNBREAKABLE), true, {{"0", "1"}}}};
     t.push_back(brick);
-    for (int mounted = 0; mounted < 16; ++mounted)
-        t.push_back({crusherType(mounted), "Crusher", 0, crusherType(mounted) + 1, 9, "0", true});
+    for (int mounted = 0; mounted < 16; ++mounted) {
+        ActorTypeDef crusher{crusherType(mounted), "Crusher", 0, crusherType(mounted) + 1, 9, "0", true};
+        crusher.eventScript = crusherType(mounted) == CRUSHER_TYPE;  // the others have no event script of their own
+        t.push_back(crusher);
+    }
     for (auto [typeID, name, sprite] : {std::tuple{70, "Star Badge", 71}, {72, "Door Digit", 73}, {272, "Fly Label", 273}}) {
         ActorTypeDef deco{typeID, name, 0, sprite, 3, "0", true};
         deco.ignoreGravity = true;

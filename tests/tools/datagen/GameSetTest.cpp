@@ -173,6 +173,13 @@ TEST(LevelFormat, CrushersShowABracketOnEachSideAWallHoldsThem) {
         EXPECT_GT(tipsAlong(free, rows, at), 0);
     }
     EXPECT_GT(tipsAlong(free, true, 0), 0);
+    // Each has its iron body, a bracket on a held side drawn over it.
+    for (int m = 0; m < 16; ++m) {
+        EXPECT_NE(crusherFrame(m).get(16, 16) >> 24, 0u) << m;
+        if (m & CRUSHER_LEFT) {
+            EXPECT_EQ(crusherFrame(m).get(1, 16), palette::INK) << m;
+        }
+    }
 }
 
 TEST(LevelFormat, BrokenLevelsSayWhereAndWhy) {
