@@ -1,5 +1,6 @@
 // Engine: the frame callback, the fixed update step, the per-frame actor pass
 // and drawing, focus and pause.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -55,6 +56,19 @@ void writeOnG(const Ref<runtime::Object>& g, const char* name, const Dynamic& va
         }
         return;
     }
+}
+
+// A shake's offset along one axis, kept where the scene still covers the
+// screen: over a scene at least as large as the screen (camera the scene's
+// offset, from 0 down to screen - scene) nothing past its edges shows. An
+// offset that would show past an edge goes the other way, where the scene
+// goes on, so that the shake keeps its strength at the scene's edges.
+double coveringShake(double offset, double camera, double screen, double scene, double scale) {
+    const double far = (screen - scene) * scale;
+    if (far > 0) return offset;
+    const double lo = far - camera, hi = -camera;
+    if (offset < lo || offset > hi) offset = -offset;
+    return std::clamp(offset, lo, hi);
 }
 
 }  // namespace
@@ -210,8 +224,10 @@ void Engine::update(double elapsed) {
         shakeTimer -= STEP_SIZE;
         if (shakeTimer > 0) {
             if (master) {
-                master->setX((Random::nextFloat() * 2 * shakeIntensity * screenWidth - shakeIntensity * screenWidth) * SCALE);
-                master->setY((Random::nextFloat() * 2 * shakeIntensity * screenHeight - shakeIntensity * screenHeight) * SCALE);
+                const double dx = (Random::nextFloat() * 2 * shakeIntensity * screenWidth - shakeIntensity * screenWidth) * SCALE;
+                const double dy = (Random::nextFloat() * 2 * shakeIntensity * screenHeight - shakeIntensity * screenHeight) * SCALE;
+                master->setX(coveringShake(dx, cameraX, screenWidth, sceneWidth, SCALE));
+                master->setY(coveringShake(dy, cameraY, screenHeight, sceneHeight, SCALE));
             }
         } else {
             stopShakingScreen();

@@ -83,7 +83,7 @@ void Design_59_59_BlockItem::draw(const Dynamic& pen) {
     Ref<quarvel::G> g = pen.as<quarvel::G>();
     if (!g || !enabled() || !_playerHere) return;
     g->setFont(_font && _font->font ? _font : g->defaultFont);
-    g->drawString(_regionLabel, _X, _Y);
+    drawBandedString(*g, _regionLabel, _X, _Y);
 }
 
 const runtime::ClassInfo& Design_59_59_BlockItem::staticClass() {

@@ -151,7 +151,7 @@ void Design_49_49_LevelDoor::draw(const Dynamic& pen) {
     if (!g || !enabled() || !_playerHere) return;
     g->setFont(Script::getFont(kTimeFont));
     // above the badge
-    g->drawString("TIME:" + runtime::numberToString(_recordTime), -16, -34);
+    drawBandedString(*g, "TIME:" + runtime::numberToString(_recordTime), -16, -34);
 }
 
 const runtime::ClassInfo& Design_49_49_LevelDoor::staticClass() {

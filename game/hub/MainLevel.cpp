@@ -131,7 +131,7 @@ bool Design_61_61_MainLevel::labelAtPlayer(const std::string& text, double type)
         return false;
     }
     Script::sayToScene(names::kMainLevel, names::kShowFlyLabel,
-                       argList({Dynamic(_player->getX()), Dynamic(_player->getY()), Dynamic(text), Dynamic(type),
+                       argList({Dynamic(_player->getX()), Dynamic(_player->getY() - kLabelLift), Dynamic(text), Dynamic(type),
                                 Dynamic(kLabelTime)}));
     return true;
 }
@@ -180,12 +180,12 @@ void Design_61_61_MainLevel::draw(const Dynamic& pen) {
     Ref<quarvel::G> g = pen.as<quarvel::G>();
     if (!g || !enabled()) return;
     g->setFont(Script::getFont(kScoreFont));
-    g->drawString("SCORE:" + attributeText("CurrentScore"), 6, 2);
+    drawBandedString(*g, "SCORE:" + attributeText("CurrentScore"), 6, 2);
     g->setFont(Script::getFont(kTimeFont));
     const std::string time = "TOTAL TIME:" + attributeText("TimeScore");
-    g->drawString(time, Script::getScreenWidth() - penTextWidth(*g, time) - 6, 2);  // as far from the edge as the score
+    drawBandedString(*g, time, Script::getScreenWidth() - penTextWidth(*g, time) - 6, 2);  // as far from the edge as the score
     g->setFont(Script::getFont(kStarsFont));
-    g->drawString("STARS:" + runtime::numberToString(_stars), 6, 20);
+    drawBandedString(*g, "STARS:" + runtime::numberToString(_stars), 6, 20);
 }
 
 const runtime::ClassInfo& Design_61_61_MainLevel::staticClass() {

@@ -18,6 +18,10 @@ public:
     static constexpr int kScoreFont = 270, kTimeFont = 269, kStarsFont = 271;
     static constexpr std::int32_t kLabelType = 272, kTitleScene = 62;
     static constexpr double kFirstLabelMs = 800, kLabelGap = 0.5, kLabelTime = 2;
+    // A label starts this far above the player parked in a door: over the
+    // door's badge and its "TIME:" line (its top 66 above the player), so that
+    // rising it crosses neither.
+    static constexpr double kLabelLift = 92;
 
     using GameScript::GameScript;
     static const auto& attributes();

@@ -23,6 +23,8 @@ const auto& Design_97_97_statisticBehavior::attributes() {
 
 void Design_97_97_statisticBehavior::init() {
     set(&Self::_isOpened, false);
+    // The play time's board shows a clock, the scores' a chart.
+    if (_isTimeRecord) actor->setAnimation("time");
     Design_97_97_statisticBehavior* self = this;
     addCollisionListener(actor, listener([self](runtime::Args a) {
                              self->collide(runtime::arg(a, 0).as<quarvel::Collision>());

@@ -88,13 +88,13 @@ void Design_48_48_Level::draw(const Dynamic& pen) {
         g->setFont(Script::getFont(kHelpFont));
         const double h = penFontHeight(*g);
         const double bottom = Script::getScreenHeight() - h;
-        g->drawString("R - restart level", 4, bottom);
+        drawBandedString(*g, "R - restart level", 4, bottom);
         const std::string esc = "ESCAPE - back to main level ";
         const double w = penTextWidth(*g, esc);
-        g->drawString(esc, Script::getScreenWidth() - w, bottom);
+        drawBandedString(*g, esc, Script::getScreenWidth() - w, bottom);
     }
     g->setFont(Script::getFont(kTimeFont));
-    g->drawString("TIME:" + runtime::numberToString(_timer), 4, 2);
+    drawBandedString(*g, "TIME:" + runtime::numberToString(_timer), 4, 2);
 }
 
 void Design_48_48_Level::_customBlock_collectStar() {

@@ -47,7 +47,7 @@ void Design_98_98_showLabelOnTop::draw(const Dynamic& pen) {
     runtime::Ref<quarvel::G> g = pen.as<quarvel::G>();
     if (!g || !enabled() || !_playerHere) return;
     if (_font) g->setFont(_font);
-    g->drawString(_Label, _X, _Y);
+    drawBandedString(*g, _Label, _X, _Y);
 }
 
 const runtime::ClassInfo& Design_98_98_showLabelOnTop::staticClass() {

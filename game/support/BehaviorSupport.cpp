@@ -90,4 +90,23 @@ double penTextWidth(const quarvel::G& pen, const std::string& text) {
 
 double penFontHeight(const quarvel::G& pen) { return pen.font ? pen.font->getHeight() / stageScale() : 0; }
 
+void drawBandedString(quarvel::G& pen, const std::string& text, double x, double y) {
+    constexpr std::int32_t kBand = 0x1A1C2C;  // the art's ink
+    constexpr double kBandAlpha = 0.8, kPad = 3;
+    if (!pen.font) pen.font = pen.defaultFont;
+    const double w = penTextWidth(pen, text), h = penFontHeight(pen);
+    if (w > 0 && h > 0) {
+        const std::int32_t fill = pen.fillColor, stroke = pen.strokeSize;
+        const double alpha = pen.alpha;
+        pen.fillColor = kBand;
+        pen.strokeSize = 0;
+        pen.alpha = kBandAlpha * alpha;
+        pen.fillRect(x - kPad, y, w + 2 * kPad, h);
+        pen.fillColor = fill;
+        pen.strokeSize = stroke;
+        pen.alpha = alpha;
+    }
+    pen.drawString(text, x, y);
+}
+
 }  // namespace scripts

@@ -55,5 +55,8 @@ std::string numberText(double value);
 // The width and height of `text` in the pen's font, in stage units (0 without a font).
 double penTextWidth(const quarvel::G& pen, const std::string& text);
 double penFontHeight(const quarvel::G& pen);
+// `text` at (x, y) in the pen's font over a dark band a font line high, so
+// that it reads over any background; the pen's fill and stroke are kept.
+void drawBandedString(quarvel::G& pen, const std::string& text, double x, double y);
 
 }  // namespace scripts

@@ -27,6 +27,7 @@
 #include "platform/gl/RenderTarget.h"
 #include "platform/gl/Renderer.h"
 #include "platform/system/Capabilities.h"
+#include "tests/app/FullScreenGame.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/TraceCapture.h"
 
@@ -36,97 +37,14 @@ using scripts::MyAssets;
 
 namespace {
 
-// One frame as the application drew it.
-struct Shot {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::vector<std::uint32_t> pixels;
+using fullscreen::Shot;
 
-    std::uint32_t at(std::int32_t x, std::int32_t y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-    }
-    // Mean of the three channels over the frame, 0..255.
-    double brightness() const {
-        double sum = 0;
-        for (std::uint32_t p : pixels) sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
-        return pixels.empty() ? 0 : sum / (3.0 * static_cast<double>(pixels.size()));
-    }
-    std::uint32_t brightest() const {
-        std::uint32_t most = 0;
-        for (std::uint32_t p : pixels)
-            most = std::max({most, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFFu});
-        return most;
-    }
-};
-
-class FirstFrames : public ::testing::Test {
+class FirstFrames : public fullscreen::FullScreenGame {
 protected:
     static constexpr std::int32_t kEmptyScene = 65;
 
-    void SetUp() override {
-        data_ = testsupport::EngineHarness::gameData();
-        if (data_.empty()) GTEST_SKIP() << "no generated game data under QUARVEL_BINARY_DIR";
-        if (const char* d = std::getenv("SDL_VIDEODRIVER")) driver_ = d;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        MyAssets::resetSettings();
-        // An empty room of one colour (the logo is black at first): the fade reads plainly.
-        MyAssets::initSceneID = kEmptyScene;
-        Capabilities::overrideScreen(Capabilities::Screen{1920, 1080, 96});
-        ApplicationMain::registerClasses();
-    }
-    void TearDown() override {
-        // The target belongs to the application's context.
-        if (target_ && harness_) harness_->application().glContext()->makeCurrent();
-        target_.reset();
-        harness_.reset();
-        Capabilities::overrideScreen(std::nullopt);
-        MyAssets::resetSettings();
-        if (driver_) setenv("SDL_VIDEODRIVER", driver_->c_str(), 1);
-        else unsetenv("SDL_VIDEODRIVER");
-    }
-
-    // The game's start as its entry makes it (identity, the game's window,
-    // Universal on the stage, full screen, the engine), every frame read back.
-    bool start() {
-        harness_ = std::make_unique<testsupport::EngineHarness>();
-        harness_->useData(data_);
-        platform::Application& app = harness_->application();
-        app.useOffscreenGL(true);
-        // The offscreen driver's window framebuffer keeps the size the window
-        // was made with: the frame is drawn, as the application draws it, at
-        // the size of the window's framebuffer, into a target of that size.
-        app.setRenderHook([this, &app](platform::Stage& stage) {
-            Shot shot;
-            app.glContext()->drawableSize(shot.width, shot.height);
-            if (!target_ || target_->width() != shot.width || target_->height() != shot.height)
-                target_ = platform::RenderTarget::create(shot.width, shot.height);
-            if (!target_) return;
-            app.renderer()->render(stage, target_.get(), 0xFF000000u | (stage.color & 0xFFFFFF));
-            shot.pixels = app.renderer()->readPixels(0, 0, shot.width, shot.height);
-            shots_.push_back(std::move(shot));
-        });
-        app.setPackage(ApplicationMain::COMPANY, ApplicationMain::FILE, ApplicationMain::PACKAGE,
-                       ApplicationMain::VERSION);
-        if (!app.create([] { Universal::main(); }, ApplicationMain::windowConfig())) return false;
-        return app.renderer() && app.renderer()->ok();
-    }
-
-    // The clock moves `ms`, then one frame runs and is read back.
-    const Shot& frameAfter(double ms) {
-        platform::Application& app = harness_->application();
-        app.manualClock()->advance(ms);
-        const std::size_t before = shots_.size();
-        app.frame();
-        EXPECT_EQ(shots_.size(), before + 1);
-        if (shots_.size() == before) shots_.emplace_back();
-        return shots_.back();
-    }
-
-    std::filesystem::path data_;
-    std::optional<std::string> driver_;
-    std::unique_ptr<testsupport::EngineHarness> harness_;
-    std::unique_ptr<platform::RenderTarget> target_;
-    std::vector<Shot> shots_;
+    // An empty room of one colour (the logo is black at first): the fade reads plainly.
+    bool start() { return FullScreenGame::start(1920, 1080, kEmptyScene); }
 };
 
 TEST_F(FirstFrames, TheFirstIsDrawnAtTheScreensSizeAndTheFadeStartsFromIt) {

@@ -483,21 +483,22 @@ TEST_F(Hub, TheScoreLineSitsAtTheTopCornersOfTheStage) {
     };
     const int slack = static_cast<int>(3 * s) + 1;
     const int outline = 1;  // the HUD fonts' dark rim around each glyph
-    EXPECT_GE(score.left, 6 * s - outline);
+    const double pad = 3 * s;  // the dark band under each text reaches past it on both sides
+    EXPECT_GE(score.left, 6 * s - outline - pad);
     EXPECT_LE(score.left, 6 * s + slack);
     EXPECT_GE(score.top, 2 * s - outline);
     EXPECT_LE(score.top, 2 * s + 4 * slack);
-    EXPECT_NEAR(score.right - score.left + 1, widthOf(270, "SCORE:0"), 2 * slack);
-    EXPECT_GE(stars.left, 6 * s - outline);
+    EXPECT_NEAR(score.right - score.left + 1, widthOf(270, "SCORE:0") + 2 * pad, 2 * slack);
+    EXPECT_GE(stars.left, 6 * s - outline - pad);
     EXPECT_LE(stars.left, 6 * s + slack);
     EXPECT_GE(stars.top, 20 * s - outline);
-    EXPECT_NEAR(stars.right - stars.left + 1, widthOf(271, "STARS:0"), 2 * slack);
+    EXPECT_NEAR(stars.right - stars.left + 1, widthOf(271, "STARS:0") + 2 * pad, 2 * slack);
     // "TOTAL TIME:6000" ends at the stage's right edge, whatever its width,
     // as far from it as the score is from the left.
     EXPECT_LE(time.right, w - 1);
     EXPECT_GE(time.right, w - 1 - 6 * s - slack);
     EXPECT_GE(time.top, 2 * s - outline);
-    EXPECT_NEAR(time.right - time.left + 1, widthOf(269, "TOTAL TIME:6000"), 2 * slack);
+    EXPECT_NEAR(time.right - time.left + 1, widthOf(269, "TOTAL TIME:6000") + 2 * pad, 2 * slack);
 }
 
 class LevelPause : public LevelPlay {};

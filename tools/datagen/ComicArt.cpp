@@ -14,10 +14,6 @@ namespace {
 
 constexpr int kBorder = 4, kCaptionBand = 34, kUnit = 2;
 
-int comicTextWidth(const std::string& text, int unit) {
-    return text.empty() ? 0 : static_cast<int>(text.size()) * 4 * unit - unit;
-}
-
 // Ground along the bottom of the drawing area (grass on dirt), or along its
 // top when `upturned`.
 void ground(Canvas& c, int x, int y, int w, int h, bool upturned) {
@@ -66,8 +62,8 @@ void drawing(Canvas& c, ComicPicture p, int x, int y, int w, int h) {
     if (p == ComicPicture::TheEnd) {
         c.fillRect(x, y, w, h, pal::INK);
         const std::string a = "THE END", b = "THANK YOU FOR PLAYING";
-        drawText(c, x + (w - comicTextWidth(a, 6)) / 2, y + h / 2 - 40, a, 6, pal::GOLD);
-        drawText(c, x + (w - comicTextWidth(b, 2)) / 2, y + h / 2 + 14, b, 2, pal::WHITE);
+        drawText(c, x + (w - textWidth(a, 6)) / 2, y + h / 2 - 40, a, 6, pal::GOLD);
+        drawText(c, x + (w - textWidth(b, 2)) / 2, y + h / 2 + 14, b, 2, pal::WHITE);
         hero(c, x + w / 2, y + h - 8, 0, "idle", 1);
         return;
     }
@@ -111,7 +107,7 @@ Canvas comicPanel(ComicPicture p, const std::string& caption, int w, int h) {
     drawing(c, p, kBorder, kBorder, w - 2 * kBorder, dh);
     // the caption band
     c.fillRect(kBorder, kBorder + dh, w - 2 * kBorder, kCaptionBand, rgb(250, 240, 210));
-    const int tx = (w - comicTextWidth(caption, kUnit)) / 2;
+    const int tx = (w - textWidth(caption, kUnit)) / 2;
     const int ty = kBorder + dh + (kCaptionBand - 5 * kUnit) / 2;
     drawText(c, tx, ty, caption, kUnit, pal::INK);
     return c;
@@ -158,11 +154,11 @@ Canvas controlIcon(const std::string& glyph, const std::string& state, const std
     } else if (glyph.size() == 1 && arrowOf(glyph[0]) >= 0) {
         glyphArrow(c, cx, cy, arrowOf(glyph[0]), ink);
     } else {
-        drawText(c, cx - (static_cast<int>(glyph.size()) * 8 - 2) / 2, cy - 5, glyph, 2, ink);
+        drawText(c, cx - textWidth(glyph, 2) / 2, cy - 5, glyph, 2, ink);
     }
     const Color label = state == "idle" ? pal::WHITE : state == "calibrated" ? pal::EXIT : pal::GOLD;
-    drawText(c, (w - comicTextWidth(line1, 2)) / 2, box + 8, line1, 2, label);
-    drawText(c, (w - comicTextWidth(line2, 2)) / 2, box + 22, line2, 2, label);
+    drawText(c, (w - textWidth(line1, 2)) / 2, box + 8, line1, 2, label);
+    drawText(c, (w - textWidth(line2, 2)) / 2, box + 22, line2, 2, label);
     return c;
 }
 

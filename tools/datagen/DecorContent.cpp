@@ -92,7 +92,7 @@ std::vector<BehaviorDef> decorBehaviors() {
                   {"text", "_Label", "Label", ""},
                   {"number", "_X", "X", "-8"},
                   {"number", "_Y", "Y", "-32"},
-                  {"font", "_font", "font", nullptr},
+                  {"font", "_font", "font", "271"},  // readable where a level names none
                   {"boolean", "_playerWasHere", "playerWasHere", "false"}}),
         behavior(be::ARROW, "arrow", "scripts.Design_80_80_arrow", {{"text", "_anim", "anim", "l"}}),
         behavior(be::PLATE, "Plate", "scripts.Design_75_75_Plate",

@@ -1,5 +1,5 @@
 #pragma once
-// Bitmap fonts drawn from a built-in 3 x 5 glyph table: the glyph image and its
+// Bitmap fonts drawn from a built-in 3 x 5 glyph table (a few glyphs wider): the glyph image and its
 // text-layout description (the XML ".fnt" form), at any whole pixel size.
 
 #include <string>
@@ -13,7 +13,8 @@ struct FontStyle {
     Color ink = rgb(255, 255, 255);
     bool shadow = false;      // a dark copy one dot down and right
     Color shadowInk = rgb(40, 24, 8);  // the shadow's and the outline's
-    bool outline = false;     // a dark edge one stage pixel wide all round
+    int outline = 0;          // a dark edge this many stage pixels wide all round
+    int stretch = 1;          // a dot is this many times taller than wide
 };
 
 struct FontFiles {
@@ -25,8 +26,11 @@ struct FontFiles {
 // written into the description.
 FontFiles makeFont(const std::string& face, const FontStyle& style, int scale, const std::string& imageFile);
 
-// Writes text in the glyph table's dots of `unit` pixels (4 units per letter).
-void drawText(Canvas& canvas, int x, int y, const std::string& text, int unit, Color ink);
+// Writes text in the glyph table's dots of `unit` pixels (`stretch` times as
+// tall), a dot's width between letters.
+void drawText(Canvas& canvas, int x, int y, const std::string& text, int unit, Color ink, int stretch = 1);
+// The width drawText gives `text`, without the space after its last letter.
+int textWidth(const std::string& text, int unit);
 
 // Characters with a drawn glyph (space to tilde; lower case shares the capitals' shapes).
 bool hasGlyph(char c);

@@ -159,7 +159,103 @@ void brickFace(Canvas& c, int crack) {
     }
 }
 
+
+// A row of teeth along the top edge of a 32 x 32 canvas, pointing up; the
+// other sides are this turned.
+void teethUp(Canvas& c) {
+    for (int t = 0; t < 4; ++t)
+        for (int y = 0; y < 6; ++y) {
+            const int half = (y + 2) * 4 / 8;
+            c.fillRect(t * 8 + 4 - half, y, half * 2, 1, y < 2 ? pal::WHITE : pal::STONE);
+        }
+}
+
+Canvas turned(const Canvas& up, int quarter) {
+    Canvas out(up.width(), up.height());
+    const int n = up.width();
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            int sx = x, sy = y;
+            for (int q = 0; q < quarter; ++q) {  // a quarter turn clockwise each
+                const int tx = sy, ty = n - 1 - sx;
+                sx = tx, sy = ty;
+            }
+            out.set(x, y, up.get(sx, sy));
+        }
+    return out;
+}
+
 }  // namespace
+
+Canvas crusherFrame(int mounted) {
+    // Sides: the first bit up, then down, left, right. A mounted side has a
+    // bracket bolted to its wall; each free side kills and shows teeth.
+    Canvas c(32, 32);
+    const bool up = mounted & CRUSHER_TOP, down = mounted & CRUSHER_BOTTOM, left = mounted & CRUSHER_LEFT,
+               right = mounted & CRUSHER_RIGHT;
+    const int x0 = left ? 0 : 6, x1 = right ? 32 : 26, y0 = up ? 0 : 6, y1 = down ? 32 : 26;
+    c.fillRect(x0, y0, x1 - x0, y1 - y0, pal::STONE_DARK);
+    c.frameRect(x0, y0, x1 - x0, y1 - y0, pal::INK);
+    c.fillRect(x0 + 2, y0 + 2, x1 - x0 - 4, 2, pal::STONE);
+    // an X of welded bars across the face: heavy iron
+    c.line(x0 + 3, y0 + 5, x1 - 4, y1 - 4, pal::INK);
+    c.line(x1 - 4, y0 + 5, x0 + 3, y1 - 4, pal::INK);
+    Canvas teeth(32, 32);
+    teethUp(teeth);
+    const struct {
+        bool mount;
+        int quarter;
+    } sides[] = {{up, 0}, {right, 1}, {down, 2}, {left, 3}};
+    Canvas bar(32, 32);  // the bracket: a bar along the wall with two bolts
+    bar.fillRect(2, 0, 28, 4, pal::INK);
+    bar.fillRect(6, 1, 2, 2, pal::GOLD_DARK), bar.fillRect(24, 1, 2, 2, pal::GOLD_DARK);
+    for (const auto& side : sides) {
+        // the bracket over the body; the teeth where the body leaves room
+        const Canvas t = turned(side.mount ? bar : teeth, side.quarter);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (t.get(x, y) && (side.mount || !c.get(x, y))) c.set(x, y, t.get(x, y));
+    }
+    return c;
+}
+
+Canvas boardFrame(bool playTime, int fw, int fh, bool captioned) {
+    // A notice board on two legs, its caption painted at the top in tall
+    // letters: "SCORES" over a bar chart, "PLAY" "TIME" over a clock.
+    Canvas c(fw, fh);
+    const int bh = fh - 14;
+    c.fillRect(5, bh, 3, fh - bh, pal::DIRT_DARK), c.fillRect(fw - 8, bh, 3, fh - bh, pal::DIRT_DARK);
+    c.fillRect(0, 0, fw, bh, pal::DIRT_DARK);
+    c.fillRect(1, 1, fw - 2, bh - 2, pal::DIRT);
+    const Color paper = mix(pal::WHITE, pal::GOLD, 0.25);
+    c.fillRect(2, 2, fw - 4, bh - 4, paper);
+    const auto caption = [&](const std::string& text, int y) {
+        if (captioned) drawText(c, (fw - textWidth(text, 1)) / 2, y, text, 1, pal::INK, 2);
+    };
+    if (playTime) {
+        caption("PLAY", 3);
+        caption("TIME", 15);
+        const double cx = fw / 2.0, cy = 35.5;
+        c.fillCircle(cx, cy, 9, pal::INK);
+        c.fillCircle(cx, cy, 7, pal::WHITE);
+        c.line(static_cast<int>(cx), static_cast<int>(cy), static_cast<int>(cx), static_cast<int>(cy) - 5, pal::INK);
+        c.line(static_cast<int>(cx), static_cast<int>(cy), static_cast<int>(cx) + 4, static_cast<int>(cy), pal::BRICK);
+    } else {
+        caption("SCORES", 3);
+        // three bars on a base line, the middle one the tallest
+        const int base = bh - 5;
+        c.fillRect(5, base, fw - 10, 1, pal::INK);
+        const struct {
+            int x, h;
+            Color ink;
+        } bars[] = {{7, 12, pal::HERO}, {14, 22, pal::GOLD_DARK}, {21, 16, pal::GRASS}};
+        for (const auto& b : bars) {
+            c.fillRect(b.x, base - b.h, 5, b.h, b.ink);
+            c.frameRect(b.x, base - b.h, 5, b.h, pal::INK);
+        }
+    }
+    return c;
+}
 
 Canvas heroFrame(const std::string& state, int gravity, int frame, int frames) {
     return rotatedFrame(heroUpright(state, frame, frames), gravity);
@@ -219,12 +315,8 @@ Canvas gameSpriteFrame(int spriteID, const std::string& anim, int frame, int fra
                 brickFace(c, anim == "stay" ? 1 + frame % 2 : 0);
             }
             break;
-        case 39:  // crusher: a heavy iron block with teeth along its bottom edge
-            c.fillRect(0, 0, 32, 24, pal::STONE_DARK);
-            c.frameRect(0, 0, 32, 24, pal::INK);
-            c.fillRect(2, 2, 28, 3, pal::STONE);
-            for (int t = 0; t < 4; ++t)
-                for (int y = 0; y < 6; ++y) c.fillRect(t * 8 + y / 2, 24 + y, 8 - y, 1, y < 2 ? pal::STONE : pal::STONE_DARK);
+        case 39:  // crusher hanging from a ceiling: teeth on every other side
+            c = crusherFrame(CRUSHER_TOP);
             break;
         case 71: {  // door badge: 0 to 3 small stars
             const int stars = anim.empty() ? 0 : anim[0] - '0';
@@ -236,10 +328,10 @@ Canvas gameSpriteFrame(int spriteID, const std::string& anim, int frame, int fra
             }
             break;
         }
-        case 73: {  // door digit: "e" lit, "d" dim, on a plain band
+        case 73: {  // door digit: "e" lit, "d" dim, on a plain band; dim still reads
             const bool lit = !anim.empty() && anim[0] == 'e';
             c.fillRect(0, 0, fw, fh, pal::INK);
-            drawText(c, (fw - 9) / 2, (fh - 15) / 2, anim.substr(1), 3, lit ? pal::WHITE : pal::GREY);
+            drawText(c, (fw - 9) / 2, (fh - 15) / 2, anim.substr(1), 3, lit ? pal::WHITE : pal::STONE);
             break;
         }
         case 107:  // debris chunk

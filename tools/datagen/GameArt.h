@@ -28,6 +28,15 @@ Canvas heroFrame(const std::string& state, int gravity, int frame, int frames);
 // Every other game sprite's frame by sprite id and animation name.
 Canvas gameSpriteFrame(int spriteID, const std::string& animation, int frame, int frames, int fw, int fh);
 
+// The crusher, with a bracket on each side it is mounted on (a wall there) and
+// teeth on every other side: all of them kill.
+constexpr int CRUSHER_TOP = 1, CRUSHER_BOTTOM = 2, CRUSHER_LEFT = 4, CRUSHER_RIGHT = 8;
+Canvas crusherFrame(int mountedSides);
+
+// A statistics board: its caption painted on (unless not `captioned`), a chart
+// ("SCORES") or a clock ("PLAY TIME").
+Canvas boardFrame(bool playTime, int fw, int fh, bool captioned = true);
+
 // A frame of the ground tileset.
 Canvas gameTile(int frame);
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "tools/datagen/Art.h"
+#include "tools/datagen/Backdrops.h"
 #include "tools/datagen/DecorContent.h"
 #include "tools/datagen/GameArt.h"
 #include "tools/datagen/ComicArt.h"
@@ -87,7 +88,10 @@ std::vector<SpriteDef> gameSprites() {
     t.push_back({37, "Brick", 0, 0,
                  {still(0, "idle", 32, 32, {solid}), strip(1, "stay", 32, 32, 2, 80, true, {solid}),
                   strip(2, "break", 32, 32, 5, 80, false)}});
-    t.push_back({39, "Crusher", 0, 0, {still(0, "idle", 32, 32, {{"poly", 0, -1000, false, gameBox(0, 0, 32, 30)}})}});
+    // The crusher by the sides it is mounted on; each has the same body.
+    for (int mounted = 0; mounted < 16; ++mounted)
+        t.push_back({crusherType(mounted) + 1, "Crusher", 0, 0,
+                     {still(0, "idle", 32, 32, {{"poly", 0, -1000, false, gameBox(0, 0, 32, 30)}})}});
     SpriteDef badge{71, "Star Badge", 0, 0, {}};
     for (int n = 0; n <= 3; ++n) badge.animations.push_back(still(n, std::to_string(n).c_str(), 32, 12));
     t.push_back(badge);
@@ -365,7 +369,11 @@ std::vector<ActorTypeDef> gameActorTypes() {
     // A brick gives way one second after the player first stands on it.
     brick.snippets = {{num(UNBREAKABLE), true, {{"0", "1"}}}};
     t.push_back(brick);
-    t.push_back({38, "Crusher", 0, 39, 9, "0", true});
+    for (int mounted = 0; mounted < 16; ++mounted) {
+        ActorTypeDef crusher{crusherType(mounted), "Crusher", 0, crusherType(mounted) + 1, 9, "0", true};
+        crusher.eventScript = crusherType(mounted) == CRUSHER_TYPE;  // the others have no event script of their own
+        t.push_back(crusher);
+    }
     for (auto [typeID, name, sprite] : {std::tuple{70, "Star Badge", 71}, {72, "Door Digit", 73}, {272, "Fly Label", 273}}) {
         ActorTypeDef deco{typeID, name, 0, sprite, 3, "0", true};
         deco.ignoreGravity = true;
@@ -527,9 +535,11 @@ struct TitlePanel {
 constexpr TitlePanel ABOUT_PANEL{640, "About Panel", 3, 2, 14, 11};
 constexpr TitlePanel SETTINGS_PANEL{641, "Settings Panel", 4, 3, 12, 9};
 constexpr TitlePanel SETTINGS_BACK{642, "Settings Back", 4, 3, 12, 9};
-constexpr TitlePanel DIM{643, "Dim", 0, 0, 1, 1};
-constexpr TitlePanel TITLE_PANELS[] = {ABOUT_PANEL, SETTINGS_PANEL, SETTINGS_BACK, DIM};
+constexpr TitlePanel TITLE_PANELS[] = {ABOUT_PANEL, SETTINGS_PANEL, SETTINGS_BACK};
 constexpr int TITLE_BACKDROP = 650;
+// The dim behind an open panel: a background repeated over the whole screen,
+// however wide, where a tile layer would end at the scene's sides.
+constexpr int TITLE_DIM = 644;
 
 Canvas titlePanelPicture(int tileset) {
     const int aw = ABOUT_PANEL.across * TILE, ah = ABOUT_PANEL.down * TILE;
@@ -547,8 +557,7 @@ Canvas titlePanelPicture(int tileset) {
                                  {"VEXTORRA RUNS ON QUARVEL", ""}},
                                 150, 70, 26, true);
         case 641: return panelPicture(sw, sh, "SETTINGS", {{"MUSIC", ""}, {"SOUND", ""}}, 0, 84, 70, false);
-        case 642: return panelPicture(sw, sh, "", {}, 0, 0, 0, true);
-        default: return Canvas(TILE, TILE, 0xA0000000u);
+        default: return panelPicture(sw, sh, "", {}, 0, 0, 0, true);
     }
 }
 
@@ -624,10 +633,9 @@ ActorPlacement menuButtonAt(int aid, int type, int x, int y, int layer, const ch
                                                     {"Command", command}})});
 }
 
-TileLayerPlan pictureLayer(int id, const char* name, int order, const TitlePanel& p, bool fill = false) {
+TileLayerPlan pictureLayer(int id, const char* name, int order, const TitlePanel& p) {
     TileLayerPlan l{id, name, order};
     l.pictures = {{p.tileset, p.col, p.row, p.across, p.down, -1}};
-    if (fill) l.pictures = {{p.tileset, 0, 0, 20, 15, 0}};
     return l;
 }
 
@@ -652,10 +660,10 @@ ScenePlan titleScene(const SceneEntry& e) {
     s.tileLayers = {pictureLayer(SETTINGS, "settings", 0, SETTINGS_PANEL),
                     pictureLayer(ABOUT, "about", 1, ABOUT_PANEL),
                     pictureLayer(BACK, "settings_back", 2, SETTINGS_BACK),
-                    pictureLayer(BLACK, "black_back", 3, DIM, true),
                     TileLayerPlan{MENU, "menu", 4},
                     TileLayerPlan{ROCKS, "rocks", 5}};
-    s.backgroundLayers = {{BACKDROP, "backdrop", 6, 1, 1, 100, "normal", TITLE_BACKDROP}};
+    s.backgroundLayers = {{BLACK, "black_back", 3, 0, 0, 100, "normal", TITLE_DIM},
+                          {BACKDROP, "backdrop", 6, 1, 1, 100, "normal", TITLE_BACKDROP}};
     s.snippets = {titleSnippet(TITLE_SCRIPT, {})};
     s.actors.push_back(titleActor(1, CAMERA_TARGET_TYPE, 319, 239, MENU));
     // the main menu, actor 21 first: Enter presses it
@@ -698,6 +706,7 @@ void addTitleMenu(DataSet& s) {
         s.tilesets.push_back(std::move(ts));
     }
     s.backgrounds.push_back({TITLE_BACKDROP, "Title Back", 0, 0, 0, 0, 0, {0}, false});
+    s.backgrounds.push_back({TITLE_DIM, "Dim", 0, 0, 0, 0, 0, {0}, true});
     std::sort(s.actorTypes.begin(), s.actorTypes.end(), [](const ActorTypeDef& a, const ActorTypeDef& b) { return a.id < b.id; });
 
     std::vector<int>& members = s.atlases.front().members;
@@ -705,6 +714,7 @@ void addTitleMenu(DataSet& s) {
     for (const ActorTypeDef& x : titleActorTypes()) members.push_back(x.id);
     for (const TitlePanel& p : TITLE_PANELS) members.push_back(p.tileset);
     members.push_back(TITLE_BACKDROP);
+    members.push_back(TITLE_DIM);
     std::sort(members.begin(), members.end());
 
     s.spriteArt = [art = s.spriteArt](const SpriteDef& sp, const AnimationDef& a, int f) {
@@ -713,12 +723,13 @@ void addTitleMenu(DataSet& s) {
     };
     s.tileArt = [art = s.tileArt](const TilesetDef& ts, int f) {
         for (const TitlePanel& p : TITLE_PANELS)
-            if (p.tileset == ts.id) return p.tileset == DIM.tileset ? titlePanelPicture(ts.id) : pictureTile(titlePanelPicture(ts.id), f);
+            if (p.tileset == ts.id) return pictureTile(titlePanelPicture(ts.id), f);
         return art(ts, f);
     };
     s.backgroundArt = [art = s.backgroundArt](const BackgroundDef& b, int f) {
         // wider than the scene: it stands centred on it and fills a wide screen
         if (b.id == TITLE_BACKDROP) return titleBackdrop(1280, 480);
+        if (b.id == TITLE_DIM) return Canvas(TILE, TILE, 0xA0000000u);
         return art(b, f);
     };
     s.scene = [scene = s.scene](const SceneEntry& e) {
@@ -799,7 +810,8 @@ std::vector<SpriteDef> hubSprites() {
          {still(0, "locked", 64, 64, {doorway}), strip(1, "opened", 64, 64, 2, 300, true, {doorway}),
           strip(2, "closing", 64, 64, 4, 100, false, {doorway})}},
         {ty::BLOCKER + 1, "Blocker", 0, 0, {still(0, "idle", 32, 64, {wall}), still(1, "empty", 32, 64)}},
-        {ty::BOARD + 1, "Statistics Board", 0, 0, {still(0, "idle", 32, 64, {board})}},
+        // "idle" the scores' board, "time" the play time's
+        {ty::BOARD + 1, "Statistics Board", 0, 0, {still(0, "idle", 32, 64, {board}), still(1, "time", 32, 64, {board})}},
     };
 }
 
@@ -839,15 +851,15 @@ void addHub(DataSet& s, const std::map<int, Level>& levels) {
     for (const SpriteDef& x : hubSprites()) members.push_back(x.id);
     for (const ActorTypeDef& x : hubActorTypes()) members.push_back(x.id);
     std::sort(members.begin(), members.end());
-    // Their pictures borrow the exit's (a locked door is a closed exit) and the
-    // level objects' door.
+    // The doors' pictures borrow the exit's (a locked door is a closed exit),
+    // the blockers' the level objects' door; the boards are boards.
     s.spriteArt = [art = s.spriteArt](const SpriteDef& sp, const AnimationDef& a, int f) {
         const int w = a.frameWidth, h = a.frameHeight;
         if (sp.id == hub_types::LEVEL_DOOR + 1)
             return gameSpriteFrame(27, a.name == "locked" ? "closing" : a.name, a.name == "locked" ? 3 : f,
                                    a.name == "locked" ? 4 : a.frames, w, h);
         if (sp.id == hub_types::BLOCKER + 1) return objectSpriteFrame(object_sprites::DOOR, "closed", 0, 1, w, h);
-        if (sp.id == hub_types::BOARD + 1) return gameSpriteFrame(27, "opened", 0, 2, w, h);
+        if (sp.id == hub_types::BOARD + 1) return boardFrame(a.name == "time", w, h);
         return art(sp, a, f);
     };
     std::erase_if(s.scenes, [&](const SceneEntry& e) {
@@ -1365,13 +1377,15 @@ const DataSet& gameSet() {
         s.tilesets = {{44, "Ground", 0, 4, 1, {{0, 0, "", 0}, {1, 0, "", 1}, {2, 0, "", 2}, {3, -1, "decor", 3}}}};
         // Repeated across the view however wide it is; a slow drift sideways.
         s.backgrounds = {{129, "Sky", 0, 0, 0, 0.3, 0, {0}, true}};
+        append(s.backgrounds, backdropBackgrounds());
         s.fonts = {
             {133, "Title", 0, {2, palette::GOLD, true, palette::INK}},
-            {144, "Small", 0, {1, palette::WHITE, false}},
+            // The plates': dots twice as tall as wide, so that a plate's line fits its board.
+            {144, "Small", 0, {1, palette::WHITE, false, palette::INK, 0, 2}},
             // The HUD's: readable over any room at 1080p.
-            {269, "Best Time", 0, {3, palette::GOLD, false, palette::INK, true}},
-            {270, "Label", 0, {3, palette::WHITE, false, palette::INK, true}},
-            {271, "Hint", 0, {3, palette::WHITE, false, palette::INK, true}},
+            {269, "Best Time", 0, {3, palette::GOLD, false, palette::INK, 1}},
+            {270, "Label", 0, {3, palette::WHITE, false, palette::INK, 1}},
+            {271, "Hint", 0, {3, palette::WHITE, false, palette::INK, 1}},
         };
         s.sounds = gameSounds();
         s.groups = {{4, "Deadly"}, {5, "Stars"},      {6, "Exit"}, {7, "Button"},     {8, "Blocks"},
@@ -1395,6 +1409,7 @@ const DataSet& gameSet() {
         s.gameAttributes = gameAttributes;
         s.spriteArt = [](const SpriteDef& sp, const AnimationDef& a, int f) {
             if (isObjectSprite(sp.id)) return objectSpriteFrame(sp.id, a.name, f, a.frames, a.frameWidth, a.frameHeight);
+            if (const int mounted = crusherMounting(sp.id); mounted >= 0) return crusherFrame(mounted);
             if (sp.id != 3) return gameSpriteFrame(sp.id, a.name, f, a.frames, a.frameWidth, a.frameHeight);
             // "<state>_<direction>", or a state without a direction
             std::string state = a.name;
@@ -1407,7 +1422,9 @@ const DataSet& gameSet() {
             return heroFrame(state, d, f, a.frames);
         };
         s.tileArt = [](const TilesetDef&, int f) { return gameTile(f); };
-        s.backgroundArt = [](const BackgroundDef&, int f) { return gameSky(f); };
+        s.backgroundArt = [](const BackgroundDef& b, int f) {
+            return isBackdropBackground(b.id) ? backdropPicture(b.id) : gameSky(f);
+        };
         addDecorArt(s);
 
         // The levels, by scene id.

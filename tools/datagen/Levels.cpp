@@ -8,6 +8,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "tools/datagen/Backdrops.h"
 #include "tools/datagen/DataSet.h"
 #include "tools/datagen/DecorContent.h"
 
@@ -498,6 +499,9 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
                 value != "none")
                 return fail("music is normal, hardcore, main, menu, comix or none, not " + value);
             level.header.music = value;
+        } else if (key == "backdrop") {
+            if (!backdropNamed(value)) return fail("backdrop is " + backdropNames() + ", not " + value);
+            level.header.backdrop = value;
         } else if (key == "kind") {
             if (value != "level" && value != "hub") return fail("kind is level or hub, not " + value);
             level.header.hub = value == "hub";
@@ -535,6 +539,10 @@ Level parseLevel(const std::string& text, const std::string& source, std::string
         } else {
             return fail("unknown key " + key);
         }
+    }
+    if (level.header.hub && given.count("backdrop")) {
+        number = given["backdrop"];
+        return fail("a hub keeps its own backdrop");
     }
     if (!haveScene) return fail("no scene id");
     if (level.rows.empty()) return fail("no map");
@@ -587,8 +595,13 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
     static const double gravity[4][2] = {{0, 85}, {0, -85}, {-85, 0}, {85, 0}};
     s.gravityX = gravity[level.header.gravity][0];
     s.gravityY = gravity[level.header.gravity][1];
-    s.color = std::array<int, 3>{41, 54, 111};
-    s.backgroundLayers = {{0, "Sky", 1, 0.3, 0.3, 100, "normal", 129, false}};
+    // The backdrop's layers far to near behind the tiles (order 0); the sky keeps id 0.
+    const Backdrop& backdrop = *backdropNamed(level.header.hub ? "night" : level.header.backdrop);
+    s.color = backdrop.color;
+    const int layerCount = static_cast<int>(backdrop.layers.size());
+    for (int i = 0; i < layerCount; ++i)
+        s.backgroundLayers.push_back({i == 0 ? 0 : 1 + i, backdrop.layers[i].name, layerCount - i, 0.3, 0.3, 100, "normal",
+                                      backdrop.layers[i].background, false});
     // A region's position is its centre.
     for (const LevelRegion& r : level.header.regions) {
         const int id = static_cast<int>(s.regions.size());
@@ -608,6 +621,20 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
         error = level.source + " line " + std::to_string(line) + ": " + why;
         return ScenePlan{};
     };
+    // The cells of tiles that collide.
+    std::vector<std::vector<bool>> solid(static_cast<std::size_t>(rows), std::vector<bool>(static_cast<std::size_t>(cols)));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const char ch = level.rows[r][c];
+            if (ch == '.' || level.object(ch)) continue;
+            const LegendEntry& e = levelLegend().at(ch);
+            if (e.kind != LegendEntry::Kind::Tile) continue;
+            const TilesetDef* ts = set.findTileset(e.tileset);
+            if (!ts) continue;
+            for (const TileDef& t : ts->tiles)
+                if (t.id == e.tile && t.collision >= 0) solid[r][c] = true;
+        }
+    const auto solidCell = [&](int r, int c) { return r >= 0 && c >= 0 && r < rows && c < cols && solid[r][c]; };
     for (int r = 0; r < rows; ++r) {
         const int rowLine = r < static_cast<int>(level.rowLines.size()) ? level.rowLines[r] : level.mapLine;
         std::string out(static_cast<std::size_t>(cols), '.');
@@ -628,7 +655,14 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
                 out[c] = it->second;
                 continue;
             }
-            const ActorTypeDef* type = set.findActorType(e.actorType);
+            int actorType = e.actorType;
+            if (actorType == CRUSHER_TYPE) {
+                // drawn with a bracket on each side where a solid cell holds it
+                const int mounted = (solidCell(r - 1, c) ? 1 : 0) | (solidCell(r + 1, c) ? 2 : 0) |
+                                    (solidCell(r, c - 1) ? 4 : 0) | (solidCell(r, c + 1) ? 8 : 0);
+                if (set.findActorType(crusherType(mounted))) actorType = crusherType(mounted);
+            }
+            const ActorTypeDef* type = set.findActorType(actorType);
             const SpriteDef* sprite = nullptr;
             for (const SpriteDef& sp : set.sprites)
                 if (type && sp.id == type->sprite) sprite = &sp;
@@ -666,18 +700,6 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
     }
     // Box2D collides with the terrain outlines, not with the tiles: the solid
     // cells as rectangles, each row's runs merged with the equal runs below.
-    std::vector<std::vector<bool>> solid(static_cast<std::size_t>(rows), std::vector<bool>(static_cast<std::size_t>(cols)));
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            const char ch = level.rows[r][c];
-            if (ch == '.' || level.object(ch)) continue;
-            const LegendEntry& e = levelLegend().at(ch);
-            if (e.kind != LegendEntry::Kind::Tile) continue;
-            const TilesetDef* ts = set.findTileset(e.tileset);
-            if (!ts) continue;
-            for (const TileDef& t : ts->tiles)
-                if (t.id == e.tile && t.collision >= 0) solid[r][c] = true;
-        }
     std::vector<std::vector<bool>> used(solid.size(), std::vector<bool>(static_cast<std::size_t>(cols)));
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {

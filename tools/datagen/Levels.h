@@ -8,6 +8,9 @@
 //   kind: hub                  level (the default) or hub: a hub's scene carries
 //                              "MainLevel" and "GravityControl", no "Level"
 //   music: normal              normal, hardcore, main, menu, comix or none
+//   backdrop: dawn             the sky and its layers (Backdrops.h): night (the
+//                              default), dawn, cave, dusk, snow or sea; a hub
+//                              keeps its own
 //   paths: unchecked           checked (the default) or unchecked: the paths of
 //                              "Platform" and "Follow Path" taken as written (a
 //                              room that tries items the behaviours skip)
@@ -84,6 +87,19 @@ namespace hub_types {
 constexpr int LEVEL_DOOR = 880, BLOCKER = 882, BOARD = 884, LABEL = 272;
 }
 
+// The crusher's actor type by the sides it is mounted on, a solid cell there
+// (bits: 1 above, 2 below, 4 left, 8 right): the legend's type 38 hangs from a
+// ceiling, the others are drawn with their own brackets. Each type's sprite is
+// the next id.
+constexpr int CRUSHER_TYPE = 38;
+constexpr int crusherType(int mounted) { return mounted == 1 ? CRUSHER_TYPE : 900 + 2 * mounted; }
+// The sides of a crusher sprite, or -1 for another sprite.
+constexpr int crusherMounting(int sprite) {
+    for (int m = 0; m < 16; ++m)
+        if (crusherType(m) + 1 == sprite) return m;
+    return -1;
+}
+
 // What a map character places.
 struct LegendEntry {
     enum class Kind { Tile, Actor } kind = Kind::Tile;
@@ -136,6 +152,7 @@ struct LevelHeader {
     bool hub = false;  // "kind: hub"
     bool pathsChecked = true;  // "paths: checked" (the default) or "unchecked"
     std::string music = "none";
+    std::string backdrop = "night";  // "backdrop:", a name of backdrops()
     struct Attribute {
         std::string behavior, name, value;
         int line = 0;

@@ -13,13 +13,8 @@ namespace pal = palette;
 
 namespace {
 
-// Width of a text in the glyph table's dots of `unit` pixels.
-int titleTextWidth(const std::string& text, int unit) {
-    return text.empty() ? 0 : static_cast<int>(text.size()) * 4 * unit - unit;
-}
-
 void titleCentredText(Canvas& c, int y, const std::string& text, int unit, Color ink, Color shadow) {
-    const int x = (c.width() - titleTextWidth(text, unit)) / 2;
+    const int x = (c.width() - textWidth(text, unit)) / 2;
     if (shadow) drawText(c, x + unit, y + unit, text, unit, shadow);
     drawText(c, x, y, text, unit, ink);
 }
@@ -87,7 +82,7 @@ Canvas menuButton(const std::string& caption, int state, int w, int h) {
     c.fillRect(sink, 1 + sink, w - 2, h - 5, face);
     c.fillRect(1 + sink, sink, w - 4, 2, shade(face, 0.3));
     const int unit = 3;
-    const int tx = (w - 2 - titleTextWidth(caption, unit)) / 2 + sink;
+    const int tx = (w - 2 - textWidth(caption, unit)) / 2 + sink;
     const int ty = (h - 3 - 5 * unit) / 2 + sink;
     drawText(c, tx, ty, caption, unit, ink);
     return c;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/assets/Assets.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/datagen/AssetFolder.h"
+#include "tools/datagen/Backdrops.h"
 #include "tools/datagen/DataSet.h"
 #include "tools/datagen/GameArt.h"
 #include "tools/datagen/Generator.h"
@@ -104,6 +106,82 @@ TEST(LevelFormat, ASmallLevelBecomesItsScene) {
     EXPECT_EQ(s.wireframes[0].points, (std::vector<std::pair<int, int>>{{0, 0}, {192, 0}, {192, 64}, {0, 64}}));
 }
 
+TEST(LevelFormat, TheBackdropGivesTheScenesLayersAndColour) {
+    std::string error;
+    for (const Backdrop& b : backdrops()) {
+        SCOPED_TRACE(b.name);
+        const std::string text = std::string(kSmallLevel).insert(std::string(kSmallLevel).find("map:"),
+                                                                 "backdrop: " + b.name + "\n");
+        const Level level = parseLevel(text, "small.level", error);
+        ASSERT_EQ(error, "");
+        const ScenePlan s = levelScene(gameSet(), level, "test1", error);
+        ASSERT_EQ(error, "");
+        EXPECT_EQ(s.color, b.color);
+        ASSERT_EQ(s.backgroundLayers.size(), b.layers.size());
+        // Far to near behind the tiles (order 0), the sky the farthest with id 0.
+        for (std::size_t i = 0; i < b.layers.size(); ++i) {
+            EXPECT_EQ(s.backgroundLayers[i].resource, b.layers[i].background);
+            EXPECT_EQ(s.backgroundLayers[i].order, static_cast<int>(b.layers.size() - i));
+            EXPECT_NE(s.backgroundLayers[i].id, s.tileLayers[0].id);
+            bool inSet = false;
+            for (const BackgroundDef& d : gameSet().backgrounds) inSet = inSet || d.id == b.layers[i].background;
+            EXPECT_TRUE(inSet);
+        }
+        EXPECT_EQ(s.backgroundLayers[0].id, 0);
+    }
+    // Without the key: the night sky, the one layer it always was.
+    const ScenePlan night = levelScene(gameSet(), parseLevel(kSmallLevel, "small.level", error), "test1", error);
+    ASSERT_EQ(night.backgroundLayers.size(), 1u);
+    EXPECT_EQ(night.backgroundLayers[0].resource, 129);
+    EXPECT_EQ(night.color, (std::array<int, 3>{41, 54, 111}));
+    EXPECT_GE(backdrops().size(), 6u);
+}
+
+TEST(LevelFormat, CrushersShowABracketOnEachSideAWallHoldsThem) {
+    const char* text =
+        "scene: 34\n"
+        "map:\n"
+        "SSSSSSS\n"
+        "S.X...S\n"
+        "SX...XS\n"
+        "S..X..S\n"
+        "S.P.#ES\n"
+        "SSSSSSS\n";
+    std::string error;
+    const ScenePlan s = levelScene(gameSet(), parseLevel(text, "crushers.level", error), "test1", error);
+    ASSERT_EQ(error, "");
+    std::vector<int> types;
+    for (const ActorPlacement& a : s.actors)
+        if (gameSet().typeGroup(a.type) == 9) types.push_back(a.type);
+    // under the ceiling, on the left wall, on the right wall, free
+    EXPECT_EQ(types, (std::vector<int>{CRUSHER_TYPE, crusherType(4), crusherType(8), crusherType(0)}));
+    for (int m = 0; m < 16; ++m) {
+        const ActorTypeDef* t = gameSet().findActorType(crusherType(m));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(crusherMounting(t->sprite), m);
+    }
+    // Teeth (silver tips) on the free sides, none where it is held.
+    const Canvas hanging = crusherFrame(CRUSHER_TOP), free = crusherFrame(0);
+    const auto tipsAlong = [](const Canvas& c, bool rows, int at) {
+        int n = 0;
+        for (int k = 0; k < 32; ++k) n += (rows ? c.get(k, at) : c.get(at, k)) == palette::WHITE;
+        return n;
+    };
+    EXPECT_EQ(tipsAlong(hanging, true, 0), 0);
+    for (auto [rows, at] : {std::pair{true, 31}, {false, 0}, {false, 31}}) {
+        EXPECT_GT(tipsAlong(hanging, rows, at), 0);
+        EXPECT_GT(tipsAlong(free, rows, at), 0);
+    }
+    EXPECT_GT(tipsAlong(free, true, 0), 0);
+    // Each has its iron body, a bracket on a held side drawn over it.
+    for (int m = 0; m < 16; ++m) {
+        EXPECT_NE(crusherFrame(m).get(16, 16) >> 24, 0u) << m;
+        if (m & CRUSHER_LEFT) {
+            EXPECT_EQ(crusherFrame(m).get(1, 16), palette::INK) << m;
+        }
+    }
+}
+
 TEST(LevelFormat, BrokenLevelsSayWhereAndWhy) {
     const struct {
         const char* text;
@@ -115,6 +193,9 @@ TEST(LevelFormat, BrokenLevelsSayWhereAndWhy) {
         {"scene: 34\ngravity: sideways\nmap:\n.P.\n", "x.level line 2: gravity is down, up, left or right, not sideways"},
         {"scene: 34\nmusic: loud\nmap:\n.P.\n", "x.level line 2: music is normal, hardcore, main, menu, comix or none, not loud"},
         {"scene: three\nmap:\n.P.\n", "x.level line 1: scene is not a whole number: three"},
+        {"scene: 34\nbackdrop: fog\nmap:\n.P.\n",
+         "x.level line 2: backdrop is night, dawn, cave, dusk, snow, sea, not fog"},
+        {"scene: 34\nbackdrop: dawn\nkind: hub\nmap:\n.P.\n", "x.level line 2: a hub keeps its own backdrop"},
         {"map:\n.P.\n", "x.level line 2: no scene id"},
         {"scene: 34\n", "x.level line 1: no map"},
         {"scene: 34\nno colon here\n", "x.level line 2: expected \"key: value\""},
