@@ -28,8 +28,10 @@ PhysicsWorld::PhysicsWorld(b2Vec2 gravity, bool allowSleeping) : world_(gravity)
 }
 
 std::vector<const b2World*>& PhysicsWorld::liveWorlds() {
-    static std::vector<const b2World*> worlds;
-    return worlds;
+    // Never destroyed: a world may outlive the statics when an engine is let
+    // go only at exit.
+    static auto* worlds = new std::vector<const b2World*>();
+    return *worlds;
 }
 
 bool PhysicsWorld::isLive(const b2World* world) {
