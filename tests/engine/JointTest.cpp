@@ -34,13 +34,13 @@ protected:
     Ref<Actor> a, b;
 };
 
-struct Kind {
+struct JointKind {
     const char* name;
     std::function<b2Joint*(Engine&, b2Body*, b2Body*, std::int32_t)> make;
     b2JointType type;
 };
 
-const Kind kinds[] = {
+const JointKind kinds[] = {
     {"stick", [](Engine& e, b2Body* one, b2Body* two, std::int32_t id) { return e.createStickJoint(one, two, id); },
      e_distanceJoint},
     {"hinge",
@@ -52,7 +52,7 @@ const Kind kinds[] = {
 };
 
 TEST_F(Joints, EachKindIsMadeFoundByIdAndDestroyed) {
-    for (const Kind& k : kinds) {
+    for (const JointKind& k : kinds) {
         SCOPED_TRACE(k.name);
         b2Joint* first = k.make(*engine, a->body, b->body, -1);
         ASSERT_NE(first, nullptr);

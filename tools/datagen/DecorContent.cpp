@@ -17,8 +17,8 @@ namespace be = decor_behaviors;
 
 constexpr int BIRD_GROUP = 12;
 constexpr Color FEATHER = rgb(40, 36, 52), FEATHER_LIGHT = rgb(86, 80, 110), BEAK = rgb(255, 205, 117),
-                WING = rgb(120, 70, 140), WING_LIGHT = rgb(190, 120, 200), WOOD = rgb(190, 130, 70),
-                WOOD_DARK = rgb(120, 75, 40), PAPER = rgb(250, 240, 210);
+                WING = rgb(120, 70, 140), WING_LIGHT = rgb(190, 120, 200), PAPER = rgb(250, 240, 210);
+using pal::WOOD, pal::WOOD_DARK;
 
 AnimationDef anim(int id, const std::string& name, int w, int h, int frames, int duration, bool loop,
                   std::vector<ShapeDef> shapes = {}) {

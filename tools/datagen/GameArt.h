@@ -17,7 +17,7 @@ constexpr Color INK = rgb(26, 28, 44), WHITE = rgb(244, 244, 244), GRASS = rgb(5
                 BRICK_LIGHT = rgb(239, 125, 87), GOLD = rgb(255, 205, 117), GOLD_DARK = rgb(244, 162, 58),
                 HERO = rgb(65, 166, 246), HERO_DARK = rgb(59, 93, 201), EXIT = rgb(115, 239, 247),
                 EXIT_DARK = rgb(37, 113, 121), SKY_TOP = rgb(41, 54, 111), SKY_BOTTOM = rgb(59, 93, 201),
-                GREY = rgb(51, 60, 87);
+                GREY = rgb(51, 60, 87), WOOD = rgb(190, 130, 70), WOOD_DARK = rgb(120, 75, 40);
 }  // namespace palette
 
 // A player state's frame, feet toward gravity direction `gravity` (0 down,

@@ -11,8 +11,8 @@ namespace sp = object_sprites;
 
 namespace {
 
-constexpr Color RED = rgb(239, 70, 70), RED_DARK = rgb(150, 30, 50), GREEN = rgb(56, 183, 100),
-                WOOD = rgb(190, 130, 70), WOOD_DARK = rgb(120, 75, 40);
+constexpr Color RED = rgb(239, 70, 70), RED_DARK = rgb(150, 30, 50), GREEN = rgb(56, 183, 100);
+using pal::WOOD, pal::WOOD_DARK;
 
 // How far a state has gone from "off" to "on", 0 to 1.
 double switchedOn(const std::string& anim, int frame, int frames) {
