@@ -13,11 +13,11 @@
 #include "platform/geom/Point.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Dynamic.h"
+#include "tests/support/ContractCheck.h"
 
 using runtime::ClassInfo;
 using runtime::ClassRegistry;
 using runtime::Dynamic;
-using runtime::Member;
 
 TEST(EngineClasses, OneCallRegistersTheClassesOfEveryArea) {
     quarvel::registerEngineClasses();
@@ -34,18 +34,7 @@ TEST(EngineClasses, OneCallRegistersTheClassesOfEveryArea) {
 
 namespace {
 
-enum class Kind { Creatable, Field, Method, Static, StaticFunction };
-
-const char* kindName(Kind k) {
-    switch (k) {
-        case Kind::Creatable: return "creatable class";
-        case Kind::Field: return "field";
-        case Kind::Method: return "method";
-        case Kind::Static: return "static";
-        case Kind::StaticFunction: return "static function";
-    }
-    return "?";
-}
+using Kind = testsupport::ContractKind;
 
 struct Entry {
     const char* cls;
@@ -246,39 +235,12 @@ std::vector<Entry> contract() {
     return out;
 }
 
-// The member of that name on the class or a base; null when none answers.
-const Member* memberOf(const ClassInfo& cls, const std::string& name) {
-    for (const ClassInfo* c = &cls; c; c = c->base())
-        if (const Member* m = c->member(name)) return m;
-    return nullptr;
-}
-
 // Empty when the registry has the entry as the table says; otherwise what is wrong.
 std::string check(const Entry& e) {
     const std::string where = std::string(e.cls) + (*e.member ? std::string(".") + e.member : std::string());
     const ClassInfo* cls = ClassRegistry::find(e.cls);
     if (!cls) return where + ": no class " + e.cls + " is registered";
-    bool ok = false;
-    switch (e.kind) {
-        case Kind::Creatable: ok = cls->canCreate(); break;
-        case Kind::Field: {
-            const Member* m = memberOf(*cls, e.member);
-            ok = m && m->kind == Member::Kind::Field;
-            break;
-        }
-        case Kind::Method: {
-            const Member* m = memberOf(*cls, e.member);
-            ok = m && m->kind == Member::Kind::Method;
-            break;
-        }
-        case Kind::Static:
-        case Kind::StaticFunction: {
-            const runtime::Static* s = cls->findStatic(e.member);
-            ok = s && s->reachable && s->isFunction() == (e.kind == Kind::StaticFunction);
-            break;
-        }
-    }
-    return ok ? std::string() : where + ": no " + kindName(e.kind) + " by that name";
+    return testsupport::missingFromContract(*cls, where, e.member, e.kind);
 }
 
 }  // namespace

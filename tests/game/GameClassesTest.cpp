@@ -23,12 +23,12 @@
 #include "game/services/Steam.h"
 #include "runtime/ClassInfo.h"
 #include "tests/game/support/ServicesFixture.h"
+#include "tests/support/ContractCheck.h"
 #include "tests/support/EngineHarness.h"
 
 using runtime::ClassInfo;
 using runtime::ClassRegistry;
 using runtime::Dynamic;
-using runtime::Member;
 using runtime::Ref;
 
 namespace {
@@ -118,18 +118,7 @@ TEST_F(RunObjects, OneCallForgetsEveryObjectOfTheRun) {
 
 namespace {
 
-enum class Kind { Creatable, Field, Method, Static, StaticFunction };
-
-const char* kindName(Kind k) {
-    switch (k) {
-        case Kind::Creatable: return "creatable class";
-        case Kind::Field: return "field";
-        case Kind::Method: return "method";
-        case Kind::Static: return "static";
-        case Kind::StaticFunction: return "static function";
-    }
-    return "?";
-}
+using Kind = testsupport::ContractKind;
 
 // A field's value on a new object made by name: a value (numbers by value,
 // texts and booleans exactly), a text form (lists), or not checked (what
@@ -487,13 +476,6 @@ std::vector<Entry> contract() {
     return out;
 }
 
-// The member of that name on the class or a base; null when none answers.
-const Member* memberOf(const ClassInfo& cls, const std::string& name) {
-    for (const ClassInfo* c = &cls; c; c = c->base())
-        if (const Member* m = c->member(name)) return m;
-    return nullptr;
-}
-
 // A new object of the class made by name, as the engine makes behaviours
 // (placeholder, no actor, no engine); null for classes made otherwise.
 Ref<runtime::Object> madeByName(const ClassInfo& cls) {
@@ -512,30 +494,15 @@ std::string check(const Entry& e, const Ref<runtime::Object>& made) {
     const std::string where = e.cls + (e.member.empty() ? std::string() : "." + e.member);
     const ClassInfo* cls = ClassRegistry::find(e.cls);
     if (!cls) return where + ": no class " + e.cls + " is registered";
-    switch (e.kind) {
-        case Kind::Creatable:
-            return cls->canCreate() ? "" : where + ": cannot be created by name";
-        case Kind::Field:
-        case Kind::Method: {
-            const Member* m = memberOf(*cls, e.member);
-            const bool field = e.kind == Kind::Field;
-            if (!m || (m->kind == Member::Kind::Method) == field) return where + ": no " + kindName(e.kind) + " by that name";
-            if (!field || !made || e.def.how == Default::How::Unchecked) return "";
-            const Dynamic v = runtime::reflect::getField(made, e.member);
-            if (e.def.how == Default::How::Text)
-                return v.toString() == e.def.text ? "" : where + ": starts as " + describe(v) + ", not " + e.def.text;
-            const bool same = v == e.def.value && v.isBool() == e.def.value.isBool() &&
-                              v.isString() == e.def.value.isString();
-            return same ? "" : where + ": starts as " + describe(v) + ", not " + describe(e.def.value);
-        }
-        case Kind::Static:
-        case Kind::StaticFunction: {
-            const runtime::Static* s = cls->findStatic(e.member);
-            const bool ok = s && s->reachable && s->isFunction() == (e.kind == Kind::StaticFunction);
-            return ok ? "" : where + ": no " + kindName(e.kind) + " by that name";
-        }
-    }
-    return "";
+    if (std::string missing = testsupport::missingFromContract(*cls, where, e.member, e.kind); !missing.empty())
+        return missing;
+    if (e.kind != Kind::Field || !made || e.def.how == Default::How::Unchecked) return "";
+    const Dynamic v = runtime::reflect::getField(made, e.member);
+    if (e.def.how == Default::How::Text)
+        return v.toString() == e.def.text ? "" : where + ": starts as " + describe(v) + ", not " + e.def.text;
+    const bool same =
+        v == e.def.value && v.isBool() == e.def.value.isBool() && v.isString() == e.def.value.isString();
+    return same ? "" : where + ": starts as " + describe(v) + ", not " + describe(e.def.value);
 }
 
 }  // namespace
