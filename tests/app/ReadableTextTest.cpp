@@ -16,6 +16,7 @@
 #include "engine/data/ActorType.h"
 #include "engine/script/Script.h"
 #include "engine/world/Actor.h"
+#include "engine/world/Region.h"
 #include "game/flow/LevelFactory.h"
 #include "runtime/Dynamic.h"
 #include "tests/app/FullScreenGame.h"
@@ -30,6 +31,7 @@ using runtime::Ref;
 constexpr std::uint32_t kWhite = 0xFFF4F4F4u, kGold = 0xFFFFCD75u;
 constexpr std::int32_t kHub = 28, kSecondTutorial = 30, kSigns = 41, kCalibration = 71;
 constexpr std::int32_t kDoorType = 880, kPlateType = 383, kLabelType = 272, kBadgeType = 70, kDigitType = 72;
+constexpr std::int32_t kBlockerType = 882, kSignType = 385, kPlayerType = 2;
 
 struct Box {
     std::int32_t x0, y0, x1, y1;
@@ -194,6 +196,32 @@ TEST_F(ReadableText, TheCalibrationsPromptOverItsScene) {
     // The prompt: a line along the stage's bottom (y 440 of 480).
     expectReads("the prompt", [] { Script::disableBehaviorForScene("GamepadScene"); },
                 [] { Script::enableBehaviorForScene("GamepadScene"); }, kWhite, {0, 900, 1920, 1080}, 24);
+}
+
+TEST_F(ReadableText, ABlockersHintAndALabelledSignOverTheirScenes) {
+    for (auto [scene, type, behavior] : {std::tuple{kHub, kBlockerType, "BlockItem"}, {kSigns, kSignType, "showLabelOnTop"}}) {
+        SCOPED_TRACE(behavior);
+        if (!startAt(scene)) GTEST_SKIP() << "no offscreen GL context here";
+        const auto all = actorsOfType(type);
+        ASSERT_FALSE(all.empty());
+        const Ref<quarvel::Actor> thing = all.front();
+        const auto here = [&] { return thing->getValue(behavior, "_playerHere").toBool(); };
+        double x = thing->getX(), y = thing->getY();
+        if (auto region = thing->getValue(behavior, "_region").as<quarvel::Region>())
+            x = region->getX() + region->getWidth() / 2, y = region->getY() + region->getHeight() / 2;
+        // The player put there.
+        const auto players = actorsOfType(kPlayerType);
+        ASSERT_FALSE(players.empty());
+        players.front()->setX(x), players.front()->setY(y);
+        for (int i = 0; i < 100 && !here(); ++i) frameAfter(20);
+        ASSERT_TRUE(here());
+        const auto on = [&](bool show) {
+            for (const auto& a : all) show ? a->enableBehavior(behavior) : a->disableBehavior(behavior);
+        };
+        expectReads(behavior, [&] { on(false); }, [&] { on(true); }, kWhite, {0, 0, 1920, 1080}, 16);
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace readabletext
