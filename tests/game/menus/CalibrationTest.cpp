@@ -23,7 +23,7 @@ using runtime::Ref;
 namespace {
 
 constexpr std::int32_t kCalibration = 71;
-constexpr Point kCalibrate{128, 360}, kSensitivity{320, 360}, kGamepadButton{448, 336};
+constexpr Point kCalibrate{128, 360}, kSensitivity{320, 360}, kGamepadButton{392, 336};
 const char* const kControls[] = {"left",        "right",        "up",        "down",         "gravityLeft", "gravityRight",
                                  "gravityUp",   "gravityDown",  "DoorEnterKey", "Restart",   "Exit"};
 
