@@ -11,8 +11,9 @@ namespace pal = palette;
 
 namespace {
 
-constexpr int W = 640, H = 480;
-constexpr double TURN = 2 * std::numbers::pi / W;  // whole waves across the picture: no seam
+// A sky spans three screens, so that its sun or moon is seen once; the nearer
+// layers repeat on a screen, their ridges and trees alike everywhere.
+constexpr int SKY_W = 1920, W = 640, H = 480;
 
 // Ids: each backdrop's sky, far and near layer in turn from FIRST_ID.
 constexpr int FIRST_ID = 940;
@@ -25,17 +26,19 @@ struct Swell {
     double amplitude, phase;
 };
 
-// The height of a ridge at x: base plus its waves.
-int ridgeHeight(int x, double base, const std::vector<Swell>& waves) {
+// The height of a ridge at x: base plus its waves, whole waves across a
+// picture of width w, so that it repeats without a seam.
+int ridgeHeight(int x, double base, const std::vector<Swell>& waves, int w = W) {
+    const double turn = 2 * std::numbers::pi / w;
     double h = base;
-    for (const Swell& w : waves) h += w.amplitude * std::sin(x * TURN * w.waves + w.phase);
+    for (const Swell& s : waves) h += s.amplitude * std::sin(x * turn * s.waves + s.phase);
     return static_cast<int>(std::lround(h));
 }
 
 // A silhouette rising from the bottom edge, its top row lit.
 void ridge(Canvas& c, double base, const std::vector<Swell>& waves, Color fill, Color rim) {
-    for (int x = 0; x < W; ++x) {
-        const int h = ridgeHeight(x, base, waves);
+    for (int x = 0; x < c.width(); ++x) {
+        const int h = ridgeHeight(x, base, waves, c.width());
         c.fillRect(x, H - h, 1, h, fill);
         c.fillRect(x, H - h, 1, 2, rim);
     }
@@ -43,18 +46,20 @@ void ridge(Canvas& c, double base, const std::vector<Swell>& waves, Color fill, 
 
 // The same, hanging from the top edge.
 void hanging(Canvas& c, double base, const std::vector<Swell>& waves, Color fill, Color rim) {
-    for (int x = 0; x < W; ++x) {
-        const int h = ridgeHeight(x, base, waves);
+    for (int x = 0; x < c.width(); ++x) {
+        const int h = ridgeHeight(x, base, waves, c.width());
         c.fillRect(x, 0, 1, h, fill);
         c.fillRect(x, h - 2, 1, 2, rim);
     }
 }
 
-// Small dots over the rectangle, away from the picture's sides.
+// Small dots over the rectangle, away from the picture's sides; `count` for
+// each screen's width of the picture.
 void dots(Canvas& c, std::uint32_t seed, int count, int top, int bottom, Color ink, bool big = false) {
     Rng rng(seed);
+    count = count * c.width() / W;
     for (int i = 0; i < count; ++i) {
-        const int x = 4 + rng.below(W - 8), y = top + rng.below(bottom - top);
+        const int x = 4 + rng.below(c.width() - 8), y = top + rng.below(bottom - top);
         c.set(x, y, ink);
         if (big && i % 3 == 0) c.set(x + 1, y, ink), c.set(x, y + 1, ink), c.set(x + 1, y + 1, ink);
     }
@@ -78,15 +83,19 @@ void deadTree(Canvas& c, int x, int y, int h, Color ink) {
     c.line(x + 1, y - h * 3 / 4, x + 5, y - h - 3, ink);
 }
 
+// The picture of a layer: a sky three screens wide, the others one.
+Canvas layerCanvas(Layer layer) { return Canvas(layer == SKY ? SKY_W : W, H); }
+
 Canvas dawn(Layer layer) {
-    Canvas c(W, H);
+    Canvas c = layerCanvas(layer);
     if (layer == SKY) {
-        c.gradient(0, 0, W, H, mix(pal::SKY_BOTTOM, pal::BRICK, 0.35), mix(pal::GOLD, pal::BRICK_LIGHT, 0.45));
+        c.gradient(0, 0, SKY_W, H, mix(pal::SKY_BOTTOM, pal::BRICK, 0.35), mix(pal::GOLD, pal::BRICK_LIGHT, 0.45));
         c.fillCircle(440, 360, 62, mix(pal::GOLD, pal::WHITE, 0.2));
         c.fillCircle(440, 360, 48, mix(pal::GOLD, pal::WHITE, 0.55));
         dots(c, 941, 18, 0, 110, mix(pal::WHITE, pal::SKY_BOTTOM, 0.4));
-        // thin clouds across the sun
-        for (const auto& [x, y, w] : {std::tuple{60, 150, 150}, {330, 300, 220}, {470, 210, 120}})
+        // thin clouds, some across the sun
+        for (const auto& [x, y, w] : {std::tuple{60, 150, 150}, {330, 300, 220}, {470, 210, 120}, {760, 120, 180},
+                                      {980, 250, 90}, {1210, 180, 240}, {1500, 290, 160}, {1700, 140, 120}})
             c.fillRect(x, y, w, 3, mix(pal::BRICK_LIGHT, pal::WHITE, 0.35));
     } else if (layer == FAR) {
         ridge(c, 150, {{3, 40, 0.5}, {7, 14, 2.0}}, mix(pal::BRICK, pal::INK, 0.45), mix(pal::BRICK_LIGHT, pal::INK, 0.3));
@@ -98,14 +107,14 @@ Canvas dawn(Layer layer) {
 }
 
 Canvas cave(Layer layer) {
-    Canvas c(W, H);
+    Canvas c = layerCanvas(layer);
     const Color rock = mix(pal::STONE_DARK, pal::INK, 0.55);
     if (layer == SKY) {
-        c.gradient(0, 0, W, H, pal::INK, mix(pal::STONE_DARK, pal::INK, 0.7));
+        c.gradient(0, 0, SKY_W, H, pal::INK, mix(pal::STONE_DARK, pal::INK, 0.7));
         // the far wall's seams
         Rng rng(943);
-        for (int i = 0; i < 26; ++i) {
-            const int x = 10 + rng.below(W - 60), y = 40 + rng.below(H - 80);
+        for (int i = 0; i < 26 * SKY_W / W; ++i) {
+            const int x = 10 + rng.below(SKY_W - 60), y = 40 + rng.below(H - 80);
             c.line(x, y, x + 12 + rng.below(30), y + rng.below(9) - 4, mix(pal::STONE_DARK, pal::INK, 0.8));
         }
         dots(c, 944, 30, 20, H - 20, mix(pal::EXIT, pal::INK, 0.45), true);
@@ -127,11 +136,11 @@ Canvas cave(Layer layer) {
 }
 
 Canvas dusk(Layer layer) {
-    Canvas c(W, H);
+    Canvas c = layerCanvas(layer);
     if (layer == SKY) {
-        c.gradient(0, 0, W, H, mix(pal::INK, pal::BRICK, 0.35), mix(pal::BRICK_LIGHT, pal::GOLD_DARK, 0.5));
+        c.gradient(0, 0, SKY_W, H, mix(pal::INK, pal::BRICK, 0.35), mix(pal::BRICK_LIGHT, pal::GOLD_DARK, 0.5));
         dots(c, 946, 24, 0, 140, mix(pal::WHITE, pal::BRICK, 0.4));
-        // a low red moon
+        // a low red moon, the one in the sky
         c.fillCircle(150, 170, 26, mix(pal::BRICK_LIGHT, pal::GOLD, 0.4));
     } else if (layer == FAR) {
         ridge(c, 130, {{2, 34, 0.9}, {6, 12, 0.1}}, mix(pal::INK, pal::BRICK, 0.3), mix(pal::GOLD_DARK, pal::BRICK_LIGHT, 0.5));
@@ -146,9 +155,9 @@ Canvas dusk(Layer layer) {
 }
 
 Canvas snow(Layer layer) {
-    Canvas c(W, H);
+    Canvas c = layerCanvas(layer);
     if (layer == SKY) {
-        c.gradient(0, 0, W, H, mix(pal::SKY_BOTTOM, pal::STONE, 0.45), mix(pal::WHITE, pal::STONE, 0.35));
+        c.gradient(0, 0, SKY_W, H, mix(pal::SKY_BOTTOM, pal::STONE, 0.45), mix(pal::WHITE, pal::STONE, 0.35));
         dots(c, 949, 120, 0, H, pal::WHITE, true);
     } else if (layer == FAR) {
         // mountains with white caps
@@ -168,24 +177,29 @@ Canvas snow(Layer layer) {
 }
 
 Canvas sea(Layer layer) {
-    Canvas c(W, H);
+    Canvas c = layerCanvas(layer);
     const int horizon = 300;
     if (layer == SKY) {
-        c.gradient(0, 0, W, horizon, mix(pal::HERO, pal::SKY_BOTTOM, 0.55), mix(pal::EXIT, pal::WHITE, 0.45));
-        c.gradient(0, horizon, W, H - horizon, mix(pal::HERO, pal::HERO_DARK, 0.3), pal::HERO_DARK);
-        for (const auto& [x, y, r] : {std::tuple{90, 90, 18}, {116, 82, 24}, {142, 92, 16}, {400, 140, 14}, {420, 132, 20}, {444, 142, 13}})
-            c.fillCircle(x, y, r, pal::WHITE);
-        // the sun's path on the water
+        c.gradient(0, 0, SKY_W, horizon, mix(pal::HERO, pal::SKY_BOTTOM, 0.55), mix(pal::EXIT, pal::WHITE, 0.45));
+        c.gradient(0, horizon, SKY_W, H - horizon, mix(pal::HERO, pal::HERO_DARK, 0.3), pal::HERO_DARK);
+        // a low sun and its path on the water
+        c.fillCircle(515, horizon - 34, 30, mix(pal::GOLD, pal::WHITE, 0.5));
         for (int y = horizon + 6; y < H; y += 9) c.fillRect(500 - (y - horizon) / 4, y, 30 + (y - horizon) / 2, 2, mix(pal::WHITE, pal::EXIT, 0.5));
-    } else if (layer == FAR) {
-        // an island with a palm on the horizon
-        for (int x = 120; x < 260; ++x) {
-            const double t = (x - 190) / 70.0;
+        c.fillRect(0, horizon, SKY_W, 2, mix(pal::HERO, pal::HERO_DARK, 0.3));
+        for (const auto& [x, y, r] : {std::tuple{90, 90, 18}, {116, 82, 24}, {142, 92, 16}, {400, 140, 14}, {420, 132, 20},
+                                      {444, 142, 13}, {820, 110, 16}, {846, 100, 22}, {1300, 70, 20}, {1326, 80, 14},
+                                      {1640, 150, 15}, {1662, 142, 19}, {1686, 152, 12}})
+            c.fillCircle(x, y, r, pal::WHITE);
+        // one island with a palm on the horizon, far off to the right
+        for (int x = 1020; x < 1160; ++x) {
+            const double t = (x - 1090) / 70.0;
             const int h = static_cast<int>(std::lround(26 * (1 - t * t)));
             c.fillRect(x, horizon - h, 1, h, mix(pal::GRASS, pal::INK, 0.45));
         }
-        c.line(200, horizon - 24, 206, horizon - 60, mix(pal::DIRT_DARK, pal::INK, 0.3));
-        for (int k = -2; k <= 2; ++k) c.line(206, horizon - 60, 206 + k * 9, horizon - 52 + std::abs(k) * 3, mix(pal::GRASS, pal::INK, 0.3));
+        c.line(1100, horizon - 24, 1106, horizon - 60, mix(pal::DIRT_DARK, pal::INK, 0.3));
+        for (int k = -2; k <= 2; ++k) c.line(1106, horizon - 60, 1106 + k * 9, horizon - 52 + std::abs(k) * 3, mix(pal::GRASS, pal::INK, 0.3));
+    } else if (layer == FAR) {
+        // the swell's streaks
         for (int y = horizon + 14; y < H; y += 16)
             for (int x = (y * 7) % 40; x < W - 20; x += 64) c.fillRect(x, y, 14, 1, mix(pal::EXIT, pal::HERO, 0.4));
     } else {

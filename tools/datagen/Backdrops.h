@@ -1,7 +1,8 @@
 #pragma once
 // The levels' backdrops: each a sky and the parallax layers in front of it,
-// pictures of 640 x 480 that repeat sideways without a seam, in the game's
-// palette. A level's header picks one by name ("backdrop: dawn"); "night",
+// pictures 480 high that repeat sideways without a seam, in the game's
+// palette; a sky is 1920 wide, wider than any screen, so that its sun, moon
+// or island shows once, the nearer layers 640. A level's header picks one by name ("backdrop: dawn"); "night",
 // the first, is the default and the hub's.
 
 #include <array>

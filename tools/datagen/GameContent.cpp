@@ -672,13 +672,14 @@ ScenePlan titleScene(const SceneEntry& e) {
     s.actors.push_back(menuButtonAt(22, 624, 224, 252, MENU, "mainMenu", none, "press_settings"));
     s.actors.push_back(menuButtonAt(23, 625, 224, 308, MENU, "mainMenu", none, "press_about"));
     s.actors.push_back(menuButtonAt(24, 626, 224, 364, MENU, "mainMenu", none, none, false, "exit"));
-    // the settings panel: the rows MUSIC and SOUND, then CLOSE
+    // the settings panel: the rows MUSIC and SOUND, then CLOSE, with GAMEPAD
+    // at its right (addCalibration) the two centred in the panel
     const int px = SETTINGS_PANEL.col * TILE, py = SETTINGS_PANEL.row * TILE;
     s.actors.push_back(menuButtonAt(31, 627, px + 120, py + 70, SETTINGS, "settings", "load_music", "press_music", true));
     s.actors.push_back(menuButtonAt(32, 628, px + 240, py + 70, SETTINGS, "settings", "load_music_scale", "press_music_scale"));
     s.actors.push_back(menuButtonAt(33, 627, px + 120, py + 140, SETTINGS, "settings", "load_sound", "press_sound", true));
     s.actors.push_back(menuButtonAt(34, 628, px + 240, py + 140, SETTINGS, "settings", "load_sound_scale", "press_sound_scale"));
-    s.actors.push_back(menuButtonAt(35, 629, px + 128, py + 220, SETTINGS, "settings", none, "close_settings"));
+    s.actors.push_back(menuButtonAt(35, 629, px + 48, py + 220, SETTINGS, "settings", none, "close_settings"));
     // the about panel's CLOSE
     const int ax = ABOUT_PANEL.col * TILE, ay = ABOUT_PANEL.row * TILE;
     s.actors.push_back(menuButtonAt(41, 629, ax + 160, ay + 292, ABOUT, "about", none, "close_about"));
@@ -1036,7 +1037,7 @@ const std::vector<CalibrationButton>& calibrationButtons() {
         {784, 814, "Sensitivity Button", 176, 40,
          {{"0", "SENS 0"}, {"25", "SENS 25"}, {"50", "SENS 50"}, {"75", "SENS 75"}, {"100", "SENS 100"}}},
         {785, 815, "Back Button", 128, 40, {{"", "BACK"}}},
-        {786, 816, "Gamepad Button", 112, 40, {{"", "GAMEPAD"}}},
+        {786, 816, "Gamepad Button", 144, 40, {{"", "GAMEPAD"}}},
     };
     return t;
 }
@@ -1179,7 +1180,7 @@ void addCalibration(DataSet& s) {
         if (e.id == TITLE_SCENE) {
             // GAMEPAD in the settings panel's last row, right of CLOSE; locked
             // with the panel's other buttons while the panel (layer 0) is hidden.
-            plan.actors.push_back(placed(36, 816, 128 + 264, 96 + 220,
+            plan.actors.push_back(placed(36, 816, 128 + 192, 96 + 220,
                                          {buttonSnippet({{"Group", "settings"},
                                                          {"IsEnabled", "false"},
                                                          {"SceneName", "GamepadCalibration"}})}));

@@ -1,7 +1,8 @@
 // The gamepad calibration scene with a virtual SDL gamepad: CALIBRATE, one
 // button per 600 ms window for each of the eleven controls, the record on
 // disk across a restart, a repeated button, the prompt, SENSITIVITY's steps,
-// and Escape back to the title, which also drops a running calibration.
+// and Escape back to the title, which also drops a running calibration. The
+// sensitivity button's painted caption is read against the setting in force.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,11 +11,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/graphics/animation/AbstractAnimation.h"
 #include "engine/script/Script.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/input/Input.h"
 #include "game/services/Gamepad.h"
 #include "tests/game/menus/TitleFixture.h"
+#include "tools/datagen/TitleArt.h"
 
 using namespace menutest;
 using runtime::Dynamic;
@@ -23,7 +26,7 @@ using runtime::Ref;
 namespace {
 
 constexpr std::int32_t kCalibration = 71;
-constexpr Point kCalibrate{128, 360}, kSensitivity{320, 360}, kGamepadButton{448, 336};
+constexpr Point kCalibrate{128, 360}, kSensitivity{320, 360}, kGamepadButton{392, 336};
 const char* const kControls[] = {"left",        "right",        "up",        "down",         "gravityLeft", "gravityRight",
                                  "gravityUp",   "gravityDown",  "DoorEnterKey", "Restart",   "Exit"};
 
@@ -130,6 +133,60 @@ TEST_F(Calibration, SensitivitySteps65To80To20RewritingTheRecordAndEscapeGoesToT
     // Escape, with no calibration running, goes back to the title.
     tap(SDLK_ESCAPE, 20);
     EXPECT_TRUE(traced("Switching to scene 62"));
+}
+
+// What the sensitivity button shows, its caption painted in: the picture of
+// the animation on screen matches the button painted with exactly that text.
+bool paintsCaption(quarvel::Actor& button, const std::string& caption) {
+    const std::string name = button.getAnimation();
+    int state = -1;
+    for (const auto& [prefix, s] : {std::pair{"idle", 0}, {"selected", 1}, {"pressed", 2}})
+        if (name.rfind(prefix, 0) == 0) state = s;
+    quarvel::AbstractAnimation* shownNow = button.currAnimationInterface();
+    if (state < 0 || !shownNow || !shownNow->getCurrentImage()) return false;
+    const Ref<platform::BitmapData> image = shownNow->getCurrentImage();
+    const quarvel::datagen::Canvas painted = quarvel::datagen::menuButton(caption, state, image->width(), image->height());
+    for (int y = 0; y < image->height(); ++y)
+        for (int x = 0; x < image->width(); ++x)
+            if (image->getPixel32(x, y) != painted.get(x, y)) return false;
+    return true;
+}
+
+TEST_F(Calibration, TheSensitivityButtonReadsTheStepOfTheSettingInForce) {
+    // A setting outside the five steps is stored by an older run: shown as
+    // the first step, and the next press goes on from there.
+    ASSERT_TRUE(startOnScene());
+    gamepad().sensitivity = 70;
+    gamepad().save();
+    ASSERT_TRUE(startOnScene());
+    Ref<quarvel::Actor> button = actor(32);
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(paintsCaption(*button, "SENS 0")) << shown(32);
+    EXPECT_DOUBLE_EQ(gamepad().sensitivity, 20);
+    EXPECT_EQ(storedRecord("gamepad")->get("sensitivity"), Dynamic(70));
+
+    // Each press: the setting, the dead zone the engine uses and the caption.
+    struct Step {
+        double setting;
+        const char* caption;
+    };
+    for (const Step& s : {Step{35, "SENS 25"}, {50, "SENS 50"}, {65, "SENS 75"}, {80, "SENS 100"}, {20, "SENS 0"},
+                          {35, "SENS 25"}}) {
+        SCOPED_TRACE(s.caption);
+        click(kSensitivity, 40);
+        EXPECT_DOUBLE_EQ(gamepad().sensitivity, s.setting);
+        EXPECT_DOUBLE_EQ(quarvel::Input::joySensitivity, s.setting / 100);
+        EXPECT_EQ(storedRecord("gamepad")->get("sensitivity"), Dynamic(s.setting));
+        EXPECT_TRUE(paintsCaption(*button, s.caption)) << shown(32);
+    }
+
+    // A fresh record: the default setting and its caption.
+    std::filesystem::remove(recordFile("gamepad"));
+    ASSERT_TRUE(startOnScene());
+    button = actor(32);
+    ASSERT_TRUE(button);
+    EXPECT_DOUBLE_EQ(gamepad().sensitivity, 65);
+    EXPECT_TRUE(paintsCaption(*button, "SENS 75")) << shown(32);
 }
 
 TEST_F(Calibration, EscapeEndsARunningCalibrationAsBackDoesKeepingTheAssignmentInForce) {

@@ -30,7 +30,7 @@ struct Point {
 };
 inline constexpr Point kNewGame{320, 218}, kSettings{320, 274}, kAbout{320, 330}, kExit{320, 386},
     kMusicSwitch{296, 186}, kMusicVolume{424, 186}, kSoundSwitch{296, 256}, kSoundVolume{424, 256},
-    kCloseSettings{320, 336}, kCloseAbout{320, 376};
+    kCloseSettings{240, 336}, kCloseAbout{320, 376};
 
 inline constexpr std::int32_t kLogoScene = 63, kTitleScene = 62, kIntroScene = 64, kFirstLevel = 29, kHub = 28;
 

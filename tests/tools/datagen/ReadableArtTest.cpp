@@ -1,7 +1,8 @@
 // Texts painted into the game's pictures read at 1080p, where the stage is
 // drawn 2.25 times its size: at least 16 pixels tall, at a contrast of at
 // least 4.5:1 with what lies around their strokes in the picture itself. And
-// the glyphs a player must tell apart differ in every game font.
+// the glyphs a player must tell apart differ in every game font. The
+// calibration scene's icons and buttons are read over its plain colour.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -30,6 +31,15 @@ struct PaintedText {
     Color ink;
 };
 
+// The picture over a plain colour, as a scene with nothing else behind it shows it.
+Canvas onColour(const Canvas& picture, Color colour) {
+    Canvas c(picture.width(), picture.height(), colour);
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            if (const Color p = picture.get(x, y); p >> 24) c.set(x, y, mix(colour, p, (p >> 24) / 255.0) | 0xFF000000u);
+    return c;
+}
+
 std::vector<PaintedText> paintedTexts() {
     namespace pal = palette;
     std::vector<PaintedText> t;
@@ -56,6 +66,22 @@ std::vector<PaintedText> paintedTexts() {
     for (bool time : {false, true})
         t.push_back({time ? "board PLAY TIME" : "board SCORES", boardFrame(time, 32, 64), boardFrame(time, 32, 64, false),
                      pal::INK});
+    // The gamepad calibration's buttons and its control icons, each state,
+    // on the scene's colour, which is all that lies behind them.
+    for (const auto& [caption, w] : {std::pair{"CALIBRATE", 176}, {"SENS 100", 176}, {"BACK", 128}, {"GAMEPAD", 144}})
+        for (int state = 0; state < 3; ++state)
+            t.push_back({std::string("button ") + caption + " " + std::to_string(state), menuButton(caption, state, w, 40),
+                         menuButton("", state, w, 40), state == 0 ? pal::WHITE : pal::INK});
+    const Color scene = rgb(41, 54, 111);
+    for (const char* state : {"idle", "wait_calibration", "calibrated", "pressed"}) {
+        const std::string s = state;
+        const Color label = s == "idle" ? pal::WHITE : s == "calibrated" ? pal::EXIT : pal::GOLD;
+        const Color glyph = s == "wait_calibration" || s == "pressed" ? pal::INK : pal::WHITE;
+        t.push_back({"icon lines " + s, onColour(controlIcon("E", s, "GRAVITY", "RIGHT", 100, 84), scene),
+                     onColour(controlIcon("E", s, "", "", 100, 84), scene), label});
+        t.push_back({"icon glyph " + s, onColour(controlIcon("ESC", s, "", "", 100, 84), scene),
+                     onColour(controlIcon(" ", s, "", "", 100, 84), scene), glyph});
+    }
     return t;
 }
 
