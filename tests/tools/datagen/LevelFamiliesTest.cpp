@@ -92,7 +92,8 @@ TEST(LevelFamilies, EachIsIntroducedAloneWithASignAndUsedTwiceMore) {
         const std::set<char>& on = levels.at(intro);
         // alone: no other family is new there
         for (const Family& g : families()) {
-            if (g.name != f.name) EXPECT_NE(first[g.name], intro) << "introduced beside " << g.name << " in " << intro;
+            if (g.name == f.name) continue;
+            EXPECT_NE(first[g.name], intro) << "introduced beside " << g.name << " in " << intro;
         }
         EXPECT_TRUE(std::any_of(signs.begin(), signs.end(), [&](char c) { return on.count(c) != 0; }))
             << "level " << intro << " has no sign saying what it is";
