@@ -279,13 +279,13 @@ TEST(MyAssetsFiles, TheRegisteredSetIsTheGeneratedArts) {
             k.files += r.files.size();
         }
     }
-    const std::size_t resources[] = {80, 4, 18, 5}, files[] = {264, 4, 18, 10};
+    const std::size_t resources[] = {81, 4, 18, 5}, files[] = {266, 4, 18, 10};
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(kinds[i].prefix);
         EXPECT_EQ(kinds[i].resources, resources[i]);
         EXPECT_EQ(kinds[i].files, files[i]);
     }
-    EXPECT_EQ(scripts::registeredFiles().size(), 107u);
+    EXPECT_EQ(scripts::registeredFiles().size(), 108u);
 }
 
 TEST_F(MyAssetsObject, AMissingFileLeavesItsKeyEmptyAndTheRestLoads) {

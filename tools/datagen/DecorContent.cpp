@@ -47,7 +47,8 @@ std::vector<SpriteDef> decorSprites() {
     const ShapeDef flutter = sensorAround(32, 32, 64, BIRD_GROUP);
     t.push_back({ty::CREATURE + 1, "Fluttering Creature", 0, 0,
                  {anim(0, "idle", 32, 32, 2, 500, true, {flutter}), anim(1, "fly", 32, 32, 4, 70, true, {flutter})}});
-    t.push_back({ty::HINT + 1, "Hint", 0, 0, {anim(0, "show", 96, 32, 4, 80, false), anim(1, "hide", 96, 32, 4, 80, false)}});
+    for (auto [id, name] : {std::pair{ty::HINT, "Hint"}, {ty::HINT_SIDES, "Hint A D"}})
+        t.push_back({id + 1, name, 0, 0, {anim(0, "show", 96, 32, 4, 80, false), anim(1, "hide", 96, 32, 4, 80, false)}});
     SpriteDef arrow{ty::ARROW + 1, "Arrow", 0, 0, {}};
     id = 0;
     for (const char* d : {"l", "r", "u", "d"}) arrow.animations.push_back(anim(id++, d, 32, 32, 1, 0, true));
@@ -116,8 +117,8 @@ std::vector<ActorTypeDef> decorActorTypes() {
     }
     // Pictures: a still body in "Actors", which the player does not touch (an
     // actor without physics would start no behaviours).
-    for (auto [id, name, beh] : {std::tuple{ty::HINT, "Hint", be::SHOW_HINT}, {ty::ARROW, "Arrow", be::ARROW},
-                                 {ty::PLATE, "Plate", be::PLATE}}) {
+    for (auto [id, name, beh] : {std::tuple{ty::HINT, "Hint", be::SHOW_HINT}, {ty::HINT_SIDES, "Hint A D", be::SHOW_HINT},
+                                 {ty::ARROW, "Arrow", be::ARROW}, {ty::PLATE, "Plate", be::PLATE}}) {
         ActorTypeDef deco{id, name, 0, id + 1, 3, "0", true};
         deco.ignoreGravity = true;
         t.push_back(withBehavior(deco, beh));
@@ -183,8 +184,19 @@ void arrowShape(Canvas& c, const std::string& d) {
     c.fillRect(15, 28, 2, 4, WOOD_DARK);
 }
 
-void hintShape(Canvas& c, double open) {
-    // A speech bubble with the arrow keys drawn in it; it grows while showing.
+// The letters of the gravity keys, 5 x 7.
+const char* keyGlyph(char key) {
+    switch (key) {
+        case 'W': return "1...11...11...11.1.11.1.111.111...1";
+        case 'S': return ".111.1...11.....111.....11...1.111.";
+        case 'A': return ".111.1...11...1111111...11...11...1";
+        default: return "1111.1...11...11...11...11...11111.";  // D
+    }
+}
+
+void hintShape(Canvas& c, double open, const char* keys) {
+    // A speech bubble with the two keys it teaches drawn in it, each a key cap
+    // with its letter; it grows while showing.
     const int w = static_cast<int>(std::lround(92 * open)), h = static_cast<int>(std::lround(24 * open));
     if (w < 4 || h < 4) return;
     const int x = (96 - w) / 2, y = (26 - h) / 2;
@@ -192,14 +204,15 @@ void hintShape(Canvas& c, double open) {
     c.frameRect(x, y, w, h, pal::INK);
     for (int i = 0; i < 4; ++i) c.fillRect(44 + i, 26 + i, 8 - 2 * i, 1, pal::INK);
     if (open < 1) return;
-    for (int k = 0; k < 3; ++k) {
-        const int kx = 20 + k * 20;
-        c.fillRect(kx, 6, 14, 14, pal::STONE), c.frameRect(kx, 6, 14, 14, pal::INK);
+    for (int k = 0; k < 2; ++k) {
+        const int kx = 24 + k * 30, ky = 4;
+        c.fillRect(kx, ky, 18, 18, pal::STONE), c.frameRect(kx, ky, 18, 18, pal::INK);
+        c.fillRect(kx + 1, ky + 16, 16, 1, pal::INK);  // the cap's lower edge
+        const char* g = keyGlyph(keys[k]);
+        for (int gy = 0; gy < 7; ++gy)
+            for (int gx = 0; gx < 5; ++gx)
+                if (g[gy * 5 + gx] == '1') c.fillRect(kx + 4 + gx * 2, ky + 1 + gy * 2, 2, 2, pal::INK);
     }
-    // left, up, right
-    for (int i = 0; i < 4; ++i) c.fillRect(24 + i, 13 - i, 1, 1 + 2 * i, pal::INK);
-    for (int i = 0; i < 4; ++i) c.fillRect(47 - i + 2, 9 + i, 1 + 2 * i, 1, pal::INK);
-    for (int i = 0; i < 4; ++i) c.fillRect(69 - i, 13 - i, 1, 1 + 2 * i, pal::INK);
 }
 
 Canvas decorFrame(int spriteID, const std::string& name, int frame, int frames, int fw, int fh) {
@@ -210,7 +223,8 @@ Canvas decorFrame(int spriteID, const std::string& name, int frame, int frames, 
             ravenShape(c, name.ends_with("right"), name.starts_with("fly"), frame);
             break;
         case ty::CREATURE: creatureShape(c, name == "fly", frame); break;
-        case ty::HINT: hintShape(c, name == "show" ? t : 1 - t + 1.0 / frames); break;
+        case ty::HINT: hintShape(c, name == "show" ? t : 1 - t + 1.0 / frames, "WS"); break;
+        case ty::HINT_SIDES: hintShape(c, name == "show" ? t : 1 - t + 1.0 / frames, "AD"); break;
         case ty::ARROW: arrowShape(c, name); break;
         case ty::PLATE:
             c.fillRect(0, 0, fw, 22, WOOD_DARK);
@@ -230,7 +244,7 @@ Canvas decorFrame(int spriteID, const std::string& name, int frame, int frames, 
 }
 
 bool isDecorSprite(int spriteID) {
-    for (int type : {ty::RAVEN, ty::CREATURE, ty::HINT, ty::ARROW, ty::PLATE, ty::LABEL_SIGN})
+    for (int type : {ty::RAVEN, ty::CREATURE, ty::HINT, ty::HINT_SIDES, ty::ARROW, ty::PLATE, ty::LABEL_SIGN})
         if (spriteID == type + 1) return true;
     return false;
 }

@@ -9,7 +9,9 @@ struct DataSet;
 
 // Actor type ids (each sprite is the type's id + 1).
 namespace decor_types {
-constexpr int RAVEN = 375, CREATURE = 377, HINT = 379, ARROW = 381, PLATE = 383, LABEL_SIGN = 385;
+// Two hints: HINT shows the keys W and S (gravity up and down), HINT_SIDES
+// the keys A and D (gravity left and right).
+constexpr int RAVEN = 375, CREATURE = 377, HINT = 379, ARROW = 381, PLATE = 383, LABEL_SIGN = 385, HINT_SIDES = 387;
 }
 
 // Behaviour ids (the generated ones carry theirs in their class names).

@@ -242,6 +242,55 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
         t.startY = a.y;
         return t;
     };
+    const auto stepsOf = [](double seconds) { return static_cast<std::int64_t>(std::lround(seconds * 100)); };
+    // A floor button's channel; the first button of a channel gives its timer.
+    const auto channelOf = [&](const ActorPlacement& a, const ActorTypeDef& type) {
+        const int id = static_cast<int>(numberAttribute(a, type, datagen::TRIGGER, "0", 0));
+        std::size_t i = 0;
+        while (i < w.channels.size() && w.channels[i].buttonID != id) ++i;
+        if (i == w.channels.size()) w.channels.push_back({id, -1, {}});
+        Channel& c = w.channels[i];
+        if (c.offSteps >= 0) return static_cast<int>(i);
+        double off = numberAttribute(a, type, datagen::TRIGGER, "2", 0);
+        if (off > 0 && off < 0.5) off = 0.5;
+        const bool oneOff = textAttribute(a, type, datagen::TRIGGER, "1", "false") == "true";
+        c.offSteps = oneOff ? 0 : stepsOf(off);
+        return static_cast<int>(i);
+    };
+    const auto receiverOf = [&](const ActorPlacement& a, const ActorTypeDef& type) {
+        const int r = datagen::RECIEVER;
+        Receiver x;
+        // the channel, made here when no button of it was placed yet
+        const int id = static_cast<int>(numberAttribute(a, type, r, "0", 0));
+        x.channel = -1;
+        for (std::size_t i = 0; i < w.channels.size(); ++i)
+            if (w.channels[i].buttonID == id) x.channel = static_cast<int>(i);
+        if (x.channel < 0) {
+            w.channels.push_back({id, -1, {}});
+            x.channel = static_cast<int>(w.channels.size() - 1);
+        }
+        x.onDelay = stepsOf(numberAttribute(a, type, r, "1", 0));
+        x.offDelay = stepsOf(numberAttribute(a, type, r, "2", 0));
+        const std::string behavior = textAttribute(a, type, r, "3", "");
+        std::string onEvent = textAttribute(a, type, r, "4", ""), offEvent = textAttribute(a, type, r, "5", "");
+        const bool inversed = textAttribute(a, type, r, "10", "false") == "true";
+        if (inversed) std::swap(onEvent, offEvent);
+        const auto action = [&](const std::string& event) {
+            if (behavior == "Reciever" && event == "twoSideOn") return Action::Open;
+            if (behavior == "Reciever" && event == "twoSideOff") return Action::Close;
+            if (behavior == "BreakingPlatform" && event == "breakNow" && hasBehavior(a, type, datagen::BREAKING_PLATFORM))
+                return Action::Break;
+            return Action::None;
+        };
+        x.onAction = action(onEvent);
+        x.offAction = action(offEvent);
+        x.startsOpen = behavior == "Reciever" && textAttribute(a, type, r, "9", "") == "twoInit" && inversed;
+        x.autoOff = textAttribute(a, type, r, "6", "false") == "true";
+        x.autoOffSteps = stepsOf(numberAttribute(a, type, r, "7", 0));
+        x.breakSteps = stepsOf(numberAttribute(a, type, datagen::BREAKING_PLATFORM, "0", 0));
+        w.receivers.push_back(x);
+        return static_cast<int>(w.receivers.size() - 1);
+    };
     const auto slotOf = [&](double buttonID) {
         const auto it = slots.emplace(buttonID, static_cast<int>(slots.size())).first;
         return it->second;
@@ -263,11 +312,18 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
         bool known = false;
         Role role = roleOfGroup(group, known);
         const bool goal = goalPlaced && a.aid == kGoalActorID;
-        // keys and buttons ("buttonEvent"); floor buttons are not modelled
-        if (role == Role::Button && !hasBehavior(a, *type, datagen::BUTTON_EVENT)) {
+        const bool trigger = hasBehavior(a, *type, datagen::TRIGGER);
+        int channel = -1;
+        if (trigger) {
+            role = Role::Trigger;
+            channel = channelOf(a, *type);
+        } else if (role == Role::Button && !hasBehavior(a, *type, datagen::BUTTON_EVENT)) {
             unknown.insert(type->name);
             continue;
         }
+        // a receiver the player meets: a gate's bars or a breaking plank
+        int receiver = -1;
+        if (role == Role::Solid && hasBehavior(a, *type, datagen::RECIEVER)) receiver = receiverOf(a, *type);
         if (!known && !goal) {
             // Decorations (group 3) and the sky's birds do not touch the player.
             if (group == kButtonOffGroup)
@@ -282,12 +338,25 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
         for (const ShapeDef& shape : sprite->animations.front().shapes) {
             Box b;
             if (!shapeBox(shape, b)) continue;
+            const Box placed{a.x + b.x0, a.y + b.y0, a.x + b.x1, a.y + b.y1};
+            // a holding zone ("Button_Off") only holds a button or a gate
+            if (shape.gid == kButtonOffGroup) {
+                if (channel >= 0) w.channels[static_cast<std::size_t>(channel)].holdZones.push_back(placed);
+                if (receiver >= 0) {
+                    w.receivers[static_cast<std::size_t>(receiver)].hasZone = true;
+                    w.receivers[static_cast<std::size_t>(receiver)].zone = placed;
+                }
+                continue;
+            }
+            if (shape.sensor && role == Role::Solid) continue;
             Thing t;
             t.role = role;
+            t.receiver = receiver;
+            if (trigger) t.slot = channel;
             t.type = a.type;
             t.id = fixedID;
             t.goal = goal;
-            t.box = {a.x + b.x0, a.y + b.y0, a.x + b.x1, a.y + b.y1};
+            t.box = placed;
             t.path = path;
             if (role == Role::Star) t.index = w.stars;
             if (role == Role::Brick) {

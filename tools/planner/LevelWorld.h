@@ -30,6 +30,35 @@ enum class Role {
     Brick,   // solid until its timeout after the player first stands on it
     Button,  // a sensor: a key or button that opens the doors of its id
     Platform,  // solid, moving along its path ("Platform", "Follow Path"); carries a player standing on it
+    Trigger,   // a sensor: a floor button's pressing zone, switching on its channel
+};
+
+// What a receiver does when it is sent a signal's message.
+enum class Action { None, Open, Close, Break };
+
+// A floor button's channel ("Trigger"): on when its button is touched, off
+// again its timer after (0: never), the timer waiting while the player
+// stands in the button's holding zone. The first button of a channel gives
+// its timer.
+struct Channel {
+    int buttonID = 0;
+    std::int64_t offSteps = 0;
+    std::vector<Box> holdZones;
+};
+
+// A receiver of a channel ("Reciever") that the player can meet: a gate
+// (open or shut, waiting to shut while anything stands in its zone) or a
+// breaking platform (gone its breaking time after its message).
+struct Receiver {
+    int channel = 0;
+    std::int64_t onDelay = 0, offDelay = 0;  // steps
+    Action onAction = Action::None, offAction = Action::None;
+    bool startsOpen = false;
+    bool autoOff = false;
+    std::int64_t autoOffSteps = 0;
+    std::int64_t breakSteps = 0;
+    bool hasZone = false;
+    Box zone;  // its holding zone
 };
 
 // Where a moving platform is at each engine step from the level's start (its
@@ -58,6 +87,7 @@ struct Thing {
     int slot = -1;
     double opensAfter = -1;  // a door: seconds from the press to its going; -1 never
     int path = -1;  // a platform's trajectory
+    int receiver = -1;  // the receiver whose state it follows (a gate's bars, a breaking plank)
 };
 
 struct LevelWorld {
@@ -72,6 +102,8 @@ struct LevelWorld {
     std::vector<int> bucketStart, bucketItems;
     std::vector<int> platforms;            // the platform things
     std::vector<Trajectory> paths;
+    std::vector<Channel> channels;
+    std::vector<Receiver> receivers;
     double startX = 0, startY = 0;   // the player's actor, top left
     int gravity = 0;                 // 0 down, 1 up, 2 left, 3 right
     int stars = 0, bricks = 0, buttons = 0;

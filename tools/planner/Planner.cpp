@@ -37,6 +37,18 @@ std::string placeOf(const PlayerState& s) {
     put((static_cast<std::int64_t>(s.cellX()) << 32) | static_cast<std::uint32_t>(s.cellY()));
     put((static_cast<std::int64_t>(s.gravity) << 32) | s.stars);
     for (std::int32_t at : s.pressed) k.push_back(at < 0 ? '0' : '1');
+    // floor buttons, gates and planks: what they are, and while a timer runs, the time
+    bool timed = false;
+    for (std::size_t c = 0; c < s.channelOn.size(); ++c) {
+        const bool on = s.channelOn[c] >= 0 && s.channelOff[c] < 0;
+        k.push_back(on ? 'n' : 'f');
+        timed = timed || (on && s.channelOn[c] >= 0);
+    }
+    for (const PlayerState::ReceiverState& r : s.receivers) {
+        k.push_back(static_cast<char>('a' + (r.open ? 1 : 0) + (r.on ? 2 : 0) + (r.goneAt >= 0 ? 4 : 0)));
+        timed = timed || r.pendingOn >= 0 || r.pendingOff >= 0 || (r.goneAt >= 0 && s.step < r.goneAt);
+    }
+    if (timed) put(s.step / 10);
     // riding a platform: the time (to a tenth of a second) is part of the place
     if (s.platform >= 0) put(((s.step / 10) << 16) | s.platform);
     return k;
@@ -301,6 +313,17 @@ Plan Planner::plan(const PlayerState& from, const PlanOptions& options) const {
             if (t.opensAfter < 0 || t.slot < 0 || s.pressed[static_cast<std::size_t>(t.slot)] < 0) continue;
             const std::int64_t at = s.pressed[static_cast<std::size_t>(t.slot)] + std::lround(t.opensAfter / kStep);
             if (s.step < at && (next < 0 || at < next)) next = at;
+        }
+        const auto sooner = [&](std::int64_t at) {
+            if (at >= 0 && s.step < at && (next < 0 || at < next)) next = at;
+        };
+        for (std::size_t c = 0; c < world.channels.size(); ++c)
+            if (s.channelOn[c] >= 0 && s.channelOff[c] < 0 && world.channels[c].offSteps > 0)
+                sooner(s.channelOn[c] + world.channels[c].offSteps);
+        for (const PlayerState::ReceiverState& r : s.receivers) {
+            sooner(r.pendingOn);
+            sooner(r.pendingOff);
+            sooner(r.goneAt);
         }
         if (next >= 0) {
             Move m;

@@ -60,6 +60,13 @@ PlayerState PlayerModel::start() const {
     s.gravity = world_.gravity;
     s.brickBreaks.assign(static_cast<std::size_t>(world_.bricks), -1);
     s.pressed.assign(static_cast<std::size_t>(world_.buttons), -1);
+    s.channelOn.assign(world_.channels.size(), -1);
+    s.channelOff.assign(world_.channels.size(), -1);
+    for (const Receiver& r : world_.receivers) {
+        PlayerState::ReceiverState x;
+        x.open = r.startsOpen;
+        s.receivers.push_back(x);
+    }
     return s;
 }
 
@@ -71,6 +78,10 @@ bool PlayerModel::gone(const PlayerState& s, const Thing& t) const {
 
 bool PlayerModel::solidAt(const PlayerState& s, const Thing& t) const {
     if (!isSolid(t.role) || gone(s, t)) return false;
+    if (t.receiver >= 0) {
+        const PlayerState::ReceiverState& r = s.receivers[static_cast<std::size_t>(t.receiver)];
+        if (r.open || (r.goneAt >= 0 && s.step >= r.goneAt)) return false;
+    }
     if (t.role != Role::Brick) return true;
     const std::int32_t at = s.brickBreaks[static_cast<std::size_t>(t.index)];
     return at < 0 || s.step < at;
@@ -202,6 +213,9 @@ void PlayerModel::touch(PlayerState& s, bool) const {
                     case Role::Exit:
                         if (overlaps(body, t.box, kSkin)) s.exited = true;
                         break;
+                    case Role::Trigger:
+                        if (overlaps(body, t.box, kSkin)) press(s, t.slot);
+                        break;
                     case Role::Button:
                         if (std::int32_t& at = s.pressed[static_cast<std::size_t>(t.slot)]; at < 0 && overlaps(body, t.box, kSkin))
                             at = static_cast<std::int32_t>(s.step);
@@ -210,6 +224,66 @@ void PlayerModel::touch(PlayerState& s, bool) const {
                 }
             }
     if (s.x < -30 || s.y < -30 || s.x > world_.width - 2 || s.y > world_.height - 2) s.dead = true;
+}
+
+bool PlayerModel::inside(const PlayerState& s, const Box& zone) const { return overlaps(bodyAt(s), zone, kSkin); }
+
+void PlayerModel::press(PlayerState& s, int channel) const {
+    const auto c = static_cast<std::size_t>(channel);
+    // a button that is on takes no press
+    if (s.channelOn[c] >= 0 && s.channelOff[c] < 0) return;
+    s.channelOn[c] = static_cast<std::int32_t>(s.step);
+    s.channelOff[c] = -1;
+    for (std::size_t i = 0; i < world_.receivers.size(); ++i) {
+        const Receiver& r = world_.receivers[i];
+        PlayerState::ReceiverState& x = s.receivers[i];
+        if (r.channel == channel && !x.on && r.onAction != Action::None)
+            x.pendingOn = static_cast<std::int32_t>(s.step + r.onDelay);
+    }
+}
+
+// The floor buttons' timers and the messages their receivers get, at the
+// end of a step.
+void PlayerModel::signal(PlayerState& s) const {
+    constexpr std::int64_t kRetry = 50;  // a button or gate held by what stands on it looks again 0.5 s later
+    for (std::size_t c = 0; c < world_.channels.size(); ++c) {
+        const Channel& ch = world_.channels[c];
+        if (s.channelOn[c] < 0 || s.channelOff[c] >= 0 || ch.offSteps <= 0) continue;
+        const std::int64_t late = s.step - s.channelOn[c] - ch.offSteps;
+        if (late < 0 || late % kRetry != 0) continue;
+        if (std::any_of(ch.holdZones.begin(), ch.holdZones.end(), [&](const Box& z) { return inside(s, z); })) continue;
+        s.channelOff[c] = static_cast<std::int32_t>(s.step);
+        for (std::size_t i = 0; i < world_.receivers.size(); ++i) {
+            const Receiver& r = world_.receivers[i];
+            if (static_cast<std::size_t>(r.channel) == c && !r.autoOff && s.receivers[i].on && r.offAction != Action::None)
+                s.receivers[i].pendingOff = static_cast<std::int32_t>(s.step + r.offDelay);
+        }
+    }
+    for (std::size_t i = 0; i < world_.receivers.size(); ++i) {
+        const Receiver& r = world_.receivers[i];
+        PlayerState::ReceiverState& x = s.receivers[i];
+        const auto act = [&](Action a) {
+            if (a == Action::Open) x.open = true;
+            if (a == Action::Close) x.open = false;
+            if (a == Action::Break && x.goneAt < 0) x.goneAt = static_cast<std::int32_t>(s.step + r.breakSteps);
+        };
+        if (x.pendingOn >= 0 && s.step >= x.pendingOn) {
+            x.pendingOn = -1;
+            act(r.onAction);
+            x.on = true;
+            if (r.autoOff && r.offAction != Action::None) x.pendingOff = static_cast<std::int32_t>(s.step + r.autoOffSteps);
+        }
+        if (x.pendingOff >= 0 && s.step >= x.pendingOff) {
+            // a gate does not close on what stands in it
+            if (r.offAction == Action::Close && r.hasZone && inside(s, r.zone)) {
+                x.pendingOff = static_cast<std::int32_t>(s.step + kRetry);
+                continue;
+            }
+            x.pendingOff = -1;
+            act(r.offAction);
+            x.on = false;
+        }
+    }
 }
 
 void PlayerModel::turn(PlayerState& s, int g) const {
@@ -237,6 +311,7 @@ void PlayerModel::step(PlayerState& s) const {
     moveAxis(s, false, s.vy * kStep, up, down);
     const bool ground = s.gravity == 0 ? down : s.gravity == 1 ? up : s.gravity == 2 ? left : right;
     touch(s, ground);
+    if (!world_.receivers.empty()) signal(s);
     s.contacts = static_cast<std::uint8_t>((s.contacts << 1) | (ground ? 1 : 0));
     // the walk, on the contacts of the step before
     const bool horizontal = s.gravity < 2;

@@ -5,7 +5,7 @@
 // the gravity and 10 m/s across it while in the air), the body box of each
 // gravity direction, and what the body touches: ground, stars, the exit,
 // spikes and crushers, bricks that give way their timeout after the first
-// stand. Contacts reach the walk two steps late, as the behaviours read
+// stand, floor buttons and the gates and planks their channels switch. Contacts reach the walk two steps late, as the behaviours read
 // them. Lengths are pixels, velocities pixels a second.
 
 #include <cstdint>
@@ -34,6 +34,14 @@ struct PlayerState {
     bool dead = false, bulk = false, exited = false, metGoal = false;
     std::vector<std::int32_t> brickBreaks;  // by brick: the step it breaks at, or -1
     std::vector<std::int32_t> pressed;      // by button slot: the step it was pressed at, or -1
+    // Floor buttons, by channel: the step it went on and the step it went off again, or -1.
+    std::vector<std::int32_t> channelOn, channelOff;
+    struct ReceiverState {
+        std::int32_t pendingOn = -1, pendingOff = -1;  // the step a signal's message arrives, or -1
+        std::int32_t goneAt = -1;                      // a breaking plank: the step it falls apart
+        bool open = false, on = false;
+    };
+    std::vector<ReceiverState> receivers;
 
     bool groundSeen() const { return (contacts & 0b10) != 0; }  // as Walking reads it
     // as the player's rest reads: on the ground this step and the step before, not moving
@@ -74,6 +82,9 @@ private:
     void moveAxis(PlayerState& s, bool xAxis, double delta, bool& hitMinus, bool& hitPlus) const;
     void depenetrate(PlayerState& s) const;
     void touch(PlayerState& s, bool ground) const;
+    void press(PlayerState& s, int channel) const;
+    void signal(PlayerState& s) const;
+    bool inside(const PlayerState& s, const Box& zone) const;
 
     const LevelWorld& world_;
 };

@@ -27,7 +27,8 @@ using runtime::Ref;
 namespace {
 
 constexpr std::uint64_t kRouteSeed = 38;
-constexpr std::int32_t kRouteStarType = 14, kRouteBrickType = 36, kRouteButtonType = 347, kRouteKeyType = 349;
+constexpr std::int32_t kRouteStarType = 14, kRouteBrickType = 36, kRouteButtonType = 347, kRouteKeyType = 349,
+                       kRouteFloorButtonType = 355, kRouteGateType = 357, kRoutePlankType = 361;
 constexpr int kAttempts = 6;
 // A person's key comes up to this many 10 ms steps late.
 constexpr int kMostLate = 6;
@@ -145,6 +146,12 @@ bool LevelRoutes::restart(const TableLevel& level) {
     watched_.clear();
     for (std::int32_t type : {kRouteBrickType, kRouteButtonType, kRouteKeyType})
         for (const Ref<quarvel::Actor>& a : actorsOfType(type)) watched_.push_back(a);
+    switchedOn_.clear();
+    switchedOff_.clear();
+    brokeAt_.clear();
+    switches_.clear();
+    for (std::int32_t type : {kRouteFloorButtonType, kRoutePlankType})
+        for (const Ref<quarvel::Actor>& a : actorsOfType(type)) switches_.push_back(a);
     return true;
 }
 
@@ -203,6 +210,16 @@ void LevelRoutes::tick() {
             ++i;
         }
     }
+    for (const Ref<quarvel::Actor>& a : switches_) {
+        if (a->typeID == kRoutePlankType) {
+            if (!brokeAt_.count(a->ID) && a->getValue("BreakingPlatform", "isBroken") == Dynamic(true)) brokeAt_[a->ID] = now();
+            continue;
+        }
+        const bool on = a->getValue("Trigger", "isOn") == Dynamic(true);
+        const bool wasOn = switchedOn_.count(a->ID) && (!switchedOff_.count(a->ID) || switchedOff_[a->ID] < switchedOn_[a->ID]);
+        if (on && !wasOn) switchedOn_[a->ID] = now() - 1;
+        if (!on && wasOn) switchedOff_[a->ID] = now() - 1;
+    }
 }
 
 PlayerState LevelRoutes::engineState(const LevelWorld& w) {
@@ -251,6 +268,51 @@ PlayerState LevelRoutes::engineState(const LevelWorld& w) {
             else if (brickStood_.count((*b)->ID))
                 breaks = static_cast<std::int32_t>(brickStood_[(*b)->ID] + std::lround(t.timeout * 100));
         }
+    }
+    // floor buttons by channel; the gates and planks of their receivers
+    s.channelOn.assign(w.channels.size(), -1);
+    s.channelOff.assign(w.channels.size(), -1);
+    s.receivers.assign(w.receivers.size(), {});
+    const auto holding = [](const Ref<quarvel::Actor>& a, const Box& b) {
+        const double cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2, x = a->getX(false), y = a->getY(false);
+        return cx > x && cx < x + a->getWidth() && cy > y && cy < y + a->getHeight();
+    };
+    for (const Thing& t : w.things) {
+        if (t.role != Role::Trigger) continue;
+        for (const Ref<quarvel::Actor>& a : switches_) {
+            if (a->typeID != kRouteFloorButtonType || !holding(a, t.box) || !switchedOn_.count(a->ID)) continue;
+            const auto c = static_cast<std::size_t>(t.slot);
+            s.channelOn[c] = static_cast<std::int32_t>(switchedOn_[a->ID]);
+            if (a->getValue("Trigger", "isOn") != Dynamic(true) && switchedOff_.count(a->ID))
+                s.channelOff[c] = static_cast<std::int32_t>(switchedOff_[a->ID]);
+        }
+    }
+    std::vector<Ref<quarvel::Actor>> receivers = actorsOfType(kRouteGateType), planks = actorsOfType(kRoutePlankType);
+    receivers.insert(receivers.end(), planks.begin(), planks.end());
+    std::vector<bool> done(w.receivers.size(), false);
+    for (const Thing& t : w.things) {
+        if (t.receiver < 0 || done[static_cast<std::size_t>(t.receiver)]) continue;
+        const auto r = static_cast<std::size_t>(t.receiver);
+        const Receiver& model = w.receivers[r];
+        PlayerState::ReceiverState& x = s.receivers[r];
+        const auto c = static_cast<std::size_t>(model.channel);
+        const bool channelOn = s.channelOn[c] >= 0 && s.channelOff[c] < 0;
+        const auto a = std::find_if(receivers.begin(), receivers.end(), [&](const Ref<quarvel::Actor>& e) { return holding(e, t.box); });
+        if (a == receivers.end()) continue;
+        done[r] = true;
+        x.on = (*a)->getValue("Reciever", "isOn") == Dynamic(true);
+        if ((*a)->typeID == kRoutePlankType) {
+            if (brokeAt_.count((*a)->ID)) x.goneAt = static_cast<std::int32_t>(brokeAt_[(*a)->ID] + model.breakSteps);
+            if ((*a)->getAnimation() == "break") x.goneAt = 0;
+        } else {
+            x.open = (*a)->getAnimation() == "off" || (*a)->getAnimation() == "switch_off";
+            // a gate open after its channel went off shuts as soon as nothing holds it
+            if (x.open && !channelOn && model.offAction == Action::Close && s.channelOff[c] >= 0)
+                x.pendingOff = static_cast<std::int32_t>(s.step);
+        }
+        // a message on its way
+        if (channelOn && !x.on && model.onAction != Action::None && x.goneAt < 0)
+            x.pendingOn = static_cast<std::int32_t>(std::max<std::int64_t>(s.step, s.channelOn[c] + model.onDelay));
     }
     return s;
 }

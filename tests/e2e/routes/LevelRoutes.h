@@ -127,6 +127,9 @@ private:
     testsupport::TempDir store_;
     std::int64_t base_ = 0;
     std::map<std::int32_t, std::int64_t> brickStood_, pressedAt_;
+    // Floor buttons: the step each last went on and off; breaking platforms: the step each broke.
+    std::map<std::int32_t, std::int64_t> switchedOn_, switchedOff_, brokeAt_;
+    std::vector<runtime::Ref<quarvel::Actor>> switches_;  // floor buttons and breaking platforms
     runtime::Ref<quarvel::Actor> me_;
     std::vector<runtime::Ref<quarvel::Actor>> watched_;  // bricks not yet stood on, buttons not yet pressed
     std::optional<std::mt19937> lateness_;

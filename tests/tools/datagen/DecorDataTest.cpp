@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/datagen/Canvas.h"
 #include "tools/datagen/DataSet.h"
 #include "tools/datagen/DecorContent.h"
 #include "tools/datagen/Levels.h"
@@ -94,6 +95,7 @@ TEST(GameSet, TheDecorationHasTheAnimationsAndShapesItsBehavioursUse) {
     EXPECT_EQ(animationsOf(decor_types::RAVEN), (Names{"idle_left", "fly_left", "idle_right", "fly_right", "idle"}));
     EXPECT_EQ(animationsOf(decor_types::CREATURE), (Names{"idle", "fly"}));
     EXPECT_EQ(animationsOf(decor_types::HINT), (Names{"show", "hide"}));
+    EXPECT_EQ(animationsOf(decor_types::HINT_SIDES), (Names{"show", "hide"}));
     EXPECT_EQ(animationsOf(decor_types::ARROW), (Names{"l", "r", "u", "d"}));
     // Ravens start at a random frame of several; their sensors are in "bird".
     for (const AnimationDef& a : spriteOf(decor_types::RAVEN)->animations) {
@@ -115,4 +117,30 @@ TEST(GameSet, TheDecorationHasTheAnimationsAndShapesItsBehavioursUse) {
         EXPECT_NE(std::find(pairs.begin(), pairs.end(), p), pairs.end()) << p.second;
     const auto& groups = gameSet().groups;
     EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const GroupDef& g) { return g.id == SIGNS_GROUP && g.name == "Signs"; }));
+}
+
+// The two hints draw the keys they teach: W and S, A and D. Their shown
+// pictures differ only inside the two key caps, where the letters are.
+TEST(GameSet, EachHintDrawsItsTwoKeys) {
+    const auto shown = [](int type) {
+        const SpriteDef* s = spriteOf(type);
+        EXPECT_NE(s, nullptr);
+        const AnimationDef& a = s->animations.front();
+        return gameSet().spriteArt(*s, a, a.frames - 1);
+    };
+    const Canvas ws = shown(decor_types::HINT), ad = shown(decor_types::HINT_SIDES);
+    ASSERT_EQ(ws.width(), ad.width());
+    ASSERT_EQ(ws.height(), ad.height());
+    int differ = 0;
+    for (int y = 0; y < ws.height(); ++y)
+        for (int x = 0; x < ws.width(); ++x) {
+            if (ws.get(x, y) == ad.get(x, y)) continue;
+            ++differ;
+            const bool inCap = y > 4 && y < 21 && ((x > 24 && x < 41) || (x > 54 && x < 71));
+            EXPECT_TRUE(inCap) << x << "," << y;
+        }
+    EXPECT_GT(differ, 20);
+    // the hints of the level format: 'H' the first, '_' the second
+    EXPECT_EQ(levelLegend().at('H').actorType, decor_types::HINT);
+    EXPECT_EQ(levelLegend().at('_').actorType, decor_types::HINT_SIDES);
 }

@@ -190,3 +190,139 @@ TEST(Planner, AKeyOpensTheDoorsOfItsIdAfterTheirTime) {
     for (int i = 0; i < 200 && !s.over(); ++i) planner.model().step(s);
     EXPECT_TRUE(s.exited);
 }
+
+namespace {
+
+const char* const kGateRoom =
+    "SSSSSSSSSSSSSS\n"
+    "S............S\n"
+    "S.......SSSSSS\n"
+    "S............S\n"
+    "SP.*.*t.g.*E.S\n"
+    "SSSSSSSSSSSSSS\n";
+
+const char* const kGateObjects =
+    "scene: 33\n"
+    "object: t = T; Trigger.buttonID = 3; Trigger.offTimer = 3\n"
+    "object: g = G; Reciever.buttonID = 3\n";
+
+// Steps the player with a walk key held until `until` holds (at most `limit` steps).
+template <class F>
+void walkUntil(const Planner& p, PlayerState& s, int walk, F until, int limit = 1000) {
+    s.walk = walk;
+    for (int i = 0; i < limit && !s.over() && !until(s); ++i) p.model().step(s);
+    s.walk = 0;
+}
+
+}  // namespace
+
+// A floor button opens the gate of its channel at once and shuts it its
+// timer later, not while the player stands on the button or in the gate.
+TEST(Planner, AFloorButtonOpensItsGateForItsTimer) {
+    const LevelWorld w = worldOfText(kGateRoom, kGateObjects);
+    EXPECT_TRUE(w.unmodelled.empty());
+    ASSERT_EQ(w.channels.size(), 1u);
+    ASSERT_EQ(w.receivers.size(), 1u);
+    EXPECT_EQ(w.channels[0].offSteps, 300);
+    const Plan p = planOf(w);
+    ASSERT_TRUE(p.found);
+    EXPECT_EQ(p.turns, 0);
+    // the gate is 20 px of bars, not its 32 px holding zone: the player stops at its face
+    std::string noButton = kGateRoom;
+    noButton[noButton.find('t')] = '.';
+    EXPECT_FALSE(planOf(worldOfText(noButton, kGateObjects)).found) << "the gate stays shut without its button";
+
+    const Planner planner(w);
+    PlayerState s = planner.restingStart();
+    walkUntil(planner, s, 1, [](const PlayerState& x) { return x.channelOn[0] >= 0; });
+    ASSERT_GE(s.channelOn[0], 0);
+    const std::int64_t pressed = s.channelOn[0];
+    planner.model().settle(s, 100);
+    EXPECT_TRUE(s.receivers[0].open);
+    // standing on the button holds it on past its timer
+    while (s.step < pressed + 500) planner.model().step(s);
+    EXPECT_EQ(s.channelOff[0], -1);
+    EXPECT_TRUE(s.receivers[0].open);
+    // walked off it, the button goes off at its next look and the gate shuts
+    walkUntil(planner, s, -1, [](const PlayerState& x) { return x.cellX() <= 3; });
+    for (int i = 0; i < 60; ++i) planner.model().step(s);
+    EXPECT_GE(s.channelOff[0], pressed + 500);
+    EXPECT_FALSE(s.receivers[0].open);
+    // the shut gate stops a walk from where the button was left
+    PlayerState blocked = s;
+    blocked.channelOn[0] = blocked.channelOff[0] = -1;
+    blocked.x = 7 * kCell;
+    walkUntil(planner, blocked, 1, [](const PlayerState& x) { return x.cellX() >= 9; }, 300);
+    EXPECT_EQ(blocked.cellX(), 7);
+    // walked over again, the button goes on anew
+    walkUntil(planner, s, 1, [](const PlayerState& x) { return x.cellX() >= 9; }, 400);
+    EXPECT_GT(s.channelOn[0], pressed);
+    EXPECT_EQ(s.cellX(), 9);
+}
+
+// A breaking platform gone its breaking time after its channel's button;
+// the laser door kills until its button opens it; the spinning wheel and the
+// signal lamp are scenery the player walks through.
+TEST(Planner, PlanksBreakLasersKillAndSceneryLetsThrough) {
+    const LevelWorld plank = worldOfText(
+        "SSSSSSSSSSSSSS\n"
+        "S............S\n"
+        "SP.t.........S\n"
+        "SSSSSSS7SSSSSS\n"
+        "S............S\n"
+        "S*.*.*.....E.S\n"
+        "SSSSSSSSSSSSSS\n",
+        "scene: 33\n"
+        "object: t = T; Trigger.buttonID = 2; Trigger.isOneOff = true\n"
+        "object: 7 = =; Reciever.buttonID = 2; Reciever.behavior = BreakingPlatform; Reciever.onEventName = breakNow; "
+        "Reciever.onDelay = 0.5\n");
+    ASSERT_EQ(plank.receivers.size(), 1u);
+    EXPECT_EQ(plank.receivers[0].breakSteps, 150);
+    const Plan broken = planOf(plank);
+    ASSERT_TRUE(broken.found);
+    EXPECT_EQ(broken.turns, 0);
+    {
+        const Planner planner(plank);
+        PlayerState s = planner.restingStart();
+        walkUntil(planner, s, 1, [](const PlayerState& x) { return x.channelOn[0] >= 0; });
+        const std::int64_t pressed = s.channelOn[0];
+        walkUntil(planner, s, 1, [](const PlayerState& x) { return x.centerX() >= 7 * kCell + 16; });
+        planner.model().settle(s, 100);
+        while (s.step < pressed + 50 + 150 - 2) planner.model().step(s);
+        EXPECT_EQ(s.cellY(), 2) << "still on the plank";
+        for (int i = 0; i < 100; ++i) planner.model().step(s);
+        EXPECT_EQ(s.cellY(), 5) << "fallen through";
+    }
+
+    const LevelWorld laser = worldOfText(
+        "SSSSSSSSSSSSSS\n"
+        "S............S\n"
+        "S....y.......S\n"
+        "S........z...S\n"
+        "SP.*.*...z*E.S\n"
+        "SSSSSSSSSSSSSS\n",
+        "scene: 33\n"
+        "object: y = b; buttonEvent.buttonId = 4\n"
+        "object: z = L; doorEvent.buttonId = 4\n");
+    {
+        const Planner planner(laser);
+        PlayerState s = planner.restingStart();
+        walkUntil(planner, s, 1, [](const PlayerState&) { return false; }, 400);
+        EXPECT_TRUE(s.dead) << "the shut laser kills";
+        EXPECT_FALSE(s.bulk);
+    }
+    const Plan opened = planOf(laser);
+    ASSERT_TRUE(opened.found) << "the button on the ceiling opens the laser";
+    EXPECT_EQ(opened.turns, 2);
+
+    const LevelWorld scenery = worldOfText(
+        "SSSSSSSSSSSS\n"
+        "S..........S\n"
+        "S..........S\n"
+        "SP.*O*.R*E.S\n"
+        "SSSSSSSSSSSS\n");
+    EXPECT_TRUE(scenery.unmodelled.empty());
+    const Plan walked = planOf(scenery, false);
+    ASSERT_TRUE(walked.found);
+    EXPECT_EQ(walked.keys.size(), 1u);
+}
