@@ -25,7 +25,6 @@
 using namespace e2e;
 using namespace quarvel::planner;
 
-
 TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute) {
     const std::vector<TableLevel> levels = tableLevels();
     // the folder holds this run's routes only
@@ -90,7 +89,7 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         std::printf("ids %d-%d: Spearman of T with the id %.3f over %zu levels\n", from, to, rho, xy.size());
         EXPECT_GE(rho, 0.8) << "T does not rise along ids " << from << "-" << to;
     }
-    // A hardcore level is its base made harder: the layout kept, hazards and turns added.
+    // A hardcore level is its base made harder: the layout kept, hazards and two turns added.
     const std::map<int, quarvel::datagen::Level> maps = mapsByScene();
     for (const TableLevel& hard : levels) {
         if (!hard.world || !isHardcore(hard)) continue;
