@@ -3,7 +3,7 @@
 // a fresh run from fresh storage to the level's end with three stars read back
 // from disk; the walk keys alone held on the engine. Then the table's rules:
 // T rises along the table, a hardcore level keeps its base's layout and adds
-// hazards and turns, every route ends within 120 s. And the proof's own
+// hazards and two turns or more, every route ends within 120 s. And the proof's own
 // checks shown to fail on levels and route files made to fail them.
 #include <gtest/gtest.h>
 
@@ -17,55 +17,13 @@
 #include "game/flow/LevelFactory.h"
 #include "platform/storage/StorageRecord.h"
 #include "tests/e2e/TestLevel.h"
+#include "tests/e2e/routes/HardcoreRule.h"
 #include "tests/e2e/routes/LevelRoutes.h"
 #include "tools/datagen/DataSet.h"
 #include "tools/datagen/Scenes.h"
 
 using namespace e2e;
 using namespace quarvel::planner;
-
-namespace {
-
-// The parsed map of each scene of the built-in levels.
-std::map<int, quarvel::datagen::Level> mapsByScene() {
-    std::map<int, quarvel::datagen::Level> out;
-    for (const auto& [file, text] : quarvel::datagen::builtInLevels()) {
-        std::string error;
-        quarvel::datagen::Level level = quarvel::datagen::parseLevel(text, file, error);
-        if (error.empty() && !level.header.hub) out[level.header.scene] = std::move(level);
-    }
-    return out;
-}
-
-// The legend character a cell places (an object's character read as its legend character's).
-char legendAt(const quarvel::datagen::Level& l, std::size_t row, std::size_t col) {
-    if (row >= l.rows.size() || col >= l.rows[row].size()) return 0;
-    const char c = l.rows[row][col];
-    const quarvel::datagen::LevelObject* o = l.object(c);
-    return o ? o->base : c;
-}
-
-// The share of the cells of the larger map that hold the same thing in both.
-double sharedCells(const quarvel::datagen::Level& a, const quarvel::datagen::Level& b) {
-    const std::size_t rows = std::max(a.rows.size(), b.rows.size());
-    std::size_t cols = 0, same = 0;
-    for (const auto* l : {&a, &b})
-        for (const std::string& r : l->rows) cols = std::max(cols, r.size());
-    for (std::size_t r = 0; r < rows; ++r)
-        for (std::size_t c = 0; c < cols; ++c) same += legendAt(a, r, c) == legendAt(b, r, c) && legendAt(a, r, c) != 0;
-    return rows * cols > 0 ? static_cast<double>(same) / static_cast<double>(rows * cols) : 0;
-}
-
-// The things of a level that kill or give way under the player.
-int hazards(const LevelWorld& w) {
-    return static_cast<int>(std::count_if(w.things.begin(), w.things.end(), [](const Thing& t) {
-        return t.role == Role::Deadly || t.role == Role::Bulk || t.role == Role::Brick;
-    }));
-}
-
-constexpr double kKeptLayout = 0.75;
-
-}  // namespace
 
 TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute) {
     const std::vector<TableLevel> levels = tableLevels();
@@ -131,25 +89,23 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         std::printf("ids %d-%d: Spearman of T with the id %.3f over %zu levels\n", from, to, rho, xy.size());
         EXPECT_GE(rho, 0.8) << "T does not rise along ids " << from << "-" << to;
     }
-    // A hardcore level is its base made harder: the layout kept, hazards and turns added.
+    // A hardcore level is its base made harder: the layout kept, hazards and two turns added.
     const std::map<int, quarvel::datagen::Level> maps = mapsByScene();
     for (const TableLevel& hard : levels) {
-        const std::string suffix = " hardcore";
-        if (!hard.world || hard.name.size() <= suffix.size() ||
-            hard.name.compare(hard.name.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        const std::string baseName = hard.name.substr(0, hard.name.size() - suffix.size());
-        for (const TableLevel& base : levels) {
-            if (base.name != baseName || !base.world) continue;
-            const double kept = sharedCells(maps.at(hard.scene), maps.at(base.scene));
-            std::printf("level %2d %-26s keeps %.1f %% of the cells of level %d, hazards %d against %d\n", hard.id,
-                        hard.name.c_str(), kept * 100, base.id, hazards(*hard.world), hazards(*base.world));
-            EXPECT_GE(kept, kKeptLayout) << "\"" << hard.name << "\" does not keep the layout of \"" << base.name << "\"";
-            EXPECT_GT(hazards(*hard.world), hazards(*base.world)) << "\"" << hard.name << "\" adds no hazard to \"" << base.name << "\"";
-            if (turnsOf.count(hard.id) && turnsOf.count(base.id)) {
-                EXPECT_GT(turnsOf[hard.id], turnsOf[base.id]) << "\"" << hard.name << "\" against \"" << base.name << "\"";
-            }
+        if (!hard.world || !isHardcore(hard)) continue;
+        const TableLevel* base = baseOf(levels, hard);
+        HardcoreMeasure m;
+        if (base) {
+            m = measureMaps(maps.at(hard.scene), maps.at(base->scene));
+            if (turnsOf.count(hard.id)) m.turns = turnsOf[hard.id];
+            if (turnsOf.count(base->id)) m.baseTurns = turnsOf[base->id];
+            std::printf("level %2d %-26s keeps %.1f %% of the cells of level %d, hazards %d against %d, T %d against %d\n",
+                        hard.id, hard.name.c_str(), *m.kept * 100, base->id, *m.hazards, *m.baseHazards, m.turns.value_or(-1),
+                        m.baseTurns.value_or(-1));
+        } else {
+            m.baseFound = false;
         }
+        for (const std::string& fault : hardcoreFaults(m)) ADD_FAILURE() << "\"" << hard.name << "\" " << fault;
     }
 }
 
