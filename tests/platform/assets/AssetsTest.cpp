@@ -177,6 +177,7 @@ struct HandPng {
     std::vector<std::uint8_t> rows;  // filter byte 0 and the samples, per row
     std::vector<std::uint8_t> palette, trns;
     std::uint8_t depth = 8;  // bits per sample
+    bool wrongAdler = false;  // the zlib stream's own sum off by one
 };
 
 std::uint32_t handPngCrc(const std::uint8_t* p, std::size_t n, std::uint32_t c = 0xFFFFFFFFu) {
@@ -217,13 +218,32 @@ std::vector<std::uint8_t> handPngBytes(const HandPng& png) {
         a = (a + byte) % 65521;
         b = (b + a) % 65521;
     }
-    u32(z, b << 16 | a);
+    u32(z, (b << 16 | a) + (png.wrongAdler ? 1 : 0));
     chunk("IDAT", z);
     chunk("IEND", {});
     return out;
 }
 
 }  // namespace
+
+// The chunks' CRCs guard the image data: a changed byte is refused by them,
+// and zlib's own sum of the inflated rows is not asked for again.
+TEST(DecodeImageTest, TheChunkChecksumsGuardTheImageData) {
+    HandPng png{0, 3, 1, {0, 0, 128, 255}, {}, {}};
+    png.wrongAdler = true;
+    std::string why;
+    auto image = platform::decodeImage(handPngBytes(png), &why);
+    ASSERT_TRUE(image) << why;
+    EXPECT_EQ(image->pixels, (std::vector<std::uint32_t>{0xFF000000, 0xFF808080, 0xFFFFFFFF}));
+    png.wrongAdler = false;
+    std::vector<std::uint8_t> bytes = handPngBytes(png);
+    const std::vector<std::uint8_t> idat = {'I', 'D', 'A', 'T'};
+    const auto at = std::search(bytes.begin(), bytes.end(), idat.begin(), idat.end());
+    ASSERT_NE(at, bytes.end());
+    at[4 + 7 + 2] ^= 0x40;  // a sample inside the stored block
+    EXPECT_FALSE(platform::decodeImage(bytes, &why));
+    EXPECT_NE(why.find("checksum"), std::string::npos) << why;
+}
 
 // Every colour type decodes to the pixels the PNG rules give: a tRNS colour
 // key (grey or RGB) clears exactly the pixels of that value, a palette's tRNS
