@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/run/RunValues.h"
@@ -239,16 +241,24 @@ void MyAssets::loadResources(const runtime::Ref<runtime::Map>& map) {
     // A fixed constant of the progress report, not the number of files.
     const double ratio = 50.0 / std::max(1, 452);
     const std::string folder = "assets/graphics/" + quarvel::RunValues::IMG_BASE + "/";
+    // Every picture decoded first, several at once; the map is filled in order.
+    std::vector<std::string> pictures;
+    for (const auto& resource : registeredFiles())
+        for (const char* file : resource.files)
+            if (!hasSuffix(file, ".fnt")) pictures.push_back(folder + file);
+    std::vector<std::optional<platform::Image>> decoded = platform::Assets::getImages(pictures);
+    std::size_t picture = 0;
     std::int32_t k = 0;
     for (const auto& resource : registeredFiles()) {
         for (const char* file : resource.files) {
             std::string name(file);
-            std::string path = folder + name;
             Dynamic value;
             if (hasSuffix(name, ".fnt")) {
-                if (auto text = platform::Assets::getText(path)) value = Dynamic(std::move(*text));
+                if (auto text = platform::Assets::getText(folder + name)) value = Dynamic(std::move(*text));
             } else {
-                value = Dynamic(platform::BitmapData::fromAsset(path));
+                std::optional<platform::Image>& image = decoded[picture++];
+                if (image) value = Dynamic(platform::BitmapData::fromImage(std::move(*image)));
+                else value = Dynamic(runtime::Ref<platform::BitmapData>());
             }
             map->set(assetKey(name), std::move(value));
         }

@@ -14,7 +14,15 @@
 // layers at all, the same stack with nothing else (an opaque image, then
 // three images with clear pixels over the whole target, two of them at the
 // scene's layer opacities 0.5 and 0.9), drawn by the same renderer in turn
-// with the scene's frames. "floor_ms" and the scene's draw ÷ floor.
+// with the scene's frames. "floor_ms" and the scene's draw ÷ floor. And the
+// same four layers blended on the CPU on one core (each image's pixel scaled
+// up twice, source over at the layer's opacity, 8-bit integer arithmetic,
+// clear pixels skipped and opaque ones copied),
+// "blend_ms", in turn with the drawing without kept pictures:
+// "unkept_over_blend". The frame's CPU time on this thread (llvmpipe on one
+// thread draws on it), "frame_cpu_ms", and its median ÷ the budget,
+// "cpu_budget_share": what a frame costs when the thread is not made to wait
+// for the processor; "load_1min" is the machine's load when the run ended.
 //
 // And the same stage drawn again with each frame, in turn before and after
 // it: with every part drawn and every image a whole quad (the renderer's kept
@@ -29,6 +37,8 @@
 // in which a kept part changed included.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -63,25 +73,98 @@ constexpr double kWarmUpMs = 1000;
 constexpr double kBudgetMs = 15.4;
 constexpr double kFrameMs = 1000.0 / 65.0;
 
-// The scene's full-screen layers alone, each an image filling the target.
-runtime::Ref<platform::Sprite> layerFloor() {
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Layer {
+    runtime::Ref<platform::BitmapData> image;  // half the target's size
+    double alpha;
+};
+
+// The scene's full-screen layers: an opaque one, three with clear rows.
+std::vector<Layer> floorLayers() {
     using platform::BitmapData;
-    auto root = runtime::make<platform::Sprite>();
+    std::vector<Layer> layers;
     auto layer = [&](bool opaque, double alpha) {
         auto image = BitmapData::create(kWidth / 2, kHeight / 2, !opaque, 0xFF406080);
         if (!opaque)
             for (int y = 0; y < image->height(); y += 2) image->fillRect(platform::Rectangle(0, y, image->width(), 1), 0);
-        auto b = runtime::make<platform::Bitmap>(image);
-        b->setScaleX(2);
-        b->setScaleY(2);
-        b->setAlpha(alpha);
-        root->addChild(b);
+        layers.push_back({image, alpha});
     };
     layer(true, 1);
     layer(false, 0.5);
     layer(false, 1);
     layer(false, 0.9);
+    return layers;
+}
+
+// The layers alone, each an image filling the target.
+runtime::Ref<platform::Sprite> layerFloor(const std::vector<Layer>& layers) {
+    auto root = runtime::make<platform::Sprite>();
+    for (const Layer& l : layers) {
+        auto b = runtime::make<platform::Bitmap>(l.image);
+        b->setScaleX(2);
+        b->setScaleY(2);
+        b->setAlpha(l.alpha);
+        root->addChild(b);
+    }
     return root;
+}
+
+// A layer as a CPU compositor keeps it: premultiplied pixels, and its opacity
+// out of 256.
+struct Premultiplied {
+    std::vector<std::uint32_t> pixels;
+    std::int32_t width;
+    std::uint32_t opacity;
+};
+
+std::vector<Premultiplied> premultiplied(const std::vector<Layer>& layers) {
+    std::vector<Premultiplied> out;
+    for (const Layer& l : layers) {
+        Premultiplied p{l.image->pixels(), l.image->width(), static_cast<std::uint32_t>(l.alpha * 256 + 0.5)};
+        for (std::uint32_t& c : p.pixels) {
+            const std::uint32_t a = c >> 24;
+            auto ch = [&](int shift) { return ((((c >> shift) & 0xFF) * a + 127) / 255) << shift; };
+            c = (a << 24) | ch(16) | ch(8) | ch(0);
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// The layers blended into `out` (premultiplied 0xAARRGGBB, kWidth x kHeight)
+// on this thread, source over, two channels a multiply: each source pixel
+// covers two by two target pixels (kWidth is even).
+void blendLayers(const std::vector<Premultiplied>& layers, std::vector<std::uint32_t>& out) {
+    std::fill(out.begin(), out.end(), 0xFF000000u);
+    for (const Premultiplied& l : layers) {
+        for (int y = 0; y < kHeight; ++y) {
+            const std::uint32_t* s = l.pixels.data() + static_cast<std::size_t>(y / 2) * l.width;
+            std::uint32_t* d = out.data() + static_cast<std::size_t>(y) * kWidth;
+            for (int x = 0; x < kWidth; x += 2) {
+                const std::uint32_t p = s[x >> 1];
+                // What a compositor skips: clear pixels, and copies opaque ones.
+                if (p < 0x01000000u) continue;
+                if (p >= 0xFF000000u && l.opacity == 256) {
+                    d[x] = d[x + 1] = p;
+                    continue;
+                }
+                const std::uint32_t rb = ((p & 0x00FF00FFu) * l.opacity >> 8) & 0x00FF00FFu;
+                const std::uint32_t ag = (((p >> 8) & 0x00FF00FFu) * l.opacity >> 8) & 0x00FF00FFu;
+                const std::uint32_t keep = 256 - (ag >> 16);
+                for (int i = 0; i < 2; ++i) {
+                    const std::uint32_t q = d[x + i];
+                    const std::uint32_t qrb = ((q & 0x00FF00FFu) * keep >> 8) & 0x00FF00FFu;
+                    const std::uint32_t qag = (((q >> 8) & 0x00FF00FFu) * keep >> 8) & 0x00FF00FFu;
+                    d[x + i] = (rb + qrb) | ((ag + qag) << 8);
+                }
+            }
+        }
+    }
 }
 
 void BM_HeavySceneFrame(benchmark::State& state) {
@@ -131,7 +214,17 @@ void BM_HeavySceneFrame(benchmark::State& state) {
             sceneKept = renderer.keptParts();
         });
         game.app().advance(kWarmUpMs);
-        auto floorStack = layerFloor();
+        const std::vector<Layer> layers = floorLayers();
+        auto floorStack = layerFloor(layers);
+        std::vector<std::uint32_t> blended(static_cast<std::size_t>(kWidth) * kHeight);
+        const std::vector<Premultiplied> cpuLayers = premultiplied(layers);
+        auto blendOnCpu = [&] {
+            const auto t0 = Clock::now();
+            blendLayers(cpuLayers, blended);
+            benchmark::DoNotOptimize(blended.data());
+            return ms(t0, Clock::now());
+        };
+        blendOnCpu();
         // The floor and the stage drawn again neither keep nor use a picture of the frame.
         auto drawFloor = [&] {
             renderer.setPrefixKeeping(false);
@@ -180,22 +273,28 @@ void BM_HeavySceneFrame(benchmark::State& state) {
             keptDiffer += differ(kept, readFrame(false, true));
         };
         checkKept();
-        std::vector<double> frame, update, drawn, floorMs, overFloor, whole, overWhole, unkept, overUnkept;
+        std::vector<double> frameCpu;
+        std::vector<double> frame, update, drawn, floorMs, overFloor, whole, overWhole, unkept, overUnkept, blend,
+            unkeptOverBlend;
         std::size_t keptFrames = 0;
-        double wholeMs = 0, unkeptMs = 0;
+        double wholeMs = 0, unkeptMs = 0, blendMs = 0;
         while (static_cast<int>(frame.size()) < 4 * benchpairs::kPairs) {
             // the drawings again before the frame every other frame, after it otherwise
             const bool againFirst = frame.size() % 2 == 1;
             if (againFirst) {
                 wholeMs = drawAgain(false);
+                blendMs = blendOnCpu();
                 unkeptMs = drawAgain(true);
             }
             drawMs = 0;
             const auto t0 = Clock::now();
+            const double c0 = threadCpuMs();
             // one frame of the application's pacing (now and then none or two)
             const int ran = game.app().advance(kFrameMs);
             const auto t1 = Clock::now();
+            const double c1 = threadCpuMs();
             if (ran != 1) continue;
+            frameCpu.push_back(c1 - c0);
             drawn.push_back(drawMs);
             frame.push_back(ms(t0, t1));
             update.push_back(frame.back() - drawMs);
@@ -204,8 +303,11 @@ void BM_HeavySceneFrame(benchmark::State& state) {
             overFloor.push_back(drawn.back() / floorMs.back());
             if (!againFirst) {
                 unkeptMs = drawAgain(true);
+                blendMs = blendOnCpu();
                 wholeMs = drawAgain(false);
             }
+            blend.push_back(blendMs);
+            unkeptOverBlend.push_back(unkeptMs / blendMs);
             whole.push_back(wholeMs);
             overWhole.push_back(drawn.back() / wholeMs);
             unkept.push_back(unkeptMs);
@@ -219,6 +321,10 @@ void BM_HeavySceneFrame(benchmark::State& state) {
         benchpairs::report(state, "update_ms", update);
         benchpairs::report(state, "draw_ms", drawn);
         state.counters["budget_share"] = median / kBudgetMs;
+        benchpairs::report(state, "frame_cpu_ms", frameCpu);
+        state.counters["cpu_budget_share"] = benchpairs::spreadOf(frameCpu).median / kBudgetMs;
+        double load[1] = {0};
+        if (getloadavg(load, 1) == 1) state.counters["load_1min"] = load[0];
         state.counters["frame_ms_mean"] = std::accumulate(frame.begin(), frame.end(), 0.0) / frame.size();
         state.counters["kept_frames_share"] = static_cast<double>(keptFrames) / frame.size();
         benchpairs::report(state, "floor_ms", floorMs);
@@ -229,6 +335,8 @@ void BM_HeavySceneFrame(benchmark::State& state) {
         benchpairs::report(state, "draw_over_whole", overWhole);
         benchpairs::report(state, "unkept_ms", unkept);
         benchpairs::report(state, "draw_over_unkept", overUnkept);
+        benchpairs::report(state, "blend_ms", blend);
+        benchpairs::report(state, "unkept_over_blend", unkeptOverBlend);
         state.counters["cells_pixels_differ"] = static_cast<double>(pixelsDiffer);
         state.counters["kept_pixels_differ"] = static_cast<double>(keptDiffer);
         state.counters["kept_parts_checked"] = keptChecked;

@@ -1,10 +1,13 @@
 // A frame at 1280x960 (a full-screen picture and 500 sprites) drawn plainly and
 // through a chain of two effects on the offscreen context: grey then blur (nine
-// linear samples a pixel), and grey then tint (one each).
-// The two kinds of frame are drawn in pairs, in alternating order, so both meet
-// the same machine load; the counters give the chain's cost per plain frame,
-// from the minimum and the median of the pairs. Each frame ends with a
-// one-pixel read back so that both measure finished work.
+// linear samples a pixel), and grey then tint (one each); and the same scene
+// through the same two passes in plain GL (RawPasses.h), the yardstick.
+// The three kinds of frame are drawn in rounds, in an order that turns every
+// round, so all meet the same machine load; the counters give the chain's cost
+// per plain frame and per raw chain, from the minimum and the median of the
+// rounds. Each frame ends with a one-pixel read back so that all measure
+// finished work; the chain's and the raw chain's whole pictures are compared
+// once (the largest difference of a channel, 0 when the passes draw alike).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -13,11 +16,13 @@
 #include <memory>
 #include <vector>
 
+#include "bench/shaders/RawPasses.h"
 #include "engine/graphics/shaders/ShaderEffects.h"
 #include "engine/graphics/shaders/ShaderHost.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
+#include "platform/gl/GL.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/Renderer.h"
 
@@ -27,13 +32,14 @@ using runtime::make;
 using runtime::Ref;
 
 constexpr int kWidth = 1280, kHeight = 960;
-constexpr int kPairs = 40;
+constexpr int kPairs = 42;
 
 struct Scene {
     std::unique_ptr<platform::GLContext> context;
     std::unique_ptr<platform::Renderer> renderer;
     Ref<platform::Sprite> plain, shaded;
     Ref<quarvel::BasicShader> grey, second;
+    benchraw::RawPasses raw;
 
     bool init() {
         platform::GLContextOptions o;
@@ -68,8 +74,10 @@ struct Scene {
         return grey->model->builtAsAsked();
     }
 
-    // The chain grey -> second -> screen at the top of the shaded tree.
-    bool chain(const Ref<quarvel::BasicShader>& next) {
+    // The chain grey -> second -> screen at the top of the shaded tree, and
+    // the raw chain of the same programs.
+    bool chain(const Ref<quarvel::BasicShader>& next, const benchraw::Pass& rawSecond) {
+        if (!raw.build(kWidth, kHeight, {{benchraw::kGrey, {}}, rawSecond})) return false;
         if (second) {
             shaded->removeChild(second->model);
             shaded->removeChild(grey->model);
@@ -81,10 +89,19 @@ struct Scene {
         return second->model->builtAsAsked();
     }
 
-    double frame(bool withShaders) {
+    enum Kind { Plain, Chain, Raw };
+
+    double frame(Kind kind) {
         auto start = std::chrono::steady_clock::now();
-        if (withShaders) grey->model->capture();
-        renderer->render(withShaders ? *shaded : *plain);
+        if (kind == Chain) grey->model->capture();
+        if (kind == Raw) {
+            glBindFramebuffer(GL_FRAMEBUFFER, raw.sceneFramebuffer());
+            glViewport(0, 0, kWidth, kHeight);
+            glClear(GL_COLOR_BUFFER_BIT);
+            platform::captureNextFrame({raw.sceneFramebuffer(), kWidth, kHeight});
+        }
+        renderer->render(kind == Chain ? *shaded : *plain);
+        if (kind == Raw) raw.draw();
         std::uint8_t px[4];
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -98,49 +115,72 @@ Scene& scene() {
     return s;
 }
 
-// Times `frame(false)` against `frame(true)` in pairs of alternating order.
-template <class Frame>
-void pairFrames(benchmark::State& state, Frame frame) {
-    frame(false);
-    frame(true);
+// The largest difference of a channel between the chain's picture and the raw chain's.
+int pictureDifference(Scene& s) {
+    auto picture = [&](Scene::Kind kind) {
+        s.frame(kind);
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(kWidth) * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    const std::vector<std::uint8_t> chain = picture(Scene::Chain), raw = picture(Scene::Raw);
+    int most = 0;
+    for (std::size_t i = 0; i < chain.size(); ++i) most = std::max(most, std::abs(chain[i] - raw[i]));
+    return most;
+}
+
+// Times the three kinds of frame in rounds, the order turning every round.
+void roundsOfFrames(benchmark::State& state, Scene& s) {
+    constexpr Scene::Kind kOrders[6][3] = {{Scene::Plain, Scene::Chain, Scene::Raw}, {Scene::Raw, Scene::Chain, Scene::Plain},
+                                           {Scene::Chain, Scene::Raw, Scene::Plain}, {Scene::Plain, Scene::Raw, Scene::Chain},
+                                           {Scene::Raw, Scene::Plain, Scene::Chain}, {Scene::Chain, Scene::Plain, Scene::Raw}};
+    s.frame(Scene::Plain);
+    s.frame(Scene::Chain);
+    s.frame(Scene::Raw);
+    const int difference = pictureDifference(s);
     for (auto _ : state) {
-        std::vector<double> ratios;
-        std::vector<double> plain, shaded;
+        std::vector<double> times[3];
+        std::vector<double> overPlain, overRaw, rawOverPlain;
         for (int i = 0; i < kPairs; ++i) {
-            double a, b;
-            if (i % 2) {
-                b = frame(true);
-                a = frame(false);
-            } else {
-                a = frame(false);
-                b = frame(true);
-            }
-            plain.push_back(a);
-            shaded.push_back(b);
-            ratios.push_back(b / a);
+            double t[3];
+            for (Scene::Kind k : kOrders[i % 6]) t[k] = s.frame(k);
+            for (int k = 0; k < 3; ++k) times[k].push_back(t[k]);
+            overPlain.push_back(t[Scene::Chain] / t[Scene::Plain]);
+            overRaw.push_back(t[Scene::Chain] / t[Scene::Raw]);
+            rawOverPlain.push_back(t[Scene::Raw] / t[Scene::Plain]);
         }
-        std::sort(ratios.begin(), ratios.end());
-        std::sort(plain.begin(), plain.end());
-        std::sort(shaded.begin(), shaded.end());
-        state.counters["plain_ms_median"] = plain[kPairs / 2];
-        state.counters["shaded_ms_median"] = shaded[kPairs / 2];
-        state.counters["ratio_median"] = ratios[kPairs / 2];
-        state.counters["ratio_min"] = ratios.front();
-        state.counters["ratio_of_minimums"] = shaded.front() / plain.front();
+        for (auto& v : times) std::sort(v.begin(), v.end());
+        std::sort(overPlain.begin(), overPlain.end());
+        std::sort(overRaw.begin(), overRaw.end());
+        std::sort(rawOverPlain.begin(), rawOverPlain.end());
+        state.counters["plain_ms_median"] = times[Scene::Plain][kPairs / 2];
+        state.counters["shaded_ms_median"] = times[Scene::Chain][kPairs / 2];
+        state.counters["raw_ms_median"] = times[Scene::Raw][kPairs / 2];
+        state.counters["ratio_median"] = overPlain[kPairs / 2];
+        state.counters["ratio_min"] = overPlain.front();
+        state.counters["ratio_of_minimums"] = times[Scene::Chain].front() / times[Scene::Plain].front();
+        state.counters["raw_ratio_median"] = rawOverPlain[kPairs / 2];
+        state.counters["over_raw_median"] = overRaw[kPairs / 2];
+        state.counters["over_raw_min"] = overRaw.front();
+        state.counters["over_raw_of_minimums"] = times[Scene::Chain].front() / times[Scene::Raw].front();
+        state.counters["raw_max_difference"] = difference;
     }
 }
 
 void BM_GreyThenBlur(benchmark::State& state) {
     Scene& s = scene();
-    if (!s.chain(make<quarvel::BlurShader>())) return state.SkipWithError("the blur does not build");
-    pairFrames(state, [&](bool shaded) { return s.frame(shaded); });
+    if (!s.chain(make<quarvel::BlurShader>(), {benchraw::kBlur, {{"radius", 2}, {"dirx", 1}, {"diry", 1}}}))
+        return state.SkipWithError("the blur does not build");
+    roundsOfFrames(state, s);
 }
 BENCHMARK(BM_GreyThenBlur)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_GreyThenTint(benchmark::State& state) {
     Scene& s = scene();
-    if (!s.chain(make<quarvel::TintShader>(0xFF8000, 0.3))) return state.SkipWithError("the tint does not build");
-    pairFrames(state, [&](bool shaded) { return s.frame(shaded); });
+    if (!s.chain(make<quarvel::TintShader>(0xFF8000, 0.3),
+                 {benchraw::kTint, {{"amount", 0.3f}, {"red", 1}, {"green", 128 / 255.0f}, {"blue", 0}}}))
+        return state.SkipWithError("the tint does not build");
+    roundsOfFrames(state, s);
 }
 BENCHMARK(BM_GreyThenTint)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/assets/PngDecoder.h"
 #include "platform/system/Desktop.h"
@@ -147,6 +149,35 @@ std::optional<Image> Assets::getImage(std::string_view path) {
     auto image = decodeImage(*bytes, &why);
     if (!image) QTRACE("Assets: " + why + ": " + std::string(path));
     return image;
+}
+
+std::vector<std::optional<Image>> Assets::getImages(std::span<const std::string> paths) {
+    const std::size_t n = paths.size();
+    std::vector<std::optional<std::vector<std::uint8_t>>> bytes(n);
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = getBytes(paths[i]);
+    std::vector<std::optional<Image>> images(n);
+    std::vector<std::string> why(n);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+            if (!bytes[i]) continue;
+            try {
+                images[i] = decodeImage(*bytes[i], &why[i]);
+            } catch (const std::exception& e) {
+                why[i] = e.what();
+            }
+            if (!images[i] && why[i].empty()) why[i] = "not decoded";
+            bytes[i].reset();
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>({n, std::max(1u, std::thread::hardware_concurrency()), 4});
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    for (std::size_t i = 0; i < n; ++i)
+        if (!why[i].empty()) QTRACE("Assets: " + why[i] + ": " + paths[i]);
+    return images;
 }
 
 std::optional<std::pair<std::uint32_t, std::uint32_t>> pngHeaderSize(const std::vector<std::uint8_t>& bytes) {

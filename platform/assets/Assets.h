@@ -39,6 +39,10 @@ public:
     static bool holds(std::string_view path, std::string_view text);
     // PNG.
     static std::optional<Image> getImage(std::string_view path);
+    // getImage of each path, the files read in turn and decoded on a few
+    // threads at once. What fails is traced as getImage traces it: a file that
+    // cannot be read while reading, then the decoding failures in order.
+    static std::vector<std::optional<Image>> getImages(std::span<const std::string> paths);
 
     // Whether a relative path stays inside its root: not empty, not absolute, no
     // ".." component, no backslash or NUL.

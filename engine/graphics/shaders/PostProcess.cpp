@@ -63,7 +63,7 @@ void PostProcess::build(const std::string& shaderSource, bool literalText) {
     timeScale = 1;
     time = 0;
     defaultFramebuffer = 0;
-    render = [this](const platform::Rectangle&) { renderPass(); };
+    render = [this](const platform::Rectangle& screen) { renderPass(screen); };
     uniforms = runtime::make<runtime::Map>();
 
     framebuffer = gl_.createFramebuffer();
@@ -90,6 +90,7 @@ void PostProcess::build(const std::string& shaderSource, bool literalText) {
     bool read = sources(shaderSource, literalText, vertex, fragment);
     if (read) shader = runtime::make<Shader>(std::vector<Shader::Source>{{vertex, false}, {fragment, true}}, gl_);
     builtAsAsked_ = read && shader->linked();
+    mayDiscard_ = builtAsAsked_ && fragment.find("discard") != std::string::npos;
     if (!builtAsAsked_) {
         if (read) QTRACE("The shader program could not be built; the pass shows the picture unchanged");
         shader = runtime::make<Shader>(std::vector<Shader::Source>{{vertexShader, false}, {kPassThrough, true}}, gl_);
@@ -179,6 +180,8 @@ void PostProcess::rebuild() {
 
 void PostProcess::createTexture(std::int32_t width, std::int32_t height) {
     texture = gl_.createTexture();
+    textureWidth_ = width;
+    textureHeight_ = height;
     gl_.bindTexture(GL::TEXTURE_2D, texture);
     gl_.texImage2D(GL::TEXTURE_2D, 0, GL::RGB, width, height, GL::RGB, GL::UNSIGNED_BYTE, nullptr);
     gl_.texParameteri(GL::TEXTURE_2D, GL::TEXTURE_WRAP_S, GL::CLAMP_TO_EDGE);
@@ -201,18 +204,30 @@ void PostProcess::capture() {
     stageSize(w, h);
     gl_.bindFramebuffer(GL::FRAMEBUFFER, framebuffer);
     gl_.viewport(0, 0, w, h);
-    gl_.clear(GL::COLOR_BUFFER_BIT | GL::DEPTH_BUFFER_BIT);
+    // Nothing draws with a depth test, so the depth buffer is never read:
+    // colour alone is cleared.
+    gl_.clear(GL::COLOR_BUFFER_BIT);
     platform::captureNextFrame({framebuffer, w, h});
 }
 
-void PostProcess::renderPass() {
+bool PostProcess::quadCovers(std::int32_t width, std::int32_t height, const platform::Rectangle& screen) const {
+    if (mayDiscard_) return false;
+    if (next_ && renderTo == next_->framebuffer && renderTo != defaultFramebuffer)
+        return width >= next_->textureWidth_ && height >= next_->textureHeight_;
+    if (renderTo == defaultFramebuffer) return width >= screen.width && height >= screen.height;
+    return false;
+}
+
+void PostProcess::renderPass(const platform::Rectangle& screen) {
     if (!usable_) return;
     time += timeScale * (ShaderHost::current ? ShaderHost::current->elapsedTime() : 0.0);
     std::int32_t w = 0, h = 0;
     renderTargetSize(w, h);
     gl_.bindFramebuffer(GL::FRAMEBUFFER, renderTo);
     gl_.viewport(0, 0, w, h);
-    gl_.clear(GL::COLOR_BUFFER_BIT | GL::DEPTH_BUFFER_BIT);
+    // The quad is drawn without blending: where it covers the whole target
+    // every pixel is its own, and a clear first would be a fill for nothing.
+    if (!quadCovers(w, h, screen)) gl_.clear(GL::COLOR_BUFFER_BIT);
     shader->bind();
     gl_.enableVertexAttribArray(static_cast<GLuint>(vertexSlot));
     gl_.enableVertexAttribArray(static_cast<GLuint>(texCoordSlot));
@@ -268,6 +283,7 @@ void PostProcess::tweenUniform(const std::string& name, double targetValue, std:
 
 Ref<PostProcess> PostProcess::set_to(const Ref<PostProcess>& to) {
     renderTo = to ? to->framebuffer : defaultFramebuffer;
+    next_ = to;
     return to;
 }
 

@@ -76,8 +76,9 @@ public:
     virtual void createRenderbuffer(std::int32_t width, std::int32_t height);
     virtual void createTexture(std::int32_t width, std::int32_t height);
     virtual void capture();
-    // The view's draw: the texture through the program into renderTo.
-    void renderPass();
+    // The view's draw: the texture through the program into renderTo; screen
+    // is the frame's size where renderTo is the screen.
+    void renderPass(const platform::Rectangle& screen);
 
     // Built as asked: the source was read and the program linked.
     bool builtAsAsked() const { return builtAsAsked_; }
@@ -98,10 +99,17 @@ private:
     void build(const std::string& shaderSource, bool literalText);
     bool sources(const std::string& shaderSource, bool literalText, std::string& vertex, std::string& fragment);
     void stageSize(std::int32_t& width, std::int32_t& height) const;
+    // Whether the quad, width x height, sets every pixel of renderTo.
+    bool quadCovers(std::int32_t width, std::int32_t height, const platform::Rectangle& screen) const;
 
     platform::GL& gl_;
     bool builtAsAsked_ = false;
     bool usable_ = true;
+    // The fragment program may leave pixels undrawn.
+    bool mayDiscard_ = false;
+    std::int32_t textureWidth_ = 0, textureHeight_ = 0;
+    // The pass renderTo belongs to (null: the screen, or a name set by hand).
+    runtime::Ref<PostProcess> next_;
 };
 
 }  // namespace quarvel

@@ -124,6 +124,14 @@ void SdlGLContext::drawableSize(std::int32_t& width, std::int32_t& height) const
 }
 
 bool SdlGLContext::setFullscreen(bool on) {
+    // On an X server without a window manager nobody answers SDL's request,
+    // and SDL waits for an answer (10 ms at a time, about 50 ms): the window
+    // is made to cover the screen by fillDisplay instead, which would take
+    // SDL's full screen back first (another wait).
+    if (on && !filling_ && !fullscreen_ && bareX11()) {
+        fullscreen_ = true;
+        return true;
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         PTRACE("full screen: " << SDL_GetError());
         return false;
@@ -135,6 +143,13 @@ bool SdlGLContext::setFullscreen(bool on) {
     }
     fullscreen_ = on;
     return true;
+}
+
+bool SdlGLContext::bareX11() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string(driver) != "x11") return false;
+    bool present = true;
+    return x11::hasWindowManager(window_, present) && !present;
 }
 
 bool SdlGLContext::windowManaged() const {

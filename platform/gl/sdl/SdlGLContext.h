@@ -33,6 +33,8 @@ public:
     bool waitForWindowSize(std::int32_t width, std::int32_t height, std::uint32_t waitMs) override;
 
 private:
+    // The X11 driver, and no window manager on the server.
+    bool bareX11() const;
     SdlGLContext() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

@@ -319,6 +319,37 @@ TEST(Application, FullScreenThatNobodyAnswersIsABorderlessWindowOverTheScreen) {
     }
 }
 
+// The same on an X server without a window manager (DISPLAY of a bare X
+// server, e.g. Xvfb): the window covers the screen borderless and SDL's own
+// full screen, which nobody there answers, is never entered.
+TEST(Application, FullScreenOnABareXServerCoversTheScreenWithoutSdlsFullScreen) {
+    EnvOverride driver("SDL_VIDEODRIVER", "x11");
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    Application app(AppBackend::Sdl);
+    if (!app.create(nullptr, gameWindow())) GTEST_SKIP() << "no X server to open a window on";
+    GLContext& gl = *app.glContext();
+    if (gl.windowManaged()) GTEST_SKIP() << "the X server has a window manager";
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(gl.displayBounds(x, y, width, height));
+    app.stage()->setDisplayState(Stage::FULL_SCREEN_INTERACTIVE);
+    app.pumpEvents();
+    EXPECT_TRUE(gl.fullscreen());
+    EXPECT_TRUE(gl.filling());
+    EXPECT_EQ(SDL_GetWindowFlags(sdlWindow(app)) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    int w = 0, h = 0;
+    gl.windowSize(w, h);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    EXPECT_EQ(app.stage()->stageWidth, width);
+    EXPECT_EQ(app.stage()->stageHeight, height);
+    app.stage()->setDisplayState(Stage::NORMAL);
+    app.pumpEvents();
+    EXPECT_FALSE(gl.fullscreen());
+    EXPECT_FALSE(gl.filling());
+    EXPECT_EQ(app.stage()->stageWidth, 640);
+    EXPECT_EQ(app.stage()->stageHeight, 480);
+}
+
 TEST(Application, ExceptionAtTheEntryIsReported) {
     testing::internal::CaptureStderr();
     int code = Application::runGuarded([]() -> int { throw std::runtime_error("boom"); });

@@ -1,7 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +72,54 @@ TEST_F(AssetsTest, PngRoundTripKeepsEveryPixel) {
     EXPECT_TRUE(traces.contains("not an image"));
 }
 
+// Many pictures at once give what getImage gives each, in the order asked,
+// and trace what fails as getImage does.
+TEST_F(AssetsTest, ImagesDecodedTogetherMatchEachDecodedAlone) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 24; ++i) {
+        platform::Image img;
+        img.width = 1 + i;
+        img.height = 2 + i % 5;
+        for (int p = 0; p < img.width * img.height; ++p)
+            img.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 40503 + p * 977));
+        auto png = platform::encodePng(img);
+        ASSERT_TRUE(png);
+        const std::string name = "assets/p" + std::to_string(i) + ".png";
+        std::ofstream out(dir.path() / "root" / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        paths.push_back(name);
+    }
+    paths.insert(paths.begin() + 5, "assets/data/game.xml");
+    paths.insert(paths.begin() + 9, "assets/none.png");
+    std::vector<std::optional<platform::Image>> alone;
+    std::vector<std::string> aloneTraces;
+    {
+        testsupport::TraceCapture traces;
+        for (const std::string& p : paths) alone.push_back(Assets::getImage(p));
+        aloneTraces = traces.messages();
+    }
+    testsupport::TraceCapture traces;
+    const std::vector<std::optional<platform::Image>> together = Assets::getImages(paths);
+    ASSERT_EQ(together.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        ASSERT_EQ(together[i].has_value(), alone[i].has_value());
+        if (!alone[i]) continue;
+        EXPECT_EQ(together[i]->width, alone[i]->width);
+        EXPECT_EQ(together[i]->height, alone[i]->height);
+        EXPECT_EQ(together[i]->pixels, alone[i]->pixels);
+    }
+    EXPECT_FALSE(together[5]);
+    EXPECT_FALSE(together[9]);
+    // The same lines; a file that cannot be read is told while reading, first.
+    std::vector<std::string> lines = traces.messages();
+    std::sort(lines.begin(), lines.end());
+    std::sort(aloneTraces.begin(), aloneTraces.end());
+    EXPECT_EQ(lines, aloneTraces);
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(Assets::getImages({}).empty());
+}
+
 TEST_F(AssetsTest, AnImageClaimingAHugeSizeIsRefusedBeforeDecoding) {
     platform::Image img;
     img.width = 2;
@@ -127,6 +177,7 @@ struct HandPng {
     std::vector<std::uint8_t> rows;  // filter byte 0 and the samples, per row
     std::vector<std::uint8_t> palette, trns;
     std::uint8_t depth = 8;  // bits per sample
+    bool wrongAdler = false;  // the zlib stream's own sum off by one
 };
 
 std::uint32_t handPngCrc(const std::uint8_t* p, std::size_t n, std::uint32_t c = 0xFFFFFFFFu) {
@@ -167,13 +218,32 @@ std::vector<std::uint8_t> handPngBytes(const HandPng& png) {
         a = (a + byte) % 65521;
         b = (b + a) % 65521;
     }
-    u32(z, b << 16 | a);
+    u32(z, (b << 16 | a) + (png.wrongAdler ? 1 : 0));
     chunk("IDAT", z);
     chunk("IEND", {});
     return out;
 }
 
 }  // namespace
+
+// The chunks' CRCs guard the image data: a changed byte is refused by them,
+// and zlib's own sum of the inflated rows is not asked for again.
+TEST(DecodeImageTest, TheChunkChecksumsGuardTheImageData) {
+    HandPng png{0, 3, 1, {0, 0, 128, 255}, {}, {}};
+    png.wrongAdler = true;
+    std::string why;
+    auto image = platform::decodeImage(handPngBytes(png), &why);
+    ASSERT_TRUE(image) << why;
+    EXPECT_EQ(image->pixels, (std::vector<std::uint32_t>{0xFF000000, 0xFF808080, 0xFFFFFFFF}));
+    png.wrongAdler = false;
+    std::vector<std::uint8_t> bytes = handPngBytes(png);
+    const std::vector<std::uint8_t> idat = {'I', 'D', 'A', 'T'};
+    const auto at = std::search(bytes.begin(), bytes.end(), idat.begin(), idat.end());
+    ASSERT_NE(at, bytes.end());
+    at[4 + 7 + 2] ^= 0x40;  // a sample inside the stored block
+    EXPECT_FALSE(platform::decodeImage(bytes, &why));
+    EXPECT_NE(why.find("checksum"), std::string::npos) << why;
+}
 
 // Every colour type decodes to the pixels the PNG rules give: a tRNS colour
 // key (grey or RGB) clears exactly the pixels of that value, a palette's tRNS

@@ -31,6 +31,8 @@ using runtime::make;
 using runtime::Ref;
 
 const char* const kFragment = "void main() { gl_FragColor = vec4(1.0); }";
+// The frame's size where a pass draws onto the screen: the render target's.
+const platform::Rectangle kScreen(0, 0, 1280, 960);
 
 class PostProcessTest : public ::testing::Test {
 protected:
@@ -118,7 +120,7 @@ TEST_F(PostProcessTest, AnIncompleteFramebufferIsTracedAndThePassTakesNoFrame) {
         EXPECT_FALSE(p->usable());
         gl.calls.clear();
         p->capture();
-        p->renderPass();
+        p->renderPass(kScreen);
         EXPECT_TRUE(gl.calls.empty());
         EXPECT_FALSE(platform::takeFrameCapture());
     }
@@ -180,11 +182,12 @@ TEST_F(PostProcessTest, RenderDrawsTheTextureThroughTheProgramIntoItsTarget) {
     EXPECT_EQ(a->renderTo, b->framebuffer);
     a->timeScale = 0.5;
     gl.calls.clear();
-    a->renderPass();
+    a->renderPass(kScreen);
     EXPECT_EQ(a->time, 8);
+    // The quad covers the next pass's whole target: nothing to clear first.
     EXPECT_EQ(gl.calls, (std::vector<std::string>{
                             "bindFramebuffer(36160, " + std::to_string(b->framebuffer) + ")", "viewport(0, 0, 1280, 960)",
-                            "clear(16640)", "useProgram(" + std::to_string(a->shader->program) + ")",
+                            "useProgram(" + std::to_string(a->shader->program) + ")",
                             "enableVertexAttribArray(0)", "enableVertexAttribArray(1)", "activeTexture(33984)",
                             "bindTexture(3553, " + std::to_string(a->texture) + ")", "enable(3553)",
                             "bindBuffer(34962, " + std::to_string(a->buffer) + ")",
@@ -198,18 +201,66 @@ TEST_F(PostProcessTest, RenderDrawsTheTextureThroughTheProgramIntoItsTarget) {
 
     testsupport::TraceCapture traces;
     gl.errors = {GL::INVALID_FRAMEBUFFER_OPERATION};
-    b->renderPass();
+    b->renderPass(kScreen);
     gl.errors = {GL::INVALID_VALUE};
-    b->renderPass();
+    b->renderPass(kScreen);
     EXPECT_EQ(traces.messages(), std::vector<std::string>{"INVALID_FRAMEBUFFER_OPERATION!!"});
+}
+
+// A pass clears its target first only where its quad may leave pixels of it
+// undrawn: a screen larger than the render target, a next pass whose target
+// is larger, a program that discards.
+TEST_F(PostProcessTest, APassClearsItsTargetOnlyWhereTheQuadLeavesPixelsUndrawn) {
+    const char* const kDiscarding = "void main() { if (gl_FragCoord.x < 2.0) discard; gl_FragColor = vec4(1.0); }";
+    struct Case {
+        const char* what;
+        const char* fragment;
+        bool intoNext;
+        platform::Rectangle screen;
+        bool nextLarger;
+        bool clears;
+    };
+    for (const Case& c : {Case{"onto a screen of the target's size", kFragment, false, kScreen, false, false},
+                          Case{"onto a smaller screen", kFragment, false, platform::Rectangle(0, 0, 640, 480), false, false},
+                          Case{"onto a wider screen", kFragment, false, platform::Rectangle(0, 0, 1920, 960), false, true},
+                          Case{"onto a taller screen", kFragment, false, platform::Rectangle(0, 0, 1280, 1080), false, true},
+                          Case{"into a pass of the same size", kFragment, true, kScreen, false, false},
+                          Case{"into a larger pass", kFragment, true, kScreen, true, true},
+                          Case{"a discarding program onto the screen", kDiscarding, false, kScreen, false, true},
+                          Case{"a discarding program into a pass", kDiscarding, true, kScreen, false, true}}) {
+        SCOPED_TRACE(c.what);
+        Ref<PostProcess> a = pass(c.fragment);
+        Ref<PostProcess> b = pass();
+        if (c.intoNext) a->set_to(b);
+        if (c.nextLarger) {
+            platform::Capabilities::overrideScreen(platform::Capabilities::Screen{1920, 1080, 96});
+            host.fullScreen = [] { return true; };
+            b->rebuild();
+            host.fullScreen = nullptr;
+            platform::Capabilities::overrideScreen(std::nullopt);
+        }
+        gl.calls.clear();
+        a->renderPass(c.screen);
+        EXPECT_EQ(called("clear(16384)"), c.clears);
+        EXPECT_FALSE(called("clear(16640)"));
+    }
+    // A target name set by hand is of unknown size: cleared.
+    Ref<PostProcess> a = pass();
+    Ref<PostProcess> b = pass();
+    a->set_to(b);
+    a->renderTo = 77;
+    gl.calls.clear();
+    a->renderPass(kScreen);
+    EXPECT_TRUE(called("clear(16384)"));
 }
 
 TEST_F(PostProcessTest, CaptureClearsTheFramebufferAndTakesTheNextFrame) {
     Ref<PostProcess> p = pass();
     gl.calls.clear();
     p->capture();
+    // Colour alone: nothing draws with a depth test.
     EXPECT_EQ(gl.calls, (std::vector<std::string>{"bindFramebuffer(36160, " + std::to_string(p->framebuffer) + ")",
-                                                  "viewport(0, 0, 1280, 960)", "clear(16640)"}));
+                                                  "viewport(0, 0, 1280, 960)", "clear(16384)"}));
     auto taken = platform::takeFrameCapture();
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->framebuffer, p->framebuffer);
