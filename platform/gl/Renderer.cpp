@@ -780,8 +780,7 @@ void Renderer::drawGraphics(const Graphics& g, const Ctx& c, bool) {
 // little from tile to tile, would take either texel. Nearest-sampled images
 // are read from coordinates scaled down by the share returned (at most a 64th
 // of a texel at the far edge), so that it takes the first everywhere; the
-// coordinates stay inside the image, which keeps llvmpipe's fast path for
-// plain copies.
+// coordinates stay inside the image.
 void Renderer::nearestBias(const BitmapData& bd, float& du, float& dv) {
     constexpr float kTexelShare = 1.0f / 64;
     du = bd.width() > 0 ? -kTexelShare / static_cast<float>(bd.width()) : 0;
