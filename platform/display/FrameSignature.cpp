@@ -85,10 +85,11 @@ bool FrameSignature::changed(const DisplayObject& root, std::int32_t width, std:
                              std::uint32_t clearColor) {
     const std::uint64_t changes = DrawChanges::count();
     // Nodes met at the last walk are still in the tree when no child list changed.
-    if (valid_ && width == width_ && height == height_ && clearColor == clearColor_ && changes == walkedChanges_ &&
-        sameAsWalked())
+    if (valid_ && &root == walkedRoot_ && width == width_ && height == height_ && clearColor == clearColor_ &&
+        changes == walkedChanges_ && sameAsWalked())
         return false;
     walkedChanges_ = changes;
+    walkedRoot_ = &root;
     bitmaps_.clear();
     drawings_.clear();
     parts_.clear();

@@ -83,6 +83,7 @@ private:
     std::vector<WalkedBitmap> bitmaps_;
     std::vector<WalkedGraphics> drawings_;
     std::uint64_t walkedChanges_ = 0;
+    const DisplayObject* walkedRoot_ = nullptr;
 
     // The frame's words folded into one hash as they are met: each node's
     // own (with those above it), each part's, the end of each container.

@@ -599,6 +599,8 @@ TEST(FrameSignatureChanges, EveryChangeOfANodeIsSeenOnceAndTheSameValueAgainIsNo
         EXPECT_FALSE(s.changed(*root, kW, kH, 0xFF000000u)) << c.what << ": seen again";
     }
     EXPECT_TRUE(s.changed(*root, kW, kH, 0xFF101010u)) << "another clear colour";
+    EXPECT_TRUE(s.changed(*layer, kW, kH, 0xFF101010u)) << "another tree";
+    EXPECT_TRUE(s.changed(*root, kW, kH, 0xFF101010u)) << "the first tree again";
     s.invalidate();
     EXPECT_TRUE(s.changed(*root, kW, kH, 0xFF101010u)) << "invalidated";
 }
