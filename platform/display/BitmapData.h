@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/display/BlendMode.h"
+#include "platform/display/DrawChanges.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Rectangle.h"
@@ -107,7 +108,10 @@ public:
         syncCpu();
         return pixels_;
     }
-    void markChanged() { ++version_; }
+    void markChanged() {
+        ++version_;
+        DrawChanges::note();
+    }
     // Grows with every change of the pixels.
     std::uint64_t version() const { return version_; }
     // Unique for the life of the process.

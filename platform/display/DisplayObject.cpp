@@ -19,7 +19,7 @@ void DisplayObject::setRotation(double degrees) {
     double r = std::fmod(degrees, 360.0);
     if (r > 180) r -= 360;
     if (r < -180) r += 360;
-    rotation_ = r;
+    assign(rotation_, r);
 }
 
 Matrix DisplayObject::transformMatrix() const {
@@ -33,12 +33,14 @@ Matrix DisplayObject::transformMatrix() const {
 }
 
 void DisplayObject::setTransformMatrix(const Matrix& m) {
-    x_ = m.tx;
-    y_ = m.ty;
-    scaleX_ = std::hypot(m.a, m.b);
-    scaleY_ = std::hypot(m.c, m.d);
-    if (m.a * m.d - m.b * m.c < 0) scaleY_ = -scaleY_;
-    rotation_ = scaleX_ != 0 ? std::atan2(m.b, m.a) * 180.0 / std::numbers::pi : 0;
+    assign(x_, m.tx);
+    assign(y_, m.ty);
+    const double sx = std::hypot(m.a, m.b);
+    double sy = std::hypot(m.c, m.d);
+    if (m.a * m.d - m.b * m.c < 0) sy = -sy;
+    assign(scaleX_, sx);
+    assign(scaleY_, sy);
+    assign(rotation_, sx != 0 ? std::atan2(m.b, m.a) * 180.0 / std::numbers::pi : 0);
 }
 
 Matrix DisplayObject::concatenatedMatrix() const {
@@ -57,13 +59,13 @@ double DisplayObject::height() const { return getBounds(parent_).height; }
 void DisplayObject::setWidth(double w) {
     Rectangle b = localBounds();
     if (b.width == 0) return;
-    scaleX_ = w / b.width;
+    assign(scaleX_, w / b.width);
 }
 
 void DisplayObject::setHeight(double h) {
     Rectangle b = localBounds();
     if (b.height == 0) return;
-    scaleY_ = h / b.height;
+    assign(scaleY_, h / b.height);
 }
 
 DisplayObject* DisplayObject::root() const {
@@ -93,7 +95,7 @@ Rectangle DisplayObject::getBounds(const DisplayObject* target) const {
 
 void DisplayObject::setBlendModeText(const std::string& s) {
     if (auto m = parseBlendMode(s)) {
-        blendMode_ = *m;
+        setBlendMode(*m);
     } else {
         PTRACE("unknown blend mode \"" << s << "\"");
     }
@@ -152,6 +154,7 @@ runtime::Ref<DisplayObject> DisplayObjectContainer::addChildAt(runtime::Ref<Disp
     if (children_.capacity() == 0) children_.reserve(4);
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
+    DrawChanges::note();
     Event added(Event::ADDED, true);
     child->dispatchEvent(added);
     if (stage() && child->parent_ == this) broadcastToSubtree(*child, Event::ADDED_TO_STAGE);
@@ -181,6 +184,7 @@ runtime::Ref<DisplayObject> DisplayObjectContainer::removeChildAt(std::int32_t i
     if (now >= 0) {
         children_.erase(children_.begin() + now);
         child->parent_ = nullptr;
+        DrawChanges::note();
     }
     return child;
 }
@@ -219,6 +223,7 @@ void DisplayObjectContainer::setChildIndex(runtime::Ref<DisplayObject> child, st
     }
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, child);
+    DrawChanges::note();
 }
 
 void DisplayObjectContainer::swapChildren(runtime::Ref<DisplayObject> a, runtime::Ref<DisplayObject> b) {
@@ -231,6 +236,7 @@ void DisplayObjectContainer::swapChildrenAt(std::int32_t a, std::int32_t b) {
         return;
     }
     std::swap(children_[static_cast<std::size_t>(a)], children_[static_cast<std::size_t>(b)]);
+    DrawChanges::note();
 }
 
 bool DisplayObjectContainer::contains(const runtime::Ref<DisplayObject>& obj) const {

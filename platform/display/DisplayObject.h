@@ -3,11 +3,13 @@
 // rotation in degrees), alpha, visibility, an optional scroll rectangle, a blend
 // mode and colour transform, and its place in the tree.
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "platform/display/BlendMode.h"
+#include "platform/display/DrawChanges.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
@@ -31,37 +33,49 @@ public:
     DisplayKind displayKind() const noexcept { return kind_; }
 
     double x() const { return x_; }
-    void setX(double v) { x_ = v; }
+    void setX(double v) { assign(x_, v); }
     double y() const { return y_; }
-    void setY(double v) { y_ = v; }
+    void setY(double v) { assign(y_, v); }
     double scaleX() const { return scaleX_; }
-    void setScaleX(double v) { scaleX_ = v; }
+    void setScaleX(double v) { assign(scaleX_, v); }
     double scaleY() const { return scaleY_; }
-    void setScaleY(double v) { scaleY_ = v; }
+    void setScaleY(double v) { assign(scaleY_, v); }
     // Degrees, kept in -180..180.
     double rotation() const { return rotation_; }
     void setRotation(double degrees);
     double alpha() const { return alpha_; }
-    virtual void setAlpha(double v) { alpha_ = v; }
+    virtual void setAlpha(double v) { assign(alpha_, v); }
     bool visible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) {
+        if (visible_ != v) DrawChanges::note();
+        visible_ = v;
+    }
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     bool mouseEnabled() const { return mouseEnabled_; }
     void setMouseEnabled(bool v) { mouseEnabled_ = v; }
     BlendMode blendMode() const { return blendMode_; }
-    void setBlendMode(BlendMode m) { blendMode_ = m; }
+    void setBlendMode(BlendMode m) {
+        if (blendMode_ != m) DrawChanges::note();
+        blendMode_ = m;
+    }
 
     // Content is shown through this window of local space, moved to 0,0.
     const std::optional<Rectangle>& scrollRect() const { return scrollRect_; }
-    void setScrollRect(std::optional<Rectangle> r) { scrollRect_ = std::move(r); }
+    void setScrollRect(std::optional<Rectangle> r) {
+        DrawChanges::note();
+        scrollRect_ = std::move(r);
+    }
 
     // The engine's filter list; stored and handed back, not applied.
     const runtime::Dynamic& filters() const { return filters_; }
     void setFilters(runtime::Dynamic f) { filters_ = std::move(f); }
 
     const ColorTransform& colorTransform() const { return colorTransform_; }
-    void setColorTransform(const ColorTransform& ct) { colorTransform_ = ct; }
+    void setColorTransform(const ColorTransform& ct) {
+        DrawChanges::note();
+        colorTransform_ = ct;
+    }
 
     // Scale, rotate, translate from the fields above.
     Matrix transformMatrix() const;
@@ -96,6 +110,11 @@ public:
 
 protected:
     explicit DisplayObject(DisplayKind kind) : kind_(kind) {}
+    // Sets a field, counting a change when its bits differ.
+    static void assign(double& field, double v) {
+        if (std::bit_cast<std::uint64_t>(field) != std::bit_cast<std::uint64_t>(v)) DrawChanges::note();
+        field = v;
+    }
     EventDispatcher* eventParent() const override;
 
 private:

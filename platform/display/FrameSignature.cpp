@@ -66,8 +66,32 @@ void FrameSignature::addPart(std::uint64_t hash, const Matrix& m, double x0, dou
     parts_.push_back({hash, x1 > x0 && y1 > y0 ? pixelBox(m, x0, y0, x1, y1, clip) : Box{}});
 }
 
+bool FrameSignature::sameAsWalked() {
+    for (const WalkedBitmap& w : bitmaps_) {
+        const auto& b = static_cast<const Bitmap&>(*w.node);
+        if ((b.bitmapData ? b.bitmapData->id() : 0) != w.image || b.smoothing != w.smoothing ||
+            (b.pixelSnapping == "never") != w.snapNever)
+            return false;
+    }
+    for (WalkedGraphics& w : drawings_) {
+        if (w.graphics->version() == w.version) continue;
+        if (graphicsHash(*w.graphics, w.context) != w.hash) return false;
+        w.version = w.graphics->version();
+    }
+    return true;
+}
+
 bool FrameSignature::changed(const DisplayObject& root, std::int32_t width, std::int32_t height,
                              std::uint32_t clearColor) {
+    const std::uint64_t changes = DrawChanges::count();
+    // Nodes met at the last walk are still in the tree when no child list changed.
+    if (valid_ && &root == walkedRoot_ && width == width_ && height == height_ && clearColor == clearColor_ &&
+        changes == walkedChanges_ && sameAsWalked())
+        return false;
+    walkedChanges_ = changes;
+    walkedRoot_ = &root;
+    bitmaps_.clear();
+    drawings_.clear();
     parts_.clear();
     parts_.reserve(lastParts_.size());
     sameTarget_ = valid_ && width == width_ && height == height_ && clearColor == clearColor_;
@@ -150,6 +174,13 @@ void FrameSignature::findDamage() {
 // so one cleared and drawn again the same each frame draws nothing new; a
 // large one by its version. The triangles are read once a version.
 void FrameSignature::addGraphics(const Graphics& graphics, const Matrix& m, std::uint64_t context, const Box& clip) {
+    const std::uint64_t h = graphicsHash(graphics, context);
+    drawings_.push_back({&graphics, graphics.version(), context, h});
+    const Graphics::Digest& digest = graphics.digest();
+    addPart(h, m, digest.x0, digest.y0, digest.x1, digest.y1, clip);
+}
+
+std::uint64_t FrameSignature::graphicsHash(const Graphics& graphics, std::uint64_t context) {
     constexpr std::size_t kMaxVertices = 4096;
     std::uint64_t h = context;
     const std::vector<GraphicsBatch>& batches = graphics.batches();
@@ -169,7 +200,7 @@ void FrameSignature::addGraphics(const Graphics& graphics, const Matrix& m, std:
         }
     }
     if (described) h = mixHash(h, digest.hash);
-    addPart(h, m, digest.x0, digest.y0, digest.x1, digest.y1, clip);
+    return h;
 }
 
 bool FrameSignature::add(const DisplayObject& node, const Matrix& parent, std::uint64_t context, const Box& clip) {
@@ -209,6 +240,7 @@ bool FrameSignature::add(const DisplayObject& node, const Matrix& parent, std::u
     switch (kind) {
         case DisplayKind::Bitmap: {
             const auto& b = static_cast<const Bitmap&>(node);
+            bitmaps_.push_back({&node, b.bitmapData ? b.bitmapData->id() : 0, b.smoothing, b.pixelSnapping == "never"});
             if (!b.bitmapData) {
                 addPart(mixHash(here, 0), m, 0, 0, 0, 0, inner);
                 break;

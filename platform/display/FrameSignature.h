@@ -16,6 +16,11 @@
 // damage() lists those boxes, merged where they touch, and whole() says the whole target has
 // to be drawn (the first frame, a part added or removed, a new size or clear
 // colour, or damage over most of the target).
+//
+// Between two frames in which no node field, child list or image changed
+// (DrawChanges), the tree is not walked again: only its bitmaps' own fields
+// and its drawings are looked at, a drawing hashed again only when its
+// version moved.
 
 #include <cstdint>
 #include <vector>
@@ -60,6 +65,25 @@ private:
     void addGraphics(const Graphics& graphics, const Matrix& m, std::uint64_t context, const Box& clip);
     void addPart(std::uint64_t hash, const Matrix& m, double x0, double y0, double x1, double y1, const Box& clip);
     void findDamage();
+    // Whether the tree draws what it drew at the last walk, from the bitmaps
+    // and drawings met then, when nothing else changed since.
+    bool sameAsWalked();
+    static std::uint64_t graphicsHash(const Graphics& graphics, std::uint64_t context);
+
+    // What the last walk met that DrawChanges does not count.
+    struct WalkedBitmap {
+        const DisplayObject* node;
+        std::uint64_t image;  // the image's id, 0 for none
+        bool smoothing, snapNever;
+    };
+    struct WalkedGraphics {
+        const Graphics* graphics;
+        std::uint64_t version, context, hash;
+    };
+    std::vector<WalkedBitmap> bitmaps_;
+    std::vector<WalkedGraphics> drawings_;
+    std::uint64_t walkedChanges_ = 0;
+    const DisplayObject* walkedRoot_ = nullptr;
 
     // The frame's words folded into one hash as they are met: each node's
     // own (with those above it), each part's, the end of each container.

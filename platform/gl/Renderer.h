@@ -167,6 +167,8 @@ private:
     bool drawsOpaque(const BitmapData& bd, const Ctx& c) const;
     void drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, const Ctx* rootOverride);
     void drawGraphics(const Graphics& g, const Ctx& c, bool smoothDefault);
+    // Scale of nearest-sampled texture coordinates, less 1 (see drawBitmap).
+    static void nearestBias(const BitmapData& bd, float& du, float& dv);
     void drawBitmap(const BitmapData& bd, const Ctx& c, bool smooth, bool snap, std::int32_t seq);
     bool drawInBands(const BitmapData& bd, const Ctx& c, const State& s, const Vertex* quad, std::int32_t seq);
     enum class Bands { Whole, Nothing, Drawn };

@@ -515,3 +515,92 @@ TEST(FrameSignatureDrawings, EveryChangeOfADrawingIsSeenAndTheSameDrawingAgainIs
     EXPECT_TRUE(other.changed(*root, kW, kH, 0xFF000000u));
     EXPECT_TRUE(s.changed(*root, kW, kH, 0xFF000000u));
 }
+
+// Between frames the tree is walked again only when a node's field, a child
+// list or an image changed: every such change is still seen, each once, and a
+// field written again with the value it holds is not.
+TEST(FrameSignatureChanges, EveryChangeOfANodeIsSeenOnceAndTheSameValueAgainIsNot) {
+    constexpr int kW = 640, kH = 480;
+    auto root = runtime::make<Sprite>();
+    auto layer = runtime::make<Sprite>();
+    auto box = runtime::make<Shape>();
+    box->graphics().beginFill(0x336699);
+    box->graphics().drawRect(0, 0, 20, 20);
+    box->graphics().endFill();
+    auto picture = BitmapData::create(8, 8, true, 0xFF884422u);
+    auto other = BitmapData::create(8, 8, true, 0xFF884422u);
+    auto bitmap = runtime::make<Bitmap>(picture);
+    auto spare = runtime::make<Shape>();
+    spare->graphics().beginFill(0xFFFFFF);
+    spare->graphics().drawRect(0, 0, 4, 4);
+    spare->graphics().endFill();
+    root->addChild(layer);
+    layer->addChild(box);
+    layer->addChild(bitmap);
+    FrameSignature s;
+    ASSERT_TRUE(s.changed(*root, kW, kH, 0xFF000000u));
+    ASSERT_FALSE(s.changed(*root, kW, kH, 0xFF000000u));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool seen;
+    };
+    ColorTransform tint;
+    tint.redMultiplier = 0.5;
+    const std::vector<Case> cases = {
+        {"x written again", [&] { box->setX(box->x()); }, false},
+        {"x", [&] { box->setX(30); }, true},
+        {"y", [&] { bitmap->setY(12); }, true},
+        {"y from 0 to -0", [&] { layer->setY(-0.0); }, true},
+        {"scale", [&] { layer->setScaleX(2); }, true},
+        {"scale written again", [&] { layer->setScaleX(2); }, false},
+        {"scale y", [&] { box->setScaleY(0.5); }, true},
+        {"rotation", [&] { box->setRotation(30); }, true},
+        {"rotation written again the long way", [&] { box->setRotation(390); }, false},
+        {"alpha", [&] { bitmap->setAlpha(0.5); }, true},
+        {"visibility", [&] { box->setVisible(false); }, true},
+        {"visibility written again", [&] { box->setVisible(false); }, false},
+        {"visible again", [&] { box->setVisible(true); }, true},
+        {"blend mode", [&] { bitmap->setBlendMode(BlendMode::ADD); }, true},
+        {"blend mode by name", [&] { bitmap->setBlendModeText("normal"); }, true},
+        {"colour transform", [&] { box->setColorTransform(tint); }, true},
+        {"scroll rectangle", [&] { layer->setScrollRect(Rectangle(0, 0, 100, 100)); }, true},
+        {"transform matrix", [&] { bitmap->setTransformMatrix(Matrix(1, 0, 0, 1, 50, 60)); }, true},
+        {"width", [&] { box->setWidth(80); }, true},
+        {"a child added", [&] { layer->addChild(spare); }, true},
+        {"a child moved to the back", [&] { layer->setChildIndex(spare, 0); }, true},
+        {"two children swapped", [&] { layer->swapChildrenAt(0, 1); }, true},
+        {"a child removed", [&] { layer->removeChild(spare); }, true},
+        {"the bitmap's image replaced by a like one", [&] { bitmap->bitmapData = other; }, true},
+        {"the bitmap smoothed", [&] { bitmap->smoothing = true; }, true},
+        {"the bitmap never snapped", [&] { bitmap->pixelSnapping = "never"; }, true},
+        {"the image's pixels", [&] { other->setPixel32(1, 1, 0xFFFFFFFFu); }, true},
+        {"a drawing drawn again the same",
+         [&] {
+             box->graphics().clear();
+             box->graphics().beginFill(0x336699);
+             box->graphics().drawRect(0, 0, 20, 20);
+             box->graphics().endFill();
+         },
+         false},
+        {"a drawing drawn again in another colour",
+         [&] {
+             box->graphics().clear();
+             box->graphics().beginFill(0x993366);
+             box->graphics().drawRect(0, 0, 20, 20);
+             box->graphics().endFill();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(s.changed(*root, kW, kH, 0xFF000000u), c.seen) << c.what;
+        EXPECT_FALSE(s.changed(*root, kW, kH, 0xFF000000u)) << c.what << ": seen again";
+    }
+    EXPECT_TRUE(s.changed(*root, kW, kH, 0xFF101010u)) << "another clear colour";
+    EXPECT_TRUE(s.changed(*layer, kW, kH, 0xFF101010u)) << "another tree";
+    EXPECT_TRUE(s.changed(*root, kW, kH, 0xFF101010u)) << "the first tree again";
+    s.invalidate();
+    EXPECT_TRUE(s.changed(*root, kW, kH, 0xFF101010u)) << "invalidated";
+}
