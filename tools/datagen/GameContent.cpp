@@ -374,6 +374,9 @@ std::vector<ActorTypeDef> gameActorTypes() {
         crusher.eventScript = crusherType(mounted) == CRUSHER_TYPE;  // the others have no event script of their own
         t.push_back(crusher);
     }
+    ActorTypeDef movingCrusher{MOVING_CRUSHER_TYPE, "Moving Crusher", 0, crusherType(0) + 1, 9, "1", true};
+    movingCrusher.eventScript = false;
+    t.push_back(movingCrusher);
     for (auto [typeID, name, sprite] : {std::tuple{70, "Star Badge", 71}, {72, "Door Digit", 73}, {272, "Fly Label", 273}}) {
         ActorTypeDef deco{typeID, name, 0, sprite, 3, "0", true};
         deco.ignoreGravity = true;

@@ -685,6 +685,12 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
                 std::string why;
                 if (!objectSnippets(set, level, *type, *object, a.snippets, s, why)) return fail(object->line, why);
                 a.customised = true;
+                // a static body takes no velocity: a crusher with a path is the kinematic one
+                if (e.actorType == CRUSHER_TYPE &&
+                    std::any_of(a.snippets.begin(), a.snippets.end(), [](const Snippet& sn) {
+                        return sn.id == std::to_string(FOLLOW_PATH) || sn.id == std::to_string(PLATFORM);
+                    }))
+                    a.type = MOVING_CRUSHER_TYPE;
             }
             // A path, given or the type's own, read whole and inside the room.
             if (level.header.pathsChecked) {

@@ -93,6 +93,9 @@ constexpr int LEVEL_DOOR = 880, BLOCKER = 882, BOARD = 884, LABEL = 272;
 // the next id.
 constexpr int CRUSHER_TYPE = 38;
 constexpr int crusherType(int mounted) { return mounted == 1 ? CRUSHER_TYPE : 900 + 2 * mounted; }
+// A crusher given a path ("Follow Path" or "Platform"): a kinematic body the
+// path's velocity moves, teeth on every side (the free crusher's sprite).
+constexpr int MOVING_CRUSHER_TYPE = 932;
 // The sides of a crusher sprite, or -1 for another sprite.
 constexpr int crusherMounting(int sprite) {
     for (int m = 0; m < 16; ++m)

@@ -331,7 +331,10 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
             continue;
         }
         int path = -1;
-        if (role == Role::Platform) {
+        // a crusher given a path moves along it like a platform
+        const bool moving = role == Role::Platform || (role == Role::Bulk && (hasBehavior(a, *type, datagen::FOLLOW_PATH) ||
+                                                                               hasBehavior(a, *type, datagen::PLATFORM)));
+        if (moving) {
             path = static_cast<int>(w.paths.size());
             w.paths.push_back(pathOf(a, *type));
         }
@@ -384,7 +387,7 @@ LevelWorld worldOf(const datagen::Level& level, std::string& error) {
     w.unmodelled.assign(unknown.begin(), unknown.end());
     std::vector<std::vector<int>> bucket(static_cast<std::size_t>(w.cols * w.rows));
     for (std::size_t i = 0; i < w.things.size(); ++i) {
-        if (w.things[i].role == Role::Platform) {
+        if (w.things[i].path >= 0) {
             w.platforms.push_back(static_cast<int>(i));
             continue;
         }

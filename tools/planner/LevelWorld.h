@@ -86,7 +86,7 @@ struct Thing {
     // open a door; -1 for none.
     int slot = -1;
     double opensAfter = -1;  // a door: seconds from the press to its going; -1 never
-    int path = -1;  // a platform's trajectory
+    int path = -1;  // the trajectory of a platform or a moving crusher
     int receiver = -1;  // the receiver whose state it follows (a gate's bars, a breaking plank)
 };
 
@@ -97,10 +97,10 @@ struct LevelWorld {
     double width = 0, height = 0;
     std::vector<std::uint8_t> solid;  // by cell, row by row
     std::vector<Thing> things;
-    // By cell: the things whose boxes reach into it or touch it (not the platforms), as
+    // By cell: the things whose boxes reach into it or touch it (not the moving ones), as
     // runs of `bucketItems` from `bucketStart`.
     std::vector<int> bucketStart, bucketItems;
-    std::vector<int> platforms;            // the platform things
+    std::vector<int> platforms;            // the things moving along paths (platforms, moving crushers)
     std::vector<Trajectory> paths;
     std::vector<Channel> channels;
     std::vector<Receiver> receivers;

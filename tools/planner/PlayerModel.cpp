@@ -192,6 +192,11 @@ void PlayerModel::touch(PlayerState& s, bool) const {
         });
         if (platform && ((left && right) || (up && down))) s.dead = true;
     }
+    // a moving crusher, where its path has it
+    for (int i : world_.platforms) {
+        const Thing& t = world_.things[static_cast<std::size_t>(i)];
+        if (t.role == Role::Bulk && overlaps(area, boxOf(s, t))) s.dead = s.bulk = true;
+    }
     const int c0 = static_cast<int>(std::floor(area.x0 / kCell)), c1 = static_cast<int>(std::floor(area.x1 / kCell)),
               r0 = static_cast<int>(std::floor(area.y0 / kCell)), r1 = static_cast<int>(std::floor(area.y1 / kCell));
     for (int r = r0; r <= r1; ++r)

@@ -237,6 +237,7 @@ PlayerState LevelRoutes::engineState(const LevelWorld& w) {
         const PlayerModel model(w);
         double best = 1e9;
         for (int i : w.platforms) {
+            if (w.things[static_cast<std::size_t>(i)].role != Role::Platform) continue;  // not a moving crusher
             const Box b = model.boxOf(s, w.things[static_cast<std::size_t>(i)]);
             const double d = std::abs((b.x0 + b.x1) / 2 - s.centerX()) + std::abs((b.y0 + b.y1) / 2 - s.centerY());
             if (d < best) best = d, s.platform = i;

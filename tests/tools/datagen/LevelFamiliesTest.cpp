@@ -18,6 +18,15 @@ using namespace quarvel::datagen;
 
 namespace {
 
+// Stands for a crusher given a path (its legend character is the still
+// crusher's), which no map character is.
+constexpr char kMovingCrusher = '\x01';
+
+bool movesAlongAPath(const LevelObject& o) {
+    return std::any_of(o.settings.begin(), o.settings.end(),
+                       [](const LevelObject::Setting& s) { return s.behavior == "Follow Path" || s.behavior == "Platform"; });
+}
+
 struct Family {
     const char* name;
     std::vector<char> needs;  // legend characters that must all be on the map
@@ -33,18 +42,19 @@ const std::vector<Family>& families() {
         {"floor button, gate and lamp", {'T', 'G', 'R'}},
         {"breaking platform", {'='}},
         {"spinning wheel", {'O'}},
+        {"moving crusher", {kMovingCrusher}},
     };
     return table;
 }
 
 // The legend characters a level's map uses (an object's character counted
-// as its legend character).
+// as its legend character, a moving crusher as its own).
 std::set<char> charactersOf(const Level& level) {
     std::set<char> out;
     for (const std::string& row : level.rows)
         for (char ch : row) {
             const LevelObject* o = level.object(ch);
-            out.insert(o ? o->base : ch);
+            out.insert(o && o->base == 'X' && movesAlongAPath(*o) ? kMovingCrusher : o ? o->base : ch);
         }
     return out;
 }

@@ -326,3 +326,51 @@ TEST(Planner, PlanksBreakLasersKillAndSceneryLetsThrough) {
     ASSERT_TRUE(walked.found);
     EXPECT_EQ(walked.keys.size(), 1u);
 }
+
+// A crusher given a path moves along it as the engine steps it: deadly where
+// it is now, so a walk into its way dies and the route waits for it to pass.
+TEST(Planner, AMovingCrusherKillsWhereItIsAndIsWaitedFor) {
+    const char* const room =
+        "SSSSSSSSSSSS\n"
+        "S....c.....S\n"
+        "S..........S\n"
+        "SP.*...*.E.S\n"
+        "SSSSSSSSSSSS\n";
+    // on the floor for a second, then up (64 px at 50 px/s, slowing within its last 5 px) for a second, and down again
+    const LevelWorld w =
+        worldOfText(room, "scene: 33\nobject: c = X; Follow Path.Coordinates = 160,96,5,1 | 160,32,5,1;"
+                        " Follow Path.loopFromFirstPoint = false\n");
+    ASSERT_EQ(w.platforms.size(), 1u);
+    const Thing& crusher = w.things[static_cast<std::size_t>(w.platforms[0])];
+    EXPECT_EQ(crusher.role, Role::Bulk);
+    const Planner planner(w);
+    PlayerState at = planner.model().start();
+    const auto rise = [&](std::int64_t step) {
+        at.step = step;
+        return crusher.box.y0 + 64 - planner.model().boxOf(at, crusher).y0;
+    };
+    EXPECT_NEAR(rise(0), 0, 0.5) << "placed on its first point";
+    EXPECT_NEAR(rise(99), 0, 0.5) << "in its pause";
+    EXPECT_NEAR(rise(150), 25, 1) << "half a second up";
+    EXPECT_NEAR(rise(300), 64, 0.5) << "at the top";
+    EXPECT_LT(rise(500), 64) << "down again after its pause";
+
+    // held right from the start: into the crusher as it comes down
+    PlayerState s = planner.restingStart();
+    s.walk = 1;
+    for (int i = 0; i < 400 && !s.over(); ++i) planner.model().step(s);
+    EXPECT_TRUE(s.dead);
+    EXPECT_TRUE(s.bulk);
+
+    // the walk keys alone still finish, passing under it while it is up
+    const Plan p = planOf(w, false);
+    ASSERT_TRUE(p.found);
+    // the same crusher standing still under the ceiling is no danger on the floor
+    const LevelWorld still = worldOfText(room, "scene: 33\nobject: c = X\n");
+    EXPECT_TRUE(still.platforms.empty());
+    const Plan direct = planOf(still, false);
+    ASSERT_TRUE(direct.found);
+    EXPECT_EQ(direct.moves.size(), 1u) << "one walk to the exit";
+    EXPECT_GT(p.endStep, direct.endStep + 50) << "the route waits for the crusher";
+    EXPECT_GT(p.moves.size(), 1u);
+}
