@@ -3,7 +3,8 @@
 // a fresh run from fresh storage to the level's end with three stars read back
 // from disk; the walk keys alone held on the engine. Then the table's rules:
 // T rises along the table, a hardcore level keeps its base's layout and adds
-// hazards and two turns or more, every route ends within 120 s. And the proof's own
+// hazards and two turns or more, every route ends within 120 s, no two levels
+// share a route and none but the first is one move or one turn. And the proof's own
 // checks shown to fail on levels and route files made to fail them.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 
 #include "game/flow/LevelFactory.h"
 #include "platform/storage/StorageRecord.h"
@@ -31,6 +33,7 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
     std::error_code ec;
     std::filesystem::remove_all(routeFolder(), ec);
     std::map<int, int> turnsOf;
+    std::map<std::string, std::string> levelOfKeys;  // a route's keys as text -> the first level played so
     std::vector<std::string> missing, unfinished;
     for (const TableLevel& level : levels) {
         if (!level.world) {
@@ -64,6 +67,17 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         EXPECT_LE(seconds, 120) << "the route ends after 120 s";
         // T: the turns of the route the engine played and the replay repeats
         turnsOf[level.id] = r.turns;
+        // No two levels alike: every route its own, more than one move but in
+        // the first tutorial, two turns at least from level 2 on.
+        std::string keys;
+        for (const quarvel::planner::KeyInput& k : r.keys)
+            keys += std::to_string(static_cast<int>(k.key)) + " " + std::to_string(k.press) + " " +
+                    std::to_string(k.release) + "\n";
+        const std::string name = std::to_string(level.id) + " \"" + level.name + "\"";
+        if (const auto [at, fresh] = levelOfKeys.emplace(keys, name); !fresh)
+            ADD_FAILURE() << "level " << name << " is finished by the same route as level " << at->second;
+        if (level.id > 0) EXPECT_GT(r.moves, 1) << "one move finishes the level";
+        if (level.id >= 2) EXPECT_GE(r.turns, 2) << "fewer than two gravity turns finish the level";
         const std::string replayed = replay(level, file);
         const auto t3 = std::chrono::steady_clock::now();
         const auto wall = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
