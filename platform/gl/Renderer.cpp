@@ -739,8 +739,8 @@ void Renderer::drawGraphics(const Graphics& g, const Ctx& c, bool) {
             float a = v.a * ca;
             out->x = ma * v.x + mc * v.y + mtx;
             out->y = mb * v.x + md * v.y + mty;
-            out->u = v.u * (1 + du);
-            out->v = v.v * (1 + dv);
+            out->u = v.u + du;
+            out->v = v.v + dv;
             out->r = unit8(v.r * cr * a);
             out->g = unit8(v.g * cg * a);
             out->b = unit8(v.b * cb * a);
@@ -778,11 +778,11 @@ void Renderer::drawGraphics(const Graphics& g, const Ctx& c, bool) {
 // Where a scale puts pixel centres exactly between two texels (2.25 times:
 // every ninth row and column), the rasteriser's rounding, which differs a
 // little from tile to tile, would take either texel. Nearest-sampled images
-// are read from coordinates scaled down by the share returned (at most a 64th
-// of a texel at the far edge), so that it takes the first everywhere; the
-// coordinates stay inside the image.
+// are read a 256th of a texel up and to the left (the offset returned), the
+// same share of a texel everywhere in the image, so that it takes the first
+// texel everywhere.
 void Renderer::nearestBias(const BitmapData& bd, float& du, float& dv) {
-    constexpr float kTexelShare = 1.0f / 64;
+    constexpr float kTexelShare = 1.0f / 256;
     du = bd.width() > 0 ? -kTexelShare / static_cast<float>(bd.width()) : 0;
     dv = bd.height() > 0 ? -kTexelShare / static_cast<float>(bd.height()) : 0;
 }
@@ -816,8 +816,8 @@ void Renderer::drawBitmap(const BitmapData& bd, const Ctx& c, bool smooth, bool 
     };
     float du = 0, dv = 0;
     if (!smooth) nearestBias(bd, du, dv);
-    Vertex q0 = corner(0, 0, 0, 0), q1 = corner(w, 0, 1 + du, 0), q2 = corner(w, h, 1 + du, 1 + dv),
-           q3 = corner(0, h, 0, 1 + dv);
+    Vertex q0 = corner(0, 0, du, dv), q1 = corner(w, 0, 1 + du, dv), q2 = corner(w, h, 1 + du, 1 + dv),
+           q3 = corner(0, h, du, 1 + dv);
     const Vertex quad[6] = {q0, q1, q2, q0, q2, q3};
     if (cellDrawing_ && axisAligned(m) && drawInBands(bd, c, s, quad, seq)) return;
     vertices_.insert(vertices_.end(), quad, quad + 6);

@@ -167,7 +167,7 @@ private:
     bool drawsOpaque(const BitmapData& bd, const Ctx& c) const;
     void drawNode(DisplayObject& node, const Ctx& parent, bool isRoot, const Ctx* rootOverride);
     void drawGraphics(const Graphics& g, const Ctx& c, bool smoothDefault);
-    // Scale of nearest-sampled texture coordinates, less 1 (see drawBitmap).
+    // The offset of nearest-sampled texture coordinates (see its definition).
     static void nearestBias(const BitmapData& bd, float& du, float& dv);
     void drawBitmap(const BitmapData& bd, const Ctx& c, bool smooth, bool snap, std::int32_t seq);
     bool drawInBands(const BitmapData& bd, const Ctx& c, const State& s, const Vertex* quad, std::int32_t seq);

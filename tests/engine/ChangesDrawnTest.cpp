@@ -97,7 +97,14 @@ TEST_F(ChangesDrawn, CameraTransitionFilterAndShakeAreDrawnInTheNextFrame) {
              actor->setFilter(runtime::make<runtime::Array>(
                  std::initializer_list<runtime::Dynamic>{runtime::Dynamic(Script::createNegativeFilter())}));
          }},
-        {"a screen shake", [&] { Script::startShakingScreen(0.05, 0.3); }},
+        // A scene no larger than the screen cannot shake without showing past
+        // its edges, so it stays still: the shaken scene is larger here.
+        {"a screen shake",
+         [&] {
+             Engine::sceneWidth = kWidth + 64;
+             Engine::sceneHeight = kHeight + 64;
+             Script::startShakingScreen(0.05, 0.3);
+         }},
         {"a transition", [&] { engine->switchScene(kScene, Script::createFadeOut(0.3), Script::createFadeIn(0.3)); }},
     };
     for (const auto& [what, change] : cases) {
