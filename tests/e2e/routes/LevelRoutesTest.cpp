@@ -76,8 +76,12 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         const std::string name = std::to_string(level.id) + " \"" + level.name + "\"";
         if (const auto [at, fresh] = levelOfKeys.emplace(keys, name); !fresh)
             ADD_FAILURE() << "level " << name << " is finished by the same route as level " << at->second;
-        if (level.id > 0) EXPECT_GT(r.moves, 1) << "one move finishes the level";
-        if (level.id >= 2) EXPECT_GE(r.turns, 2) << "fewer than two gravity turns finish the level";
+        if (level.id > 0) {
+            EXPECT_GT(r.moves, 1) << "one move finishes the level";
+        }
+        if (level.id >= 2) {
+            EXPECT_GE(r.turns, 2) << "fewer than two gravity turns finish the level";
+        }
         const std::string replayed = replay(level, file);
         const auto t3 = std::chrono::steady_clock::now();
         const auto wall = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
