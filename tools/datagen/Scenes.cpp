@@ -217,7 +217,12 @@ std::string sceneXml(const DataSet& set, const ScenePlan& s) {
     pugi::xml_node outlines = add(root, "terrain");
     for (const WireframePlan& w : s.wireframes) {
         std::string pts = std::to_string(w.points.size());
-        for (const auto& [x, y] : w.points) pts += "," + std::to_string(x) + "," + std::to_string(y);
+        for (const auto& [x, y] : w.points) {
+            pts += ',';
+            pts += std::to_string(x);
+            pts += ',';
+            pts += std::to_string(y);
+        }
         add(outlines, "wireframe", {{"x", num(w.x)}, {"y", num(w.y)}, {"pts", pts}});
     }
 
