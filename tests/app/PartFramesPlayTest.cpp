@@ -1,5 +1,5 @@
 // The game played full screen at 1920 x 1080 on the offscreen GL back end,
-// as its window shows it: while the player walks, frames are drawn only in
+// as its window shows it, the stage scaled 2.25 times to fill it: while the player walks, frames are drawn only in
 // the boxes that changed, and the window then holds exactly what the same
 // tree drawn whole draws, pixel for pixel. (llvmpipe resolves samples that
 // fall exactly between two texels by how an image meets the clip's tiles and
@@ -8,76 +8,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "app/ApplicationMain.h"
-#include "app/Universal.h"
-#include "game/GameClasses.h"
-#include "game/MyAssets.h"
 #include "platform/app/Application.h"
 #include "platform/display/Stage.h"
-#include "platform/gl/GL.h"
+#include "platform/gl/GLContext.h"
 #include "platform/gl/Renderer.h"
-#include "platform/system/Capabilities.h"
-#include "tests/support/EngineHarness.h"
+#include "tests/app/FullScreenGame.h"
 #include "tests/support/TraceCapture.h"
-
-using platform::Capabilities;
-using scripts::MyAssets;
 
 namespace {
 
-class PartFramesPlay : public ::testing::Test {
+constexpr std::int32_t kScreenWidth = 1920, kScreenHeight = 1080;
+// The game's own window, which full screen makes cover the screen.
+constexpr std::int32_t kGameWidth = 640, kGameHeight = 480;
+
+class PartFramesPlay : public fullscreen::FullScreenGame {
 protected:
-    void SetUp() override {
-        data_ = testsupport::EngineHarness::gameData();
-        if (data_.empty()) GTEST_SKIP() << "no generated game data under QUARVEL_BINARY_DIR";
-        if (const char* d = std::getenv("SDL_VIDEODRIVER")) driver_ = d;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Capabilities::overrideScreen(Capabilities::Screen{1920, 1080, 96});
-    }
-    void TearDown() override {
-        stop();
-        Capabilities::overrideScreen(std::nullopt);
-        if (driver_) setenv("SDL_VIDEODRIVER", driver_->c_str(), 1);
-        else unsetenv("SDL_VIDEODRIVER");
-    }
-
-    // The game's start as its entry makes it, on `scene`, drawing on the
-    // application's own offscreen context as it draws on its window; false
-    // where no such context can show part of a frame.
+    // The game's start on `scene`, drawing on the application's own
+    // offscreen context as it draws on its window; false where no such
+    // context can show part of a frame.
     bool start(std::int32_t scene) {
-        scripts::resetGameServicesForTesting();
-        MyAssets::resetSettings();
-        ApplicationMain::registerClasses(scene);
-        harness_ = std::make_unique<testsupport::EngineHarness>();
-        harness_->useData(data_);
-        platform::Application& a = harness_->application();
-        a.useOffscreenGL(true);
-        a.setPackage(ApplicationMain::COMPANY, ApplicationMain::FILE, ApplicationMain::PACKAGE,
-                     ApplicationMain::VERSION);
-        if (!a.create([] { Universal::main(); }, ApplicationMain::windowConfig())) return false;
-        return a.renderer() && a.renderer()->ok() && a.glContext()->presentsParts();
+        if (!FullScreenGame::start(kScreenWidth, kScreenHeight, scene, Frames::OnWindow)) return false;
+        return app().glContext()->presentsParts();
     }
-    void stop() {
-        harness_.reset();
-        MyAssets::resetSettings();
-        scripts::resetGameServicesForTesting();
-    }
-    platform::Application& app() { return harness_->application(); }
 
-    std::vector<std::uint32_t> window() {
-        app().glContext()->makeCurrent();
-        std::int32_t w = 0, h = 0;
-        app().glContext()->drawableSize(w, h);
-        platform::realGL().bindFramebuffer(platform::GL::FRAMEBUFFER, 0);
-        return app().renderer()->readPixels(0, 0, w, h);
-    }
     // Pixels where the window differs from the same tree drawn whole into it
     // (which it holds from then on).
     std::int64_t differsFromWhole() {
@@ -91,9 +46,29 @@ protected:
         return n;
     }
 
-    std::filesystem::path data_;
-    std::optional<std::string> driver_;
-    std::unique_ptr<testsupport::EngineHarness> harness_;
+    // The window is the screen's size and the stage, scaled to fill it,
+    // reaches past the game's own 640 x 480: some of what lies right of its
+    // 640 columns, above and below its 480 rows, is not black.
+    void expectCovered() {
+        std::int32_t w = 0, h = 0;
+        app().glContext()->drawableSize(w, h);
+        ASSERT_EQ(w, kScreenWidth);
+        ASSERT_EQ(h, kScreenHeight);
+        // Universal, the root's child, holds the stage's scale.
+        ASSERT_EQ(app().root()->numChildren(), 1);
+        EXPECT_DOUBLE_EQ(app().root()->getChildAt(0)->scaleX(), 2.25);
+        const std::vector<std::uint32_t> shown = window();
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        std::int64_t above = 0, below = 0;
+        for (std::int32_t y = 0; y < h; ++y)
+            for (std::int32_t x = kGameWidth; x < w; ++x)
+                if (shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] &
+                    0xFFFFFFu)
+                    ++(y < kGameHeight ? above : below);
+        const double right = w - kGameWidth;
+        EXPECT_GT(static_cast<double>(above) / (right * kGameHeight), 0.05);
+        EXPECT_GT(static_cast<double>(below) / (right * (h - kGameHeight)), 0.05);
+    }
 };
 
 TEST_F(PartFramesPlay, WalkingLeavesTheWindowAsAWholeFrameDrawsIt) {
@@ -117,6 +92,7 @@ TEST_F(PartFramesPlay, WalkingLeavesTheWindowAsAWholeFrameDrawsIt) {
         if (!start(place.scene)) GTEST_SKIP() << "no offscreen GL context that shows part of a frame here";
         // From the first frame on: the fade-in, then the frames drawn in parts.
         app().advance(2500);
+        expectCovered();
         const std::int64_t partsBefore = app().partFramesDrawn();
         for (const Walk& walk : place.walks) {
             SCOPED_TRACE(walk.frames);
@@ -154,6 +130,7 @@ TEST_F(PartFramesPlay, EveryKindOfChangeIsDrawnInTheNextFrameAsAWholeFrameDrawsI
         SCOPED_TRACE(place.what);
         if (!start(place.scene)) GTEST_SKIP() << "no offscreen GL context that shows part of a frame here";
         app().advance(place.settleMs);
+        expectCovered();
         EXPECT_EQ(differsFromWhole(), 0);
         if (place.held) harness_->injectKeyDown(place.held);
         const std::int64_t partsBefore = app().partFramesDrawn();
