@@ -532,7 +532,7 @@ void BitmapData::setTextureDrawer(TextureDrawer drawer, TextureReader reader) {
 
 void BitmapData::markTextureNewer() {
     ++version_;
-    DrawChanges::note();
+    DrawChanges::noteImage();
     gpu_.version = version_;
     gpu_.opaque = false;
     gpu_.transparent = false;

@@ -110,7 +110,7 @@ public:
     }
     void markChanged() {
         ++version_;
-        DrawChanges::note();
+        DrawChanges::noteImage();
     }
     // Grows with every change of the pixels.
     std::uint64_t version() const { return version_; }

@@ -22,6 +22,12 @@ void DisplayObject::setRotation(double degrees) {
     assign(rotation_, r);
 }
 
+void DisplayObject::noteDrawChange() {
+    DrawChanges::note();
+    const std::uint64_t stamp = DrawChanges::nextStamp();
+    for (DisplayObject* n = this; n; n = n->parent_) n->drawStamp_ = stamp;
+}
+
 Matrix DisplayObject::transformMatrix() const {
     Matrix m;
     if (rotation_ == 0) {
@@ -154,7 +160,7 @@ runtime::Ref<DisplayObject> DisplayObjectContainer::addChildAt(runtime::Ref<Disp
     if (children_.capacity() == 0) children_.reserve(4);
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
-    DrawChanges::note();
+    noteDrawChange();
     Event added(Event::ADDED, true);
     child->dispatchEvent(added);
     if (stage() && child->parent_ == this) broadcastToSubtree(*child, Event::ADDED_TO_STAGE);
@@ -184,7 +190,7 @@ runtime::Ref<DisplayObject> DisplayObjectContainer::removeChildAt(std::int32_t i
     if (now >= 0) {
         children_.erase(children_.begin() + now);
         child->parent_ = nullptr;
-        DrawChanges::note();
+        noteDrawChange();
     }
     return child;
 }
@@ -223,7 +229,7 @@ void DisplayObjectContainer::setChildIndex(runtime::Ref<DisplayObject> child, st
     }
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, child);
-    DrawChanges::note();
+    noteDrawChange();
 }
 
 void DisplayObjectContainer::swapChildren(runtime::Ref<DisplayObject> a, runtime::Ref<DisplayObject> b) {
@@ -236,7 +242,7 @@ void DisplayObjectContainer::swapChildrenAt(std::int32_t a, std::int32_t b) {
         return;
     }
     std::swap(children_[static_cast<std::size_t>(a)], children_[static_cast<std::size_t>(b)]);
-    DrawChanges::note();
+    noteDrawChange();
 }
 
 bool DisplayObjectContainer::contains(const runtime::Ref<DisplayObject>& obj) const {

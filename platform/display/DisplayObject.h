@@ -31,6 +31,10 @@ public:
     ~DisplayObject() override;
 
     DisplayKind displayKind() const noexcept { return kind_; }
+    // Moves whenever what this node or a node under it reads when drawn
+    // changes (as DrawChanges counts it, images aside); never the same for
+    // two nodes' changes, so an equal stamp is the same, unchanged subtree.
+    std::uint64_t drawStamp() const noexcept { return drawStamp_; }
 
     double x() const { return x_; }
     void setX(double v) { assign(x_, v); }
@@ -47,7 +51,7 @@ public:
     virtual void setAlpha(double v) { assign(alpha_, v); }
     bool visible() const { return visible_; }
     void setVisible(bool v) {
-        if (visible_ != v) DrawChanges::note();
+        if (visible_ != v) noteDrawChange();
         visible_ = v;
     }
     const std::string& name() const { return name_; }
@@ -56,14 +60,14 @@ public:
     void setMouseEnabled(bool v) { mouseEnabled_ = v; }
     BlendMode blendMode() const { return blendMode_; }
     void setBlendMode(BlendMode m) {
-        if (blendMode_ != m) DrawChanges::note();
+        if (blendMode_ != m) noteDrawChange();
         blendMode_ = m;
     }
 
     // Content is shown through this window of local space, moved to 0,0.
     const std::optional<Rectangle>& scrollRect() const { return scrollRect_; }
     void setScrollRect(std::optional<Rectangle> r) {
-        DrawChanges::note();
+        noteDrawChange();
         scrollRect_ = std::move(r);
     }
 
@@ -73,7 +77,7 @@ public:
 
     const ColorTransform& colorTransform() const { return colorTransform_; }
     void setColorTransform(const ColorTransform& ct) {
-        DrawChanges::note();
+        noteDrawChange();
         colorTransform_ = ct;
     }
 
@@ -111,11 +115,13 @@ public:
 protected:
     explicit DisplayObject(DisplayKind kind) : kind_(kind) {}
     // Sets a field, counting a change when its bits differ.
-    static void assign(double& field, double v) {
-        if (std::bit_cast<std::uint64_t>(field) != std::bit_cast<std::uint64_t>(v)) DrawChanges::note();
+    void assign(double& field, double v) {
+        if (std::bit_cast<std::uint64_t>(field) != std::bit_cast<std::uint64_t>(v)) noteDrawChange();
         field = v;
     }
     EventDispatcher* eventParent() const override;
+    // Counts a change and stamps this node and those above it.
+    void noteDrawChange();
 
 private:
     friend class DisplayObjectContainer;
@@ -130,6 +136,7 @@ private:
     runtime::Dynamic filters_;
     ColorTransform colorTransform_;
     DisplayObjectContainer* parent_ = nullptr;  // the parent holds the reference
+    std::uint64_t drawStamp_ = DrawChanges::nextStamp();
 };
 
 }  // namespace platform

@@ -66,20 +66,23 @@ void FrameSignature::addPart(std::uint64_t hash, const Matrix& m, double x0, dou
     parts_.push_back({hash, x1 > x0 && y1 > y0 ? pixelBox(m, x0, y0, x1, y1, clip) : Box{}});
 }
 
-bool FrameSignature::sameAsWalked() {
-    for (const WalkedBitmap& w : bitmaps_) {
+template <class Bitmaps, class Drawings>
+bool FrameSignature::sameAs(const Bitmaps& bitmaps, Drawings& drawings) {
+    for (const WalkedBitmap& w : bitmaps) {
         const auto& b = static_cast<const Bitmap&>(*w.node);
         if ((b.bitmapData ? b.bitmapData->id() : 0) != w.image || b.smoothing != w.smoothing ||
             (b.pixelSnapping == "never") != w.snapNever)
             return false;
     }
-    for (WalkedGraphics& w : drawings_) {
+    for (WalkedGraphics& w : drawings) {
         if (w.graphics->version() == w.version) continue;
         if (graphicsHash(*w.graphics, w.context) != w.hash) return false;
         w.version = w.graphics->version();
     }
     return true;
 }
+
+bool FrameSignature::sameAsWalked() { return sameAs(bitmaps_, drawings_); }
 
 bool FrameSignature::changed(const DisplayObject& root, std::int32_t width, std::int32_t height,
                              std::uint32_t clearColor) {
@@ -90,6 +93,7 @@ bool FrameSignature::changed(const DisplayObject& root, std::int32_t width, std:
         return false;
     walkedChanges_ = changes;
     walkedRoot_ = &root;
+    ++walks_;
     bitmaps_.clear();
     drawings_.clear();
     parts_.clear();
@@ -104,6 +108,9 @@ bool FrameSignature::changed(const DisplayObject& root, std::int32_t width, std:
         damage_.clear();
         return true;
     }
+    // Containers no longer met are forgotten now and then.
+    if (walks_ % 64 == 0)
+        std::erase_if(subtrees_, [this](const auto& entry) { return entry.second.walk != walks_; });
     const bool same = valid_ && frame_ == lastFrame_;
     width_ = width;
     height_ = height;
@@ -207,6 +214,56 @@ bool FrameSignature::add(const DisplayObject& node, const Matrix& parent, std::u
     if (!node.visible()) return true;
     const DisplayKind kind = node.displayKind();
     if (kind == DisplayKind::GLView) return false;
+    if (kind != DisplayKind::Sprite && kind != DisplayKind::Container && kind != DisplayKind::Stage)
+        return addNode(node, kind, parent, context, clip);
+    // A container: its words are hashed on their own and folded in, so that
+    // those of a subtree that did not change can be taken from the last walk.
+    // (Map entries keep their place while others are added.)
+    Subtree& s = subtrees_[&node];
+    const double m[6] = {parent.a, parent.b, parent.c, parent.d, parent.tx, parent.ty};
+    bool sameMatrix = true;
+    for (int i = 0; i < 6; ++i)
+        sameMatrix = sameMatrix && std::bit_cast<std::uint64_t>(m[i]) == std::bit_cast<std::uint64_t>(s.parent[i]);
+    const std::uint64_t images = DrawChanges::images();
+    const bool same = s.stamp == node.drawStamp() && s.context == context && s.clip == clip && s.images == images &&
+                      sameMatrix && s.walk + 1 == walks_;
+    s.walk = walks_;
+    if (same && s.kept && sameAs(s.bitmaps, s.drawings)) {
+        frame_ = mixHash(frame_, s.hash);
+        parts_.insert(parts_.end(), s.parts.begin(), s.parts.end());
+        bitmaps_.insert(bitmaps_.end(), s.bitmaps.begin(), s.bitmaps.end());
+        drawings_.insert(drawings_.end(), s.drawings.begin(), s.drawings.end());
+        return true;
+    }
+    const std::uint64_t outer = frame_;
+    const std::size_t parts = parts_.size(), bitmaps = bitmaps_.size(), drawings = drawings_.size();
+    frame_ = 0;
+    if (!addNode(node, kind, parent, context, clip)) {
+        s.kept = false;
+        s.stamp = 0;
+        return false;
+    }
+    s.hash = frame_;
+    frame_ = mixHash(outer, s.hash);
+    s.stamp = node.drawStamp();
+    s.context = context;
+    s.clip = clip;
+    s.images = images;
+    std::copy(m, m + 6, s.parent);
+    s.kept = same;
+    s.parts.clear();
+    s.bitmaps.clear();
+    s.drawings.clear();
+    if (same) {
+        s.parts.assign(parts_.begin() + static_cast<std::ptrdiff_t>(parts), parts_.end());
+        s.bitmaps.assign(bitmaps_.begin() + static_cast<std::ptrdiff_t>(bitmaps), bitmaps_.end());
+        s.drawings.assign(drawings_.begin() + static_cast<std::ptrdiff_t>(drawings), drawings_.end());
+    }
+    return true;
+}
+
+bool FrameSignature::addNode(const DisplayObject& node, DisplayKind kind, const Matrix& parent,
+                             std::uint64_t context, const Box& clip) {
     const ColorTransform& ct = node.colorTransform();
     const bool tinted = !identity(ct);
     const auto& scroll = node.scrollRect();

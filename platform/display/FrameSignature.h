@@ -20,9 +20,13 @@
 // Between two frames in which no node field, child list or image changed
 // (DrawChanges), the tree is not walked again: only its bitmaps' own fields
 // and its drawings are looked at, a drawing hashed again only when its
-// version moved.
+// version moved. When the tree is walked, a container whose stamp, context,
+// transform and clip are those of the last walk, with no image changed
+// since, is not walked again either: its words' hash and parts are those
+// kept from the last walk, once its bitmaps and drawings are found the same.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/display/DisplayObject.h"
@@ -62,6 +66,8 @@ private:
     };
     // False when the tree cannot be described (a GL view).
     bool add(const DisplayObject& node, const Matrix& parent, std::uint64_t context, const Box& clip);
+    bool addNode(const DisplayObject& node, DisplayKind kind, const Matrix& parent, std::uint64_t context,
+                 const Box& clip);
     void addGraphics(const Graphics& graphics, const Matrix& m, std::uint64_t context, const Box& clip);
     void addPart(std::uint64_t hash, const Matrix& m, double x0, double y0, double x1, double y1, const Box& clip);
     void findDamage();
@@ -82,6 +88,22 @@ private:
     };
     std::vector<WalkedBitmap> bitmaps_;
     std::vector<WalkedGraphics> drawings_;
+    template <class Bitmaps, class Drawings>
+    static bool sameAs(const Bitmaps& bitmaps, Drawings& drawings);
+
+    // A container as the last walk met it, and what its subtree added then
+    // (kept once it was met twice the same).
+    struct Subtree {
+        std::uint64_t stamp = 0, context = 0, images = 0, hash = 0, walk = 0;
+        double parent[6] = {};
+        Box clip;
+        bool kept = false;
+        std::vector<Part> parts;
+        std::vector<WalkedBitmap> bitmaps;
+        std::vector<WalkedGraphics> drawings;
+    };
+    std::unordered_map<const DisplayObject*, Subtree> subtrees_;
+    std::uint64_t walks_ = 0;
     std::uint64_t walkedChanges_ = 0;
     const DisplayObject* walkedRoot_ = nullptr;
 

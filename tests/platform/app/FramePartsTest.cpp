@@ -604,3 +604,93 @@ TEST(FrameSignatureChanges, EveryChangeOfANodeIsSeenOnceAndTheSameValueAgainIsNo
     s.invalidate();
     EXPECT_TRUE(s.changed(*root, kW, kH, 0xFF101010u)) << "invalidated";
 }
+
+// While something moves every frame the tree is walked every frame, and a
+// layer that stood still since the last walk is taken as it was then: every
+// change inside it, counted or not (a bitmap's own fields, a drawing), is
+// still drawn where it lies, and nothing in it is drawn again when it stands.
+TEST(FrameSignatureStillLayers, ChangesInsideAStillLayerAreSeenWhileSomethingElseMoves) {
+    constexpr int kW = 1024, kH = 512;
+    auto root = runtime::make<Sprite>();
+    auto mover = runtime::make<Bitmap>(BitmapData::create(4, 4, true, 0xFFFFFFFFu));
+    auto layer = runtime::make<Sprite>();
+    auto inner = runtime::make<Sprite>();
+    auto box = runtime::make<Shape>();
+    auto redraw = [&](std::uint32_t color) {
+        box->graphics().clear();
+        box->graphics().beginFill(color);
+        box->graphics().drawRect(0, 0, 20, 20);
+        box->graphics().endFill();
+    };
+    redraw(0x336699);
+    auto picture = BitmapData::create(8, 8, true, 0xFF884422u);
+    auto other = BitmapData::create(8, 8, true, 0xFF884422u);
+    auto bitmap = runtime::make<Bitmap>(picture);
+    bitmap->setX(40);
+    auto spare = runtime::make<Shape>();
+    spare->graphics().beginFill(0xFFFFFF);
+    spare->graphics().drawRect(0, 0, 4, 4);
+    spare->graphics().endFill();
+    layer->setX(500);
+    root->addChild(mover);
+    root->addChild(layer);
+    layer->addChild(inner);
+    inner->addChild(box);
+    inner->addChild(bitmap);
+    FrameSignature s;
+    auto step = [&] {
+        mover->setX(mover->x() + 1);
+        return s.changed(*root, kW, kH, 0xFF000000u);
+    };
+    // Whether the last frame drew anything right of the mover.
+    auto layerDrawn = [&] {
+        if (s.whole()) return true;
+        for (const auto& b : s.damage())
+            if (b.x1 > 100) return true;
+        return false;
+    };
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(step());  // the layer is kept from the second walk on
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool seen;
+    };
+    ColorTransform tint;
+    tint.blueMultiplier = 0.5;
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, false},
+        {"the bitmap's image replaced by a like one", [&] { bitmap->bitmapData = other; }, true},
+        {"the bitmap smoothed", [&] { bitmap->smoothing = true; }, true},
+        {"the bitmap never snapped", [&] { bitmap->pixelSnapping = "never"; }, true},
+        {"the image's pixels", [&] { other->setPixel32(1, 1, 0xFFFFFFFFu); }, true},
+        {"a drawing drawn again the same", [&] { redraw(0x336699); }, false},
+        {"a drawing drawn again in another colour", [&] { redraw(0x993366); }, true},
+        {"a node deep inside", [&] { box->setY(7); }, true},
+        {"the inner layer's alpha", [&] { inner->setAlpha(0.5); }, true},
+        {"the inner layer's colour", [&] { inner->setColorTransform(tint); }, true},
+        {"the layer moved", [&] { layer->setX(520); }, true},
+        {"a child added", [&] { inner->addChild(spare); }, true},
+        {"a child moved out to the layer", [&] { layer->addChild(spare); }, true},
+        {"a child hidden", [&] { spare->setVisible(false); }, true},
+        {"shown again", [&] { spare->setVisible(true); }, true},
+        {"removed while shown", [&] { layer->removeChild(spare); }, true},
+        {"added back hidden", [&] { spare->setVisible(false); layer->addChild(spare); }, false},
+        {"a hidden child removed", [&] { layer->removeChild(spare); }, false},
+        {"the inner layer hidden", [&] { inner->setVisible(false); }, true},
+        {"the inner layer shown", [&] { inner->setVisible(true); }, true},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        ASSERT_TRUE(step()) << c.what;
+        EXPECT_EQ(layerDrawn(), c.seen) << c.what;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(step()) << c.what;
+            EXPECT_FALSE(layerDrawn()) << c.what << ": drawn again";
+        }
+    }
+    // The layer moved under the mover's parent: its parts take their new place.
+    root->setY(3);
+    ASSERT_TRUE(s.changed(*root, kW, kH, 0xFF000000u));
+    EXPECT_TRUE(layerDrawn()) << "the whole tree moved";
+}
