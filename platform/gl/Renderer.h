@@ -156,6 +156,7 @@ private:
     bool startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* rootOverride, std::uint64_t frame,
                          const Clip* region, bool knownStart);
     void capturePrefix();
+    void drawKept(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
     void noteOccluder(const CoverRect& r);
     bool hiddenLater(std::int32_t seq, const Rectangle& box) const;
     bool outsideRegion(std::int32_t seq) const;

@@ -227,13 +227,12 @@ bool Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* roo
         if (region && restoreAll_) {
             if (!restoredAll_)
                 for (const Clip& b : *restoreAll_)
-                    prefix_.restore(static_cast<std::uint32_t>(bound), b.x0, height_ - b.y1, b.x1, height_ - b.y0);
+                    drawKept(b.x0, b.y0, b.x1, b.y1);
             restoredAll_ = true;
         } else if (const Clip* box = region && shownBox_ ? shownBox_ : region)
-            prefix_.restore(static_cast<std::uint32_t>(bound), box->x0, height_ - box->y1, box->x1,
-                            height_ - box->y0);
+            drawKept(box->x0, box->y0, box->x1, box->y1);
         else
-            prefix_.restore(static_cast<std::uint32_t>(bound), 0, 0, width_, height_);
+            drawKept(0, 0, width_, height_);
         applyScissor();
         // The picture holds them: they are not drawn.
         coverSeq_ = plan_.restore;
@@ -242,6 +241,42 @@ bool Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* roo
     }
     captureAt_ = capture > 0 ? capture : -1;
     return restored;
+}
+
+// The kept picture's box [x0, x1) x [y0, y1) (target pixels, rows from the
+// top) drawn back in place: an opaque quad, unscaled, each pixel's centre on
+// its texel's, so that every pixel is the one copied. It goes into the same
+// batch of work as what is drawn after it (a framebuffer blit would be a
+// batch of its own, and on a threaded rasteriser each batch wakes every
+// thread).
+void Renderer::drawKept(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    const std::uint32_t texture = prefix_.texture();
+    const std::int32_t w = prefix_.width(), h = prefix_.height();
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, w);
+    y1 = std::min(y1, h);
+    if (!texture || x0 >= x1 || y0 >= y1) return;
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    State s;
+    s.texture = texture;
+    s.filter = GL_NEAREST;
+    s.wrap = GL_CLAMP_TO_EDGE;
+    s.opaque = true;
+    s.program = kPlainProgram;
+    setState(s);
+    // The copy's rows run from the bottom of the target (from its top when
+    // drawing into an image's texture, whose rows GL has from the top).
+    auto v = [&](std::int32_t y) { return flipY_ ? static_cast<float>(y) / h : static_cast<float>(h - y) / h; };
+    const float fx0 = static_cast<float>(x0), fx1 = static_cast<float>(x1);
+    const float fy0 = static_cast<float>(y0), fy1 = static_cast<float>(y1);
+    const float u0 = fx0 / w, u1 = fx1 / w, v0 = v(y0), v1 = v(y1);
+    const Vertex quad[6] = {{fx0, fy0, u0, v0, 255, 255, 255, 255}, {fx1, fy0, u1, v0, 255, 255, 255, 255},
+                            {fx1, fy1, u1, v1, 255, 255, 255, 255}, {fx0, fy0, u0, v0, 255, 255, 255, 255},
+                            {fx1, fy1, u1, v1, 255, 255, 255, 255}, {fx0, fy1, u0, v1, 255, 255, 255, 255}};
+    vertices_.insert(vertices_.end(), std::begin(quad), std::end(quad));
+    flush();
 }
 
 void Renderer::capturePrefix() {
