@@ -256,6 +256,7 @@ private:
     std::vector<std::int64_t> partAreas_;  // noted in every frame
     std::vector<CoverRect> partBoxes_;    // the target pixels each part's box covers
     std::vector<std::uint8_t> splits_;
+    bool smoothDrawn_ = false;  // some part samples an image smoothed (see sceneStartsAt)
     std::int32_t callsSent_ = 0;  // draw calls sent to GL at the last scene start
     // Whether some subtree's opaque images cover the target (looked for while seekCover_).
     bool seekCover_ = false;

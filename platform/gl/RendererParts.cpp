@@ -80,6 +80,7 @@ void Renderer::notePart(const DisplayObject& node, const Ctx& c, const ClipBox& 
             bd = b.bitmapData.get();
             if (bd && bd->disposed()) bd = nullptr;
             snap = b.pixelSnapping != "never";
+            smoothDrawn_ = smoothDrawn_ || (bd && b.smoothing);
             if (bd) {
                 box = snapped(c.matrix, snap).transformRect(Rectangle(0, 0, bd->width(), bd->height()));
                 boxed = true;
@@ -99,6 +100,7 @@ void Renderer::notePart(const DisplayObject& node, const Ctx& c, const ClipBox& 
         constexpr std::size_t kMaxVertices = 4096;
         const Graphics::Digest& d = g->digest();
         drawsNothing = d.vertices == 0;
+        for (const GraphicsBatch& batch : g->batches()) smoothDrawn_ = smoothDrawn_ || (batch.texture && batch.smooth);
         if (d.vertices > kMaxVertices) {
             area = targetArea;  // a large drawing: counted as large
         } else if (d.vertices > 0) {
@@ -162,11 +164,13 @@ void Renderer::notePart(const DisplayObject& node, const Ctx& c, const ClipBox& 
 
 // Software rasterisers pick how to fill each tile of the target from all that
 // one batch of work draws into it (llvmpipe: a fast path when everything in
-// the tile can take it), and the two paths can take the other texel where a
-// sample falls exactly between two. So that what a part draws does not
-// depend on what else shares its tiles, a large part has the rasteriser's
-// work to itself: the work so far is sent off before it and after it. Those
-// are the places where a kept picture may be taken.
+// the tile can take it), and the two paths filter smoothed samples a little
+// differently (nearest samples read off their texels' edges, see
+// nearestBias, and come out the same). So that what a part draws does not
+// depend on what else shares its tiles, in a frame that samples an image
+// smoothed a large part has the rasteriser's work to itself: the work so far
+// is sent off before it and after it. Those are the places where a kept
+// picture may be taken.
 bool Renderer::sceneStartsAt(std::int32_t seq) const {
     return seq == static_cast<std::int32_t>(partAreas_.size()) || largePart(seq) || largePart(seq - 1);
 }
