@@ -51,9 +51,11 @@ public:
     // picture of the first `parts` parts of the frame planned last.
     bool capture(std::int32_t parts, std::int32_t width, std::int32_t height);
     // The copy (rows as GL has them, from the bottom) and its size; 0 when
-    // there is none. The renderer draws its boxes back as opaque quads, in
-    // the same batch of work as the parts after them.
+    // there is none. The renderer copies it back whole with a framebuffer
+    // blit, and draws a box of it back as an opaque quad, in the same batch
+    // of work as the parts after it.
     std::uint32_t texture() const { return hasCopy_ ? texture_ : 0; }
+    std::uint32_t framebuffer() const { return hasCopy_ ? framebuffer_ : 0; }
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
 

@@ -248,11 +248,11 @@ bool Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* roo
 }
 
 // The kept picture's box [x0, x1) x [y0, y1) (target pixels, rows from the
-// top) drawn back in place: an opaque quad, unscaled, each pixel's centre on
-// its texel's, so that every pixel is the one copied. It goes into the same
-// batch of work as what is drawn after it (a framebuffer blit would be a
-// batch of its own, and on a threaded rasteriser each batch wakes every
-// thread).
+// top) put back in place. A box is drawn as an opaque quad, unscaled, each
+// pixel's centre on its texel's, so that every pixel is the one copied; it
+// goes into the same batch of work as what is drawn after it (a framebuffer
+// blit would be a batch of its own, and on a threaded rasteriser each batch
+// wakes every thread).
 void Renderer::drawKept(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
     const std::uint32_t texture = prefix_.texture();
     const std::int32_t w = prefix_.width(), h = prefix_.height();
@@ -262,6 +262,13 @@ void Renderer::drawKept(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::
     y1 = std::min(y1, h);
     if (!texture || x0 >= x1 || y0 >= y1) return;
     flush();
+    if (x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_ && w == width_ && h == height_) {
+        // The whole target, at a frame's start: a plain copy of the rows.
+        GLint bound = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        copyFramebuffer(prefix_.framebuffer(), static_cast<std::uint32_t>(bound), w, h);
+        return;
+    }
     glDisable(GL_SCISSOR_TEST);
     State s;
     s.texture = texture;
