@@ -54,7 +54,7 @@ void ApplicationMain::registerClasses(std::optional<std::int32_t> firstScene) {
     quarvel::GameSettings::use(scripts::MyAssets::staticClass().name(), firstScene);
 }
 
-void ApplicationMain::main() {
+void ApplicationMain::main(const platform::WindowConfig* window) {
     auto* app = platform::Application::current();
     if (!app) {
         QTRACE("No application to start");
@@ -63,7 +63,7 @@ void ApplicationMain::main() {
     app->setPackage(COMPANY, FILE, PACKAGE, VERSION);
     // One game per per-user folder: a second copy would save over the first's records.
     if (std::string why; !platform::LocalStorage::lockFolder(&why)) throw platform::FatalError(why);
-    app->create(&ApplicationMain::onWindowReady, windowConfig());
+    app->create(&ApplicationMain::onWindowReady, window ? *window : windowConfig());
 }
 
 fs::path ApplicationMain::findAssetRoot(const fs::path& exeDir, const fs::path& workingDir) {

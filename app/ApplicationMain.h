@@ -31,7 +31,8 @@ public:
 
     // Identity and window on the current application; the window-ready callback
     // runs from inside. The application tells whether the window was made.
-    static void main();
+    // The window is the game's own (windowConfig()) unless another is given.
+    static void main(const platform::WindowConfig* window = nullptr);
 
     // The window-ready callback.
     static void onWindowReady();

@@ -132,5 +132,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vextorra [--frames N] [--headless] [--scene N]\n");
         return 2;
     }
+    // On a software GL (llvmpipe) every frame fits its budget drawn on the
+    // game's own thread, and the rasteriser's worker threads, each woken for
+    // every frame, would about double what a frame costs the processor. A
+    // count the user sets stands; other drivers do not read it.
+    setenv("LP_NUM_THREADS", "0", 0);
     return platform::Application::runGuarded([&] { return run(options); });
 }

@@ -29,6 +29,7 @@
 #include "platform/app/Application.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/GLContext.h"
 #include "platform/gl/RenderTarget.h"
 #include "tests/support/GameBoot.h"
 #include "tests/support/OffscreenGL.h"
@@ -145,6 +146,7 @@ void BM_LevelStanding(benchmark::State& state) {
     scripts::resetGameServicesForTesting();
     testsupport::GameBoot game;
     game.screen = {kWidth, kHeight, 72};
+    game.windowAtScreenSize = true;
     game.harness.application().useOffscreenGL(true);
     const std::string failure = game.start(standingScene(), false, testsupport::EngineHarness::gameData());
     platform::Application& app = game.app();
@@ -165,6 +167,9 @@ void BM_LevelStanding(benchmark::State& state) {
         state.counters["part_share"] = static_cast<double>(app.partFramesDrawn() - partsBefore) / frames;
         state.counters["cpu_ms"] = 1000 * cpu / frames;
         state.counters["stage_width"] = app.stage()->stageWidth;
+        std::int32_t w = 0, h = 0;
+        app.glContext()->drawableSize(w, h);
+        state.counters["window_width"] = w;
     }
     game.stop();
     scripts::resetGameServicesForTesting();

@@ -76,22 +76,6 @@ bool FramePrefix::capture(std::int32_t parts, std::int32_t width, std::int32_t h
     return true;
 }
 
-void FramePrefix::restore(std::uint32_t framebuffer, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                          std::int32_t y1) {
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, width_);
-    y1 = std::min(y1, height_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    if (x0 < x1 && y0 < y1) {
-        // Unscaled and unclipped: the rasteriser copies the rows as they are.
-        glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-}
-
 void FramePrefix::reset() {
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
     if (texture_) glDeleteTextures(1, &texture_);

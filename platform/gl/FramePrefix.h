@@ -8,8 +8,8 @@
 // have kept their keys for a few frames, the renderer copies the target after
 // drawing them; a later frame whose first parts still have those keys starts
 // from that copy and draws only the parts after them. The copies are GL's
-// own (copy into a texture, unscaled framebuffer blit), so the pixels are the
-// ones drawing the parts gives.
+// own (copy into a texture, drawn back unscaled with nearest sampling), so the
+// pixels are the ones drawing the parts gives.
 //
 // One copy of the target's size is kept at a time.
 
@@ -50,9 +50,14 @@ public:
     // Copies width x height pixels of the bound read framebuffer as the
     // picture of the first `parts` parts of the frame planned last.
     bool capture(std::int32_t parts, std::int32_t width, std::int32_t height);
-    // Draws the kept picture's box [x0, x1) x [y0, y1) (GL's rows, from the
-    // bottom) into the same place of `framebuffer`, which is left bound.
-    void restore(std::uint32_t framebuffer, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+    // The copy (rows as GL has them, from the bottom) and its size; 0 when
+    // there is none. The renderer copies it back whole with a framebuffer
+    // blit, and draws a box of it back as an opaque quad, in the same batch
+    // of work as the parts after it.
+    std::uint32_t texture() const { return hasCopy_ ? texture_ : 0; }
+    std::uint32_t framebuffer() const { return hasCopy_ ? framebuffer_ : 0; }
+    std::int32_t width() const { return width_; }
+    std::int32_t height() const { return height_; }
 
     // Frees the copy (needs the GL context current: the owner calls it before
     // the context goes) and forgets the frames seen.

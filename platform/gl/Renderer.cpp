@@ -565,7 +565,7 @@ bool Renderer::largePart(std::int32_t seq) const {
 }
 
 void Renderer::beginPart(std::int32_t seq) {
-    if (largePart(seq) || largePart(seq - 1)) {
+    if (smoothDrawn_ && (largePart(seq) || largePart(seq - 1))) {
         flush();
         if (drawCalls_ != callsSent_) {
             glFlush();

@@ -156,6 +156,7 @@ private:
     bool startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* rootOverride, std::uint64_t frame,
                          const Clip* region, bool knownStart);
     void capturePrefix();
+    void drawKept(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
     void noteOccluder(const CoverRect& r);
     bool hiddenLater(std::int32_t seq, const Rectangle& box) const;
     bool outsideRegion(std::int32_t seq) const;
@@ -255,6 +256,7 @@ private:
     std::vector<std::int64_t> partAreas_;  // noted in every frame
     std::vector<CoverRect> partBoxes_;    // the target pixels each part's box covers
     std::vector<std::uint8_t> splits_;
+    bool smoothDrawn_ = false;  // some part samples an image smoothed (see sceneStartsAt)
     std::int32_t callsSent_ = 0;  // draw calls sent to GL at the last scene start
     // Whether some subtree's opaque images cover the target (looked for while seekCover_).
     bool seekCover_ = false;

@@ -37,6 +37,7 @@ void Renderer::searchCover(DisplayObject& root, const Ctx& c, std::int32_t& seq,
     partAreas_.clear();
     partBoxes_.clear();
     anyCover_ = false;
+    smoothDrawn_ = false;
     findCover(root, c, seq, ClipBox(), hooks, rootOverride);
     notingParts_ = false;
     if (hooks) {

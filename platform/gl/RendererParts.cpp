@@ -80,6 +80,7 @@ void Renderer::notePart(const DisplayObject& node, const Ctx& c, const ClipBox& 
             bd = b.bitmapData.get();
             if (bd && bd->disposed()) bd = nullptr;
             snap = b.pixelSnapping != "never";
+            smoothDrawn_ = smoothDrawn_ || (bd && b.smoothing);
             if (bd) {
                 box = snapped(c.matrix, snap).transformRect(Rectangle(0, 0, bd->width(), bd->height()));
                 boxed = true;
@@ -99,6 +100,7 @@ void Renderer::notePart(const DisplayObject& node, const Ctx& c, const ClipBox& 
         constexpr std::size_t kMaxVertices = 4096;
         const Graphics::Digest& d = g->digest();
         drawsNothing = d.vertices == 0;
+        for (const GraphicsBatch& batch : g->batches()) smoothDrawn_ = smoothDrawn_ || (batch.texture && batch.smooth);
         if (d.vertices > kMaxVertices) {
             area = targetArea;  // a large drawing: counted as large
         } else if (d.vertices > 0) {
@@ -162,11 +164,13 @@ void Renderer::notePart(const DisplayObject& node, const Ctx& c, const ClipBox& 
 
 // Software rasterisers pick how to fill each tile of the target from all that
 // one batch of work draws into it (llvmpipe: a fast path when everything in
-// the tile can take it), and the two paths can take the other texel where a
-// sample falls exactly between two. So that what a part draws does not
-// depend on what else shares its tiles, a large part has the rasteriser's
-// work to itself: the work so far is sent off before it and after it. Those
-// are the places where a kept picture may be taken.
+// the tile can take it), and the two paths filter smoothed samples a little
+// differently (nearest samples read off their texels' edges, see
+// nearestBias, and come out the same). So that what a part draws does not
+// depend on what else shares its tiles, in a frame that samples an image
+// smoothed a large part has the rasteriser's work to itself: the work so far
+// is sent off before it and after it. Those are the places where a kept
+// picture may be taken.
 bool Renderer::sceneStartsAt(std::int32_t seq) const {
     return seq == static_cast<std::int32_t>(partAreas_.size()) || largePart(seq) || largePart(seq - 1);
 }
@@ -227,13 +231,12 @@ bool Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* roo
         if (region && restoreAll_) {
             if (!restoredAll_)
                 for (const Clip& b : *restoreAll_)
-                    prefix_.restore(static_cast<std::uint32_t>(bound), b.x0, height_ - b.y1, b.x1, height_ - b.y0);
+                    drawKept(b.x0, b.y0, b.x1, b.y1);
             restoredAll_ = true;
         } else if (const Clip* box = region && shownBox_ ? shownBox_ : region)
-            prefix_.restore(static_cast<std::uint32_t>(bound), box->x0, height_ - box->y1, box->x1,
-                            height_ - box->y0);
+            drawKept(box->x0, box->y0, box->x1, box->y1);
         else
-            prefix_.restore(static_cast<std::uint32_t>(bound), 0, 0, width_, height_);
+            drawKept(0, 0, width_, height_);
         applyScissor();
         // The picture holds them: they are not drawn.
         coverSeq_ = plan_.restore;
@@ -242,6 +245,49 @@ bool Renderer::startFromPrefix(DisplayObject& root, const Ctx& c, const Ctx* roo
     }
     captureAt_ = capture > 0 ? capture : -1;
     return restored;
+}
+
+// The kept picture's box [x0, x1) x [y0, y1) (target pixels, rows from the
+// top) put back in place. A box is drawn as an opaque quad, unscaled, each
+// pixel's centre on its texel's, so that every pixel is the one copied; it
+// goes into the same batch of work as what is drawn after it (a framebuffer
+// blit would be a batch of its own, and on a threaded rasteriser each batch
+// wakes every thread).
+void Renderer::drawKept(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    const std::uint32_t texture = prefix_.texture();
+    const std::int32_t w = prefix_.width(), h = prefix_.height();
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, w);
+    y1 = std::min(y1, h);
+    if (!texture || x0 >= x1 || y0 >= y1) return;
+    flush();
+    if (x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_ && w == width_ && h == height_) {
+        // The whole target, at a frame's start: a plain copy of the rows.
+        GLint bound = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        copyFramebuffer(prefix_.framebuffer(), static_cast<std::uint32_t>(bound), w, h);
+        return;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    State s;
+    s.texture = texture;
+    s.filter = GL_NEAREST;
+    s.wrap = GL_CLAMP_TO_EDGE;
+    s.opaque = true;
+    s.program = kPlainProgram;
+    setState(s);
+    // The copy's rows run from the bottom of the target (from its top when
+    // drawing into an image's texture, whose rows GL has from the top).
+    auto v = [&](std::int32_t y) { return flipY_ ? static_cast<float>(y) / h : static_cast<float>(h - y) / h; };
+    const float fx0 = static_cast<float>(x0), fx1 = static_cast<float>(x1);
+    const float fy0 = static_cast<float>(y0), fy1 = static_cast<float>(y1);
+    const float u0 = fx0 / w, u1 = fx1 / w, v0 = v(y0), v1 = v(y1);
+    const Vertex quad[6] = {{fx0, fy0, u0, v0, 255, 255, 255, 255}, {fx1, fy0, u1, v0, 255, 255, 255, 255},
+                            {fx1, fy1, u1, v1, 255, 255, 255, 255}, {fx0, fy0, u0, v0, 255, 255, 255, 255},
+                            {fx1, fy1, u1, v1, 255, 255, 255, 255}, {fx0, fy1, u0, v1, 255, 255, 255, 255}};
+    vertices_.insert(vertices_.end(), std::begin(quad), std::end(quad));
+    flush();
 }
 
 void Renderer::capturePrefix() {

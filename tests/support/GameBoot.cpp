@@ -5,6 +5,7 @@
 #include "app/ApplicationMain.h"
 #include "engine/Engine.h"
 #include "game/MyAssets.h"
+#include "platform/app/Application.h"
 #include "platform/system/Capabilities.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +28,14 @@ std::string GameBoot::start(std::optional<std::int32_t> scene, bool withGL, cons
     // The entry creates the application the harness made.
     harness.application();
     if (withGL) harness.useGL();
-    ApplicationMain::main();
+    if (windowAtScreenSize) {
+        platform::WindowConfig window = ApplicationMain::windowConfig();
+        window.width = static_cast<std::int32_t>(screen.width);
+        window.height = static_cast<std::int32_t>(screen.height);
+        ApplicationMain::main(&window);
+    } else {
+        ApplicationMain::main();
+    }
     if (!app().created()) return "the application was not created";
     if (!quarvel::Engine::engine) return "no engine was made";
     return {};

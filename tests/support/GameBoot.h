@@ -40,6 +40,10 @@ public:
     // The screen the game is started on (set before start()): by default one
     // of the stage's own size, so the root is not scaled.
     platform::Capabilities::Screen screen{640, 480, 72};
+    // The window made at the screen's size rather than the game's own: the
+    // offscreen driver's surface keeps the size its window was made with, so
+    // full screen there draws no more than that.
+    bool windowAtScreenSize = false;
 
 private:
     std::optional<std::filesystem::path> before_;
