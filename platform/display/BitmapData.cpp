@@ -34,6 +34,15 @@ std::vector<BitmapData*>& staleImages() {
     static auto* list = new std::vector<BitmapData*>();
     return *list;
 }
+// Images holding pixels decoded from their encoded bytes (releaseUploadedPixels).
+std::vector<BitmapData*>& decodedImages() {
+    static auto* list = new std::vector<BitmapData*>();
+    return *list;
+}
+void forgetDecoded(const BitmapData* bd) {
+    auto& l = decodedImages();
+    l.erase(std::remove(l.begin(), l.end(), bd), l.end());
+}
 void forgetStale(const BitmapData* bd) {
     auto& l = staleImages();
     l.erase(std::remove(l.begin(), l.end(), bd), l.end());
@@ -92,6 +101,7 @@ BitmapData::BitmapData(std::int32_t width, std::int32_t height, std::vector<std:
 
 BitmapData::~BitmapData() {
     if (cpuStale_) forgetStale(this);
+    if (listed_) forgetDecoded(this);
     if (gpu_.texture) releasedTextures().emplace_back(gpu_.context, gpu_.texture);
 }
 
@@ -121,6 +131,76 @@ runtime::Ref<BitmapData> BitmapData::fromAsset(std::string_view path) {
     auto img = Assets::getImage(path);
     if (!img) return nullptr;
     return fromImage(std::move(*img));
+}
+
+runtime::Ref<BitmapData> BitmapData::fromAssetOnDemand(std::string_view path) {
+    auto encoded = Assets::getEncodedImage(path);
+    if (!encoded) return nullptr;
+    return fromEncoded(std::move(encoded->bytes), encoded->width, encoded->height, std::string(path));
+}
+
+runtime::Ref<BitmapData> BitmapData::fromEncoded(std::vector<std::uint8_t>&& bytes, std::int32_t width,
+                                                 std::int32_t height, std::string name) {
+    auto bd = create(width, height, true, 0);
+    bd->unfilled_ = false;
+    bd->undecoded_ = true;
+    bd->encoded_ = std::make_unique<Encoded>(Encoded{std::move(bytes), std::move(name)});
+    return bd;
+}
+
+void BitmapData::decodeNow() const {
+    auto* self = const_cast<BitmapData*>(this);
+    undecoded_ = false;
+    std::string why;
+    std::optional<Image> image;
+    try {
+        image = decodeImage(encoded_->bytes, &why);
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    if (image && image->width == width_ && image->height == height_) {
+        self->pixels_ = std::move(image->pixels);
+        if (!transparent_)
+            for (auto& p : self->pixels_) p |= 0xFF000000u;
+        if (decodes_ < 255) ++decodes_;
+        self->decodedVersion_ = version_;
+        if (!listed_) {
+            decodedImages().push_back(self);
+            listed_ = true;
+        }
+        return;
+    }
+    if (why.empty()) why = "not the size its header claims";
+    PTRACE("BitmapData: " << encoded_->name << " could not be decoded (" << why << "); it stays transparent");
+    self->pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+                         transparent_ ? 0u : 0xFF000000u);
+    self->keepPixels();
+}
+
+void BitmapData::keepPixels() {
+    encoded_.reset();
+    if (listed_) forgetDecoded(this);
+    listed_ = false;
+}
+
+std::size_t BitmapData::releaseUploadedPixels() {
+    std::size_t freed = 0;
+    std::erase_if(decodedImages(), [&freed](BitmapData* bd) {
+        // Written since, or decoded twice: the pixels stay.
+        if (bd->version_ != bd->decodedVersion_ || bd->decodes_ > 1) {
+            bd->encoded_.reset();
+            bd->listed_ = false;
+            return true;
+        }
+        const GpuSlot& slot = bd->gpu_;
+        if (bd->undecoded_ || bd->cpuStale_ || !slot.texture || slot.version != bd->version_) return false;
+        freed += bd->pixels_.capacity() * sizeof(std::uint32_t);
+        bd->pixels_ = std::vector<std::uint32_t>();
+        bd->undecoded_ = true;
+        bd->listed_ = false;
+        return true;
+    });
+    return freed;
 }
 
 runtime::Ref<BitmapData> BitmapData::fromBytes(const std::vector<std::uint8_t>& bytes) {
@@ -155,6 +235,8 @@ void BitmapData::dispose() {
     cpuStale_ = false;
     disposed_ = true;
     unfilled_ = false;
+    undecoded_ = false;
+    keepPixels();
     pixels_.clear();
     pixels_.shrink_to_fit();
     width_ = height_ = 0;
@@ -544,6 +626,7 @@ std::vector<BitmapData*> BitmapData::textureNewerImages() { return staleImages()
 
 void BitmapData::syncCpu() const {
     if (unfilled_) fillNow();
+    if (undecoded_) decodeNow();
     if (!cpuStale_) return;
     cpuStale_ = false;
     forgetStale(this);

@@ -46,6 +46,23 @@ public:
     static runtime::Ref<BitmapData> fromImage(struct Image&& image, bool transparent = true);
     // From PNG (or other image) bytes.
     static runtime::Ref<BitmapData> fromBytes(const std::vector<std::uint8_t>& bytes);
+    // From an image asset whose pixels are decoded when first needed (drawn,
+    // read or written); the file is read and its header and chunk list checked
+    // now. Null, with the trace fromAsset gives, when that fails. Bytes that
+    // still fail to decode give a transparent image of the header's size and
+    // a trace line.
+    static runtime::Ref<BitmapData> fromAssetOnDemand(std::string_view path);
+    // The same from encoded bytes already checked by checkImage (width x height).
+    static runtime::Ref<BitmapData> fromEncoded(std::vector<std::uint8_t>&& bytes, std::int32_t width,
+                                                std::int32_t height, std::string name);
+
+    // Frees the pixels of images made from encoded bytes while they are as
+    // decoded and the texture of their current version holds them; they are
+    // decoded again if needed, and an image decoded a second time keeps its
+    // pixels from then on. Returns the bytes freed.
+    static std::size_t releaseUploadedPixels();
+    // Whether the pixels are held on the CPU now (not waiting to be decoded).
+    bool pixelsHeld() const { return !undecoded_ && !unfilled_; }
 
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
@@ -106,6 +123,7 @@ public:
     }
     std::vector<std::uint32_t>& pixelsMutable() {
         syncCpu();
+        keepPixels();
         return pixels_;
     }
     void markChanged() {
@@ -177,6 +195,20 @@ private:
     void fillNow() const;
     mutable bool unfilled_ = false;
     std::uint32_t fill_ = 0;
+    // Encoded bytes the pixels are decoded from when first needed, and again
+    // after releaseUploadedPixels freed them.
+    struct Encoded {
+        std::vector<std::uint8_t> bytes;
+        std::string name;
+    };
+    void decodeNow() const;
+    // The pixels may be written outside the image's operations: never freed.
+    void keepPixels();
+    std::unique_ptr<Encoded> encoded_;
+    mutable bool undecoded_ = false;
+    mutable std::uint8_t decodes_ = 0;
+    mutable bool listed_ = false;
+    std::uint64_t decodedVersion_ = 0;
     std::vector<std::uint32_t> pixels_;
     std::uint64_t version_ = 0;
     std::uint64_t id_;
