@@ -80,11 +80,11 @@ Universal::~Universal() = default;
 void Universal::main() {
     platform::Stage* stage = libStage();
     setStageDefaults(stage);
-    // First thing each frame: the pictures the last frame uploaded leave the
-    // CPU (decoded again from their files' bytes if ever read).
+    // First thing each frame: pictures made from their files since the last
+    // frame (and drawn there, or read) leave the CPU; made again if needed.
     if (stage)
         stage->addEventListener(
-            platform::Event::ENTER_FRAME, [](platform::Event&) { platform::BitmapData::releaseUploadedPixels(); },
+            platform::Event::ENTER_FRAME, [](platform::Event&) { platform::BitmapData::releaseMadePixels(); },
             false, std::numeric_limits<std::int32_t>::max());
     auto root = runtime::make<Universal>();
     if (auto* current = libCurrent()) current->addChild(root);

@@ -34,7 +34,7 @@ std::vector<BitmapData*>& staleImages() {
     static auto* list = new std::vector<BitmapData*>();
     return *list;
 }
-// Images holding pixels decoded from their encoded bytes (releaseUploadedPixels).
+// Images holding pixels decoded from their encoded bytes (releaseMadePixels).
 std::vector<BitmapData*>& decodedImages() {
     static auto* list = new std::vector<BitmapData*>();
     return *list;
@@ -141,62 +141,84 @@ runtime::Ref<BitmapData> BitmapData::fromAssetOnDemand(std::string_view path) {
 
 runtime::Ref<BitmapData> BitmapData::fromEncoded(std::vector<std::uint8_t>&& bytes, std::int32_t width,
                                                  std::int32_t height, std::string name) {
+    auto decode = [bytes = std::move(bytes), width, height](std::vector<std::uint32_t>& out, std::string& why) {
+        std::optional<Image> image = decodeImage(bytes, &why);
+        if (!image) return false;
+        if (image->width != width || image->height != height) {
+            why = "not the size its header claims";
+            return false;
+        }
+        out = std::move(image->pixels);
+        return true;
+    };
+    return fromSource(width, height, std::make_shared<const PixelSource>(std::move(decode)), std::move(name));
+}
+
+runtime::Ref<BitmapData> BitmapData::fromSource(std::int32_t width, std::int32_t height,
+                                                std::shared_ptr<const PixelSource> source, std::string name) {
     auto bd = create(width, height, true, 0);
+    if (!source) return bd;
     bd->unfilled_ = false;
-    bd->undecoded_ = true;
-    bd->encoded_ = std::make_unique<Encoded>(Encoded{std::move(bytes), std::move(name)});
+    bd->unmade_ = true;
+    bd->source_ = std::move(source);
+    bd->sourceName_ = std::move(name);
     return bd;
 }
 
-void BitmapData::decodeNow() const {
+std::shared_ptr<const BitmapData::PixelSource> BitmapData::unchangedSource() const {
+    if (!source_ || cpuStale_ || (!unmade_ && version_ != madeVersion_)) return nullptr;
+    return source_;
+}
+
+void BitmapData::makeNow() const {
     auto* self = const_cast<BitmapData*>(this);
-    undecoded_ = false;
+    unmade_ = false;
     std::string why;
-    std::optional<Image> image;
+    std::vector<std::uint32_t> out;
+    bool made = false;
     try {
-        image = decodeImage(encoded_->bytes, &why);
+        made = (*source_)(out, why);
     } catch (const std::exception& e) {
         why = e.what();
     }
-    if (image && image->width == width_ && image->height == height_) {
-        self->pixels_ = std::move(image->pixels);
+    const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (made && out.size() == size) {
+        self->pixels_ = std::move(out);
         if (!transparent_)
             for (auto& p : self->pixels_) p |= 0xFF000000u;
-        if (decodes_ < 255) ++decodes_;
-        self->decodedVersion_ = version_;
+        if (makes_ < 255) ++makes_;
+        self->madeVersion_ = version_;
         if (!listed_) {
             decodedImages().push_back(self);
             listed_ = true;
         }
         return;
     }
-    if (why.empty()) why = "not the size its header claims";
-    PTRACE("BitmapData: " << encoded_->name << " could not be decoded (" << why << "); it stays transparent");
-    self->pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-                         transparent_ ? 0u : 0xFF000000u);
+    if (why.empty()) why = made ? "pixels of another size" : "no pixels";
+    PTRACE("BitmapData: " << sourceName_ << " could not be made (" << why << "); it stays transparent");
+    self->pixels_.assign(size, transparent_ ? 0u : 0xFF000000u);
     self->keepPixels();
 }
 
 void BitmapData::keepPixels() {
-    encoded_.reset();
+    source_.reset();
     if (listed_) forgetDecoded(this);
     listed_ = false;
 }
 
-std::size_t BitmapData::releaseUploadedPixels() {
+std::size_t BitmapData::releaseMadePixels() {
     std::size_t freed = 0;
     std::erase_if(decodedImages(), [&freed](BitmapData* bd) {
-        // Written since, or decoded twice: the pixels stay.
-        if (bd->version_ != bd->decodedVersion_ || bd->decodes_ > 1) {
-            bd->encoded_.reset();
+        // Written since, or made twice: the pixels stay.
+        if (bd->version_ != bd->madeVersion_ || bd->makes_ > 1 || bd->cpuStale_) {
+            bd->source_.reset();
             bd->listed_ = false;
             return true;
         }
-        const GpuSlot& slot = bd->gpu_;
-        if (bd->undecoded_ || bd->cpuStale_ || !slot.texture || slot.version != bd->version_) return false;
+        if (bd->unmade_) return false;
         freed += bd->pixels_.capacity() * sizeof(std::uint32_t);
         bd->pixels_ = std::vector<std::uint32_t>();
-        bd->undecoded_ = true;
+        bd->unmade_ = true;
         bd->listed_ = false;
         return true;
     });
@@ -222,6 +244,8 @@ bool BitmapData::usable(const char* op) const {
 }
 
 runtime::Ref<BitmapData> BitmapData::clone() const {
+    // Made by the same source, when first needed.
+    if (auto source = unchangedSource(); source && transparent_) return fromSource(width_, height_, source, sourceName_);
     syncCpu();
     auto c = create(width_, height_, transparent_, 0);
     c->unfilled_ = false;
@@ -235,7 +259,7 @@ void BitmapData::dispose() {
     cpuStale_ = false;
     disposed_ = true;
     unfilled_ = false;
-    undecoded_ = false;
+    unmade_ = false;
     keepPixels();
     pixels_.clear();
     pixels_.shrink_to_fit();
@@ -626,7 +650,7 @@ std::vector<BitmapData*> BitmapData::textureNewerImages() { return staleImages()
 
 void BitmapData::syncCpu() const {
     if (unfilled_) fillNow();
-    if (undecoded_) decodeNow();
+    if (unmade_) makeNow();
     if (!cpuStale_) return;
     cpuStale_ = false;
     forgetStale(this);

@@ -464,9 +464,9 @@ TEST(BitmapDataTest, AnEncodedImageIsDecodedWhenItsPixelsAreFirstNeeded) {
     EXPECT_EQ(bd->version(), version);
 }
 
-// Freed once the texture of the current version holds them, decoded again
-// exactly by whichever operation needs them, and kept from then on.
-TEST(BitmapDataTest, UploadedPixelsAreFreedAndDecodedAgainWhenRead) {
+// Freed once made (drawn and uploaded, or read), made again exactly by
+// whichever operation needs them, and kept from then on.
+TEST(BitmapDataTest, MadePixelsAreFreedAndDecodedAgainWhenRead) {
     const Image img = encodedSample();
     using Read = std::function<void(const BitmapData&)>;
     const std::vector<std::pair<const char*, Read>> reads = {
@@ -476,7 +476,6 @@ TEST(BitmapDataTest, UploadedPixelsAreFreedAndDecodedAgainWhenRead) {
          [&](const BitmapData& bd) {
              EXPECT_EQ(bd.getPixels(Rectangle(0, 0, 1, 1)), (std::vector<std::uint8_t>{0x80, 0xFF, 0x33, 0x11}));
          }},
-        {"clone", [&](const BitmapData& bd) { EXPECT_EQ(bd.clone()->pixels(), img.pixels); }},
         {"copyPixels from it",
          [&](const BitmapData& bd) {
              auto dst = BitmapData::create(3, 2, true, 0);
@@ -493,23 +492,19 @@ TEST(BitmapDataTest, UploadedPixelsAreFreedAndDecodedAgainWhenRead) {
     for (const auto& [name, read] : reads) {
         SCOPED_TRACE(name);
         auto bd = fromSample(img);
+        // Not made yet: nothing to free.
+        BitmapData::releaseMadePixels();
+        EXPECT_FALSE(bd->pixelsHeld());
         bd->pixels();
-        // No texture yet, or one of an older version: the pixels stay.
-        BitmapData::releaseUploadedPixels();
-        EXPECT_TRUE(bd->pixelsHeld());
-        bd->gpu().texture = 77;
-        bd->gpu().version = bd->version() + 1;
-        BitmapData::releaseUploadedPixels();
-        EXPECT_TRUE(bd->pixelsHeld());
         markUploaded(*bd);
-        EXPECT_GE(BitmapData::releaseUploadedPixels(), img.pixels.size() * 4);
+        EXPECT_GE(BitmapData::releaseMadePixels(), img.pixels.size() * 4);
         EXPECT_FALSE(bd->pixelsHeld());
         const std::uint64_t version = bd->version();
         read(*bd);
         EXPECT_TRUE(bd->pixelsHeld());
         EXPECT_EQ(bd->version(), version);
         // Decoded a second time: kept.
-        BitmapData::releaseUploadedPixels();
+        BitmapData::releaseMadePixels();
         EXPECT_TRUE(bd->pixelsHeld());
         forgetUpload(*bd);
     }
@@ -533,7 +528,7 @@ TEST(BitmapDataTest, AnEncodedImageOnceWrittenKeepsItsPixels) {
         const std::vector<std::uint32_t> written = bd->pixels();
         EXPECT_NE(written, img.pixels);
         markUploaded(*bd);
-        BitmapData::releaseUploadedPixels();
+        BitmapData::releaseMadePixels();
         EXPECT_TRUE(bd->pixelsHeld());
         EXPECT_EQ(bd->pixels(), written);
         forgetUpload(*bd);
@@ -542,7 +537,7 @@ TEST(BitmapDataTest, AnEncodedImageOnceWrittenKeepsItsPixels) {
     auto bd = fromSample(img);
     bd->pixels();
     markUploaded(*bd);
-    BitmapData::releaseUploadedPixels();
+    BitmapData::releaseMadePixels();
     bd->setPixel32(2, 1, 0xFF000000u);
     std::vector<std::uint32_t> expected = img.pixels;
     expected[5] = 0xFF000000u;
@@ -553,6 +548,27 @@ TEST(BitmapDataTest, AnEncodedImageOnceWrittenKeepsItsPixels) {
     gone->dispose();
     EXPECT_EQ(gone->getPixel32(0, 0), 0u);
     EXPECT_TRUE(gone->pixels().empty());
+}
+
+// A copy of an image still as made is made by the same source; a copy of a
+// changed one holds the changed pixels.
+TEST(BitmapDataTest, ACloneOfAnUnchangedImageIsMadeByItsSource) {
+    const Image img = encodedSample();
+    auto bd = fromSample(img);
+    auto copy = bd->clone();
+    EXPECT_FALSE(bd->pixelsHeld());
+    EXPECT_FALSE(copy->pixelsHeld());
+    ASSERT_TRUE(copy->unchangedSource());
+    EXPECT_EQ(copy->unchangedSource(), bd->unchangedSource());
+    EXPECT_EQ(copy->pixels(), img.pixels);
+    copy->setPixel32(0, 0, 0xFF000000u);
+    EXPECT_FALSE(copy->unchangedSource());
+    EXPECT_EQ(bd->pixels(), img.pixels);
+    auto second = copy->clone();
+    EXPECT_TRUE(second->pixelsHeld());
+    EXPECT_EQ(second->pixels(), copy->pixels());
+    BitmapData::releaseMadePixels();
+    EXPECT_EQ(copy->getPixel32(0, 0), 0xFF000000u);
 }
 
 // Bytes whose header and chunks are whole but whose image data is not: a
@@ -579,9 +595,9 @@ TEST(BitmapDataTest, AnEncodedImageThatFailsToDecodeIsTransparent) {
     TraceCapture trace;
     EXPECT_EQ(bd->pixels(), std::vector<std::uint32_t>(6, 0u));
     ASSERT_EQ(trace.messages().size(), 1u);
-    EXPECT_TRUE(trace.contains("broken.png could not be decoded")) << trace.messages()[0];
+    EXPECT_TRUE(trace.contains("broken.png could not be made")) << trace.messages()[0];
     markUploaded(*bd);
-    BitmapData::releaseUploadedPixels();
+    BitmapData::releaseMadePixels();
     EXPECT_TRUE(bd->pixelsHeld());
     EXPECT_EQ(bd->getPixel32(0, 0), 0u);
     EXPECT_EQ(trace.messages().size(), 1u);
