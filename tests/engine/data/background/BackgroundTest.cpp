@@ -95,9 +95,9 @@ TEST_F(BackgroundTest, TilingKeepsEveryPixelOfTheTile) {
             ImageBackground bg(42, 0, "T", {}, 1, 1, true);
             bg.img = tile;
             bg.drawRepeated({}, size.screenW, size.screenH);
-            // The tiled image is made at once and holds its pixels.
-            EXPECT_TRUE(bg.img->pixelsHeld());
-            EXPECT_FALSE(bg.img->unchangedSource());
+            // Tiled from the picture's bytes when first needed; the picture itself stays undecoded.
+            EXPECT_EQ(bg.img->pixelsHeld(), !onDemand);
+            EXPECT_EQ(tile->pixelsHeld(), !onDemand);
             EXPECT_TRUE(bg.repeated);
             EXPECT_NE(bg.img, tile);
             ASSERT_EQ(bg.img->width(), size.w);
@@ -110,10 +110,9 @@ TEST_F(BackgroundTest, TilingKeepsEveryPixelOfTheTile) {
                                          nullptr, true);
             EXPECT_EQ(bg.img->pixels(), expected->pixels()) << size.screenW << "x" << size.screenH << " " << kind;
             if (!onDemand) continue;
-            // The picture's pixels may leave the CPU; the tiled image's stay.
+            // Freed once made, and the same when made again.
             platform::BitmapData::releaseMadePixels();
-            EXPECT_FALSE(tile->pixelsHeld());
-            EXPECT_TRUE(bg.img->pixelsHeld());
+            EXPECT_FALSE(bg.img->pixelsHeld());
             EXPECT_EQ(bg.img->pixels(), expected->pixels()) << size.screenW << "x" << size.screenH << " " << kind;
         }
     }
