@@ -241,13 +241,6 @@ void MyAssets::loadResources(const runtime::Ref<runtime::Map>& map) {
     // A fixed constant of the progress report, not the number of files.
     const double ratio = 50.0 / std::max(1, 452);
     const std::string folder = "assets/graphics/" + quarvel::RunValues::IMG_BASE + "/";
-    // Every picture decoded first, several at once; the map is filled in order.
-    std::vector<std::string> pictures;
-    for (const auto& resource : registeredFiles())
-        for (const char* file : resource.files)
-            if (!hasSuffix(file, ".fnt")) pictures.push_back(folder + file);
-    std::vector<std::optional<platform::Image>> decoded = platform::Assets::getImages(pictures);
-    std::size_t picture = 0;
     std::int32_t k = 0;
     for (const auto& resource : registeredFiles()) {
         for (const char* file : resource.files) {
@@ -256,9 +249,8 @@ void MyAssets::loadResources(const runtime::Ref<runtime::Map>& map) {
             if (hasSuffix(name, ".fnt")) {
                 if (auto text = platform::Assets::getText(folder + name)) value = Dynamic(std::move(*text));
             } else {
-                std::optional<platform::Image>& image = decoded[picture++];
-                if (image) value = Dynamic(platform::BitmapData::fromImage(std::move(*image)));
-                else value = Dynamic(runtime::Ref<platform::BitmapData>());
+                // Read and checked now, decoded when first drawn or read.
+                value = Dynamic(platform::BitmapData::fromAssetOnDemand(folder + name));
             }
             map->set(assetKey(name), std::move(value));
         }

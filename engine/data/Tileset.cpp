@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/run/RunValues.h"
 #include "engine/data/ResourceStore.h"
 #include "engine/data/Tile.h"
+#include "platform/assets/Assets.h"
 #include "runtime/IntMap.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
@@ -107,10 +111,34 @@ Ref<BitmapData> Tileset::convertPixels(const Ref<BitmapData>& src) {
         QTRACE("Tileset " + sID + ": tile size " + std::to_string(tileWidth) + "x" + std::to_string(tileHeight) +
                " cuts no tiles from its sheet");
     }
-    auto dst = make<BitmapData>(src->width() + 2 * cols, src->height() + 2 * rows, true, 0x00000000);
+    if (auto source = src->unchangedSource(); source && src->transparent() && rows > 0 && cols > 0) {
+        // Made from the sheet's own source when first drawn or read; its pixels
+        // can then leave the CPU like the sheet's.
+        const std::int32_t sw = src->width(), sh = src->height();
+        auto guttered = [source, sw, sh, tw, th, cols, rows](std::vector<std::uint32_t>& out, std::string& why) {
+            std::vector<std::uint32_t> pixels;
+            if (!(*source)(pixels, why)) return false;
+            Ref<BitmapData> sheet = BitmapData::fromImage(platform::Image{sw, sh, std::move(pixels)}, true);
+            if (!sheet) {
+                why = "a sheet of another size";
+                return false;
+            }
+            out = std::move(withGutters(*sheet, tw, th, cols, rows)->pixelsMutable());
+            return true;
+        };
+        return BitmapData::fromSource(sw + 2 * cols, sh + 2 * rows,
+                                      std::make_shared<const BitmapData::PixelSource>(std::move(guttered)),
+                                      "tileset " + sID);
+    }
+    return withGutters(*src, tw, th, cols, rows);
+}
+
+Ref<BitmapData> Tileset::withGutters(const BitmapData& src, std::int32_t tw, std::int32_t th, std::int32_t cols,
+                                     std::int32_t rows) {
+    auto dst = make<BitmapData>(src.width() + 2 * cols, src.height() + 2 * rows, true, 0x00000000);
     for (std::int32_t r = 0; r < rows; ++r)
         for (std::int32_t c = 0; c < cols; ++c)
-            dst->copyPixels(*src, Rectangle(c * tw, r * th, tw, th), platform::Point(c * tw + 2 * c + 1, r * th + 2 * r + 1));
+            dst->copyPixels(src, Rectangle(c * tw, r * th, tw, th), platform::Point(c * tw + 2 * c + 1, r * th + 2 * r + 1));
     // The gutter repeats each tile's edge rows and columns; its corners stay clear.
     std::vector<std::uint32_t>& px = dst->pixelsMutable();
     const std::size_t stride = static_cast<std::size_t>(dst->width());

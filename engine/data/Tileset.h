@@ -51,6 +51,11 @@ public:
     // The tile of that id, or null.
     runtime::Ref<Tile> tile(std::int32_t id) const;
     std::string key() const { return std::to_string(ID) + ".png"; }
+
+private:
+    // src (cols x rows tiles of tw x th) with a gutter around every tile.
+    static runtime::Ref<platform::BitmapData> withGutters(const platform::BitmapData& src, std::int32_t tw,
+                                                          std::int32_t th, std::int32_t cols, std::int32_t rows);
 };
 
 }  // namespace quarvel

@@ -151,6 +151,18 @@ std::optional<Image> Assets::getImage(std::string_view path) {
     return image;
 }
 
+std::optional<EncodedImage> Assets::getEncodedImage(std::string_view path) {
+    auto bytes = getBytes(path);
+    if (!bytes) return std::nullopt;
+    std::string why;
+    const auto size = checkImage(*bytes, &why);
+    if (!size) {
+        QTRACE("Assets: " + why + ": " + std::string(path));
+        return std::nullopt;
+    }
+    return EncodedImage{size->first, size->second, std::move(*bytes)};
+}
+
 std::vector<std::optional<Image>> Assets::getImages(std::span<const std::string> paths) {
     const std::size_t n = paths.size();
     std::vector<std::optional<std::vector<std::uint8_t>>> bytes(n);
@@ -190,6 +202,15 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> pngHeaderSize(const std::
                std::uint32_t{bytes[at + 3]};
     };
     return std::pair{u32(16), u32(20)};
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> checkImage(const std::vector<std::uint8_t>& bytes,
+                                                                std::string* why) {
+    if (!isPng(bytes)) {
+        if (why) *why = bytes.empty() ? "not an image" : "not an image (only PNG is decoded)";
+        return std::nullopt;
+    }
+    return checkPng(bytes, why);
 }
 
 std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, std::string* why) {

@@ -21,6 +21,13 @@ struct Image {
     std::vector<std::uint32_t> pixels;
 };
 
+// Image bytes not yet decoded, checked as decodeImage checks them first.
+struct EncodedImage {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
 class Assets {
 public:
     // The root; by default the folder of the executable.
@@ -39,6 +46,9 @@ public:
     static bool holds(std::string_view path, std::string_view text);
     // PNG.
     static std::optional<Image> getImage(std::string_view path);
+    // getImage without the decoding: the file read, its header and chunk list
+    // checked; what fails is traced as getImage traces it.
+    static std::optional<EncodedImage> getEncodedImage(std::string_view path);
     // getImage of each path, the files read in turn and decoded on a few
     // threads at once. What fails is traced as getImage traces it: a file that
     // cannot be read while reading, then the decoding failures in order.
@@ -61,6 +71,11 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> pngHeaderSize(const std::
 // Decodes image bytes; nothing when they are not an image or claim a size over
 // the caps (why, when given, says which).
 std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, std::string* why = nullptr);
+// The width and height of image bytes that decodeImage would take up: what it
+// checks before it decodes a pixel (an image, of a size inside the caps, with a
+// whole chunk list). Otherwise nothing, with decodeImage's reason in why.
+std::optional<std::pair<std::int32_t, std::int32_t>> checkImage(const std::vector<std::uint8_t>& bytes,
+                                                                std::string* why = nullptr);
 // Encodes as PNG; nothing when encoding fails.
 std::optional<std::vector<std::uint8_t>> encodePng(const Image& image);
 

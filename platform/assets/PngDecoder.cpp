@@ -79,8 +79,8 @@ std::string pngChunkFault(std::span<const std::uint8_t> bytes) {
     }
 }
 
-std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string* why) {
-    auto refuse = [why](std::string reason) -> std::optional<Image> {
+std::optional<std::pair<std::int32_t, std::int32_t>> checkPng(std::span<const std::uint8_t> bytes, std::string* why) {
+    auto refuse = [why](std::string reason) -> std::optional<std::pair<std::int32_t, std::int32_t>> {
         if (why) *why = std::move(reason);
         return std::nullopt;
     };
@@ -96,6 +96,17 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string*
     if (std::string fault = pngChunkFault(bytes); !fault.empty()) return refuse(std::move(fault));
     const std::uint32_t w = u32(bytes, 16), h = u32(bytes, 20);
     if (w == 0 || h == 0) return refuse("a PNG of no pixels");
+    return std::pair{static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
+}
+
+std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string* why) {
+    auto refuse = [why](std::string reason) -> std::optional<Image> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    const auto size = checkPng(bytes, why);
+    if (!size) return std::nullopt;
+    const auto w = static_cast<std::uint32_t>(size->first), h = static_cast<std::uint32_t>(size->second);
 
     Failure failure;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -23,6 +24,11 @@ std::string pngChunkFault(std::span<const std::uint8_t> bytes);
 
 // Whether the bytes start with the PNG signature.
 bool isPng(std::span<const std::uint8_t> bytes);
+
+// The width and height of a PNG whose header is inside the image limits and
+// whose chunk list is whole: what decodePng checks before it decodes a pixel.
+// Otherwise nothing, with the reason decodePng would give in `why`.
+std::optional<std::pair<std::int32_t, std::int32_t>> checkPng(std::span<const std::uint8_t> bytes, std::string* why);
 
 // Decodes a PNG whose chunk list is whole and whose size is inside the image
 // limits (the side limit and the pixel limit, each named when passed), and

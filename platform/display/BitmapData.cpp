@@ -34,6 +34,15 @@ std::vector<BitmapData*>& staleImages() {
     static auto* list = new std::vector<BitmapData*>();
     return *list;
 }
+// Images holding pixels decoded from their encoded bytes (releaseMadePixels).
+std::vector<BitmapData*>& decodedImages() {
+    static auto* list = new std::vector<BitmapData*>();
+    return *list;
+}
+void forgetDecoded(const BitmapData* bd) {
+    auto& l = decodedImages();
+    l.erase(std::remove(l.begin(), l.end(), bd), l.end());
+}
 void forgetStale(const BitmapData* bd) {
     auto& l = staleImages();
     l.erase(std::remove(l.begin(), l.end(), bd), l.end());
@@ -92,6 +101,7 @@ BitmapData::BitmapData(std::int32_t width, std::int32_t height, std::vector<std:
 
 BitmapData::~BitmapData() {
     if (cpuStale_) forgetStale(this);
+    if (listed_) forgetDecoded(this);
     if (gpu_.texture) releasedTextures().emplace_back(gpu_.context, gpu_.texture);
 }
 
@@ -123,6 +133,98 @@ runtime::Ref<BitmapData> BitmapData::fromAsset(std::string_view path) {
     return fromImage(std::move(*img));
 }
 
+runtime::Ref<BitmapData> BitmapData::fromAssetOnDemand(std::string_view path) {
+    auto encoded = Assets::getEncodedImage(path);
+    if (!encoded) return nullptr;
+    return fromEncoded(std::move(encoded->bytes), encoded->width, encoded->height, std::string(path));
+}
+
+runtime::Ref<BitmapData> BitmapData::fromEncoded(std::vector<std::uint8_t>&& bytes, std::int32_t width,
+                                                 std::int32_t height, std::string name) {
+    auto decode = [bytes = std::move(bytes), width, height](std::vector<std::uint32_t>& out, std::string& why) {
+        std::optional<Image> image = decodeImage(bytes, &why);
+        if (!image) return false;
+        if (image->width != width || image->height != height) {
+            why = "not the size its header claims";
+            return false;
+        }
+        out = std::move(image->pixels);
+        return true;
+    };
+    return fromSource(width, height, std::make_shared<const PixelSource>(std::move(decode)), std::move(name));
+}
+
+runtime::Ref<BitmapData> BitmapData::fromSource(std::int32_t width, std::int32_t height,
+                                                std::shared_ptr<const PixelSource> source, std::string name) {
+    auto bd = create(width, height, true, 0);
+    if (!source) return bd;
+    bd->unfilled_ = false;
+    bd->unmade_ = true;
+    bd->source_ = std::move(source);
+    bd->sourceName_ = std::move(name);
+    return bd;
+}
+
+std::shared_ptr<const BitmapData::PixelSource> BitmapData::unchangedSource() const {
+    if (!source_ || cpuStale_ || (!unmade_ && version_ != madeVersion_)) return nullptr;
+    return source_;
+}
+
+void BitmapData::makeNow() const {
+    auto* self = const_cast<BitmapData*>(this);
+    unmade_ = false;
+    std::string why;
+    std::vector<std::uint32_t> out;
+    bool made = false;
+    try {
+        made = (*source_)(out, why);
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (made && out.size() == size) {
+        self->pixels_ = std::move(out);
+        if (!transparent_)
+            for (auto& p : self->pixels_) p |= 0xFF000000u;
+        if (makes_ < 255) ++makes_;
+        self->madeVersion_ = version_;
+        if (!listed_) {
+            decodedImages().push_back(self);
+            listed_ = true;
+        }
+        return;
+    }
+    if (why.empty()) why = made ? "pixels of another size" : "no pixels";
+    PTRACE("BitmapData: " << sourceName_ << " could not be made (" << why << "); it stays transparent");
+    self->pixels_.assign(size, transparent_ ? 0u : 0xFF000000u);
+    self->keepPixels();
+}
+
+void BitmapData::keepPixels() {
+    source_.reset();
+    if (listed_) forgetDecoded(this);
+    listed_ = false;
+}
+
+std::size_t BitmapData::releaseMadePixels() {
+    std::size_t freed = 0;
+    std::erase_if(decodedImages(), [&freed](BitmapData* bd) {
+        // Written since, or made twice: the pixels stay.
+        if (bd->version_ != bd->madeVersion_ || bd->makes_ > 1 || bd->cpuStale_) {
+            bd->source_.reset();
+            bd->listed_ = false;
+            return true;
+        }
+        if (bd->unmade_) return false;
+        freed += bd->pixels_.capacity() * sizeof(std::uint32_t);
+        bd->pixels_ = std::vector<std::uint32_t>();
+        bd->unmade_ = true;
+        bd->listed_ = false;
+        return true;
+    });
+    return freed;
+}
+
 runtime::Ref<BitmapData> BitmapData::fromBytes(const std::vector<std::uint8_t>& bytes) {
     std::string why;
     auto img = decodeImage(bytes, &why);
@@ -142,6 +244,8 @@ bool BitmapData::usable(const char* op) const {
 }
 
 runtime::Ref<BitmapData> BitmapData::clone() const {
+    // Made by the same source, when first needed.
+    if (auto source = unchangedSource(); source && transparent_) return fromSource(width_, height_, source, sourceName_);
     syncCpu();
     auto c = create(width_, height_, transparent_, 0);
     c->unfilled_ = false;
@@ -155,6 +259,8 @@ void BitmapData::dispose() {
     cpuStale_ = false;
     disposed_ = true;
     unfilled_ = false;
+    unmade_ = false;
+    keepPixels();
     pixels_.clear();
     pixels_.shrink_to_fit();
     width_ = height_ = 0;
@@ -544,6 +650,7 @@ std::vector<BitmapData*> BitmapData::textureNewerImages() { return staleImages()
 
 void BitmapData::syncCpu() const {
     if (unfilled_) fillNow();
+    if (unmade_) makeNow();
     if (!cpuStale_) return;
     cpuStale_ = false;
     forgetStale(this);

@@ -46,6 +46,32 @@ public:
     static runtime::Ref<BitmapData> fromImage(struct Image&& image, bool transparent = true);
     // From PNG (or other image) bytes.
     static runtime::Ref<BitmapData> fromBytes(const std::vector<std::uint8_t>& bytes);
+    // Makes an image's pixels (width x height, straight 0xAARRGGBB, rows from
+    // the top), the same each time; false, with why, when it cannot.
+    using PixelSource = std::function<bool(std::vector<std::uint32_t>& out, std::string& why)>;
+    // A transparent image whose pixels are made by the source when first
+    // needed (drawn, read or written). A source that fails gives a transparent
+    // image and a trace line naming it.
+    static runtime::Ref<BitmapData> fromSource(std::int32_t width, std::int32_t height,
+                                               std::shared_ptr<const PixelSource> source, std::string name);
+    // From an image asset whose pixels are decoded when first needed; the file
+    // is read and its header and chunk list checked now. Null, with the trace
+    // fromAsset gives, when that fails.
+    static runtime::Ref<BitmapData> fromAssetOnDemand(std::string_view path);
+    // The same from encoded bytes already checked by checkImage (width x height).
+    static runtime::Ref<BitmapData> fromEncoded(std::vector<std::uint8_t>&& bytes, std::int32_t width,
+                                                std::int32_t height, std::string name);
+    // The source of an image made by one whose pixels are still as it made
+    // them; null otherwise.
+    std::shared_ptr<const PixelSource> unchangedSource() const;
+
+    // Frees the pixels of images made by a source, made once and unchanged
+    // since (any texture then holds them); they are made again when next
+    // needed, and an image made a second time keeps its pixels from then on.
+    // Returns the bytes freed.
+    static std::size_t releaseMadePixels();
+    // Whether the pixels are held on the CPU now (not waiting to be made).
+    bool pixelsHeld() const { return !unmade_ && !unfilled_; }
 
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
@@ -106,6 +132,7 @@ public:
     }
     std::vector<std::uint32_t>& pixelsMutable() {
         syncCpu();
+        keepPixels();
         return pixels_;
     }
     void markChanged() {
@@ -177,6 +204,17 @@ private:
     void fillNow() const;
     mutable bool unfilled_ = false;
     std::uint32_t fill_ = 0;
+    // What makes the pixels when first needed, and again after
+    // releaseMadePixels freed them.
+    void makeNow() const;
+    // The pixels may be written outside the image's operations: never freed.
+    void keepPixels();
+    std::shared_ptr<const PixelSource> source_;
+    std::string sourceName_;
+    mutable bool unmade_ = false;
+    mutable std::uint8_t makes_ = 0;
+    mutable bool listed_ = false;
+    std::uint64_t madeVersion_ = 0;
     std::vector<std::uint32_t> pixels_;
     std::uint64_t version_ = 0;
     std::uint64_t id_;

@@ -1,6 +1,9 @@
 #include "engine/data/background/ImageBackground.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/run/RunValues.h"
 #include "engine/data/ResourceStore.h"
@@ -90,27 +93,47 @@ void ImageBackground::drawRepeated(const Dynamic&, std::int32_t width, std::int3
         repeated = true;
         return;
     }
-    // The copies never overlap and start on an empty image, so merging each one
-    // in keeps its pixels as they are, except that a fully transparent pixel
-    // stays 0. The tile is so prepared once; every row of the result is then a
-    // run of whole tile rows (ow and oh are multiples of the tile's size).
-    const std::vector<std::uint32_t>& src = img->pixels();
     const bool opaque = !img->transparent();
-    std::vector<std::uint32_t> tile(src.size());
+    if (auto source = img->unchangedSource(); source && !opaque) {
+        // Tiled from the picture's own source when first drawn or read; its
+        // pixels can then leave the CPU like the picture's.
+        auto tiledSource = [source, tw, th, ow, oh](std::vector<std::uint32_t>& out, std::string& why) {
+            std::vector<std::uint32_t> src;
+            if (!(*source)(src, why)) return false;
+            if (src.size() != static_cast<std::size_t>(tw) * static_cast<std::size_t>(th)) {
+                why = "a tile of another size";
+                return false;
+            }
+            out = tile(src, false, tw, th, ow, oh);
+            return true;
+        };
+        img = BitmapData::fromSource(ow, oh, std::make_shared<const BitmapData::PixelSource>(std::move(tiledSource)),
+                                     "background " + sID + " tiled");
+    } else {
+        platform::Image tiled{ow, oh, tile(img->pixels(), opaque, tw, th, ow, oh)};
+        img = BitmapData::fromImage(std::move(tiled), true);
+    }
+    repeated = true;
+}
+
+// The copies never overlap and start on an empty image, so merging each one
+// in keeps its pixels as they are, except that a fully transparent pixel
+// stays 0. The tile is so prepared once; every row of the result is then a
+// run of whole tile rows (ow and oh are multiples of the tile's size).
+std::vector<std::uint32_t> ImageBackground::tile(const std::vector<std::uint32_t>& src, bool opaque, std::int32_t tw,
+                                                 std::int32_t th, std::int32_t ow, std::int32_t oh) {
+    std::vector<std::uint32_t> prepared(src.size());
     for (std::size_t i = 0; i < src.size(); ++i) {
         const std::uint32_t p = src[i];
-        tile[i] = opaque ? p | 0xFF000000u : (p >> 24 ? p : 0);
+        prepared[i] = opaque ? p | 0xFF000000u : (p >> 24 ? p : 0);
     }
-    platform::Image tiled;
-    tiled.width = ow;
-    tiled.height = oh;
-    tiled.pixels.reserve(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh));
+    std::vector<std::uint32_t> out;
+    out.reserve(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh));
     for (std::int32_t r = 0; r < oh; ++r) {
-        const auto row = tile.begin() + static_cast<std::ptrdiff_t>(r % th) * tw;
-        for (std::int32_t c = 0; c < ow; c += tw) tiled.pixels.insert(tiled.pixels.end(), row, row + tw);
+        const auto row = prepared.begin() + static_cast<std::ptrdiff_t>(r % th) * tw;
+        for (std::int32_t c = 0; c < ow; c += tw) out.insert(out.end(), row, row + tw);
     }
-    img = BitmapData::fromImage(std::move(tiled), true);
-    repeated = true;
+    return out;
 }
 
 void ImageBackground::unloadGraphics() {

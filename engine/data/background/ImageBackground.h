@@ -4,6 +4,7 @@
 // parallax.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/data/Background.h"
@@ -43,6 +44,11 @@ public:
     // The logical screen size the images are tiled for.
     static std::int32_t screenWidth();
     static std::int32_t screenHeight();
+
+private:
+    // A tw x th tile's pixels repeated over ow x oh (multiples of its size).
+    static std::vector<std::uint32_t> tile(const std::vector<std::uint32_t>& src, bool opaque, std::int32_t tw,
+                                           std::int32_t th, std::int32_t ow, std::int32_t oh);
 };
 
 }  // namespace quarvel

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/data/AutotileFormat.h"
 #include "engine/data/Tile.h"
 #include "engine/data/Tileset.h"
+#include "platform/display/BitmapData.h"
 #include "tests/engine/io/DataFixture.h"
 
 using namespace quarvel;
@@ -78,6 +81,32 @@ TEST_F(TilesetTest, TheSheetGetsAOnePixelGutterAroundEveryTile) {
     EXPECT_EQ(t->tilesheet->tileCount(), 2);
     EXPECT_EQ(t->tilesheet->tileRect(1).x, 35);
     EXPECT_EQ(t->data, (std::vector<double>{0, 0, 0}));
+}
+
+// A sheet decoded when first needed gives the same guttered sheet, made when
+// first drawn or read, freed once made and the same when made again.
+TEST_F(TilesetTest, ASheetDecodedWhenNeededGivesTheSameGutters) {
+    const std::string path = "assets/graphics/1x/tileset-5.png";
+    writeImage(path, 64, 32, [](int x, int y) {
+        return (x + y) % 5 == 0 ? 0u : sheetColour(x, y) - (static_cast<std::uint32_t>(x % 3) << 30);
+    });
+    Ref<Tileset> t = build(2, 32, {{0}, {0}});
+    ASSERT_TRUE(t->tilesheet);
+    const std::vector<std::uint32_t> eager = t->tilesheet->image()->pixels();
+    t->pixels = platform::BitmapData::fromAssetOnDemand(path);
+    ASSERT_TRUE(t->pixels);
+    t->setupTilesheet();
+    const Ref<platform::BitmapData> sheet = t->tilesheet->image();
+    EXPECT_FALSE(t->pixels->pixelsHeld());
+    EXPECT_FALSE(sheet->pixelsHeld());
+    EXPECT_EQ(sheet->width(), 68);
+    EXPECT_EQ(sheet->height(), 34);
+    EXPECT_EQ(sheet->pixels(), eager);
+    EXPECT_FALSE(t->pixels->pixelsHeld());
+    platform::BitmapData::releaseMadePixels();
+    EXPECT_FALSE(sheet->pixelsHeld());
+    EXPECT_EQ(sheet->pixels(), eager);
+    EXPECT_EQ(t->tilesheet->tileRect(1).x, 35);
 }
 
 TEST_F(TilesetTest, SourceRectanglesFollowTheImageScale) {

@@ -120,6 +120,45 @@ TEST_F(AssetsTest, ImagesDecodedTogetherMatchEachDecodedAlone) {
     EXPECT_TRUE(Assets::getImages({}).empty());
 }
 
+// Read without decoding: what getImage refuses before it decodes a pixel is
+// refused with the same trace line; what it takes comes with its size.
+TEST_F(AssetsTest, AnEncodedImageIsCheckedAsGetImageChecksItFirst) {
+    platform::Image img{3, 2, {0xFF112233, 0x80FF0000, 0, 0xFFFFFFFF, 0x0100FF00, 0x7F0000FF}};
+    const std::vector<std::uint8_t> png = *platform::encodePng(img);
+    std::vector<std::uint8_t> badCrc = png, huge = png, cut(png.begin(), png.end() - 20);
+    badCrc[30] ^= 1;  // inside IHDR
+    huge[16] = 0x7F;
+    auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream out(dir.path() / "root/assets" / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    write("good.png", png);
+    write("crc.png", badCrc);
+    write("huge.png", huge);
+    write("cut.png", cut);
+    write("empty.png", {});
+    for (const char* path : {"assets/good.png", "assets/crc.png", "assets/huge.png", "assets/cut.png", "assets/empty.png",
+                             "assets/data/game.xml", "assets/none.png", "../secret.txt"}) {
+        SCOPED_TRACE(path);
+        std::vector<std::string> decodedTraces;
+        std::optional<platform::Image> decoded;
+        {
+            testsupport::TraceCapture traces;
+            decoded = Assets::getImage(path);
+            decodedTraces = traces.messages();
+        }
+        testsupport::TraceCapture traces;
+        const std::optional<platform::EncodedImage> encoded = Assets::getEncodedImage(path);
+        EXPECT_EQ(traces.messages(), decodedTraces);
+        ASSERT_EQ(encoded.has_value(), decoded.has_value());
+        if (!encoded) continue;
+        EXPECT_EQ(encoded->width, decoded->width);
+        EXPECT_EQ(encoded->height, decoded->height);
+        EXPECT_EQ(encoded->bytes, png);
+        EXPECT_EQ(platform::decodeImage(encoded->bytes)->pixels, img.pixels);
+    }
+}
+
 TEST_F(AssetsTest, AnImageClaimingAHugeSizeIsRefusedBeforeDecoding) {
     platform::Image img;
     img.width = 2;

@@ -1,6 +1,10 @@
 // Pixel operations of BitmapData on the CPU, blend formulas and tile records.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/assets/Assets.h"
@@ -422,6 +426,182 @@ TEST(BitmapDataTest, DrawDisplayObjectWithoutRendererDrawsBitmaps) {
     dst->draw(*root, &m);
     EXPECT_EQ(dst->getPixel32(2, 0), 0xFF00FF00u);
     EXPECT_EQ(dst->getPixel32(1, 0), 0u);
+}
+
+// Straight alpha a texture's premultiplied copy could not give back: colour
+// under partial and zero alpha.
+Image encodedSample() {
+    Image img{3, 2, {0x80FF3311u, 0x00ABCDEFu, 0xFF102030u, 0x01FFFFFFu, 0x7F00FF00u, 0xFFFFFFFFu}};
+    return img;
+}
+
+Ref<BitmapData> fromSample(const Image& img) {
+    auto png = encodePng(img);
+    EXPECT_TRUE(png);
+    const auto size = checkImage(*png);
+    EXPECT_TRUE(size);
+    return BitmapData::fromEncoded(std::move(*png), size->first, size->second, "sample.png");
+}
+
+// Pretends the renderer uploaded the image's current version.
+void markUploaded(BitmapData& bd) {
+    bd.gpu().texture = 77;
+    bd.gpu().version = bd.version();
+}
+void forgetUpload(BitmapData& bd) { bd.gpu() = BitmapData::GpuSlot(); }
+
+TEST(BitmapDataTest, AnEncodedImageIsDecodedWhenItsPixelsAreFirstNeeded) {
+    const Image img = encodedSample();
+    auto bd = fromSample(img);
+    ASSERT_TRUE(bd);
+    EXPECT_EQ(bd->width(), 3);
+    EXPECT_EQ(bd->height(), 2);
+    EXPECT_FALSE(bd->pixelsHeld());
+    const std::uint64_t version = bd->version();
+    EXPECT_EQ(bd->pixels(), img.pixels);
+    EXPECT_TRUE(bd->pixelsHeld());
+    // Decoding is no change of the image.
+    EXPECT_EQ(bd->version(), version);
+}
+
+// Freed once made (drawn and uploaded, or read), made again exactly by
+// whichever operation needs them, and kept from then on.
+TEST(BitmapDataTest, MadePixelsAreFreedAndDecodedAgainWhenRead) {
+    const Image img = encodedSample();
+    using Read = std::function<void(const BitmapData&)>;
+    const std::vector<std::pair<const char*, Read>> reads = {
+        {"pixels", [&](const BitmapData& bd) { EXPECT_EQ(bd.pixels(), img.pixels); }},
+        {"getPixel32", [&](const BitmapData& bd) { EXPECT_EQ(bd.getPixel32(1, 0), 0x00ABCDEFu); }},
+        {"getPixels",
+         [&](const BitmapData& bd) {
+             EXPECT_EQ(bd.getPixels(Rectangle(0, 0, 1, 1)), (std::vector<std::uint8_t>{0x80, 0xFF, 0x33, 0x11}));
+         }},
+        {"copyPixels from it",
+         [&](const BitmapData& bd) {
+             auto dst = BitmapData::create(3, 2, true, 0);
+             dst->copyPixels(bd, bd.rect(), Point(0, 0));
+             EXPECT_EQ(dst->pixels(), img.pixels);
+         }},
+        {"encodePng",
+         [&](const BitmapData& bd) {
+             auto png = bd.encodePng();
+             ASSERT_TRUE(png);
+             EXPECT_EQ(decodeImage(*png)->pixels, img.pixels);
+         }},
+    };
+    for (const auto& [name, read] : reads) {
+        SCOPED_TRACE(name);
+        auto bd = fromSample(img);
+        // Not made yet: nothing to free.
+        BitmapData::releaseMadePixels();
+        EXPECT_FALSE(bd->pixelsHeld());
+        bd->pixels();
+        markUploaded(*bd);
+        EXPECT_GE(BitmapData::releaseMadePixels(), img.pixels.size() * 4);
+        EXPECT_FALSE(bd->pixelsHeld());
+        const std::uint64_t version = bd->version();
+        read(*bd);
+        EXPECT_TRUE(bd->pixelsHeld());
+        EXPECT_EQ(bd->version(), version);
+        // Decoded a second time: kept.
+        BitmapData::releaseMadePixels();
+        EXPECT_TRUE(bd->pixelsHeld());
+        forgetUpload(*bd);
+    }
+}
+
+TEST(BitmapDataTest, AnEncodedImageOnceWrittenKeepsItsPixels) {
+    const Image img = encodedSample();
+    using Write = std::function<void(BitmapData&)>;
+    const std::vector<std::pair<const char*, Write>> writes = {
+        {"setPixel32", [](BitmapData& bd) { bd.setPixel32(0, 0, 0xFF00FF00u); }},
+        {"fillRect", [](BitmapData& bd) { bd.fillRect(bd.rect(), 0xFF0000FFu); }},
+        {"copyPixels into it",
+         [](BitmapData& bd) { bd.copyPixels(*BitmapData::create(1, 1, true, 0xFF00FF00u), Rectangle(0, 0, 1, 1), Point(2, 1)); }},
+        // Written through the reference, maybe before markChanged.
+        {"pixelsMutable", [](BitmapData& bd) { bd.pixelsMutable()[0] = 0xFF00FF00u; }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        auto bd = fromSample(img);
+        write(*bd);
+        const std::vector<std::uint32_t> written = bd->pixels();
+        EXPECT_NE(written, img.pixels);
+        markUploaded(*bd);
+        BitmapData::releaseMadePixels();
+        EXPECT_TRUE(bd->pixelsHeld());
+        EXPECT_EQ(bd->pixels(), written);
+        forgetUpload(*bd);
+    }
+    // Freed, then written: decoded first, the write on top.
+    auto bd = fromSample(img);
+    bd->pixels();
+    markUploaded(*bd);
+    BitmapData::releaseMadePixels();
+    bd->setPixel32(2, 1, 0xFF000000u);
+    std::vector<std::uint32_t> expected = img.pixels;
+    expected[5] = 0xFF000000u;
+    EXPECT_EQ(bd->pixels(), expected);
+    forgetUpload(*bd);
+    // Disposed: nothing to decode.
+    auto gone = fromSample(img);
+    gone->dispose();
+    EXPECT_EQ(gone->getPixel32(0, 0), 0u);
+    EXPECT_TRUE(gone->pixels().empty());
+}
+
+// A copy of an image still as made is made by the same source; a copy of a
+// changed one holds the changed pixels.
+TEST(BitmapDataTest, ACloneOfAnUnchangedImageIsMadeByItsSource) {
+    const Image img = encodedSample();
+    auto bd = fromSample(img);
+    auto copy = bd->clone();
+    EXPECT_FALSE(bd->pixelsHeld());
+    EXPECT_FALSE(copy->pixelsHeld());
+    ASSERT_TRUE(copy->unchangedSource());
+    EXPECT_EQ(copy->unchangedSource(), bd->unchangedSource());
+    EXPECT_EQ(copy->pixels(), img.pixels);
+    copy->setPixel32(0, 0, 0xFF000000u);
+    EXPECT_FALSE(copy->unchangedSource());
+    EXPECT_EQ(bd->pixels(), img.pixels);
+    auto second = copy->clone();
+    EXPECT_TRUE(second->pixelsHeld());
+    EXPECT_EQ(second->pixels(), copy->pixels());
+    BitmapData::releaseMadePixels();
+    EXPECT_EQ(copy->getPixel32(0, 0), 0xFF000000u);
+}
+
+// Bytes whose header and chunks are whole but whose image data is not: a
+// transparent image of the header's size and one trace line, when first needed.
+TEST(BitmapDataTest, AnEncodedImageThatFailsToDecodeIsTransparent) {
+    auto png = encodePng(encodedSample());
+    ASSERT_TRUE(png);
+    // The first IDAT's zlib header broken, its CRC made right again.
+    std::size_t at = 8;
+    auto u32 = [&](std::size_t i) {
+        return std::uint32_t{(*png)[i]} << 24 | std::uint32_t{(*png)[i + 1]} << 16 | std::uint32_t{(*png)[i + 2]} << 8 |
+               (*png)[i + 3];
+    };
+    while (!std::equal(png->begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                       png->begin() + static_cast<std::ptrdiff_t>(at) + 8, "IDAT"))
+        at += u32(at) + 12;
+    const std::uint32_t length = u32(at);
+    (*png)[at + 8] ^= 0x0F;
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), png->data() + at + 4, length + 4);
+    for (int i = 0; i < 4; ++i) (*png)[at + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    ASSERT_TRUE(checkImage(*png));
+    ASSERT_FALSE(decodeImage(*png));
+    auto bd = BitmapData::fromEncoded(std::move(*png), 3, 2, "broken.png");
+    TraceCapture trace;
+    EXPECT_EQ(bd->pixels(), std::vector<std::uint32_t>(6, 0u));
+    ASSERT_EQ(trace.messages().size(), 1u);
+    EXPECT_TRUE(trace.contains("broken.png could not be made")) << trace.messages()[0];
+    markUploaded(*bd);
+    BitmapData::releaseMadePixels();
+    EXPECT_TRUE(bd->pixelsHeld());
+    EXPECT_EQ(bd->getPixel32(0, 0), 0u);
+    EXPECT_EQ(trace.messages().size(), 1u);
+    forgetUpload(*bd);
 }
 
 }  // namespace

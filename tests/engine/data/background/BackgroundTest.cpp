@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/data/background/ColorBackground.h"
 #include "engine/data/background/GradientBackground.h"
 #include "engine/data/background/ImageBackground.h"
 #include "engine/data/background/ScrollingBackground.h"
+#include "platform/assets/Assets.h"
 #include "platform/display/Graphics.h"
 #include "tests/engine/io/DataFixture.h"
 
@@ -75,13 +79,25 @@ TEST_F(BackgroundTest, TilingKeepsEveryPixelOfTheTile) {
     };
     // Tiled both ways, only down, only across.
     for (Size size : {Size{8, 5, 9, 6}, Size{2, 5, 3, 6}, Size{8, 1, 9, 2}}) {
-        for (bool transparent : {true, false}) {
-            auto tile = make<platform::BitmapData>(3, 2, transparent, 0);
+        // A tile of set pixels, transparent or opaque, or a picture decoded when first needed.
+        for (const char* kind : {"transparent", "opaque", "on demand"}) {
+            const bool transparent = kind != std::string("opaque"), onDemand = kind == std::string("on demand");
             const std::uint32_t px[6] = {0x00FFFFFF, 0x80FF0000, 0xFF00FF00, 0x010000FF, 0x00000000, 0xFF123456};
-            for (int i = 0; i < 6; ++i) tile->setPixel32(i % 3, i / 3, px[i]);
+            Ref<platform::BitmapData> tile;
+            if (onDemand) {
+                auto png = platform::encodePng(platform::Image{3, 2, std::vector<std::uint32_t>(px, px + 6)});
+                ASSERT_TRUE(png);
+                tile = platform::BitmapData::fromEncoded(std::move(*png), 3, 2, "tile.png");
+            } else {
+                tile = make<platform::BitmapData>(3, 2, transparent, 0);
+                for (int i = 0; i < 6; ++i) tile->setPixel32(i % 3, i / 3, px[i]);
+            }
             ImageBackground bg(42, 0, "T", {}, 1, 1, true);
             bg.img = tile;
             bg.drawRepeated({}, size.screenW, size.screenH);
+            // Tiled from the picture's bytes when first needed; the picture itself stays undecoded.
+            EXPECT_EQ(bg.img->pixelsHeld(), !onDemand);
+            EXPECT_EQ(tile->pixelsHeld(), !onDemand);
             EXPECT_TRUE(bg.repeated);
             EXPECT_NE(bg.img, tile);
             ASSERT_EQ(bg.img->width(), size.w);
@@ -92,8 +108,12 @@ TEST_F(BackgroundTest, TilingKeepsEveryPixelOfTheTile) {
                 for (int x = 0; x < expected->width(); x += 3)
                     expected->copyPixels(*tile, platform::Rectangle(0, 0, 3, 2), platform::Point(x, y), nullptr,
                                          nullptr, true);
-            EXPECT_EQ(bg.img->pixels(), expected->pixels())
-                << size.screenW << "x" << size.screenH << " transparent " << transparent;
+            EXPECT_EQ(bg.img->pixels(), expected->pixels()) << size.screenW << "x" << size.screenH << " " << kind;
+            if (!onDemand) continue;
+            // Freed once made, and the same when made again.
+            platform::BitmapData::releaseMadePixels();
+            EXPECT_FALSE(bg.img->pixelsHeld());
+            EXPECT_EQ(bg.img->pixels(), expected->pixels()) << size.screenW << "x" << size.screenH << " " << kind;
         }
     }
 }
