@@ -1,7 +1,6 @@
 #include "app/Universal.h"
 
 #include <exception>
-#include <limits>
 #include <string>
 
 #include "app/ScreenFit.h"
@@ -9,7 +8,6 @@
 #include "engine/world/Actor.h"
 #include "game/MyAssets.h"
 #include "platform/app/Application.h"
-#include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "platform/system/Capabilities.h"
@@ -78,14 +76,7 @@ Universal::Universal() {
 Universal::~Universal() = default;
 
 void Universal::main() {
-    platform::Stage* stage = libStage();
-    setStageDefaults(stage);
-    // First thing each frame: pictures made from their files since the last
-    // frame (and drawn there, or read) leave the CPU; made again if needed.
-    if (stage)
-        stage->addEventListener(
-            platform::Event::ENTER_FRAME, [](platform::Event&) { platform::BitmapData::releaseMadePixels(); },
-            false, std::numeric_limits<std::int32_t>::max());
+    setStageDefaults(libStage());
     auto root = runtime::make<Universal>();
     if (auto* current = libCurrent()) current->addChild(root);
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/core/MainThreadQueue.h"
+#include "platform/display/BitmapData.h"
 #include "platform/debug/StatsOverlay.h"
 #include "platform/gesture/SwipeDetector.h"
 #include "platform/input/InputEvents.h"
@@ -212,6 +213,9 @@ void Application::frame() {
     if (!stage_) return;
     ++frames_;
     MainThreadQueue::drain();
+    // Pictures made by their sources since the last frame (and drawn there,
+    // or read) leave the CPU; they are made again if needed.
+    BitmapData::releaseMadePixels();
     Event enter(Event::ENTER_FRAME);
     stage_->dispatchEvent(enter);
     if (render_) {

@@ -34,19 +34,16 @@ std::vector<BitmapData*>& staleImages() {
     static auto* list = new std::vector<BitmapData*>();
     return *list;
 }
-// Images holding pixels decoded from their encoded bytes (releaseMadePixels).
-std::vector<BitmapData*>& decodedImages() {
+// Images holding pixels their sources made (releaseMadePixels).
+std::vector<BitmapData*>& madeImages() {
     static auto* list = new std::vector<BitmapData*>();
     return *list;
 }
-void forgetDecoded(const BitmapData* bd) {
-    auto& l = decodedImages();
-    l.erase(std::remove(l.begin(), l.end(), bd), l.end());
+void forget(std::vector<BitmapData*>& list, const BitmapData* bd) {
+    list.erase(std::remove(list.begin(), list.end(), bd), list.end());
 }
-void forgetStale(const BitmapData* bd) {
-    auto& l = staleImages();
-    l.erase(std::remove(l.begin(), l.end(), bd), l.end());
-}
+void forgetMade(const BitmapData* bd) { forget(madeImages(), bd); }
+void forgetStale(const BitmapData* bd) { forget(staleImages(), bd); }
 
 struct IRect {
     std::int32_t x0, y0, x1, y1;  // half-open
@@ -101,7 +98,7 @@ BitmapData::BitmapData(std::int32_t width, std::int32_t height, std::vector<std:
 
 BitmapData::~BitmapData() {
     if (cpuStale_) forgetStale(this);
-    if (listed_) forgetDecoded(this);
+    if (listed_) forgetMade(this);
     if (gpu_.texture) releasedTextures().emplace_back(gpu_.context, gpu_.texture);
 }
 
@@ -189,7 +186,7 @@ void BitmapData::makeNow() const {
         if (makes_ < 255) ++makes_;
         self->madeVersion_ = version_;
         if (!listed_) {
-            decodedImages().push_back(self);
+            madeImages().push_back(self);
             listed_ = true;
         }
         return;
@@ -202,13 +199,13 @@ void BitmapData::makeNow() const {
 
 void BitmapData::keepPixels() {
     source_.reset();
-    if (listed_) forgetDecoded(this);
+    if (listed_) forgetMade(this);
     listed_ = false;
 }
 
 std::size_t BitmapData::releaseMadePixels() {
     std::size_t freed = 0;
-    std::erase_if(decodedImages(), [&freed](BitmapData* bd) {
+    std::erase_if(madeImages(), [&freed](BitmapData* bd) {
         // Written since, or made twice: the pixels stay.
         if (bd->version_ != bd->madeVersion_ || bd->makes_ > 1 || bd->cpuStale_) {
             bd->source_.reset();

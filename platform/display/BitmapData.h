@@ -68,7 +68,7 @@ public:
     // Frees the pixels of images made by a source, made once and unchanged
     // since (any texture then holds them); they are made again when next
     // needed, and an image made a second time keeps its pixels from then on.
-    // Returns the bytes freed.
+    // Returns the bytes freed. The application calls it as each frame starts.
     static std::size_t releaseMadePixels();
     // Whether the pixels are held on the CPU now (not waiting to be made).
     bool pixelsHeld() const { return !unmade_ && !unfilled_; }
