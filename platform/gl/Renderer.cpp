@@ -384,8 +384,10 @@ void Renderer::renderRegion(DisplayObject& root, const RenderTarget* target, std
                                                        regionClip ? &*regionClip : nullptr, clearColor.has_value()))
         clearLater = false;
     // A part frame's box drawn with a clip of its own size where no part
-    // drawn in its tiles reaches out of it.
-    if (regionClip && tightBox_ && !hooks && !proxy && partsInside(*tightBox_, *regionClip)) {
+    // drawn in its tiles reaches out of it, or where no part of the frame
+    // samples an image smoothed (see sceneStartsAt): a cut tile then comes
+    // out as it does whole.
+    if (regionClip && tightBox_ && !hooks && !proxy && (!smoothDrawn_ || partsInside(*tightBox_, *regionClip))) {
         regionClip = *tightBox_;
         ++tightBoxes_;
     } else if (aroundPending_) {

@@ -137,6 +137,69 @@ protected:
         tiles_->graphics().clear();
         sheet_->drawTiles(tiles_->graphics(), {0, 0, static_cast<double>(which), 8, 0, 1.0 - which});
     }
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+    };
+    // One change of each kind a part can have.
+    std::vector<Change> changes() {
+        return {
+            {"an image moved a fraction of a pixel", [&] { plain_->setX(plain_->x() + 0.37); }},
+            {"an image moved far", [&] { plain_->setY(plain_->y() + 30); }},
+            {"a smoothed image scaled", [&] { smooth_->setScaleY(smooth_->scaleY() * 1.3); }},
+            {"a rotated image turned", [&] { turned_->setRotation(turned_->rotation() + 7); }},
+            {"another frame of a rotated animation", [&] { turned_->bitmapData = turnedFrame_; }},
+            {"another frame of an animation", [&] { plain_->bitmapData = patterned(16, 12, 11); }},
+            {"alpha", [&] { tinted_->setAlpha(0.3); }},
+            {"colour transform", [&] { tinted_->setColorTransform(ColorTransform(0.5, 1, 1, 1, 0, 40, 0, 0)); }},
+            {"blend mode", [&] { added_->setBlendMode(BlendMode::MULTIPLY); }},
+            {"a drawing redrawn", [&] { draw(0x11CC33); }},
+            {"a drawing scaled", [&] { drawing_->setScaleX(1.1); }},
+            {"another tile", [&] { tile(1); }},
+            {"scrolled", [&] { scrolled_->setScrollRect(Rectangle(5.5, 1, 20, 14)); }},
+            {"moved inside a scroll rectangle", [&] { inner_->setX(inner_->x() - 4); }},
+            {"two places at once", [&] {
+                 plain_->setX(plain_->x() - 3);
+                 turned_->setX(turned_->x() + 2);
+             }},
+        };
+    }
+    // Each change drawn as a part frame holds the pixels of the whole frame;
+    // tight counts the boxes drawn with a clip of their own size.
+    void expectChangesDrawnAsWhole(int& tight) {
+        ASSERT_EQ(app_->advance(1000.0 / 65.0 + 0.5), 1);
+        // Frames drawn before the first clipped one may take the other texel
+        // where a sample falls exactly between two (llvmpipe's own state); from
+        // then on part and whole frames agree pixel for pixel.
+        // Images are compared after they have been drawn a few times (a first
+        // draw after an upload may take the other texel there too).
+        turnedFrame_ = patterned(14, 10, 13);
+        turnedFrame_->setPixel32(3, 3, 0xFF00FF00u);
+        runtime::Ref<BitmapData> first = turned_->bitmapData;
+        turned_->bitmapData = turnedFrame_;
+        wholeFrame();
+        wholeFrame();
+        turned_->bitmapData = first;
+        plain_->setX(plain_->x() + 1);
+        app_->frame();
+        wholeFrame();
+        for (const Change& c : changes()) {
+            SCOPED_TRACE(c.what);
+            const std::vector<std::uint32_t> before = window();
+            const std::int64_t drawn = app_->framesDrawn(), parts = app_->partFramesDrawn();
+            app_->frame();
+            ASSERT_EQ(app_->framesDrawn(), drawn) << "a still frame was drawn";
+            c.change();
+            app_->frame();
+            EXPECT_EQ(app_->framesDrawn(), drawn + 1);
+            EXPECT_EQ(app_->partFramesDrawn(), parts + 1) << "drawn whole";
+            tight += app_->renderer()->tightBoxes();
+            const std::vector<std::uint32_t> shown = window(), whole = wholeFrame();
+            EXPECT_GT(differing(before, whole), 0) << "the change shows";
+            EXPECT_EQ(differing(shown, whole), 0);
+        }
+    }
+
     // What the window shows.
     std::vector<std::uint32_t> window() {
         app_->glContext()->makeCurrent();
@@ -172,60 +235,25 @@ protected:
 }  // namespace
 
 TEST_F(FrameParts, APartOfTheFrameIsDrawnAsTheWholeFrameDrawsIt) {
-    struct Case {
-        const char* what;
-        std::function<void()> change;
-    };
-    const std::vector<Case> cases = {
-        {"an image moved a fraction of a pixel", [&] { plain_->setX(plain_->x() + 0.37); }},
-        {"an image moved far", [&] { plain_->setY(plain_->y() + 30); }},
-        {"a smoothed image scaled", [&] { smooth_->setScaleY(smooth_->scaleY() * 1.3); }},
-        {"a rotated image turned", [&] { turned_->setRotation(turned_->rotation() + 7); }},
-        {"another frame of a rotated animation", [&] { turned_->bitmapData = turnedFrame_; }},
-        {"another frame of an animation", [&] { plain_->bitmapData = patterned(16, 12, 11); }},
-        {"alpha", [&] { tinted_->setAlpha(0.3); }},
-        {"colour transform", [&] { tinted_->setColorTransform(ColorTransform(0.5, 1, 1, 1, 0, 40, 0, 0)); }},
-        {"blend mode", [&] { added_->setBlendMode(BlendMode::MULTIPLY); }},
-        {"a drawing redrawn", [&] { draw(0x11CC33); }},
-        {"a drawing scaled", [&] { drawing_->setScaleX(1.1); }},
-        {"another tile", [&] { tile(1); }},
-        {"scrolled", [&] { scrolled_->setScrollRect(Rectangle(5.5, 1, 20, 14)); }},
-        {"moved inside a scroll rectangle", [&] { inner_->setX(inner_->x() - 4); }},
-        {"two places at once", [&] {
-             plain_->setX(plain_->x() - 3);
-             turned_->setX(turned_->x() + 2);
-         }},
-    };
-    ASSERT_EQ(app_->advance(1000.0 / 65.0 + 0.5), 1);
-    // Frames drawn before the first clipped one may take the other texel
-    // where a sample falls exactly between two (llvmpipe's own state); from
-    // then on part and whole frames agree pixel for pixel.
-    // Images are compared after they have been drawn a few times (a first
-    // draw after an upload may take the other texel there too).
-    turnedFrame_ = patterned(14, 10, 13);
-    turnedFrame_->setPixel32(3, 3, 0xFF00FF00u);
-    runtime::Ref<BitmapData> first = turned_->bitmapData;
-    turned_->bitmapData = turnedFrame_;
-    wholeFrame();
-    wholeFrame();
-    turned_->bitmapData = first;
-    plain_->setX(plain_->x() + 1);
-    app_->frame();
-    wholeFrame();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<std::uint32_t> before = window();
-        const std::int64_t drawn = app_->framesDrawn(), parts = app_->partFramesDrawn();
-        app_->frame();
-        ASSERT_EQ(app_->framesDrawn(), drawn) << "a still frame was drawn";
-        c.change();
-        app_->frame();
-        EXPECT_EQ(app_->framesDrawn(), drawn + 1);
-        EXPECT_EQ(app_->partFramesDrawn(), parts + 1) << "drawn whole";
-        const std::vector<std::uint32_t> shown = window(), whole = wholeFrame();
-        EXPECT_GT(differing(before, whole), 0) << "the change shows";
-        EXPECT_EQ(differing(shown, whole), 0);
-    }
+    int tight = 0;
+    expectChangesDrawnAsWhole(tight);
+}
+
+// With no image sampled smoothed (a gradient samples its ramp so), a box is
+// drawn with a clip of its own size even where the parts drawn in it reach
+// out of it: a rotated image, tiles and a half-clear fill over the whole
+// window, cut by every box, come out as the whole frame draws them.
+TEST_F(FrameParts, WithNothingSmoothedBoxesCutToTheirOwnSizeAreAsTheWholeFrameDrawsThem) {
+    smooth_->smoothing = false;
+    turned_->smoothing = false;
+    auto veil = runtime::make<Shape>();
+    veil->graphics().beginFill(0x4080C0, 0.35);
+    veil->graphics().drawRect(0, 0, kWidth, kHeight);
+    veil->graphics().endFill();
+    app_->root()->addChild(veil);
+    int tight = 0;
+    expectChangesDrawnAsWhole(tight);
+    EXPECT_GE(tight, static_cast<int>(changes().size()));
 }
 
 // On a window shown from its back buffer only the boxes presented show: the
