@@ -55,7 +55,7 @@ bool lookUp(void* lib, const char* symbol, F& out) {
 // Opened once, on the main thread (HttpClient::send); null when it cannot
 // be, with the reason in loadError() and one trace line.
 const Curl* curl() {
-    static const Curl* api = [] () -> const Curl* {
+    static const Curl* api = []() -> const Curl* {
         std::vector<std::string> names{"libcurl.so.4", "libcurl-gnutls.so.4"};
         if (!libraryName().empty()) names = {libraryName()};
         void* lib = nullptr;
@@ -66,12 +66,14 @@ const Curl* curl() {
             if (const char* e = dlerror(); e && why.empty()) why = e;
         }
         static Curl c;
-        if (lib && !(lookUp(lib, "curl_global_init", c.globalInit) && lookUp(lib, "curl_global_cleanup", c.globalCleanup) &&
-                     lookUp(lib, "curl_easy_init", c.easyInit) && lookUp(lib, "curl_easy_setopt", c.easySetopt) &&
-                     lookUp(lib, "curl_easy_perform", c.easyPerform) && lookUp(lib, "curl_easy_getinfo", c.easyGetinfo) &&
-                     lookUp(lib, "curl_easy_strerror", c.easyStrerror) &&
-                     lookUp(lib, "curl_easy_cleanup", c.easyCleanup) && lookUp(lib, "curl_slist_append", c.slistAppend) &&
-                     lookUp(lib, "curl_slist_free_all", c.slistFreeAll))) {
+        const bool found =
+            lib && lookUp(lib, "curl_global_init", c.globalInit) &&
+            lookUp(lib, "curl_global_cleanup", c.globalCleanup) && lookUp(lib, "curl_easy_init", c.easyInit) &&
+            lookUp(lib, "curl_easy_setopt", c.easySetopt) && lookUp(lib, "curl_easy_perform", c.easyPerform) &&
+            lookUp(lib, "curl_easy_getinfo", c.easyGetinfo) && lookUp(lib, "curl_easy_strerror", c.easyStrerror) &&
+            lookUp(lib, "curl_easy_cleanup", c.easyCleanup) && lookUp(lib, "curl_slist_append", c.slistAppend) &&
+            lookUp(lib, "curl_slist_free_all", c.slistFreeAll);
+        if (lib && !found) {
             const char* e = dlerror();
             why = e ? e : "a function is missing";
             lib = nullptr;  // left loaded: closing it gains nothing
