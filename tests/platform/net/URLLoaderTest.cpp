@@ -67,8 +67,9 @@ TEST(HttpClientDeathTest, WithoutTheLibraryEveryRequestFailsAfterTheDrainTracedO
             HttpClient::setLibrary("libquarvel-no-such-curl.so.4");
             testsupport::TraceCapture trace;
             std::vector<HttpResponse> got;
-            for (int i = 0; i < 2; ++i)
-                HttpClient::send({"http://127.0.0.1:9/"}, [&](HttpResponse& r) { got.push_back(r); });
+            HttpRequest request;
+            request.url = "http://127.0.0.1:9/";
+            for (int i = 0; i < 2; ++i) HttpClient::send(request, [&](HttpResponse& r) { got.push_back(r); });
             if (!got.empty()) std::_Exit(1);
             MainThreadQueue::drain();
             const auto traced = std::count_if(trace.lines().begin(), trace.lines().end(), [](const std::string& l) {
