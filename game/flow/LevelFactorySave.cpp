@@ -4,8 +4,6 @@
 // A save never removes a record's file: it empties the opened record, sets its
 // fields and flushes, and the flush replaces the file atomically, so a failed
 // save leaves the previous record as it was.
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +14,7 @@
 
 #include "game/ChecksumSecret.h"
 #include "game/flow/LevelFactory.h"
+#include "game/flow/Md5.h"
 #include "engine/script/Script.h"
 #include "game/services/Achieve.h"
 #include "game/services/BackMusic.h"
@@ -32,19 +31,6 @@ using runtime::Map;
 using runtime::Ref;
 
 namespace {
-
-std::string md5Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr) != 1) return {};
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < size; ++i) {
-        out.push_back(hex[digest[i] >> 4]);
-        out.push_back(hex[digest[i] & 15]);
-    }
-    return out;
-}
 
 // Opens a record for rewriting it whole: its fields are emptied, its file stays.
 Ref<StorageRecord> openForRewrite(const std::string& name) {

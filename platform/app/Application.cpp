@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <thread>
 
 #include "platform/core/MainThreadQueue.h"
@@ -212,6 +215,11 @@ void Application::pumpEvents() { events_->pump(*this); }
 void Application::frame() {
     if (!stage_) return;
     ++frames_;
+#if defined(__GLIBC__)
+    // What loading freed goes back to the system once the first scene stands
+    // (glibc keeps freed heap pages below live blocks resident otherwise).
+    if (frames_ == kTrimFrame) malloc_trim(0);
+#endif
     MainThreadQueue::drain();
     // Pictures made by their sources since the last frame (and drawn there,
     // or read) leave the CPU; they are made again if needed.

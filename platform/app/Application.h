@@ -206,6 +206,7 @@ private:
     int exitCode_ = 0;
     std::string failure_;
     std::int64_t frames_ = 0;
+    static constexpr std::int64_t kTrimFrame = 120;  // the frame that hands freed heap back
     std::int64_t framesDrawn_ = 0;
     std::int64_t partFramesDrawn_ = 0;
     FrameSignature drawn_;

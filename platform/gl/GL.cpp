@@ -21,6 +21,8 @@ public:
     void deleteShader(GLuint shader) override { glDeleteShader(shader); }
     GLuint createProgram() override { return glCreateProgram(); }
     void attachShader(GLuint program, GLuint shader) override { glAttachShader(program, shader); }
+    void detachShader(GLuint program, GLuint shader) override { glDetachShader(program, shader); }
+    void bindAttribLocation(GLuint program, GLuint index, const std::string& name) override { glBindAttribLocation(program, index, name.c_str()); }
     void linkProgram(GLuint program) override { glLinkProgram(program); }
     GLint getProgramParameter(GLuint program, GLenum name) override { GLint v = 0; glGetProgramiv(program, name, &v); return v; }
     std::string getProgramInfoLog(GLuint program) override { GLint n = 0; glGetProgramiv(program, GL_INFO_LOG_LENGTH, &n); std::string s(static_cast<std::size_t>(n > 0 ? n : 0), 0); if (n > 0) glGetProgramInfoLog(program, n, nullptr, s.data()); return s; }
@@ -105,7 +107,8 @@ GL& realGL() {
     return gl;
 }
 
-GL::GLuint GL::buildProgram(const std::string& vertexSource, const std::string& fragmentSource) {
+GL::GLuint GL::buildProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                             std::span<const char* const> attributes) {
     GLuint vs = createShader(VERTEX_SHADER), fs = createShader(FRAGMENT_SHADER);
     bool ok = true;
     for (auto [shader, source] : {std::pair{vs, &vertexSource}, std::pair{fs, &fragmentSource}}) {
@@ -121,11 +124,16 @@ GL::GLuint GL::buildProgram(const std::string& vertexSource, const std::string& 
         program = createProgram();
         attachShader(program, vs);
         attachShader(program, fs);
+        for (std::size_t i = 0; i < attributes.size(); ++i)
+            bindAttribLocation(program, static_cast<GLuint>(i), attributes[i]);
         linkProgram(program);
         if (!getProgramParameter(program, LINK_STATUS)) {
             PTRACE("shader link failed: " << getProgramInfoLog(program));
             deleteProgram(program);
             program = 0;
+        } else {
+            detachShader(program, vs);
+            detachShader(program, fs);
         }
     }
     deleteShader(vs);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     virtual void deleteShader(GLuint shader) = 0;
     virtual GLuint createProgram() = 0;
     virtual void attachShader(GLuint program, GLuint shader) = 0;
+    virtual void detachShader(GLuint program, GLuint shader) = 0;
+    virtual void bindAttribLocation(GLuint program, GLuint index, const std::string& name) = 0;
     virtual void linkProgram(GLuint program) = 0;
     virtual GLint getProgramParameter(GLuint program, GLenum name) = 0;
     virtual std::string getProgramInfoLog(GLuint program) = 0;
@@ -110,8 +113,11 @@ public:
     static GLuint screenFramebuffer();
     static void setScreenFramebuffer(GLuint framebuffer);
 
-    // Compiles and links a program from two sources; 0 and a trace line on failure.
-    GLuint buildProgram(const std::string& vertexSource, const std::string& fragmentSource);
+    // Compiles and links a program from two sources, with attributes[i] bound
+    // to location i; 0 and a trace line on failure. The shaders go once it
+    // is linked (GL keeps their compiled code while they stay attached).
+    GLuint buildProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                        std::span<const char* const> attributes = {});
 };
 
 // The implementation on the current context (libepoxy).

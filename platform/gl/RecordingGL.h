@@ -40,6 +40,8 @@ public:
     void deleteShader(GLuint shader) override { log("deleteShader", [&](std::ostringstream& o) { o << shader; }); }
     GLuint createProgram() override { log("createProgram"); return nextName++; }
     void attachShader(GLuint program, GLuint shader) override { log("attachShader", [&](std::ostringstream& o) { o << program << ", " << shader; }); }
+    void detachShader(GLuint program, GLuint shader) override { log("detachShader", [&](std::ostringstream& o) { o << program << ", " << shader; }); }
+    void bindAttribLocation(GLuint program, GLuint index, const std::string& name) override { log("bindAttribLocation", [&](std::ostringstream& o) { o << program << ", " << index << ", " << name; }); }
     void linkProgram(GLuint program) override { log("linkProgram", [&](std::ostringstream& o) { o << program; }); }
     GLint getProgramParameter(GLuint program, GLenum name) override { log("getProgramParameter", [&](std::ostringstream& o) { o << program << ", " << name; }); return name == LINK_STATUS ? next(linkStatuses, linkStatus) : name == VALIDATE_STATUS ? validateStatus : 1; }
     std::string getProgramInfoLog(GLuint program) override { log("getProgramInfoLog", [&](std::ostringstream& o) { o << program; }); return programInfoLog; }

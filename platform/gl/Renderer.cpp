@@ -25,16 +25,15 @@ namespace {
 
 // Straight 0xAARRGGBB to premultiplied bytes, in B, G, R, A order when bgra
 // (the layout software rasterisers draw fastest), else R, G, B, A.
-struct AlphaSummary {
-    bool opaque;       // every alpha 255
-    bool transparent;  // every alpha 0
-};
-AlphaSummary premultiply(const std::vector<std::uint32_t>& src, std::vector<std::uint8_t>& out, bool bgra) {
-    out.resize(src.size() * 4);
+// Premultiplied bytes of `count` pixels from `src` into `out` (resized to
+// them); the alpha seen is gathered into allAlpha (and) and anyAlpha (or).
+void premultiply(const std::uint32_t* src, std::size_t count, std::vector<std::uint8_t>& out, bool bgra,
+                 std::uint32_t& allAlpha, std::uint32_t& anyAlpha) {
+    out.resize(count * 4);
     std::uint8_t* o = out.data();
     const int red = bgra ? 2 : 0, blue = bgra ? 0 : 2;
-    std::uint32_t allAlpha = 0xFF, anyAlpha = 0;
-    for (std::uint32_t p : src) {
+    for (const std::uint32_t* end = src + count; src != end; ++src) {
+        const std::uint32_t p = *src;
         std::uint32_t a = p >> 24;
         allAlpha &= a;
         anyAlpha |= a;
@@ -50,8 +49,11 @@ AlphaSummary premultiply(const std::vector<std::uint32_t>& src, std::vector<std:
         o[3] = static_cast<std::uint8_t>(a);
         o += 4;
     }
-    return {allAlpha == 0xFF, anyAlpha == 0};
 }
+
+// An image larger than this goes up in bands of rows, so the bytes kept for
+// uploads stay this size whatever the largest image.
+constexpr std::size_t kUploadBandBytes = 256 * 1024;
 
 bool isWhite(const std::uint8_t r, const std::uint8_t g, const std::uint8_t b, const std::uint8_t a) {
     return (r & g & b & a) == 255;
@@ -66,7 +68,8 @@ Renderer::Renderer(GLContext& context) : context_(context) {
     context_.makeCurrent();
     const char* const* fragments = kFragmentPrograms;
     for (int i = 0; i < kPrograms; ++i) {
-        std::uint32_t p = realGL().buildProgram(kVertexProgram, fragments[i]);
+        static constexpr const char* kAttributes[] = {"aPos", "aUV", "aColor"};
+        std::uint32_t p = realGL().buildProgram(kVertexProgram, fragments[i], kAttributes);
         if (!p) {
             PTRACE("renderer: the drawing program could not be built");
             for (int j = 0; j < i; ++j) glDeleteProgram(programs_[j].id);
@@ -74,10 +77,6 @@ Renderer::Renderer(GLContext& context) : context_(context) {
             program_ = 0;
             return;
         }
-        glBindAttribLocation(p, 0, "aPos");
-        glBindAttribLocation(p, 1, "aUV");
-        glBindAttribLocation(p, 2, "aColor");
-        glLinkProgram(p);
         Program& pr = programs_[i];
         pr.id = p;
         pr.uProj = glGetUniformLocation(p, "uProj");
@@ -841,12 +840,29 @@ std::uint32_t Renderer::textureFor(const BitmapData& bd, bool smooth, bool repea
     glBindTexture(GL_TEXTURE_2D, slot.texture);
     if (upload) {
         static std::vector<std::uint8_t> bytes;
-        const AlphaSummary alpha = premultiply(bd.pixels(), bytes, uploadFormat_ != GL_RGBA);
-        slot.opaque = alpha.opaque;
-        slot.transparent = alpha.transparent;
+        const bool bgra = uploadFormat_ != GL_RGBA;
+        const std::uint32_t* px = bd.pixels().data();
+        const std::size_t w = static_cast<std::size_t>(std::max(bd.width(), 0));
+        const std::size_t h = static_cast<std::size_t>(std::max(bd.height(), 0));
+        std::uint32_t allAlpha = 0xFF, anyAlpha = 0;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(uploadInternal_), bd.width(), bd.height(), 0, uploadFormat_,
-                     GL_UNSIGNED_BYTE, bytes.data());
+        if (w * h * 4 <= kUploadBandBytes || bd.pixels().size() != w * h) {
+            premultiply(px, bd.pixels().size(), bytes, bgra, allAlpha, anyAlpha);
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(uploadInternal_), bd.width(), bd.height(), 0,
+                         uploadFormat_, GL_UNSIGNED_BYTE, bytes.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(uploadInternal_), bd.width(), bd.height(), 0,
+                         uploadFormat_, GL_UNSIGNED_BYTE, nullptr);
+            const std::size_t band = std::max<std::size_t>(1, kUploadBandBytes / (w * 4));
+            for (std::size_t y = 0; y < h; y += band) {
+                const std::size_t rows = std::min(band, h - y);
+                premultiply(px + y * w, rows * w, bytes, bgra, allAlpha, anyAlpha);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(y), bd.width(), static_cast<GLsizei>(rows),
+                                uploadFormat_, GL_UNSIGNED_BYTE, bytes.data());
+            }
+        }
+        slot.opaque = allAlpha == 0xFF;
+        slot.transparent = anyAlpha == 0;
         slot.version = bd.version();
     }
     if (slot.filter != filter) {

@@ -1,6 +1,10 @@
 #include "platform/net/HttpClient.h"
 
+// Only curl's types and constants: the library itself is opened at the first
+// request (through Curl below), so a game that sends none never maps it.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -12,10 +16,77 @@
 
 #include "platform/core/MainThreadQueue.h"
 #include "platform/net/URLRequest.h"
+#include "runtime/Trace.h"
 
 namespace platform {
 
 namespace {
+
+// The functions of libcurl the client calls, looked up in the runtime library.
+struct Curl {
+    CURLcode (*globalInit)(long);
+    void (*globalCleanup)();
+    CURL* (*easyInit)();
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+    CURLcode (*easyPerform)(CURL*);
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+    const char* (*easyStrerror)(CURLcode);
+    void (*easyCleanup)(CURL*);
+    curl_slist* (*slistAppend)(curl_slist*, const char*);
+    void (*slistFreeAll)(curl_slist*);
+};
+
+std::string& libraryName() {
+    static std::string name;  // empty: the usual names of libcurl 4
+    return name;
+}
+
+std::string& loadError() {
+    static std::string why;
+    return why;
+}
+
+template <typename F>
+bool lookUp(void* lib, const char* symbol, F& out) {
+    out = reinterpret_cast<F>(dlsym(lib, symbol));
+    return out != nullptr;
+}
+
+// Opened once, on the main thread (HttpClient::send); null when it cannot
+// be, with the reason in loadError() and one trace line.
+const Curl* curl() {
+    static const Curl* api = []() -> const Curl* {
+        std::vector<std::string> names{"libcurl.so.4", "libcurl-gnutls.so.4"};
+        if (!libraryName().empty()) names = {libraryName()};
+        void* lib = nullptr;
+        std::string why;
+        for (const std::string& n : names) {
+            lib = dlopen(n.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (lib) break;
+            if (const char* e = dlerror(); e && why.empty()) why = e;
+        }
+        static Curl c;
+        const bool found =
+            lib && lookUp(lib, "curl_global_init", c.globalInit) &&
+            lookUp(lib, "curl_global_cleanup", c.globalCleanup) && lookUp(lib, "curl_easy_init", c.easyInit) &&
+            lookUp(lib, "curl_easy_setopt", c.easySetopt) && lookUp(lib, "curl_easy_perform", c.easyPerform) &&
+            lookUp(lib, "curl_easy_getinfo", c.easyGetinfo) && lookUp(lib, "curl_easy_strerror", c.easyStrerror) &&
+            lookUp(lib, "curl_easy_cleanup", c.easyCleanup) && lookUp(lib, "curl_slist_append", c.slistAppend) &&
+            lookUp(lib, "curl_slist_free_all", c.slistFreeAll);
+        if (lib && !found) {
+            const char* e = dlerror();
+            why = e ? e : "a function is missing";
+            lib = nullptr;  // left loaded: closing it gains nothing
+        }
+        if (!lib) {
+            loadError() = "cannot load the HTTP library (libcurl): " + why;
+            QTRACE("HttpClient: " + loadError() + "; web requests fail");
+            return nullptr;
+        }
+        return &c;
+    }();
+    return api;
+}
 
 struct Job {
     std::uint64_t id;
@@ -59,9 +130,9 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->stopping->load() ? 1 : 0;
 }
 
-HttpResponse perform(const HttpRequest& r, const std::atomic<bool>& stopping) {
+HttpResponse perform(const Curl& api, const HttpRequest& r, const std::atomic<bool>& stopping) {
     HttpResponse out;
-    CURL* curl = curl_easy_init();
+    CURL* curl = api.easyInit();
     if (!curl) {
         out.error = "cannot start a request";
         return out;
@@ -69,40 +140,40 @@ HttpResponse perform(const HttpRequest& r, const std::atomic<bool>& stopping) {
     Transfer t{{}, &stopping};
     char errbuf[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
-    curl_easy_setopt(curl, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, HttpClient::kConnectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, HttpClient::kTotalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    api.easySetopt(curl, CURLOPT_URL, r.url.c_str());
+    api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easySetopt(curl, CURLOPT_MAXREDIRS, 5L);
+    api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, HttpClient::kConnectTimeoutMs);
+    api.easySetopt(curl, CURLOPT_TIMEOUT_MS, HttpClient::kTotalTimeoutMs);
+    api.easySetopt(curl, CURLOPT_WRITEFUNCTION, onData);
+    api.easySetopt(curl, CURLOPT_WRITEDATA, &t);
+    api.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    api.easySetopt(curl, CURLOPT_XFERINFODATA, &t);
+    api.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easySetopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    api.easySetopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     if (r.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.c_str());
-        if (!r.contentType.empty()) headers = curl_slist_append(headers, ("Content-Type: " + r.contentType).c_str());
+        api.easySetopt(curl, CURLOPT_POST, 1L);
+        api.easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        api.easySetopt(curl, CURLOPT_POSTFIELDS, r.body.c_str());
+        if (!r.contentType.empty()) headers = api.slistAppend(headers, ("Content-Type: " + r.contentType).c_str());
     }
-    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
+    if (headers) api.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    const CURLcode rc = api.easyPerform(curl);
+    api.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
     if (rc != CURLE_OK) {
-        out.error = t.tooLarge ? std::string("answer too large") : (errbuf[0] ? errbuf : curl_easy_strerror(rc));
+        out.error = t.tooLarge ? std::string("answer too large") : (errbuf[0] ? errbuf : api.easyStrerror(rc));
     } else if (out.status >= 400) {
         out.error = "HTTP status " + std::to_string(out.status);
     } else {
         out.ok = true;
     }
     out.body = std::move(t.body);
-    if (headers) curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    if (headers) api.slistFreeAll(headers);
+    api.easyCleanup(curl);
     return out;
 }
 
@@ -131,13 +202,13 @@ public:
         }
         cv_.notify_all();
         for (auto& t : threads_) t.join();
-        curl_global_cleanup();
+        curl()->globalCleanup();
     }
 
 private:
     static constexpr std::size_t kThreads = 4;
 
-    Pool() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    Pool() { curl()->globalInit(CURL_GLOBAL_DEFAULT); }  // made after curl() succeeded
 
     void run() {
         for (;;) {
@@ -151,7 +222,7 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            HttpResponse r = perform(job.request, stopFlag_);
+            HttpResponse r = perform(*curl(), job.request, stopFlag_);
             if (stopFlag_.load()) return;
             deliver(job.id, std::move(r));
         }
@@ -176,6 +247,8 @@ struct StopOnExit {
 
 }  // namespace
 
+void HttpClient::setLibrary(std::string file) { libraryName() = std::move(file); }
+
 void HttpClient::send(HttpRequest request, std::function<void(HttpResponse&)> done) {
     static std::uint64_t nextId = 0;
     const std::uint64_t id = ++nextId;
@@ -183,6 +256,12 @@ void HttpClient::send(HttpRequest request, std::function<void(HttpResponse&)> do
     if (!isWebUrl(request.url)) {
         HttpResponse r;
         r.error = "refused URL: only http and https are supported";
+        deliver(id, std::move(r));
+        return;
+    }
+    if (!curl()) {
+        HttpResponse r;
+        r.error = loadError();
         deliver(id, std::move(r));
         return;
     }

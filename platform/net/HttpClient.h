@@ -1,5 +1,7 @@
 #pragma once
-// The worker side of URL loading: a small pool of threads running libcurl.
+// The worker side of URL loading: a small pool of threads running libcurl,
+// which is loaded when the first request is sent (when it cannot be, every
+// request fails with the reason, traced once).
 // Callers on the main thread hand over plain data; the answer comes back as a
 // task on MainThreadQueue, so `done` always runs on the main thread, and never
 // before the next drain (not even for a refused URL).
@@ -26,6 +28,9 @@ struct HttpResponse {
 class HttpClient {
 public:
     static void send(HttpRequest request, std::function<void(HttpResponse&)> done);
+    // The file of libcurl to load instead of the usual names; only before
+    // the first request.
+    static void setLibrary(std::string file);
     // Limits applied to every request.
     static constexpr long kConnectTimeoutMs = 10000;
     static constexpr long kTotalTimeoutMs = 30000;

@@ -1,13 +1,40 @@
-// PNG encoding through SDL_image.
+// PNG encoding through SDL_image, opened at the first encoding: the game
+// rarely encodes, and the library brings the decoders of a dozen formats.
 #include <SDL.h>
-#include <SDL_image.h>
+#include <dlfcn.h>
+
+#include <string>
 
 #include "platform/assets/Assets.h"
+#include "runtime/Trace.h"
 
 namespace platform {
 
+namespace {
+
+using SavePng = int (*)(SDL_Surface*, SDL_RWops*, int);
+
+// IMG_SavePNG_RW; null, traced once, when the library cannot be opened.
+SavePng savePng() {
+    static const SavePng save = [] {
+        void* lib = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        SavePng f = lib ? reinterpret_cast<SavePng>(dlsym(lib, "IMG_SavePNG_RW")) : nullptr;
+        if (!f) {
+            const char* why = dlerror();
+            QTRACE(std::string("encodePng: cannot load SDL_image: ") + (why ? why : "no IMG_SavePNG_RW") +
+                   "; images are not encoded");
+        }
+        return f;
+    }();
+    return save;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {
     if (image.width <= 0 || image.height <= 0) return std::nullopt;
+    const SavePng save = savePng();
+    if (!save) return std::nullopt;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()), image.width,
                                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return std::nullopt;
@@ -31,7 +58,7 @@ std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {
         SDL_FreeRW(ctx);
         return 0;
     };
-    int rc = IMG_SavePNG_RW(s, rw, 1);
+    int rc = save(s, rw, 1);
     SDL_FreeSurface(s);
     if (rc != 0) return std::nullopt;
     return out;

@@ -16,11 +16,29 @@ TEST(RecordingGLTest, BuildProgramCompilesAttachesAndLinks) {
     EXPECT_EQ(names, (std::vector<std::string>{"createShader", "createShader", "shaderSource", "compileShader",
                                                "getShaderParameter", "shaderSource", "compileShader",
                                                "getShaderParameter", "createProgram", "attachShader", "attachShader",
-                                               "linkProgram", "getProgramParameter", "deleteShader", "deleteShader"}));
+                                               "linkProgram", "getProgramParameter", "detachShader", "detachShader",
+                                               "deleteShader", "deleteShader"}));
     EXPECT_EQ(gl.calls[0], "createShader(35633)");
     gl.calls.clear();
     gl.drawArrays(GL::TRIANGLES, 0, 6);
     EXPECT_EQ(gl.calls, (std::vector<std::string>{"drawArrays(4, 0, 6)"}));
+}
+
+TEST(RecordingGLTest, BuildProgramBindsAttributesBeforeTheOneLinkAndKeepsShadersOnFailure) {
+    RecordingGL gl;
+    static constexpr const char* kAttributes[] = {"aPos", "aUV"};
+    const GL::GLuint p = gl.buildProgram("v", "f", kAttributes);
+    std::vector<std::string> tail(gl.calls.begin() + 10, gl.calls.end());
+    const std::string n = std::to_string(p);
+    EXPECT_EQ(tail, (std::vector<std::string>{"attachShader(" + n + ", 2)", "bindAttribLocation(" + n + ", 0, aPos)",
+                                              "bindAttribLocation(" + n + ", 1, aUV)", "linkProgram(" + n + ")",
+                                              "getProgramParameter(" + n + ", 35714)", "detachShader(" + n + ", 1)",
+                                              "detachShader(" + n + ", 2)", "deleteShader(1)", "deleteShader(2)"}));
+    // A failed link deletes the program; its shaders are deleted with it.
+    gl.calls.clear();
+    gl.linkStatus = 0;
+    EXPECT_EQ(gl.buildProgram("v", "f", kAttributes), 0u);
+    for (const std::string& c : gl.calls) EXPECT_EQ(c.find("detachShader"), std::string::npos) << c;
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "platform/core/MainThreadQueue.h"
 #include "platform/net/Browser.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/URLLoader.h"
 #include "tests/support/LocalHttpServer.h"
@@ -55,6 +58,31 @@ bool drainUntil(const Outcome& o, int ms = 5000) {
 }
 
 }  // namespace
+
+// In a process of its own: the library is opened once per process.
+TEST(HttpClientDeathTest, WithoutTheLibraryEveryRequestFailsAfterTheDrainTracedOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HttpClient::setLibrary("libquarvel-no-such-curl.so.4");
+            testsupport::TraceCapture trace;
+            std::vector<HttpResponse> got;
+            HttpRequest request;
+            request.url = "http://127.0.0.1:9/";
+            for (int i = 0; i < 2; ++i) HttpClient::send(request, [&](HttpResponse& r) { got.push_back(r); });
+            if (!got.empty()) std::_Exit(1);
+            MainThreadQueue::drain();
+            const auto traced = std::count_if(trace.lines().begin(), trace.lines().end(), [](const std::string& l) {
+                return l.find("cannot load the HTTP library") != std::string::npos &&
+                       l.find("libquarvel-no-such-curl.so.4") != std::string::npos;
+            });
+            const bool failed = got.size() == 2 && std::all_of(got.begin(), got.end(), [](const HttpResponse& r) {
+                return !r.ok && r.status == 0 && r.error.find("cannot load the HTTP library") != std::string::npos;
+            });
+            std::_Exit(failed && traced == 1 ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST(URLLoader, GetDeliversTheBodyOnlyThroughDrain) {
     LocalHttpServer server(httpOk("hello there"));
