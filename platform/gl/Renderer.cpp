@@ -23,10 +23,10 @@ using namespace rendering;
 
 namespace {
 
-// Straight 0xAARRGGBB to premultiplied bytes, in B, G, R, A order when bgra
-// (the layout software rasterisers draw fastest), else R, G, B, A.
-// Premultiplied bytes of `count` pixels from `src` into `out` (resized to
-// them); the alpha seen is gathered into allAlpha (and) and anyAlpha (or).
+// `count` straight 0xAARRGGBB pixels from `src` to premultiplied bytes in
+// `out` (resized to them), in B, G, R, A order when bgra (the layout software
+// rasterisers draw fastest), else R, G, B, A; the alpha seen is gathered into
+// allAlpha (and) and anyAlpha (or).
 void premultiply(const std::uint32_t* src, std::size_t count, std::vector<std::uint8_t>& out, bool bgra,
                  std::uint32_t& allAlpha, std::uint32_t& anyAlpha) {
     out.resize(count * 4);

@@ -262,14 +262,16 @@ void Renderer::drawKept(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::
     y1 = std::min(y1, h);
     if (!texture || x0 >= x1 || y0 >= y1) return;
     flush();
-    GLint bound = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-    if (bound != 0 && x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_ && w == width_ && h == height_) {
+    if (x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_ && w == width_ && h == height_) {
         // A whole target of ours, at a frame's start: a plain copy of the
         // rows. (Into the window llvmpipe blits several times slower than it
         // draws the quad: 17 ms against 5 for a 1080p frame.)
-        copyFramebuffer(prefix_.framebuffer(), static_cast<std::uint32_t>(bound), w, h);
-        return;
+        GLint bound = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        if (bound != 0) {
+            copyFramebuffer(prefix_.framebuffer(), static_cast<std::uint32_t>(bound), w, h);
+            return;
+        }
     }
     glDisable(GL_SCISSOR_TEST);
     State s;

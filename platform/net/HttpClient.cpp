@@ -4,7 +4,6 @@
 // request (through Curl below), so a game that sends none never maps it.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/SharedLibrary.h"
 #include "platform/net/URLRequest.h"
 #include "runtime/Trace.h"
 
@@ -46,39 +46,26 @@ std::string& loadError() {
     return why;
 }
 
-template <typename F>
-bool lookUp(void* lib, const char* symbol, F& out) {
-    out = reinterpret_cast<F>(dlsym(lib, symbol));
-    return out != nullptr;
-}
-
 // Opened once, on the main thread (HttpClient::send); null when it cannot
 // be, with the reason in loadError() and one trace line.
 const Curl* curl() {
     static const Curl* api = []() -> const Curl* {
         std::vector<std::string> names{"libcurl.so.4", "libcurl-gnutls.so.4"};
         if (!libraryName().empty()) names = {libraryName()};
-        void* lib = nullptr;
         std::string why;
-        for (const std::string& n : names) {
-            lib = dlopen(n.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (lib) break;
-            if (const char* e = dlerror(); e && why.empty()) why = e;
-        }
+        void* lib = openLibrary(names, why);
         static Curl c;
         const bool found =
-            lib && lookUp(lib, "curl_global_init", c.globalInit) &&
-            lookUp(lib, "curl_global_cleanup", c.globalCleanup) && lookUp(lib, "curl_easy_init", c.easyInit) &&
-            lookUp(lib, "curl_easy_setopt", c.easySetopt) && lookUp(lib, "curl_easy_perform", c.easyPerform) &&
-            lookUp(lib, "curl_easy_getinfo", c.easyGetinfo) && lookUp(lib, "curl_easy_strerror", c.easyStrerror) &&
-            lookUp(lib, "curl_easy_cleanup", c.easyCleanup) && lookUp(lib, "curl_slist_append", c.slistAppend) &&
-            lookUp(lib, "curl_slist_free_all", c.slistFreeAll);
-        if (lib && !found) {
-            const char* e = dlerror();
-            why = e ? e : "a function is missing";
-            lib = nullptr;  // left loaded: closing it gains nothing
-        }
-        if (!lib) {
+            lib && findSymbol(lib, "curl_global_init", c.globalInit) &&
+            findSymbol(lib, "curl_global_cleanup", c.globalCleanup) && findSymbol(lib, "curl_easy_init", c.easyInit) &&
+            findSymbol(lib, "curl_easy_setopt", c.easySetopt) && findSymbol(lib, "curl_easy_perform", c.easyPerform) &&
+            findSymbol(lib, "curl_easy_getinfo", c.easyGetinfo) &&
+            findSymbol(lib, "curl_easy_strerror", c.easyStrerror) && findSymbol(lib, "curl_easy_cleanup", c.easyCleanup) &&
+            findSymbol(lib, "curl_slist_append", c.slistAppend) &&
+            findSymbol(lib, "curl_slist_free_all", c.slistFreeAll);
+        if (!found) {
+            // A library without one of them is left loaded: closing it gains nothing.
+            if (lib) why = "a function is missing";
             loadError() = "cannot load the HTTP library (libcurl): " + why;
             QTRACE("HttpClient: " + loadError() + "; web requests fail");
             return nullptr;

@@ -1,11 +1,11 @@
 // PNG encoding through SDL_image, opened at the first encoding: the game
 // rarely encodes, and the library brings the decoders of a dozen formats.
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <string>
 
 #include "platform/assets/Assets.h"
+#include "platform/core/SharedLibrary.h"
 #include "runtime/Trace.h"
 
 namespace platform {
@@ -17,13 +17,11 @@ using SavePng = int (*)(SDL_Surface*, SDL_RWops*, int);
 // IMG_SavePNG_RW; null, traced once, when the library cannot be opened.
 SavePng savePng() {
     static const SavePng save = [] {
-        void* lib = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        SavePng f = lib ? reinterpret_cast<SavePng>(dlsym(lib, "IMG_SavePNG_RW")) : nullptr;
-        if (!f) {
-            const char* why = dlerror();
-            QTRACE(std::string("encodePng: cannot load SDL_image: ") + (why ? why : "no IMG_SavePNG_RW") +
-                   "; images are not encoded");
-        }
+        const std::string names[] = {"libSDL2_image-2.0.so.0"};
+        std::string why;
+        SavePng f = nullptr;
+        if (void* lib = openLibrary(names, why); lib && !findSymbol(lib, "IMG_SavePNG_RW", f)) why = "no IMG_SavePNG_RW";
+        if (!f) QTRACE("encodePng: cannot load SDL_image: " + why + "; images are not encoded");
         return f;
     }();
     return save;
