@@ -6,6 +6,8 @@
 // nothing else has touched a class entry before the registration call.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -975,6 +977,68 @@ TEST(EngineClasses, EveryRecordedAdditionIsThere) {
             EXPECT_TRUE(there) << a.cls << "." << m << ": a recorded addition that is not there";
         }
     }
+}
+
+namespace {
+
+struct StaticValue {
+    const char* cls;
+    const char* name;
+    Dynamic value;
+};
+
+// The constants whose values the design gives, as by-name access reads them.
+std::vector<StaticValue> staticValues() {
+    std::vector<StaticValue> out;
+    auto add = [&out](const char* cls, std::initializer_list<std::pair<const char*, Dynamic>> rows) {
+        for (const auto& [name, value] : rows) out.push_back({cls, name, value});
+    };
+    add("com.quarvel.Engine", {{"DOODAD", Dynamic("")}, {"INTERNAL_SHIFT", Dynamic("iSHIFT")},
+                               {"INTERNAL_CTRL", Dynamic("iCTRL")}, {"ITERATIONS", Dynamic(3)},
+                               {"STEP_SIZE", Dynamic(10)}, {"MS_PER_SEC", Dynamic(1000)}});
+    add("com.quarvel.Input", {{"kKeyStringMax", Dynamic(100)}});
+    add("com.quarvel.event.EventMaster", {{"TYPE_ADS", Dynamic(1)}, {"TYPE_PURCHASES", Dynamic(2)},
+                                          {"TYPE_GAMECENTER", Dynamic(3)}, {"TYPE_KEYBOARD", Dynamic(4)}});
+    add("com.quarvel.event.QuarvelEvent",
+        {{"AD_USER_OPEN", Dynamic(100)}, {"AD_USER_CLOSE", Dynamic(101)}, {"AD_LOADED", Dynamic(102)},
+         {"AD_FAILED", Dynamic(103)}, {"FULL_AD_USER_OPEN", Dynamic(104)}, {"FULL_AD_USER_CLOSE", Dynamic(105)},
+         {"FULL_AD_LOADED", Dynamic(106)}, {"FULL_AD_FAILED", Dynamic(107)}, {"GAME_CENTER_READY", Dynamic(300)},
+         {"GAME_CENTER_SCORE", Dynamic(301)}, {"GAME_CENTER_ACHIEVEMENT", Dynamic(302)},
+         {"GAME_CENTER_ACHIEVEMENT_RESET", Dynamic(303)}, {"GAME_CENTER_READY_FAIL", Dynamic(304)},
+         {"GAME_CENTER_SCORE_FAIL", Dynamic(305)}, {"GAME_CENTER_ACHIEVEMENT_FAIL", Dynamic(306)},
+         {"GAME_CENTER_ACHIEVEMENT_RESET_FAIL", Dynamic(307)}, {"KEYBOARD_EVENT", Dynamic(400)},
+         {"KEYBOARD_DONE", Dynamic(401)}, {"KEYBOARD_SHOW", Dynamic(402)}, {"KEYBOARD_HIDE", Dynamic(403)}});
+    add("com.quarvel.models.GameModel", {{"INHERIT_ID", Dynamic(-1000)}, {"REGION_ID", Dynamic(-2)},
+                                         {"PLAYER_ID", Dynamic(0)}, {"TERRAIN_ID", Dynamic(1)},
+                                         {"DOODAD_ID", Dynamic(2)}, {"ACTOR_ID", Dynamic(3)}});
+    add("com.quarvel.models.Actor", {{"GROUP_OFFSET", Dynamic(1000000)}});
+    add("com.quarvel.models.scene.TileLayer", {{"TILESET_CACHE_MULTIPLIER", Dynamic(1000000)}});
+    add("com.quarvel.models.scene.Autotile",
+        {{"NO_AUTOTILE_DATA", Dynamic(0)}, {"CORNER_TL", Dynamic(1)}, {"CORNER_TR", Dynamic(2)},
+         {"CORNER_BR", Dynamic(4)}, {"CORNER_BL", Dynamic(8)}, {"SIDE_L", Dynamic(16)}, {"SIDE_T", Dynamic(32)},
+         {"SIDE_R", Dynamic(64)}, {"SIDE_B", Dynamic(128)}});
+    add("com.quarvel.graphics.BitmapFont",
+        {{"ALIGN_LEFT", Dynamic("left")}, {"ALIGN_RIGHT", Dynamic("right")}, {"ALIGN_CENTER", Dynamic("center")}});
+    add("com.quarvel.utils.Utils", {{"INTEGER_MAX", Dynamic(100000000)}, {"rate", Dynamic(1)}});
+    return out;
+}
+
+}  // namespace
+
+TEST(EngineClasses, TheConstantsReadByNameHoldTheirDesignedValues) {
+    quarvel::registerEngineClasses();
+    for (const StaticValue& v : staticValues()) {
+        const ClassInfo* cls = ClassRegistry::find(v.cls);
+        ASSERT_NE(cls, nullptr) << v.cls;
+        const Dynamic got = runtime::reflect::getStatic(*cls, v.name);
+        EXPECT_TRUE(got == v.value && got.isString() == v.value.isString())
+            << v.cls << "." << v.name << " is " << got.toString() << ", not " << v.value.toString();
+    }
+    // The largest number bound is a bit pattern just below the largest double.
+    const double max = runtime::reflect::getStatic(*ClassRegistry::find("com.quarvel.utils.Utils"), "NUMBER_MAX_VALUE").toFloat();
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &max, sizeof bits);
+    EXPECT_EQ(bits, 0x7FEFFFFFFFFFFFE2u);
 }
 
 TEST(EngineClasses, RegionTerrainEventMasterAndTheDecomposerWorkByNameFromTheStart) {
