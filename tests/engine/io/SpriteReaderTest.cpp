@@ -503,6 +503,12 @@ TEST_F(SpriteReaderByName, TheShapeFactoryGivesShapeHandlesAndWireframeRecords) 
     EXPECT_EQ(record->get(1), Dynamic(10.0));
     EXPECT_EQ(record->get(2), Dynamic(5.0));
 
+    // An outline over Box2D's eight vertices gives its convex pieces.
+    const Dynamic ten = call("createShape", {Dynamic("poly"), Dynamic("10,0,0,10,0,20,0,30,0,40,0,40,10,30,10,20,10,10,10,0,10")});
+    ASSERT_TRUE(ten.asArray());
+    EXPECT_GE(ten.asArray()->length(), 2);
+    for (const Dynamic& piece : ten.asArray()->items) EXPECT_TRUE(piece.as<PolygonShapeRef>());
+
     EXPECT_TRUE(call("createShape", {Dynamic("hexagon"), Dynamic("1,2")}).isNull());
     EXPECT_TRUE(call("createShape", {}).isNull());
 }
@@ -525,6 +531,8 @@ TEST_F(SpriteReaderByName, TheVertexHelpersWorkOnTheListsVectorsInPlace) {
     EXPECT_EQ(call("getWidth", {Dynamic(four)}), Dynamic(6.0));
     EXPECT_EQ(call("getHeight", {Dynamic(four)}), Dynamic(7.0));
     EXPECT_EQ(call("getWidth", {Dynamic(list({}))}), Dynamic(-10000000.0));
+    // Entries that are not vectors are skipped, not read as a point at 0, 0.
+    EXPECT_EQ(call("getHeight", {Dynamic(list({vec(1, 5), Dynamic("x"), vec(2, 8)}))}), Dynamic(3.0));
 }
 
 TEST_F(SpriteReaderByName, TheShapeReadersGiveTheTwoShapeMaps) {
