@@ -504,7 +504,11 @@ TEST_F(SpriteReaderByName, TheShapeFactoryGivesShapeHandlesAndWireframeRecords) 
     EXPECT_EQ(record->get(2), Dynamic(5.0));
 
     // An outline over Box2D's eight vertices gives its convex pieces.
-    const Dynamic ten = call("createShape", {Dynamic("poly"), Dynamic("10,0,0,10,0,20,0,30,0,40,0,40,10,30,10,20,10,10,10,0,10")});
+    std::string twelve = "12";
+    for (int i = 0; i < 12; ++i)
+        twelve += "," + std::to_string(16 + 15 * std::cos(i * 2 * M_PI / 12)) + "," +
+                  std::to_string(16 + 15 * std::sin(i * 2 * M_PI / 12));
+    const Dynamic ten = call("createShape", {Dynamic("poly"), Dynamic(twelve)});
     ASSERT_TRUE(ten.asArray());
     EXPECT_GE(ten.asArray()->length(), 2);
     for (const Dynamic& piece : ten.asArray()->items) EXPECT_TRUE(piece.as<PolygonShapeRef>());
