@@ -71,9 +71,17 @@ std::atomic<bool> lost{false};
 std::atomic<bool> suspect{false};
 std::atomic<unsigned long> suspectId{0};
 XErrorHandler previousHandler = nullptr;
+// From catchErrors until the watch ends: errors before the window is known
+// are kept for windowLost() to look into.
+std::atomic<bool> catching{false};
 
 int onXError(Display* display, XErrorEvent* e) {
     const unsigned long watched = watchedWindow.load();
+    if (!watched && catching) {
+        suspectId = e->resourceid;
+        suspect = true;
+        return 0;
+    }
     if (watched) {
         // Once the window is gone, what is left of its requests fails too.
         if (lost || e->resourceid == watched) {
@@ -91,20 +99,29 @@ int onXError(Display* display, XErrorEvent* e) {
 
 }  // namespace
 
+void catchErrors() {
+    catching = true;
+    XErrorHandler before = XSetErrorHandler(onXError);
+    if (before != onXError) previousHandler = before;
+}
+
 void watchForLostWindow(SDL_Window* window) {
     lost = false;
-    suspect = false;
     watchedWindow = 0;
     watchedDisplay = nullptr;
     SDL_SysWMinfo info;
     if (!windowInfo(window, info)) {
+        suspect = false;
+        catching = false;
         if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
         return;
     }
+    // An error caught while the window was made stays suspect: windowLost()
+    // asks the server whether the window is still there.
+    if (!catching) suspect = false;
     watchedWindow = info.info.x11.window;
     watchedDisplay = info.info.x11.display;
-    XErrorHandler before = XSetErrorHandler(onXError);
-    if (before != onXError) previousHandler = before;
+    catchErrors();
     // The server's DestroyNotify reaches the game only as a system event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -114,10 +131,35 @@ bool windowLost() {
         // Asked here, on the main thread between frames: a window that is
         // gone fails the request, and the handler counts it lost.
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(watchedDisplay, watchedWindow.load(), &attributes))
+        if (XGetWindowAttributes(watchedDisplay, watchedWindow.load(), &attributes) && suspectId.load() != 0)
             PTRACE("An X error on window " << suspectId.load() << " (not the game's) was ignored");
     }
     return lost.load();
+}
+
+bool windowLostAsked() {
+    suspectId = 0;
+    suspect = true;
+    return windowLost();
+}
+
+bool withWindowHeld(SDL_Window* window, void (*make)(void*), void* data) {
+    SDL_SysWMinfo info;
+    if (!windowInfo(window, info)) {
+        make(data);
+        return true;
+    }
+    Display* display = info.info.x11.display;
+    XGrabServer(display);
+    XWindowAttributes attributes;
+    // SDL reads the window's attributes without looking at the answer: a
+    // window destroyed just before would hand it an undefined visual.
+    const bool there = XGetWindowAttributes(display, info.info.x11.window, &attributes) != 0;
+    if (there) make(data);
+    XUngrabServer(display);
+    XFlush(display);
+    if (!there) lost = true;
+    return there;
 }
 
 void markWindowLost() { lost = true; }
@@ -151,6 +193,12 @@ std::atomic<bool> lost{false};
 
 void watchForLostWindow(SDL_Window*) { lost = false; }
 bool windowLost() { return lost.load(); }
+bool windowLostAsked() { return lost.load(); }
+void catchErrors() {}
+bool withWindowHeld(SDL_Window*, void (*make)(void*), void* data) {
+    make(data);
+    return true;
+}
 void markWindowLost() { lost = true; }
 void noteSystemEvent(const SDL_Event&) {}
 bool canCopySubBuffer() { return false; }
