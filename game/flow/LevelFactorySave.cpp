@@ -3,7 +3,8 @@
 //
 // A save never removes a record's file: it empties the opened record, sets its
 // fields and flushes, and the flush replaces the file atomically, so a failed
-// save leaves the previous record as it was.
+// save leaves the previous record as it was. A progress record that fails its
+// checksum is taken from its backup when that passes.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
