@@ -10,6 +10,10 @@ if(TARGET test_e2e_routes)
   if(TARGET sample_assets)
     add_dependencies(test_e2e_routes sample_assets)
   endif()
+  # The README's level recipe runs the planner as its step 3 says.
+  if(TARGET quarvel-plan)
+    add_dependencies(test_e2e_routes quarvel-plan)
+  endif()
 endif()
 if(TEST test_e2e_routes)
   # The disk audio driver mixes at a sound card's pace here: without a delay its
