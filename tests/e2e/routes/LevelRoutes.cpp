@@ -59,6 +59,12 @@ bool Barred::operator<(const Barred& o) const {
     return std::tie(cellX, cellY, gravity, stars, kind, arg) < std::tie(o.cellX, o.cellY, o.gravity, o.stars, o.kind, o.arg);
 }
 
+bool inLevelTable(const std::string& name) {
+    for (int id = 0; id < scripts::LevelFactory::kLevelCount; ++id)
+        if (name == scripts::LevelFactory::levelName(id)) return true;
+    return false;
+}
+
 std::vector<TableLevel> tableLevels() {
     std::map<int, std::string> mapFiles;
     for (const auto& [file, text] : quarvel::datagen::builtInLevels()) {
@@ -496,7 +502,7 @@ RouteResult LevelRoutes::route(const TableLevel& level, std::optional<std::uint3
     return out;
 }
 
-std::string LevelRoutes::replay(const TableLevel& level, const std::filesystem::path& routeFile) {
+std::string LevelRoutes::replay(const TableLevel& level, const std::filesystem::path& routeFile, int stars) {
     std::string error;
     const RouteKeys r = loadRoute(routeFile, error);
     if (!error.empty()) return error;
@@ -513,11 +519,12 @@ std::string LevelRoutes::replay(const TableLevel& level, const std::filesystem::
         }
     }
     if (!complete()) return "no level end by step " + std::to_string(now()) + "; the player is in cell " + cell();
-    if (sceneValue("Level", "_stars").toFloat() != 3)
+    if (sceneValue("Level", "_stars").toFloat() != stars)
         return "the level ended with " + sceneValue("Level", "_stars").toString() + " stars at step " + std::to_string(now());
-    // the record on disk, read by a new start
+    // the record on disk, read by a new start; a room the table does not hold keeps none
+    if (!inLevelTable(level.name)) return {};
     const int saved = savedStars(level);
-    if (saved != 3) return "the saved record holds " + std::to_string(saved) + " stars, not 3";
+    if (saved != stars) return "the saved record holds " + std::to_string(saved) + " stars, not " + std::to_string(stars);
     return {};
 }
 

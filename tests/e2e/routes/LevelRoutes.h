@@ -33,6 +33,8 @@ struct TableLevel {
 
 // The fifty levels, with the scene of their name and the world of their map.
 std::vector<TableLevel> tableLevels();
+// Whether a row of the level table has this name.
+bool inLevelTable(const std::string& name);
 // The five seeds of a level's person-timing runs.
 std::vector<std::uint32_t> personSeeds(int levelId);
 // Spearman's rank correlation of the pairs (ties share their mean rank).
@@ -81,8 +83,9 @@ protected:
     // move that died is barred and the level tried again.
     RouteResult route(const TableLevel& level, std::optional<std::uint32_t> lateSeed = std::nullopt);
     // A fresh run from a route file's keys alone; empty when it ends the level
-    // with three stars and a new start reads the three stars from disk.
-    std::string replay(const TableLevel& level, const std::filesystem::path& routeFile);
+    // with `stars` stars and, for a level of the table, a new start reads them
+    // from disk.
+    std::string replay(const TableLevel& level, const std::filesystem::path& routeFile, int stars = 3);
     // The walk keys alone from the level's start (right held 60 s, left held,
     // right then left, left then right): which of them finish the level, or empty.
     std::string walkFinishes(const TableLevel& level);

@@ -11,10 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/flow/LevelFactory.h"
 #include "platform/storage/StorageRecord.h"
@@ -282,20 +284,42 @@ TEST_F(LevelRoutes, TheWalkCheckFindsALevelFinishedByWalking) {
     }
 }
 
+namespace {
+
+// The working folder the program started in: the game's start moves it.
+const std::filesystem::path kStartFolder = std::filesystem::current_path();
+
+// A map path as the caller gave it: absolute, or from the folder the program
+// started in, or else from the source folder.
+std::filesystem::path mapPath(const std::string& given) {
+    const std::filesystem::path p(given);
+    if (p.is_absolute() || std::filesystem::exists(kStartFolder / p)) return p.is_absolute() ? p : kStartFolder / p;
+    if (const char* src = std::getenv("QUARVEL_SOURCE_DIR"); src && std::filesystem::exists(std::filesystem::path(src) / p))
+        return std::filesystem::path(src) / p;
+    return kStartFolder / p;
+}
+
+}  // namespace
+
 // A map file of one's own, planned and played on the engine without
 // rebuilding the game's data (with QUARVEL_ROUTE_PERSON=1 also by the player
 // with a person's timing, under the five seeds the level's id gives):
-//   QUARVEL_ROUTE_MAP=tools/datagen/levels/09-platforms.level ./tests/test_e2e_routes --gtest_filter='*MapFile*'
-// A map whose scene the generated data lacks plays in the first tutorial's place.
+//   QUARVEL_ROUTE_MAP=tools/datagen/levels/09-platforms.level build/tests/test_e2e_routes --gtest_filter='*MapFile*'
+// It reports what it finds (the route, the stars, whether the walk keys alone
+// finish it) and fails only when the map does not read, has no route, or the
+// route's replay does not end it with every star; the level table's own rules
+// are reported, not asked. A map whose scene the generated data lacks plays in
+// the first tutorial's place.
 TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
-    const char* path = std::getenv("QUARVEL_ROUTE_MAP");
-    if (!path || !*path) GTEST_SKIP() << "QUARVEL_ROUTE_MAP names no map";
+    const char* given = std::getenv("QUARVEL_ROUTE_MAP");
+    if (!given || !*given) GTEST_SKIP() << "QUARVEL_ROUTE_MAP names no map";
+    const std::filesystem::path path = mapPath(given);
     std::ifstream in(path);
-    ASSERT_TRUE(in) << path;
+    ASSERT_TRUE(in) << "no map file " << path;
     std::stringstream text;
     text << in.rdbuf();
     std::string error;
-    quarvel::datagen::Level parsed = quarvel::datagen::parseLevel(text.str(), path, error);
+    quarvel::datagen::Level parsed = quarvel::datagen::parseLevel(text.str(), path.string(), error);
     ASSERT_EQ(error, "");
     TableLevel level;
     level.scene = parsed.header.scene;
@@ -310,22 +334,38 @@ TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
     }
     for (const auto& e : quarvel::datagen::sceneTable())
         if (e.id == level.scene) level.name = e.name;
+    const bool tabled = inLevelTable(level.name);
     level.id = scripts::LevelFactory::getFactory()->getID(level.name);
     const TestLevel made(body);
     ASSERT_EQ(made.error(), "");
     level.data = made.folder();
-    level.world = worldOf(quarvel::datagen::parseLevel(body, path, error), error);
+    level.world = worldOf(quarvel::datagen::parseLevel(body, path.string(), error), error);
     ASSERT_EQ(error, "");
+    const int stars = level.world->stars;
+    std::printf("map %s: scene %d \"%s\", %s\n", path.string().c_str(), level.scene, level.name.c_str(),
+                tabled ? ("level " + std::to_string(level.id) + " of the level table").c_str() : "not in the level table");
     const std::string walks = walkFinishes(level);
-    EXPECT_EQ(walks, "") << "the walk keys alone finish it";
+    std::printf("walk keys alone: %s\n", walks.empty() ? "do not finish it" : ("finish it (" + walks + ")").c_str());
     const RouteResult r = route(level);
     ASSERT_EQ(r.failure, "");
-    std::printf("%s: T %d (first planned with %d), %d moves, route %.2f s, states %lld, %d planned again, %.2f s planning\n",
-                path, r.turns, r.plannedTurns, r.moves, r.exitStep / 100.0, static_cast<long long>(r.states), r.replans, r.planSeconds);
+    std::printf("route: T %d (first planned with %d), %d moves, exit at %.2f s, states %lld, %d planned again, %.2f s planning\n",
+                r.turns, r.plannedTurns, r.moves, r.exitStep / 100.0, static_cast<long long>(r.states), r.replans, r.planSeconds);
     for (const KeyInput& k : r.keys) std::printf("  %s %lld %lld\n", keyName(k.key), static_cast<long long>(k.press), static_cast<long long>(k.release));
     const testsupport::TempDir folder;
     saveRoute(level, r, folder.path() / "map.route");
-    EXPECT_EQ(replay(level, folder.path() / "map.route"), "");
+    const std::string replayed = replay(level, folder.path() / "map.route", stars);
+    EXPECT_EQ(replayed, "");
+    std::printf("replayed from its keys: %s\n",
+                replayed.empty() ? ("ends it with " + std::to_string(stars) + " of " + std::to_string(stars) + " stars").c_str()
+                                 : replayed.c_str());
+    // What the level table asks of its rows, for a map meant to become one.
+    std::vector<std::string> unlike;
+    if (stars != 3) unlike.push_back("stars " + std::to_string(stars) + ", not 3");
+    if (!walks.empty()) unlike.push_back("the walk keys alone finish it");
+    if (r.exitStep > 12000) unlike.push_back("the route ends after 120 s");
+    std::string rules;
+    for (const std::string& u : unlike) rules += (rules.empty() ? "" : "; ") + u;
+    std::printf("as a row of the level table: %s\n", rules.empty() ? "meets the rules a map can show alone" : rules.c_str());
     if (const char* person = std::getenv("QUARVEL_ROUTE_PERSON"); person && *person) {
         for (std::uint32_t seed : personSeeds(level.id)) {
             const RouteResult p = route(level, seed);
