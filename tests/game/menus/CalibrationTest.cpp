@@ -180,8 +180,9 @@ TEST_F(Calibration, TheSensitivityButtonReadsTheStepOfTheSettingInForce) {
         EXPECT_TRUE(paintsCaption(*button, s.caption)) << shown(32);
     }
 
-    // A fresh record: the default setting and its caption.
+    // A fresh record (and no backup to take it from): the default setting and its caption.
     std::filesystem::remove(recordFile("gamepad"));
+    std::filesystem::remove(recordFile("gamepad").string() + ".bak");
     ASSERT_TRUE(startOnScene());
     button = actor(32);
     ASSERT_TRUE(button);

@@ -94,6 +94,7 @@ TEST_F(FrameSkip, AStillFrameIsNotDrawnAndAnyChangeIsDrawnInTheNextFrame) {
     struct Case {
         const char* what;
         std::function<void()> change;
+        int frames = 1;  // frames drawn after the change
     };
     const std::vector<Case> cases = {
         {"position", [&] { bitmap_->setX(bitmap_->x() + 1); }},
@@ -139,7 +140,8 @@ TEST_F(FrameSkip, AStillFrameIsNotDrawnAndAnyChangeIsDrawnInTheNextFrame) {
              e.type = SDL_WINDOWEVENT;
              e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
              injectSdlEvent(*app_, e);
-         }},
+         },
+         2},  // the buffer takes its new size at the swap: the next frame is whole too
         {"asked to", [&] { app_->redrawNextFrame(); }},
     };
     EXPECT_EQ(drawnByNextFrame(), 1);  // the first frame
@@ -148,7 +150,7 @@ TEST_F(FrameSkip, AStillFrameIsNotDrawnAndAnyChangeIsDrawnInTheNextFrame) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(drawnByNextFrame(), 0) << "a still frame was drawn";
         c.change();
-        EXPECT_EQ(drawnByNextFrame(), 1);
+        for (int f = 0; f < c.frames; ++f) EXPECT_EQ(drawnByNextFrame(), 1) << "frame " << f + 1;
     }
 }
 
