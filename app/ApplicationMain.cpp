@@ -61,6 +61,9 @@ void ApplicationMain::main(const platform::WindowConfig* window) {
         return;
     }
     app->setPackage(COMPANY, FILE, PACKAGE, VERSION);
+    // The per-user folder as an absolute path, before the lock and before the
+    // game works from its own folder: the lock and the records in one place.
+    platform::LocalStorage::settleFolder();
     // One game per per-user folder: a second copy would save over the first's records.
     if (std::string why; !platform::LocalStorage::lockFolder(&why)) throw platform::FatalError(why);
     app->create(&ApplicationMain::onWindowReady, window ? *window : windowConfig());
