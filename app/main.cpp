@@ -92,6 +92,8 @@ int run(const Options& options) {
     ReleaseEngineFirst release;
     ApplicationMain::main();
     if (!app->created()) {
+        // The window was destroyed from outside while it was made.
+        if (app->exiting()) return app->exitCode();
         throw platform::FatalError(app->failure().empty() ? std::string("The application window could not be made")
                                                           : app->failure());
     }
