@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
+std::string bytesOf(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -34,7 +34,7 @@ std::string readAll(const fs::path& p) {
 // The value of `field` in the record file at `p`; null when it does not read.
 Dynamic storedField(const fs::path& p, const std::string& field) {
     try {
-        return platform::decodeRecordData(readAll(p))->get(field);
+        return platform::decodeRecordData(bytesOf(p))->get(field);
     } catch (const std::exception&) {
         return {};
     }
@@ -98,7 +98,7 @@ TEST_F(RecordBackup, ADamagedOrMissingRecordIsTakenFromAWholeBackup) {
         const fs::path bak = StorageRecord::open("datax")->backupPath();
         fs::copy_file(file, bak);
         c.damage(file);
-        const std::string whole = readAll(bak);
+        const std::string whole = bytesOf(bak);
 
         // Start 1: the fields come from the backup.
         testsupport::TraceCapture traces;
@@ -112,7 +112,7 @@ TEST_F(RecordBackup, ADamagedOrMissingRecordIsTakenFromAWholeBackup) {
         // A save: the backup stays the whole copy it was.
         r->data()->set("stars", Dynamic(3));
         ASSERT_TRUE(r->flush().ok);
-        EXPECT_EQ(readAll(bak), whole);
+        EXPECT_EQ(bytesOf(bak), whole);
 
         // Start 2 reads the record saved in start 1; its next save makes that the backup.
         r = reopen("datax");
@@ -141,8 +141,8 @@ TEST_F(RecordBackup, WithTheBackupDamagedTooTheRecordOpensEmpty) {
     EXPECT_TRUE(traces.contains("the backup r-params.json.bak of record \"params\" cannot be read either (not valid JSON)"));
     r->data()->set("musicVolume", Dynamic(50));
     ASSERT_TRUE(r->flush().ok);
-    EXPECT_EQ(readAll(r->setAsidePath()), "{\"musicVolume\": 4");
-    EXPECT_EQ(readAll(bak), "{\"musicVolume\": 3");
+    EXPECT_EQ(bytesOf(r->setAsidePath()), "{\"musicVolume\": 4");
+    EXPECT_EQ(bytesOf(bak), "{\"musicVolume\": 3");
     EXPECT_EQ(reopen("params")->data()->get("musicVolume"), Dynamic(50));
 }
 
@@ -233,7 +233,7 @@ TEST_F(RecordBackup, WithoutHardLinksTheBackupIsCopiedAndRenamed) {
     const fs::path bak = r->backupPath();
     const int held = ::open(bak.c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
-    const std::string opened = readAll(bak);
+    const std::string opened = bytesOf(bak);
     save(r, 3);
     std::string kept(opened.size() + 16, '\0');
     kept.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::pread(held, kept.data(), kept.size(), 0))));
