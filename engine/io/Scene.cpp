@@ -663,9 +663,8 @@ Ref<RegionDef> Scene::readRegion(xml::Node e) {
     shapeList.clear();
     Ref<platform::Rectangle> bounds;
     readShapes(e, type, x, y, false, &bounds);
-    auto def = make<RegionDef>(std::move(shapeList), id, std::move(regionName), x, y, 0, bounds);
-    shapeList.clear();
-    return def;
+    // The working list keeps the last region's shapes; the definition has its own copy.
+    return make<RegionDef>(shapeList, id, std::move(regionName), x, y, 0, bounds);
 }
 
 void Scene::addPolygon(const std::vector<PolyPoint>& points) {
@@ -705,9 +704,7 @@ Ref<TerrainDef> Scene::readTerrainRegion(xml::Node e) {
     const auto fill = static_cast<std::int32_t>(r * 65536u + g * 256u + b);
     shapeList.clear();
     readShapes(e, type, x, y, true, nullptr);
-    auto def = make<TerrainDef>(std::move(shapeList), id, std::move(terrainName), x, y, group, fill);
-    shapeList.clear();
-    return def;
+    return make<TerrainDef>(shapeList, id, std::move(terrainName), x, y, group, fill);
 }
 
 std::vector<Ref<Wireframe>> Scene::readWireframes(const std::vector<xml::Node>& list) {
