@@ -327,6 +327,8 @@ TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
     saveRoute(level, r, folder.path() / "map.route");
     EXPECT_EQ(replay(level, folder.path() / "map.route"), "");
     if (const char* person = std::getenv("QUARVEL_ROUTE_PERSON"); person && *person) {
+        const LeastMargin margin = personMargin(*level.world);
+        std::printf("person's route: least margin %d steps, %s\n", margin.steps, margin.key.c_str());
         for (std::uint32_t seed : personSeeds(level.id)) {
             const RouteResult p = route(level, seed);
             std::printf("person timing, seed %u: %s\n", seed,
