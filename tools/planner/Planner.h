@@ -132,6 +132,8 @@ public:
     // Whether a move played off its time ends as planned: alive, resting in
     // the cell with the gravity and the stars of `planned`, or over as it is.
     static bool sameEnd(const PlayerState& shifted, const PlayerState& planned);
+    // Whether the moves of `plan` from its `next` on, played from `s`, take every star to the exit.
+    bool finishes(PlayerState s, const Plan& plan, std::size_t next) const;
     // How far each key of a route can move, alone, and the route's later
     // moves still take every star to the exit, in steps up to `cap`, from a
     // resting state. A key going down early counts as room up to the step the
@@ -140,8 +142,6 @@ public:
     const PlayerModel& model() const { return model_; }
 
 private:
-    // Whether the moves of `plan` from its `next` on, played from `s`, take every star to the exit.
-    bool finishes(PlayerState s, const Plan& plan, std::size_t next) const;
     // Steps until the player rests, keeping the states from step `from` on (see apply).
     void settleKeeping(PlayerState& s, std::int64_t from, std::vector<PlayerState>* landing, int keep) const;
     // A walk to its target or off its edge, the key going up `release` steps

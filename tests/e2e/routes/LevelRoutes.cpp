@@ -562,7 +562,13 @@ RouteResult LevelRoutes::personRoute(const TableLevel& level, std::uint32_t seed
             if (!lookAgain()) break;
             continue;
         }
+        const std::size_t keysBefore = out.keys.size();
         keysUp = playOff(from, m, releaseOff, out.keys);
+        if (out.keys.size() > keysBefore) {
+            const KeyInput& k = out.keys.back();
+            out.offTimes.push_back(k.press - (at.step + m.after));
+            out.offTimes.push_back(m.kind == Move::Kind::Turn ? k.release - k.press - kTapSteps : releaseOff);
+        }
         ++out.moves;
         out.turns += m.kind == Move::Kind::Turn;
         PlayerState atRelease;

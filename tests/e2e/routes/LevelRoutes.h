@@ -70,6 +70,8 @@ struct RouteResult : RouteKeys {
     int plannedTurns = -1, turns = 0, moves = 0, replans = 0, attempts = 0;
     std::int64_t states = 0, exitStep = 0;
     double planSeconds = 0;  // wall time in the planner
+    // A person's: each key press and release, steps off its planned time as played
+    std::vector<std::int64_t> offTimes;
 };
 
 class LevelRoutes : public LevelPlay {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -193,6 +194,28 @@ TEST_F(HandMadeRoute, IsPlayedAndReplayedFromItsFile) {
     }
     EXPECT_EQ(read.checkpoints.size(), route_.checkpoints.size());
     EXPECT_EQ(read.endStep, route_.endStep);
+}
+
+// A person's keys: every press and release drawn on its own, early as well as
+// late, within the person's range, and the level still finished.
+TEST_F(HandMadeRoute, APersonPressesAndReleasesEarlyAndLate) {
+    std::int64_t earliest = 0, latest = 0;
+    std::set<std::int64_t> seen;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        const RouteResult r = route(level_, seed);
+        EXPECT_EQ(r.failure, "") << "seed " << seed;
+        EXPECT_EQ(r.offTimes.size(), 2 * r.keys.size()) << "seed " << seed;
+        for (std::int64_t d : r.offTimes) {
+            earliest = std::min(earliest, d);
+            latest = std::max(latest, d);
+            seen.insert(d);
+        }
+    }
+    EXPECT_GE(earliest, -kPersonEarly);
+    EXPECT_LE(latest, kPersonLate);
+    EXPECT_LT(earliest, 0) << "no key came early";
+    EXPECT_GT(latest, 6) << "no key came more than 60 ms late";
+    EXPECT_GE(seen.size(), 8u) << "the delays are not drawn each on its own";
 }
 
 TEST_F(HandMadeRoute, TheReplayFailsWhenNoRecordIsWritten) {
