@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,6 +198,28 @@ TEST_F(HandMadeRoute, IsPlayedAndReplayedFromItsFile) {
     EXPECT_EQ(read.endStep, route_.endStep);
 }
 
+// A person's keys: every press and release drawn on its own, early as well as
+// late, within the person's range, and the level still finished.
+TEST_F(HandMadeRoute, APersonPressesAndReleasesEarlyAndLate) {
+    std::int64_t earliest = 0, latest = 0;
+    std::set<std::int64_t> seen;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        const RouteResult r = route(level_, seed);
+        EXPECT_EQ(r.failure, "") << "seed " << seed;
+        EXPECT_EQ(r.offTimes.size(), 2 * r.keys.size()) << "seed " << seed;
+        for (std::int64_t d : r.offTimes) {
+            earliest = std::min(earliest, d);
+            latest = std::max(latest, d);
+            seen.insert(d);
+        }
+    }
+    EXPECT_GE(earliest, -kPersonEarly);
+    EXPECT_LE(latest, kPersonLate);
+    EXPECT_LT(earliest, 0) << "no key came early";
+    EXPECT_GT(latest, 6) << "no key came more than 60 ms late";
+    EXPECT_GE(seen.size(), 8u) << "the delays are not drawn each on its own";
+}
+
 TEST_F(HandMadeRoute, TheReplayFailsWhenNoRecordIsWritten) {
     platform::LocalStorage::setFaultForTesting(platform::LocalStorage::Fault::FailWrite);
     const std::string replayed = replay(level_, file_);
@@ -366,6 +389,8 @@ TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
     for (const std::string& u : unlike) rules += (rules.empty() ? "" : "; ") + u;
     std::printf("as a row of the level table: %s\n", rules.empty() ? "meets the rules a map can show alone" : rules.c_str());
     if (const char* person = std::getenv("QUARVEL_ROUTE_PERSON"); person && *person) {
+        const LeastMargin margin = personMargin(*level.world);
+        std::printf("person's route: least margin %d steps, %s\n", margin.steps, margin.key.c_str());
         for (std::uint32_t seed : personSeeds(level.id)) {
             const RouteResult p = route(level, seed);
             std::printf("person timing, seed %u: %s\n", seed,
