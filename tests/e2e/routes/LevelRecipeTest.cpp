@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/LevelFactory.h"
+#include <sys/wait.h>
+
 #include "tests/e2e/TestLevel.h"
 #include "tests/e2e/routes/LevelRoutes.h"
 #include "tests/support/TempDir.h"
@@ -75,19 +76,19 @@ std::string replaced(std::string text, const std::string& what, const std::strin
     return text;
 }
 
-struct Run {
+struct CommandRun {
     int status = -1;
     std::string output;
 };
 
 // A README command run by the shell in `folder`, with ctest's variables unset.
-Run runCommand(const fs::path& folder, const std::string& command) {
+CommandRun runCommand(const fs::path& folder, const std::string& command) {
     const fs::path script = folder / "step.sh";
     std::ofstream(script) << "cd '" << folder.string() << "' || exit 125\n"
                           << "unset QUARVEL_SOURCE_DIR QUARVEL_BINARY_DIR QUARVEL_ROUTE_PERSON GTEST_FILTER "
                              "GTEST_TOTAL_SHARDS GTEST_SHARD_INDEX GTEST_OUTPUT\n"
                           << command << "\n";
-    Run r;
+    CommandRun r;
     FILE* p = ::popen(("sh '" + script.string() + "' 2>&1").c_str(), "r");
     if (!p) return r;
     char buffer[4096];
@@ -149,13 +150,13 @@ TEST(LevelRecipe, TheReadmesExampleIsWrittenGeneratedPlannedAndPlayedAsTheReadme
     fs::create_directory_symlink(fs::path(bin), checkout.path() / "build");
 
     // Step 3: the planner finds a route.
-    const Run plan = runCommand(checkout.path(), replaced(recipe.planCommand, "<file>", recipe.file));
+    const CommandRun plan = runCommand(checkout.path(), replaced(recipe.planCommand, "<file>", recipe.file));
     EXPECT_EQ(plan.status, 0) << recipe.planCommand << "\n" << plan.output;
     EXPECT_TRUE(has(plan.output, "\nT ")) << plan.output;
     EXPECT_TRUE(has(plan.output, "walk keys alone: ")) << plan.output;
 
     // Step 4: the route played on the engine, from the map file alone.
-    const Run play = runCommand(checkout.path(), replaced(recipe.playCommand, "<file>", recipe.file));
+    const CommandRun play = runCommand(checkout.path(), replaced(recipe.playCommand, "<file>", recipe.file));
     EXPECT_EQ(play.status, 0) << recipe.playCommand << "\n" << play.output;
     EXPECT_TRUE(has(play.output, "[  PASSED  ] 1 test")) << play.output;
     EXPECT_FALSE(has(play.output, "SKIPPED")) << play.output;
