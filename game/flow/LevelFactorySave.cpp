@@ -182,8 +182,9 @@ void LevelFactory::loadLevels() {
         }
         return stored;
     };
-    std::string sum;
-    if (readStored(*record->data()) == (sum = md())) {
+    const std::string stored = readStored(*record->data());
+    std::string sum = md();
+    if (stored == sum) {
         loadPoints(sum);
         return;
     }
@@ -192,7 +193,8 @@ void LevelFactory::loadLevels() {
     // The version before it, when that one passes, is the player's progress.
     if (Ref<Map> previous = record->readBackup()) {
         initLevelParams();
-        if (readStored(*previous) == (sum = md()) && record->restoreBackup()) {
+        const std::string before = readStored(*previous);
+        if (before == (sum = md()) && record->restoreBackup()) {
             loadPoints(sum);
             return;
         }

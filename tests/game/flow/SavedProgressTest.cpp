@@ -289,6 +289,12 @@ std::string fileBytes(const std::filesystem::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// What the records say when the progress comes from its backup.
+std::string progressFromBackup() {
+    return "Local storage: record \"" + kProgress + "\" is taken from its backup " + LocalStorage::fileNameFor(kProgress) +
+           ".bak";
+}
+
 }  // namespace
 
 // A progress record cut to its first 80 bytes beside a whole backup: the run
@@ -311,6 +317,7 @@ TEST_F(SavedProgress, ACutProgressRecordIsTakenFromItsBackupAndNothingFinishedIs
         Ref<LevelFactory> f = LevelFactory::getFactory();
         EXPECT_FALSE(traced("control summ failed"));
         for (const char* name : s.finished) EXPECT_TRUE(f->getParams(name)->completed) << name;
+        EXPECT_EQ(traced(progressFromBackup()), std::string(s.finishes) == "pan");
         EXPECT_EQ(f->getParams("easy")->stars, 3);
         f->levelComplete(s.finishes, 30, 2, false);
         EXPECT_TRUE(traced("Saved Game: levelsData"));
@@ -319,7 +326,7 @@ TEST_F(SavedProgress, ACutProgressRecordIsTakenFromItsBackupAndNothingFinishedIs
     restart();
     Ref<LevelFactory> f = LevelFactory::getFactory();
     for (const char* name : {"easy", "pan", "tetris", "deep hole"}) EXPECT_TRUE(f->getParams(name)->completed) << name;
-    EXPECT_FALSE(traced("is taken from its backup"));
+    EXPECT_FALSE(traced(progressFromBackup()));
 }
 
 // A progress record that fails its checksum is taken from a backup that
@@ -348,7 +355,7 @@ TEST_F(SavedProgress, AProgressRecordThatFailsItsChecksumIsTakenFromAPassingBack
         EXPECT_EQ(f->getParams("tetris")->stars, 0);
         EXPECT_EQ(f->getParams("easy")->stars, backupPasses ? 3 : 0);
         EXPECT_FALSE(f->getParams("pan")->completed);  // the backup is the save before it
-        EXPECT_EQ(traced("is taken from its backup"), backupPasses);
+        EXPECT_EQ(traced(progressFromBackup()), backupPasses);
         if (!backupPasses) continue;
         f->levelComplete("pan", 10, 2, false);
         restart();
