@@ -8,7 +8,8 @@
 
 namespace testsupport {
 
-enum class ContractKind { Creatable, Field, Method, Static, StaticFunction };
+// Unreachable: a static the class has that by-name access does not answer.
+enum class ContractKind { Creatable, Field, Method, Static, StaticFunction, Unreachable };
 
 inline const char* contractKindName(ContractKind k) {
     switch (k) {
@@ -17,6 +18,7 @@ inline const char* contractKindName(ContractKind k) {
         case ContractKind::Method: return "method";
         case ContractKind::Static: return "static";
         case ContractKind::StaticFunction: return "static function";
+        case ContractKind::Unreachable: return "static kept from by-name access";
     }
     return "?";
 }
@@ -47,6 +49,11 @@ inline std::string missingFromContract(const runtime::ClassInfo& cls, const std:
         case ContractKind::StaticFunction: {
             const runtime::Static* s = cls.findStatic(member);
             ok = s && s->reachable && s->isFunction() == (kind == ContractKind::StaticFunction);
+            break;
+        }
+        case ContractKind::Unreachable: {
+            const runtime::Static* s = cls.findStatic(member);
+            ok = s && !s->reachable;
             break;
         }
     }
