@@ -1,5 +1,6 @@
 #include "game/support/BehaviorSupport.h"
 
+#include <cmath>
 #include <cstdio>
 
 // The one game source that holds the engine itself: its pause flag, camera
@@ -14,6 +15,7 @@
 #include "engine/run/RunValues.h"
 #include "engine/collision/Collision.h"
 #include "runtime/Error.h"
+#include "runtime/Number.h"
 
 namespace scripts {
 
@@ -75,6 +77,7 @@ void removeEngineFrameListener(const Dynamic& fn) {
 }
 
 std::string numberText(double value) {
+    if (!std::isfinite(value)) return runtime::numberToString(value);
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.15g", value);
     return buf;

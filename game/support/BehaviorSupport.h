@@ -49,7 +49,8 @@ void engineCameraFollow(const runtime::Ref<quarvel::Actor>& actor);
 bool addEngineFrameListener(const runtime::Dynamic& fn);
 void removeEngineFrameListener(const runtime::Dynamic& fn);
 
-// "%.15g" of a number, the text form the behaviours build names with.
+// "%.15g" of a number, the text form the behaviours build names with; a
+// number that is not finite as the runtime writes it ("NaN", "Infinity").
 std::string numberText(double value);
 
 // The width and height of `text` in the pen's font, in stage units (0 without a font).

@@ -497,6 +497,9 @@ TEST_F(Hub, TheScoreLineSitsAtTheTopCornersOfTheStage) {
     // as far from it as the score is from the left.
     EXPECT_LE(time.right, w - 1);
     EXPECT_GE(time.right, w - 1 - 6 * s - slack);
+    // Its band stops short of the edge by the score band's gap to the left
+    // edge, within a pixel or two of rounding.
+    EXPECT_NEAR(w - 1 - time.right, score.left, 2) << "the time's band ends at " << time.right << " of " << w;
     EXPECT_GE(time.top, 2 * s - outline);
     EXPECT_NEAR(time.right - time.left + 1, widthOf(269, "TOTAL TIME:6000") + 2 * pad, 2 * slack);
 }

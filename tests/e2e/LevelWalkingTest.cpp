@@ -216,6 +216,22 @@ TEST_F(LevelPlay, OnlyTheFirstCompletionOfASceneCounts) {
     EXPECT_EQ(sceneID(), kNextLevel);
 }
 
+// A second completion a step after the first schedules no scene change of
+// its own: sent back to a scene that does not exist, the level stays and says
+// so once, for the first completion only.
+TEST_F(LevelPlay, ASecondCompletionSchedulesNoSceneChangeOfItsOwn) {
+    runSteps(20);
+    quarvel::Script::setValueForScene("Level", "_nextScene", Dynamic());
+    quarvel::Script::setValueForScene("Level", "_parentSceneName", Dynamic("no such scene"));
+    quarvel::Script::sayToScene("Level", "_customBlock_CompleteLevel", nullptr);
+    runSteps(1);
+    quarvel::Script::sayToScene("Level", "_customBlock_CompleteLevel", nullptr);
+    runSteps(150);
+    EXPECT_EQ(sceneID(), kLevel);
+    EXPECT_EQ(linesEndingWith(*trace, "levelComplete"), 1u);
+    EXPECT_EQ(linesEndingWith(*trace, "Level: no scene named \"no such scene\"; staying"), 1u);
+}
+
 TEST_F(LevelPlay, ACompletionWithoutANextSceneGoesBackToTheHub) {
     runSteps(20);
     quarvel::Script::setValueForScene("Level", "_nextScene", Dynamic());

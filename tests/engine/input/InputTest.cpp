@@ -331,6 +331,28 @@ TEST_F(InputTest, SwipeDirectionsAndTies) {
     EXPECT_EQ(swipes.size(), 6u);
 }
 
+// The waiting swipe is taken before its listeners run: a swipe that comes
+// in while they run waits for the next update instead of being dropped.
+TEST_F(InputTest, ASwipeThatComesInDuringTheSwipeListenersIsTakenNextStep) {
+    std::vector<std::string> swipes;
+    engine->whenSwipedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
+        swipes.push_back(Input::swipedLeft ? "left" : "right");
+        if (swipes.size() == 1) {
+            platform::SwipeEvent e(-9, 1, 0, 0);
+            Input::onSwipe(e);
+        }
+        return Dynamic();
+    })));
+    platform::SwipeEvent first(9, 1, 0, 0);
+    Input::onSwipe(first);
+    step();
+    EXPECT_EQ(swipes, std::vector<std::string>{"right"});
+    EXPECT_EQ(Input::swipeDirection, 0);
+    step();
+    EXPECT_EQ(swipes, (std::vector<std::string>{"right", "left"}));
+    EXPECT_TRUE(Input::swipedLeft);
+}
+
 TEST_F(InputTest, MouseDragOnTheStageIsASwipe) {
     auto button = [&](Uint32 type, int x, int y) {
         SDL_Event e{};

@@ -433,6 +433,24 @@ TEST_F(DrawingTest, BlendModesAndTheirTintInteraction) {
     EXPECT_EQ(idle->blendName, "3");
 }
 
+// A blend mode's name in one case throughout is the mode, so "add" draws
+// additively as "ADD" does; a name in mixed case or of no mode stays as given.
+TEST_F(DrawingTest, ABlendModeNamedInLowerCaseIsThatMode) {
+    Ref<Actor> a = actor();
+    auto idle = sheet(0xFFFFFFFF);
+    a->animationMap["idle"] = idle;
+    const struct Case {
+        const char* given;
+        const char* name;
+    } cases[] = {{"add", "ADD"}, {"ADD", "ADD"}, {"multiply", "MULTIPLY"}, {"screen", "SCREEN"},
+                 {"Add", "Add"}, {"sparkle", "sparkle"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        a->setBlendMode(Dynamic(c.given));
+        EXPECT_EQ(idle->blendName, c.name);
+    }
+}
+
 TEST_F(DrawingTest, EmptyFilterListIsIgnored) {
     Ref<Actor> a = actor();
     auto idle = sheet(0xFF102030);

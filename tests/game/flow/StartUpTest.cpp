@@ -2,6 +2,9 @@
 // callback pump outlives scene changes.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/data/GameModel.h"
@@ -52,7 +55,12 @@ TEST_F(StartUp, TheServicesStartInOrderAndOnce) {
     Ref<runtime::Object> script = runtime::ClassRegistry::create("scripts.OnStartGame", {});
     ASSERT_TRUE(script);
     runtime::reflect::callMethod(script, "init", {});
-    EXPECT_TRUE(traced("at store start: achievements"));
+    // The store starts after the achievements, before the level table, the
+    // analytics holder and the gamepad mapping exist.
+    std::vector<std::string> atStart;
+    for (const std::string& m : messages())
+        if (m.rfind("at store start:", 0) == 0) atStart.push_back(m);
+    EXPECT_EQ(atStart, std::vector<std::string>{"at store start: achievements"});
     EXPECT_TRUE(scripts::Analytics::instance);
     EXPECT_TRUE(scripts::Gamepad::instance);
     EXPECT_TRUE(traced("Load Gamepad"));

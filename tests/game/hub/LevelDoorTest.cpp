@@ -264,6 +264,18 @@ TEST_F(DoorRoom, TheBoardTracesItsTableOnceASecondWhileTheKeyIsHeld) {
     EXPECT_EQ(traced("Scores"), 0);
 }
 
+// The board of play times shows its clock ("time"), a board of scores its
+// chart ("idle").
+TEST_F(DoorRoom, ATimeBoardShowsItsClockAndAScoreBoardItsChart) {
+    const std::vector<Ref<Actor>> boards = actorsOfType(kBoardType);
+    ASSERT_EQ(boards.size(), 1u);
+    EXPECT_EQ(boards[0]->getAnimation(), "time");
+    const Ref<Actor> scores = Script::createActor(Script::getActorType(kBoardType), 64, 64, Script::FRONT);
+    ASSERT_TRUE(scores);
+    EXPECT_EQ(scores->getValue("statisticBehavior", "_isTimeRecord"), Dynamic(false));
+    EXPECT_EQ(scores->getAnimation(), "idle");
+}
+
 class OddDoorRoom : public HubDoors {
 protected:
     OddDoorRoom() : HubDoors(room()) {}

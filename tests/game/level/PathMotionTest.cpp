@@ -264,6 +264,36 @@ TEST_F(PathRoom, APathGivenByNameReadsBackAsGivenWhileTheFollowerGoesAlongIt) {
     a->die();
 }
 
+// A node written by name: each number in the node text as the runtime writes
+// it, a null as 0; the trace line is the node text.
+TEST_F(PathRoom, ANodeWrittenByNameWritesItsNumbersAsTheRuntimeDoes) {
+    const struct Case {
+        const char* what;
+        Dynamic x;
+        const char* text;
+    } cases[] = {
+        {"a whole number", Dynamic(160.0), "160,200,10,0.5"},
+        {"a fraction", Dynamic(130.25), "130.25,200,10,0.5"},
+        {"NaN", Dynamic(std::nan("")), "NaN,200,10,0.5"},
+        {"infinity", Dynamic(HUGE_VAL), "Infinity,200,10,0.5"},
+        {"minus infinity", Dynamic(-HUGE_VAL), "-Infinity,200,10,0.5"},
+        {"null", Dynamic(), "0,200,10,0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<Actor> a = quarvel::Script::createActor(quarvel::Script::getActorType(kPlatformType), 100, 200, kTilesLayer);
+        ASSERT_TRUE(a);
+        const std::int64_t said = traced(std::string(": ") + c.text);
+        a->say("Platform", "_customBlock_AddFullNode",
+               runtime::make<runtime::Array>(std::initializer_list<Dynamic>{c.x, Dynamic(200), Dynamic(10), Dynamic(0.5)}));
+        const std::vector<std::string> written = nodes(a);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(written.back(), c.text);
+        EXPECT_EQ(traced(std::string(": ") + c.text) - said, 1);
+        a->die();
+    }
+}
+
 // A speed that gives no velocity (NaN, minus infinity) holds a platform or a
 // follower still, as a speed of 0 does, with one trace line for its node
 // however long it stands there; the engine is never handed the speed.

@@ -303,32 +303,51 @@ TEST_F(Calibration, EnteringTheSceneTwiceTurnsJoystickEventsOnOnce) {
     EXPECT_EQ(gamepad().currentControl, "up");
 }
 
+// The prompt is centred on the screen, also where the stage is wider than
+// the 640-wide scene and the scene's centre stands left of the screen's.
 TEST_F(Calibration, ThePromptIsOneCentredLineFromY440) {
-    ASSERT_TRUE(startOnScene(true));
-    if (!game->hasGL()) GTEST_SKIP() << "no GL";
-    const std::vector<std::uint32_t> before = game->harness.readFrame();
-    click(kCalibrate, 35);
-    for (const std::string& l : trace->lines()) fprintf(stderr, "T %s\n", l.c_str());
-    ASSERT_TRUE(gamepad().isCalibrationNow);
-    const std::vector<std::uint32_t> after = game->harness.readFrame();
-    ASSERT_EQ(before.size(), after.size());
-    ASSERT_FALSE(after.empty());
-    // The stage at the window's size: k window pixels to a screen pixel.
-    const int width = game->app().config().width, height = static_cast<int>(after.size()) / width;
-    const double k = width / 640.0;
-    // What changed below the buttons is the prompt.
-    int top = height, bottom = -1, left = width, right = -1;
-    for (int y = static_cast<int>(390 * k); y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
-            if (before[i] == after[i]) continue;
-            top = std::min(top, y), bottom = std::max(bottom, y);
-            left = std::min(left, x), right = std::max(right, x);
-        }
-    ASSERT_GE(bottom, 0) << "no prompt drawn";
-    EXPECT_GE(top / k, 440 - 0.5) << top;
-    EXPECT_LE(top / k, 444) << top;
-    EXPECT_LT((bottom - top) / k, 24) << "one line";
-    EXPECT_NEAR((left + right) / 2.0 / k, 320, 4) << left << ".." << right;
-    EXPECT_GT((right - left) / k, 200) << "the whole prompt";
+    const struct Case {
+        const char* what;
+        platform::Capabilities::Screen screen;
+    } cases[] = {{"the stage's own size", {640, 480, 72}}, {"a 16:9 screen", {1280, 720, 72}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen = c.screen;
+        ASSERT_TRUE(startOnScene(true));
+        if (!game->hasGL()) GTEST_SKIP() << "no GL";
+        const std::vector<std::uint32_t> before = game->harness.readFrame();
+        // The button's scene point in window pixels: the stage scaled, the
+        // scene centred on it.
+        click({static_cast<int>((kCalibrate.x - quarvel::Script::getScreenX()) * quarvel::Engine::screenScaleX +
+                                quarvel::Engine::screenOffsetX),
+               static_cast<int>((kCalibrate.y - quarvel::Script::getScreenY()) * quarvel::Engine::screenScaleY +
+                                quarvel::Engine::screenOffsetY)},
+              35);
+        ASSERT_TRUE(gamepad().isCalibrationNow);
+        const std::vector<std::uint32_t> after = game->harness.readFrame();
+        ASSERT_EQ(before.size(), after.size());
+        ASSERT_FALSE(after.empty());
+        // The stage at the window's size: k window pixels to a stage pixel,
+        // the stage 480 high.
+        const int width = game->app().config().width, height = static_cast<int>(after.size()) / width;
+        ASSERT_EQ(width, static_cast<int>(c.screen.width));
+        const double k = height / 480.0;
+        // What changed below the buttons is the prompt.
+        int top = height, bottom = -1, left = width, right = -1;
+        for (int y = static_cast<int>(390 * k); y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
+                if (before[i] == after[i]) continue;
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+            }
+        ASSERT_GE(bottom, 0) << "no prompt drawn";
+        EXPECT_GE(top / k, 440 - 0.5) << top;
+        EXPECT_LE(top / k, 444) << top;
+        EXPECT_LT((bottom - top) / k, 24) << "one line";
+        EXPECT_NEAR((left + right) / 2.0, width / 2.0, 4 * k) << left << ".." << right;
+        EXPECT_GT((right - left) / k, 200) << "the whole prompt";
+        if (index >= 0) SDL_JoystickDetachVirtual(index);
+        index = -1;
+    }
 }

@@ -43,6 +43,10 @@ bool TitleFixture::start(std::optional<std::int32_t> scene, bool withGL) {
     scripts::resetGameServicesForTesting();
     platform::LocalStorage::forgetOpenRecords();
     game = std::make_unique<testsupport::GameBoot>();
+    if (screen) {
+        game->screen = *screen;
+        game->windowAtScreenSize = true;
+    }
     const std::string why = game->start(scene, withGL, testsupport::EngineHarness::gameData());
     if (!why.empty()) {
         ADD_FAILURE() << why;

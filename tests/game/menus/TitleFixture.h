@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/data/SoundChannel.h"
 #include "engine/world/Actor.h"
+#include "platform/system/Capabilities.h"
 #include "runtime/Dynamic.h"
 #include "tests/support/GameBoot.h"
 #include "tests/support/TempDir.h"
@@ -79,6 +80,9 @@ protected:
     std::filesystem::path recordFile(const std::string& name) const;
 
     testsupport::TempDir records;
+    // The screen the next start() uses, the window made at its size; by
+    // default the stage's own 640 x 480.
+    std::optional<platform::Capabilities::Screen> screen;
     std::unique_ptr<testsupport::GameBoot> game;
     std::unique_ptr<testsupport::TraceCapture> trace;
 };

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -102,6 +104,52 @@ S..........S
 S.......q..S
 S##########S
 SSSSSSSSSSSS
+)";
+
+// Under gravity up: the player stands on the ceiling against the left wall,
+// a platform comes at him from the right.
+const char* const kPusherUpRoom = R"(scene: 6
+gravity: up
+music: none
+object: p = -; Platform.CoordinatesTiles = -6,0; Platform.StartPause = 1
+map:
+SSSSSSSSSS
+S########S
+SP.....p.S
+S........S
+S........S
+SSSSSSSSSS
+)";
+
+// Under gravity up: a platform rises onto the player standing on the ceiling.
+const char* const kPressUpRoom = R"(scene: 6
+gravity: up
+music: none
+object: p = -; Platform.CoordinatesTiles = 0,-3; Platform.StartPause = 1
+map:
+SSSSSSSSS
+S#######S
+S...P...S
+S.......S
+S.......S
+S...p...S
+SSSSSSSSS
+)";
+
+// Under gravity right: a platform comes from the left onto the player
+// standing on the right wall.
+const char* const kPressRightRoom = R"(scene: 6
+gravity: right
+music: none
+object: p = -; Platform.CoordinatesTiles = 5,0; Platform.StartPause = 1
+map:
+SSSSSSSS
+S......S
+S......S
+Sp....P#
+S......S
+S......S
+SSSSSSSS
 )";
 
 constexpr std::int32_t kDoorType = 351;
@@ -227,6 +275,52 @@ TEST_F(PressRoom, APlatformComingDownOnThePlayerKillsHimOnceFromAbove) {
     EXPECT_EQ(scripts::Achieve::getInstance()->deathCount, before + 1);
 }
 
+// Under turned gravity the sides are the player's own: a platform pushing
+// him across gravity into a wall kills him "Left Right", one coming along
+// gravity onto him "Up Down", once.
+struct TurnedCrush {
+    const char* what;
+    const char* const* map;
+    const char* kill;
+    const char* other;
+};
+
+class TurnedGravityRoom : public LevelPlay, public ::testing::WithParamInterface<TurnedCrush> {
+protected:
+    TurnedGravityRoom() : LevelPlay(room().scene(), room().folder()) {}
+    const TestLevel& room() {
+        static std::map<const char* const*, std::unique_ptr<TestLevel>> made;
+        std::unique_ptr<TestLevel>& level = made[GetParam().map];
+        if (!level) level = std::make_unique<TestLevel>(*GetParam().map);
+        return *level;
+    }
+    void SetUp() override {
+        ASSERT_EQ(room().error(), "");
+        LevelPlay::SetUp();
+    }
+    bool dead() { return playerValue("DiePlayer", "_hasDead") == Dynamic(true); }
+};
+
+TEST_P(TurnedGravityRoom, APlatformKillsThePlayerOnceFromTheSideOrFromAbove) {
+    const TurnedCrush& c = GetParam();
+    ASSERT_TRUE(runUntil(90, [&] { return onGround(); })) << "down on his floor before it starts";
+    EXPECT_FALSE(dead());
+    const std::int32_t before = scripts::Achieve::getInstance()->deathCount;
+    ASSERT_TRUE(runUntil(500, [&] { return dead(); }));
+    // What killed him is the squeeze of his own sides; whatever the platform
+    // does to the body afterwards kills no one again.
+    EXPECT_EQ(traced(c.kill), 1);
+    EXPECT_EQ(traced(c.other), 0);
+    runSteps(30);
+    EXPECT_EQ(scripts::Achieve::getInstance()->deathCount, before + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crush, TurnedGravityRoom,
+                         ::testing::Values(TurnedCrush{"UpPushedIntoTheWall", &kPusherUpRoom, "kill Left Right", "kill Up Down"},
+                                           TurnedCrush{"UpPressedOntoTheCeiling", &kPressUpRoom, "kill Up Down", "kill Left Right"},
+                                           TurnedCrush{"RightPressedOntoTheWall", &kPressRightRoom, "kill Up Down", "kill Left Right"}),
+                         [](const ::testing::TestParamInfo<TurnedCrush>& info) { return std::string(info.param.what); });
+
 TEST_F(LedgeRoom, ThePlatformUnderThePlayerIsClearedOnceHeHasLeftIt) {
     std::vector<Ref<Actor>> ledges = actorsOfType(kLiftType);
     ASSERT_EQ(ledges.size(), 2u);
@@ -254,7 +348,9 @@ TEST_F(LedgeRoom, TwoPlainWallsOrAPlainCeilingSqueezeWithoutKilling) {
     const Case cases[] = {{{"_HitLeft", "_HitRight"}, nullptr},
                           {{"_HitGround", "_HitHead"}, nullptr},
                           {{"_HitLeft", "_HitRight", "_HitDangerous"}, "kill Left Right"},
-                          {{"_HitGround", "_HitHead", "_HitDangerous"}, "kill Up Down"}};
+                          {{"_HitGround", "_HitHead", "_HitDangerous"}, "kill Up Down"},
+                          // squeezed from all four sides: the side kill alone
+                          {{"_HitLeft", "_HitRight", "_HitGround", "_HitHead", "_HitDangerous"}, "kill Left Right"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kill ? c.kill : "no kill");
         const std::int64_t lr = traced("kill Left Right"), ud = traced("kill Up Down");
