@@ -49,8 +49,9 @@ TEST_F(RoomOutsideTheTable, ItsExitLeadsToTheTitle) {
 
 TEST_F(RoomOutsideTheTable, EscapeLeadsToTheTitle) {
     ASSERT_EQ(room().error(), "");
-    runSteps(20);
-    tap(SDLK_ESCAPE, 150);
+    runSteps(100);  // (after the room's own fade-in)
+    tap(SDLK_ESCAPE);
+    ASSERT_TRUE(runUntil(300, [&] { return sceneID() != 61; }));
     EXPECT_EQ(sceneID(), kTitle);
     EXPECT_EQ(traced(kRoomTrace), 1);
 }

@@ -165,6 +165,6 @@ TEST(LevelRecipe, TheReadmesExampleIsWrittenGeneratedPlannedAndPlayedAsTheReadme
     EXPECT_TRUE(has(play.output, "walk keys alone: ")) << play.output;
     int stars = 0;
     for (const std::string& row : parsed.rows) stars += static_cast<int>(std::count(row.begin(), row.end(), '*'));
-    EXPECT_TRUE(has(play.output, "replayed from its keys: ends it with all " + std::to_string(stars) + " stars"))
+    EXPECT_TRUE(has(play.output, "replayed from its keys: ends it with " + std::to_string(stars) + " of " + std::to_string(stars) + " stars"))
         << play.output;
 }

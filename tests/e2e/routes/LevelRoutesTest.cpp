@@ -379,10 +379,11 @@ TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
     const std::string replayed = replay(level, folder.path() / "map.route", stars);
     EXPECT_EQ(replayed, "");
     std::printf("replayed from its keys: %s\n",
-                replayed.empty() ? ("ends it with all " + std::to_string(stars) + " stars").c_str() : replayed.c_str());
+                replayed.empty() ? ("ends it with " + std::to_string(stars) + " of " + std::to_string(stars) + " stars").c_str()
+                                 : replayed.c_str());
     // What the level table asks of its rows, for a map meant to become one.
     std::vector<std::string> unlike;
-    if (stars != 3) unlike.push_back(std::to_string(stars) + " stars, not 3");
+    if (stars != 3) unlike.push_back("stars " + std::to_string(stars) + ", not 3");
     if (!walks.empty()) unlike.push_back("the walk keys alone finish it");
     if (r.exitStep > 12000) unlike.push_back("the route ends after 120 s");
     std::string rules;
