@@ -289,8 +289,8 @@ TEST(StartUpFailures, ARelativeDataFolderKeepsTheLockAndTheRecordsTogether) {
     std::string why;
     ASSERT_TRUE(platform::LocalStorage::lockFolder(&why)) << why;
     const GameRun same = game.run(relative, "--headless --frames 30 --scene 29", start);
-    const GameRun fromGame = game.run(std::string(kHeadless) + " XDG_DATA_HOME='" + (start / "data-home").string() + "'",
-                                      "--headless --frames 30 --scene 29");
+    const std::string named = " XDG_DATA_HOME='" + (start / "data-home").string() + "'";
+    const GameRun fromGame = game.run(std::string(kHeadless) + named, "--headless --frames 30 --scene 29");
     platform::LocalStorage::releaseFolder();
     platform::LocalStorage::setFolder({});
     for (const GameRun& r : {same, fromGame}) {

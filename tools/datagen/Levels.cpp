@@ -685,7 +685,8 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
                 const std::string twice = "the actor id " + std::to_string(object->id) + " is given twice";
                 if (!fresh && first->second.first != object) {
                     const int one = first->second.first->line, other = object->line;
-                    return fail(std::max(one, other), twice + " (first on line " + std::to_string(std::min(one, other)) + ")");
+                    return fail(std::max(one, other),
+                                twice + " (first on line " + std::to_string(std::min(one, other)) + ")");
                 }
                 if (!fresh)
                     return fail(rowLine, twice + ": '" + std::string(1, ch) + "' is placed again (first on line " +

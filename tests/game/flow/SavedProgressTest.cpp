@@ -291,8 +291,8 @@ std::string fileBytes(const std::filesystem::path& p) {
 
 // What the records say when the progress comes from its backup.
 std::string progressFromBackup() {
-    return "Local storage: record \"" + kProgress + "\" is taken from its backup " + LocalStorage::fileNameFor(kProgress) +
-           ".bak";
+    return "Local storage: record \"" + kProgress + "\" is taken from its backup " +
+           LocalStorage::fileNameFor(kProgress) + ".bak";
 }
 
 }  // namespace

@@ -16,46 +16,28 @@
 #include <string>
 
 #include "platform/storage/StorageRecord.h"
-#include "tests/support/TempDir.h"
+#include "tests/platform/storage/RecordsFolder.h"
 #include "tests/support/TraceCapture.h"
 
 using namespace runtime;
 using platform::LocalStorage;
 using platform::StorageRecord;
+using storagetest::fileText;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The value of `field` in the record file at `p`; null when it does not read.
 Dynamic storedField(const fs::path& p, const std::string& field) {
     try {
-        return platform::decodeRecordData(bytesOf(p))->get(field);
+        return platform::decodeRecordData(fileText(p))->get(field);
     } catch (const std::exception&) {
         return {};
     }
 }
 
-class RecordBackup : public ::testing::Test {
+class RecordBackup : public storagetest::RecordsFolder {
 protected:
-    void SetUp() override {
-        LocalStorage::setFolder(dir.path());
-        LocalStorage::forgetOpenRecords();
-    }
-    void TearDown() override {
-        LocalStorage::setFaultForTesting(LocalStorage::Fault::None);
-        LocalStorage::forgetOpenRecords();
-        LocalStorage::setFolder({});
-    }
-    // Opens the record as a new run would.
-    Ref<StorageRecord> reopen(const std::string& name) {
-        LocalStorage::forgetOpenRecords();
-        return StorageRecord::open(name);
-    }
     // A record of the finished levels and the given stars, flushed.
     void save(const Ref<StorageRecord>& r, int stars) {
         for (int level = 0; level < 10; ++level) r->data()->set("level " + std::to_string(level), Dynamic("finished"));
@@ -65,7 +47,6 @@ protected:
     void empty() {
         for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
     }
-    testsupport::TempDir dir;
 };
 
 }  // namespace
@@ -98,7 +79,7 @@ TEST_F(RecordBackup, ADamagedOrMissingRecordIsTakenFromAWholeBackup) {
         const fs::path bak = StorageRecord::open("datax")->backupPath();
         fs::copy_file(file, bak);
         c.damage(file);
-        const std::string whole = bytesOf(bak);
+        const std::string whole = fileText(bak);
 
         // Start 1: the fields come from the backup.
         testsupport::TraceCapture traces;
@@ -112,7 +93,7 @@ TEST_F(RecordBackup, ADamagedOrMissingRecordIsTakenFromAWholeBackup) {
         // A save: the backup stays the whole copy it was.
         r->data()->set("stars", Dynamic(3));
         ASSERT_TRUE(r->flush().ok);
-        EXPECT_EQ(bytesOf(bak), whole);
+        EXPECT_EQ(fileText(bak), whole);
 
         // Start 2 reads the record saved in start 1; its next save makes that the backup.
         r = reopen("datax");
@@ -138,11 +119,12 @@ TEST_F(RecordBackup, WithTheBackupDamagedTooTheRecordOpensEmpty) {
     EXPECT_EQ(r->openState(), StorageRecord::OpenState::Unreadable);
     EXPECT_FALSE(r->restoredFromBackup());
     EXPECT_EQ(r->data()->size(), 0);
-    EXPECT_TRUE(traces.contains("the backup r-params.json.bak of record \"params\" cannot be read either (not valid JSON)"));
+    EXPECT_TRUE(
+        traces.contains("the backup r-params.json.bak of record \"params\" cannot be read either (not valid JSON)"));
     r->data()->set("musicVolume", Dynamic(50));
     ASSERT_TRUE(r->flush().ok);
-    EXPECT_EQ(bytesOf(r->setAsidePath()), "{\"musicVolume\": 4");
-    EXPECT_EQ(bytesOf(bak), "{\"musicVolume\": 3");
+    EXPECT_EQ(fileText(r->setAsidePath()), "{\"musicVolume\": 4");
+    EXPECT_EQ(fileText(bak), "{\"musicVolume\": 3");
     EXPECT_EQ(reopen("params")->data()->get("musicVolume"), Dynamic(50));
 }
 
@@ -233,7 +215,7 @@ TEST_F(RecordBackup, WithoutHardLinksTheBackupIsCopiedAndRenamed) {
     const fs::path bak = r->backupPath();
     const int held = ::open(bak.c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
-    const std::string opened = bytesOf(bak);
+    const std::string opened = fileText(bak);
     save(r, 3);
     std::string kept(opened.size() + 16, '\0');
     kept.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::pread(held, kept.data(), kept.size(), 0))));
@@ -246,19 +228,8 @@ TEST_F(RecordBackup, WithoutHardLinksTheBackupIsCopiedAndRenamed) {
     constexpr int kFlushes = 400;
     pid_t writers[2];
     for (int w = 0; w < 2; ++w) {
-        writers[w] = ::fork();
+        writers[w] = storagetest::startWriter("shared", w, kFlushes);
         ASSERT_GE(writers[w], 0);
-        if (writers[w] == 0) {
-            LocalStorage::forgetOpenRecords();
-            Ref<StorageRecord> mine = StorageRecord::open("shared");
-            int failed = 0;
-            for (int i = 0; i < kFlushes; ++i) {
-                mine->data()->set("writer", Dynamic(w));
-                mine->data()->set("stars", Dynamic(i));
-                if (!mine->flush().ok) ++failed;
-            }
-            ::_exit(failed > 255 ? 255 : failed);
-        }
     }
     int reads = 0, missing = 0, cut = 0;
     for (int live = 2; live > 0;) {
@@ -295,44 +266,15 @@ TEST_F(RecordBackup, WithoutHardLinksTheBackupIsCopiedAndRenamed) {
 
 namespace {
 
-// Sets an environment variable and the working folder for the life of the
-// object.
-class StartedIn {
+// The working folder for the life of the object.
+class WorkingIn {
 public:
-    StartedIn(const fs::path& folder, const std::string& dataHome) : before_(fs::current_path()) {
-        if (const char* old = std::getenv("XDG_DATA_HOME")) old_ = old, had_ = true;
-        ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-        fs::current_path(folder);
-    }
-    ~StartedIn() {
-        fs::current_path(before_);
-        if (had_) ::setenv("XDG_DATA_HOME", old_.c_str(), 1);
-        else ::unsetenv("XDG_DATA_HOME");
-    }
+    explicit WorkingIn(const fs::path& folder) : before_(fs::current_path()) { fs::current_path(folder); }
+    ~WorkingIn() { fs::current_path(before_); }
 
 private:
     fs::path before_;
-    std::string old_;
-    bool had_ = false;
 };
-
-// Another copy of the game started in `folder` with the same settings, as a
-// child process: 0 when it is refused as already running, 1 when it starts.
-int copyStartedIn(const fs::path& folder) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        LocalStorage::releaseFolder();
-        fs::current_path(folder);
-        LocalStorage::setFolder({});
-        LocalStorage::settleFolder();
-        std::string why;
-        const bool started = LocalStorage::lockFolder(&why);
-        ::_exit(started ? 1 : why.find("The game is already running") != std::string::npos ? 0 : 2);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 }  // namespace
 
@@ -346,7 +288,8 @@ TEST_F(RecordBackup, ARelativeDataFolderIsResolvedOnceWhereTheRunStarts) {
     LocalStorage::setFolder({});
     LocalStorage::setIdentity("Quarvel", "Vextorra");
     {
-        StartedIn run(start, "data-home");
+        storagetest::EnvSet dataHome("XDG_DATA_HOME", "data-home");
+        WorkingIn run(start);
         const fs::path settled = LocalStorage::settleFolder();
         const fs::path records = fs::canonical(start) / "data-home/Quarvel/Vextorra";
         EXPECT_TRUE(settled.is_absolute()) << settled;
@@ -361,8 +304,8 @@ TEST_F(RecordBackup, ARelativeDataFolderIsResolvedOnceWhereTheRunStarts) {
         EXPECT_TRUE(fs::exists(records / "game.lock"));
         EXPECT_TRUE(fs::exists(records / LocalStorage::fileNameFor("progress")));
         EXPECT_FALSE(fs::exists(game / "data-home"));
-        EXPECT_EQ(copyStartedIn(start), 0);
+        EXPECT_EQ(storagetest::secondCopy(start), 0);
         LocalStorage::releaseFolder();
-        EXPECT_EQ(copyStartedIn(start), 1);
+        EXPECT_EQ(storagetest::secondCopy(start), 1);
     }
 }

@@ -19,12 +19,15 @@
 
 #include "platform/storage/StorageRecord.h"
 #include "runtime/ClassBuilder.h"
-#include "tests/support/TempDir.h"
+#include "tests/platform/storage/RecordsFolder.h"
 #include "tests/support/TraceCapture.h"
 
 using namespace runtime;
 using platform::LocalStorage;
 using platform::StorageRecord;
+using storagetest::EnvSet;
+using storagetest::fileText;
+using storagetest::secondCopy;
 namespace fs = std::filesystem;
 
 namespace {
@@ -50,25 +53,13 @@ const ClassInfo& Progress::staticClass() {
     return info;
 }
 
-class StorageTest : public ::testing::Test {
+class StorageTest : public storagetest::RecordsFolder {
 protected:
     void SetUp() override {
         Progress::staticClass();
         LocalStorage::markStorable("test.Progress");
-        LocalStorage::setFolder(dir.path());
-        LocalStorage::forgetOpenRecords();
+        RecordsFolder::SetUp();
     }
-    void TearDown() override {
-        LocalStorage::setFaultForTesting(LocalStorage::Fault::None);
-        LocalStorage::forgetOpenRecords();
-        LocalStorage::setFolder({});
-    }
-    // Opens the record as a new run would.
-    Ref<StorageRecord> reopen(const std::string& name) {
-        LocalStorage::forgetOpenRecords();
-        return StorageRecord::open(name);
-    }
-    testsupport::TempDir dir;
 };
 
 }  // namespace
@@ -370,19 +361,8 @@ TEST_F(StorageTest, TwoWritersOfOneRecordNeverShareATemporaryFile) {
     constexpr int kFlushes = 150;
     pid_t children[2];
     for (int w = 0; w < 2; ++w) {
-        children[w] = ::fork();
+        children[w] = storagetest::startWriter("shared", w, kFlushes);
         ASSERT_GE(children[w], 0);
-        if (children[w] == 0) {
-            LocalStorage::forgetOpenRecords();
-            auto r = StorageRecord::open("shared");
-            int failed = 0;
-            for (int i = 0; i < kFlushes; ++i) {
-                r->data()->set("writer", Dynamic(w));
-                r->data()->set("n", Dynamic(i));
-                if (!r->flush().ok) ++failed;
-            }
-            ::_exit(failed > 255 ? 255 : failed);
-        }
     }
     for (pid_t c : children) {
         int status = 0;
@@ -416,24 +396,6 @@ TEST_F(StorageTest, TextThatIsNotUtf8IsStoredWithReplacementAndTraced) {
         EXPECT_EQ(reopen("names")->data()->get("name"), Dynamic(std::string(stored))) << raw;
     }
 }
-
-// Sets or clears an environment variable for the life of the object.
-class EnvSet {
-public:
-    EnvSet(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvSet() {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 // When the per-user folder cannot be made, the records of the run go to a
 // private folder made for it (mode 0700), never to a fixed name in the
@@ -472,27 +434,6 @@ TEST_F(StorageTest, WithoutAPerUserFolderARunGetsAPrivateFolderOfItsOwn) {
 }
 
 namespace {
-
-// Another copy of the game, as a child process: 0 when it is refused as
-// already running, 1 when it starts, 2 when it is refused for another reason.
-int secondCopy() {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // The descriptors inherited from the first copy are not this copy's.
-        LocalStorage::releaseFolder();
-        std::string why;
-        const bool started = LocalStorage::lockFolder(&why);
-        ::_exit(started ? 1 : why.find("The game is already running") != std::string::npos ? 0 : 2);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-std::string fileText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Every entry under `folder` with the text of each file.
 std::vector<std::string> listing(const fs::path& folder) {
