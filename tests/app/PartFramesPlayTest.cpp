@@ -179,6 +179,9 @@ TEST_F(PartFramesPlay, AfterAResizeFromOutsideTheWindowShowsTheWholeFrameAtItsNe
         SDL_Window* window = platform::sdlWindow(app());
         ASSERT_NE(window, nullptr);
         harness_->injectKeyDown(c.walk);
+        // Out of full screen and sized, as a window manager un-maximising it
+        // does (the stage stays full screen and fits itself to the window).
+        SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowSize(window, c.width, c.height);
         const std::int64_t parts = app().partFramesDrawn();
         // The frame after the change and the one after its swap: whole.

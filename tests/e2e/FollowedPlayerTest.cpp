@@ -132,15 +132,8 @@ Margins marginsOf(const Actor& a) {
             {left <= 0.5, right >= Engine::sceneWidth - 0.5, top <= 0.5, bottom >= Engine::sceneHeight - 0.5}};
 }
 
-struct FastCase {
-    const char* what;
-    std::int32_t scene;
-    std::vector<GravityTurn> turns;
-    double placedAtX = 0;
-};
-
 // Falls long enough to outrun the camera's easing by far.
-const FastCase kFastCases[] = {
+const FollowCase kFastCases[] = {
     {"hub: up, then right along the ceiling", kFollowHub, {{SDLK_w, 25}, {SDLK_d, 1500}}},
     {"hub: up, right, then left back along the ceiling", kFollowHub, {{SDLK_w, 25}, {SDLK_d, 400}, {SDLK_a, 1500}}},
     {"hub: far down the corridor, up, then left along the ceiling", kFollowHub, {{SDLK_w, 25}, {SDLK_a, 1500}}, 2400},
@@ -151,7 +144,7 @@ const FastCase kFastCases[] = {
 
 TEST_F(FollowedPlayer, AFastPlayerIsKeptAQuarterOfTheViewInsideEveryEdge) {
     const char* sideName[4] = {"left", "right", "top", "bottom"};
-    for (const FastCase& c : kFastCases) {
+    for (const FollowCase& c : kFastCases) {
         SCOPED_TRACE(c.what);
         restartOn(c.scene);
         runSteps(30);

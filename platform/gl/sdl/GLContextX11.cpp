@@ -131,10 +131,16 @@ bool windowLost() {
         // Asked here, on the main thread between frames: a window that is
         // gone fails the request, and the handler counts it lost.
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(watchedDisplay, watchedWindow.load(), &attributes))
+        if (XGetWindowAttributes(watchedDisplay, watchedWindow.load(), &attributes) && suspectId.load() != 0)
             PTRACE("An X error on window " << suspectId.load() << " (not the game's) was ignored");
     }
     return lost.load();
+}
+
+bool windowLostAsked() {
+    suspectId = 0;
+    suspect = true;
+    return windowLost();
 }
 
 void markWindowLost() { lost = true; }
@@ -168,6 +174,7 @@ std::atomic<bool> lost{false};
 
 void watchForLostWindow(SDL_Window*) { lost = false; }
 bool windowLost() { return lost.load(); }
+bool windowLostAsked() { return lost.load(); }
 void catchErrors() {}
 void markWindowLost() { lost = true; }
 void noteSystemEvent(const SDL_Event&) {}

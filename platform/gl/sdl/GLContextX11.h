@@ -24,6 +24,8 @@ bool hasWindowManager(SDL_Window* window, bool& present);
 // handler that was installed before. Null stops watching.
 void watchForLostWindow(SDL_Window* window);
 bool windowLost();
+// windowLost(), the server asked first whether the watched window is there.
+bool windowLostAsked();
 // Takes Xlib's errors from now on, before the window is made: an error while
 // it is made (the window may be destroyed as soon as it shows) is kept from
 // Xlib's default handler and makes windowLost() ask after the window once

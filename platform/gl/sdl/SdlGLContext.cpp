@@ -67,7 +67,9 @@ std::unique_ptr<SdlGLContext> SdlGLContext::open(const GLContextOptions& o) {
         if (onX11) x11::watchForLostWindow(w);
         ctx->watched_ = onX11;
         SDL_GLContext c = x11::windowLost() ? nullptr : SDL_GL_CreateContext(w);
-        if (!c && x11::windowLost()) {
+        // A context fails on a window destroyed meanwhile: the server says
+        // whether it is gone (another window is not made in its place).
+        if (!c && onX11 && x11::windowLostAsked()) {
             // Gone already: nothing to draw on, and the server is not asked
             // about the window again.
             PTRACE("GL context: the window was destroyed before its context was made");
