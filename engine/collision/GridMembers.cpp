@@ -6,7 +6,9 @@
 #include "engine/collision/Pixelmask.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
+#include "engine/utils/Utils.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/LiveTable.h"
 #include "runtime/Trace.h"
 
 namespace quarvel {
@@ -19,6 +21,30 @@ const runtime::ClassInfo& Grid::staticClass() {
                 .field("usePositions", &Grid::usePositions)
                 .field("columns", &Grid::columns)
                 .field("rows", &Grid::rows)
+                // The cells by row, then column: read-only views of the grid's own.
+                .computedField("data",
+                               [](Grid& g) {
+                                   runtime::Ref<Grid> self(&g);
+                                   auto rows = runtime::make<runtime::LiveTable>();
+                                   rows->get = [self](const runtime::Dynamic& key) -> runtime::Dynamic {
+                                       const std::int32_t r = key.toInt();
+                                       if (!key.isNumber() || r < 0 || static_cast<std::size_t>(r) >= self->data.size())
+                                           return {};
+                                       return runtime::Dynamic(runtime::liveList<std::vector<bool>>(
+                                           [self, r]() -> std::vector<bool>* {
+                                               const auto row = static_cast<std::size_t>(r);
+                                               return row < self->data.size() ? &self->data[row] : nullptr;
+                                           },
+                                           [](bool cell) { return runtime::Dynamic(cell); }));
+                                   };
+                                   rows->keys = [self] {
+                                       std::vector<runtime::Dynamic> out;
+                                       for (std::size_t r = 0; r < self->data.size(); ++r)
+                                           out.emplace_back(static_cast<std::int32_t>(r));
+                                       return out;
+                                   };
+                                   return runtime::Dynamic(rows);
+                               })
                 // The cell size as a rectangle at (0, 0): a copy; setting one changes
                 // the cell size (a size that is not a positive number is refused).
                 .computedField(
@@ -32,6 +58,10 @@ const runtime::ClassInfo& Grid::staticClass() {
                             QTRACE("Grid._tile: a cell size must be a rectangle of positive width and height");
                         }
                     })
+                // The engine-wide scratch objects the grid's tests share.
+                .computedField("_rect", [](Grid&) { return runtime::Dynamic(Utils::rect); })
+                .computedField("_point", [](Grid&) { return runtime::Dynamic(Utils::point); })
+                .computedField("_point2", [](Grid&) { return runtime::Dynamic(Utils::point2); })
                 .property("tileWidth", &Grid::get_tileWidth, nullptr)
                 .property("tileHeight", &Grid::get_tileHeight, nullptr)
                 .method("checkTile", &Grid::checkTile)

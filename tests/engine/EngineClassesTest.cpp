@@ -839,6 +839,10 @@ std::vector<Entry> contract() {
          "demouse", "setCamera", "resetCamera", "get_volume", "set_volume", "get_pan", "set_pan", "timeFlag",
          "set_time"});
 
+    add("com.quarvel.models.collision.Grid", Kind::Field, {"data", "_rect", "_point", "_point2"});
+    add("com.quarvel.graphics.fonts.BitmapFont", Kind::Method,
+        {"loadAngelCode", "prepareBitmapData", "setGlyph", "drawText"});
+
     // Statics the design keeps from by-name access.
     add("com.quarvel.behavior.Script", Kind::Unreachable, {"BASE_64_ENCODINGS", "BASE_64_PADDING"});
     add("com.quarvel.graphics.BitmapFont", Kind::Unreachable, {"TEXT_SET1", "TEXT_SET2", "TEXT_SET25"});

@@ -23,6 +23,7 @@
 #include "game/services/Gamepad.h"
 #include "game/services/Steam.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/Error.h"
 #include "tests/game/support/ServicesFixture.h"
 #include "tests/support/ContractCheck.h"
 #include "tests/support/EngineHarness.h"
@@ -171,7 +172,7 @@ std::vector<Entry> contract() {
     };
 
     // The level table and the progress records.
-    klass("LevelFactory", false);
+    klass("LevelFactory");
     fields({{"levelMap", any()}, {"loadPointsMap", any()}, {"levelParamsMap", any()},
             {"currentLevelNumber", is(-1)}, {"currentLevelName", empty}, {"prevPoints", zero}, {"prevTime", zero},
             {"prevStars", zero}, {"deltaPoints", zero}, {"deltaTime", zero}, {"deltaStars", zero},
@@ -200,13 +201,13 @@ std::vector<Entry> contract() {
     methods({"init", "update", "draw", "onUpdate", "onDraw"});
     klass("MyScripts");
     fields({{"s", none}, {"a", none}});
-    klass("Steam", false);
+    klass("Steam");
     fields({{"leaderboardIds", shown("[SCORE_SCOREBOARD,TIME_SCOREBOARD]")}});
     add(Kind::Static, {"instance"});
     add(Kind::StaticFunction, {"getInstance", "steamWrap_onTrace", "steamWrap_onAchievementStored",
                                "steamWrap_onLeaderboardScoreDownloaded", "steamWrap_LeaderboardScoreUploaded"});
     methods({"init", "Achieve", "Shutdown", "test", "setScore", "update"});
-    klass("Achieve", false);
+    klass("Achieve");
     fields({{"ravensCount", zero}, {"deathCount", zero}, {"HardCoreZonesMap", any()},
             {"NormalList", shown("[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30]")},
             {"HardcoreList", shown("[31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49]")}});
@@ -220,12 +221,12 @@ std::vector<Entry> contract() {
              "isNormalFullCompleted", "isHardcoreZoneFullCompleted", "calcNormalHands", "calcHardcoreHands",
              "isNormalHands", "isHardcoreHands", "SetAchieve", "InitLists", "AddRavenCount", "AddDeathCount",
              "OnStarsIncreased", "load", "save"});
-    klass("Analytics", false);
+    klass("Analytics");
     fields({{"ga", none}, {"gameKey", any()}, {"secretKey", any()}, {"dataAPIKey", any()}});
     add(Kind::Static, {"instance"});
     add(Kind::StaticFunction, {"getInstance", "getGA"});
     methods({"init", "finish", "onSuccess", "onFail"});
-    klass("Scoreboards", false);
+    klass("Scoreboards");
     fields({{"playerId", none}});
     add(Kind::StaticFunction, {"testHTTP"});
 
@@ -235,14 +236,14 @@ std::vector<Entry> contract() {
     methods({"init", "update", "draw", "load_newgame", "press_newgame", "load_music", "press_music", "load_sound",
              "press_sound", "load_music_scale", "press_music_scale", "load_sound_scale", "press_sound_scale",
              "update_sound", "press_about", "close_about", "press_settings", "close_settings", "moveRight",
-             "moveLeft", "onUpdate", "onDraw"});
+             "moveLeft", "onUpdate", "onDraw", "forwardMessage"});
     klass("TitleRock");
     fields({{"deep", zero}, {"x", zero}, {"y", zero}});
     add(Kind::Static, {"rocks"});
     add(Kind::StaticFunction, {"clearRocks"});
-    methods({"init", "update", "draw", "onUpdate", "onDraw"});
+    methods({"init", "update", "draw", "onUpdate", "onDraw", "forwardMessage"});
     klass("TestScene");
-    methods({"init"});
+    methods({"init", "forwardMessage"});
     klass("ScreenButton");
     fields({{"SceneName", empty}, {"LayerName", empty}, {"Command", empty}, {"HideLayers", empty},
             {"GrayLayers", empty}, {"IsEnabled", yes}, {"ButtonName", empty}, {"Group", is("none")},
@@ -250,12 +251,12 @@ std::vector<Entry> contract() {
             {"IsSwitcher", no}, {"animPrefix", empty}, {"boolValue", no}});
     add(Kind::Static, {"lastButton", "waitFor", "groups"});
     add(Kind::StaticFunction, {"initButtons", "enableButtons"});
-    methods({"init", "update", "_customEvent_press", "press", "draw", "onUpdate", "onDraw"});
+    methods({"init", "update", "_customEvent_press", "press", "draw", "onUpdate", "onDraw", "forwardMessage"});
     klass("ShowHint");
     fields({{"LabelRegion", none}, {"ControlListToHide", empty}, {"ShowCount", zero}, {"HideAfter", zero},
             {"HideIfAway", no}, {"ShowDelay", zero}, {"HideDelay", zero}, {"isShowing", no}, {"playerHere", no},
             {"count", zero}, {"hidingLabel", no}});
-    methods({"init", "update", "draw", "show", "hide", "keyActionHide", "onUpdate", "onDraw"});
+    methods({"init", "update", "draw", "show", "hide", "keyActionHide", "onUpdate", "onDraw", "forwardMessage"});
     klass("Design_98_98_showLabelOnTop");
     fields({{"_recordTime", zero}, {"_playerHere", no}, {"_Label", empty}, {"_X", is(-8)}, {"_Y", is(-32)},
             {"_font", none}, {"_playerWasHere", no}});
@@ -294,7 +295,7 @@ std::vector<Entry> contract() {
     blocks({"_customBlock_collectStar", "_customBlock_CompleteLevel"});
 
     // The gamepad mapping and its calibration scene.
-    klass("Gamepad", false);
+    klass("Gamepad");
     fields({{"controls", shown("[left,right,up,down,gravityLeft,gravityRight,gravityUp,gravityDown,DoorEnterKey,"
                                "Restart,Exit]")},
             {"controlNames", any()}, {"controlsMap", any()}, {"actorsMap", any()}, {"tempControlsMap", any()},
@@ -308,10 +309,10 @@ std::vector<Entry> contract() {
     klass("GamepadScene");
     fields({{"analogScales", none}});
     methods({"init", "pressKey", "releaseKey", "press_calibration", "press_analog_sens", "load_analog_sens",
-             "onDraw"});
+             "onDraw", "forwardMessage"});
     klass("GamepadActor");
     fields({{"Control", unsetText}});
-    methods({"init"});
+    methods({"init", "forwardMessage"});
 
     // The player.
     klass("Design_47_47_Walking");
@@ -359,11 +360,11 @@ std::vector<Entry> contract() {
     klass("MouseFly");
     fields({{"x", zero}, {"y", zero}, {"xDirection", zero}, {"playerGroup", none}, {"birdGroup", none},
             {"isFlying", no}, {"isLanding", no}});
-    methods({"init", "update", "draw", "collide", "flyUp", "flyDown", "onUpdate", "onDraw"});
+    methods({"init", "update", "draw", "collide", "flyUp", "flyDown", "onUpdate", "onDraw", "forwardMessage"});
     klass("Bird");
     fields({{"x", zero}, {"y", zero}, {"xDirection", zero}, {"playerGroup", none}, {"birdGroup", none},
             {"isFlying", no}, {"isLanding", no}});
-    methods({"init", "update", "draw", "collide", "flyUp", "flyDown", "onUpdate", "onDraw"});
+    methods({"init", "update", "draw", "collide", "flyUp", "flyDown", "onUpdate", "onDraw", "forwardMessage"});
     klass("Design_54_54_FollowPath");
     fields({{"_Coordinates", shown("[]")}, {"_X", zero}, {"_Y", zero}, {"_XY", shown("[]")}, {"_PreviousX", zero},
             {"_PreviousY", zero}, {"_First", no}, {"_Loop", yes}, {"_FirstX", zero}, {"_FirstY", zero},
@@ -388,14 +389,14 @@ std::vector<Entry> contract() {
     fields({{"buttonID", zero}, {"isOneOff", no}, {"offTimer", zero}, {"isOffSignal", no}, {"isInitSignal", no},
             {"hitButton", no}, {"onButton", no}, {"prevOnButton", no}, {"isOn", no}, {"playerGroup", none},
             {"buttonGroup", none}, {"buttonOffGroup", none}});
-    methods({"init", "update", "draw", "collide", "On", "Off", "onUpdate", "onDraw"});
+    methods({"init", "update", "draw", "collide", "On", "Off", "onUpdate", "onDraw", "forwardMessage"});
     klass("Reciever");
     fields({{"buttonID", zero}, {"onDelay", zero}, {"offDelay", zero}, {"behavior", empty}, {"onEventName", empty},
             {"offEventName", empty}, {"autoOff", no}, {"autoOffTime", zero}, {"byOrder", yes},
             {"initEventName", empty}, {"inversed", no}, {"collisionControl", no}, {"onEnabled", yes},
             {"offEnabled", yes}, {"buttonOffGroup", none}, {"hitButton", no}, {"onButton", no}, {"isOn", no}});
     methods({"init", "collide", "recieverInit", "On", "Off", "testOn", "testOff", "oneTimeOn", "twoSideOn",
-             "twoSideOff", "twoInit", "update", "draw", "onUpdate", "onDraw"});
+             "twoSideOff", "twoInit", "update", "draw", "onUpdate", "onDraw", "forwardMessage"});
     add(Kind::Static, {"recievers"});
     add(Kind::StaticFunction, {"recieversOn", "recieversOff", "initRecievers", "recieversInit"});
     klass("Design_19_19_GravityControl");
@@ -410,11 +411,11 @@ std::vector<Entry> contract() {
     blocks({"_customBlock_OnPressButton"});
     klass("BreakingPlatform");
     fields({{"breakingTime", zero}, {"isBroken", no}});
-    methods({"breakNow", "init"});
+    methods({"breakNow", "init", "forwardMessage"});
     add(Kind::StaticFunction, {"BreakPlatform"});
 
     // Presentation: music, comic, fly label, touch controls.
-    klass("BackMusic", false);
+    klass("BackMusic");
     fields({{"musicList", any()}, {"currentMusic", empty}});
     add(Kind::Static, {"instance"});
     add(Kind::StaticFunction, {"getInstance"});
@@ -423,7 +424,7 @@ std::vector<Entry> contract() {
     fields({{"Order", zero}, {"ShowTime", zero}, {"DontMove", no}, {"x", zero}, {"y", zero}, {"scale", is(1)}});
     add(Kind::Static, {"frames", "currentFrame", "skipped"});
     add(Kind::StaticFunction, {"initFrames", "next", "skip"});
-    methods({"init", "update", "draw", "runFrame", "skipFrame", "onUpdate", "onDraw"});
+    methods({"init", "update", "draw", "runFrame", "skipFrame", "onUpdate", "onDraw", "forwardMessage"});
     klass("Design_174_174_LabelBehavior");
     fields({{"_font", none}, {"_text", empty}, {"_time", is(2)}, {"_type", zero}, {"_image", none}});
     blocks({"_customBlock_FlyLabel", "_customEvent_FlyLabel"});
@@ -518,6 +519,11 @@ struct Addition {
 };
 
 const Addition kAdditions[] = {
+    {"scripts.Design_805_805_Pause", "",
+     "the pause the default controls \"showPause\" and \"hidePause\" ask for: a scene behaviour the level data "
+     "attaches by its class name"},
+    {"scripts.Design_805_805_Pause", "init", "the pause's start, as every behaviour's"},
+    {"scripts.Design_805_805_Pause", "forwardMessage", "the empty default of every behaviour"},
     {"scripts.Design_48_48_Level", "_customBlock_ReachExit",
      "the player's door contact tells the level scene by name that the exit is reached, so the run is "
      "recorded and the clock stops then, not at the completion 1.5 s later"},
@@ -540,7 +546,13 @@ TEST_F(RunObjects, EveryRegisteredMemberIsInTheContractOrARecordedAddition) {
         known.emplace(clsName, member);
     };
     for (const Entry& e : contract()) note(e.cls, e.member);
-    for (const Addition& a : kAdditions) note(a.cls, a.member);
+    for (const Addition& a : kAdditions) {
+        const ClassInfo* cls = ClassRegistry::find(a.cls);
+        ASSERT_NE(cls, nullptr) << a.cls;
+        EXPECT_TRUE(*a.member ? testsupport::memberOf(*cls, a.member) != nullptr : cls->canCreate())
+            << a.cls << "." << a.member << ": a recorded addition that is not there";
+        note(a.cls, a.member);
+    }
     for (const std::string& name : ClassRegistry::names()) {
         if (name.rfind("scripts.", 0) != 0) continue;
         const ClassInfo& cls = *ClassRegistry::find(name);
@@ -566,4 +578,31 @@ TEST_F(RunObjects, EveryClassAndMemberOfTheContractIsThereWithItsDefault) {
         if (std::string why = check(e, made); !why.empty()) wrong.push_back(why);
     }
     for (const std::string& w : wrong) ADD_FAILURE() << w;
+}
+
+// The settings read by name hold the values the game's design gives them (the
+// web portal's id and key are left empty: no credentials are built in).
+TEST_F(RunObjects, TheSettingsReadByNameHoldTheirDesignedValues) {
+    scripts::registerGameClasses();
+    const ClassInfo* assets = ClassRegistry::find("scripts.MyAssets");
+    ASSERT_NE(assets, nullptr);
+    const std::pair<const char*, Dynamic> settings[] = {
+        {"landscape", Dynamic(true)},        {"autorotate", Dynamic(true)},       {"stretchToFit", Dynamic(false)},
+        {"scaleToFit1", Dynamic(false)},     {"scaleToFit2", Dynamic(false)},     {"scaleToFit3", Dynamic(true)},
+        {"stageWidth", Dynamic(640)},        {"stageHeight", Dynamic(480)},       {"initSceneID", Dynamic(63)},
+        {"physicsMode", Dynamic(0)},         {"gameScale", Dynamic(2.0)},         {"gameImageBase", Dynamic("2x")},
+        {"antialias", Dynamic(false)},       {"pixelsnap", Dynamic(false)},       {"startInFullScreen", Dynamic(true)},
+        {"scaleMode", Dynamic(5)},           {"adPositionBottom", Dynamic(true)}, {"testAds", Dynamic(false)},
+        {"whirlID", Dynamic("")},            {"whirlID1", Dynamic("")},           {"ioswhirlID", Dynamic("")},
+        {"ioswhirlID1", Dynamic("")},        {"cpmstarID", Dynamic("")},          {"newgroundsID", Dynamic("")},
+        {"newgroundsKey", Dynamic("")},      {"releaseMode", Dynamic(true)},      {"showConsole", Dynamic(false)},
+        {"debugDraw", Dynamic(false)},       {"always1x", Dynamic(false)},        {"maxScale", Dynamic(1.0)},
+        {"disableBackButton", Dynamic(false)}, {"androidPublicKey", Dynamic("")},
+    };
+    for (const auto& [name, value] : settings) {
+        const Dynamic got = runtime::reflect::getStatic(*assets, name);
+        EXPECT_TRUE(got == value && got.isBool() == value.isBool() && got.isString() == value.isString())
+            << name << " is " << describe(got) << ", not " << describe(value);
+        EXPECT_THROW(runtime::reflect::setStatic(*assets, name, value), runtime::ScriptError) << name;
+    }
 }

@@ -2,6 +2,9 @@
 #include "engine/graphics/fonts/BitmapFont.h"
 
 #include "engine/graphics/fonts/DefaultFontGenerator.h"
+#include "engine/io/XmlElement.h"
+#include "platform/display/Graphics.h"
+#include "platform/geom/Rectangle.h"
 #include "runtime/LiveTable.h"
 #include "runtime/ClassBuilder.h"
 
@@ -52,7 +55,32 @@ const runtime::ClassInfo& BitmapFont::staticClass() {
                                                                                ? std::string()
                                                                                : runtime::arg(a, 1).toString())));
                         })
+                // The description as a parsed XML element (or its root's document).
+                .method("loadAngelCode", 2,
+                        [](BitmapFont& f, Args a) {
+                            const xml::Node doc = elementArg(runtime::arg(a, 1));
+                            if (!doc) return Dynamic();
+                            return Dynamic(Ref<BitmapFont>(f.loadAngelCode(runtime::arg(a, 0).as<BitmapData>(), doc)));
+                        })
                 .method("reset", &BitmapFont::reset)
+                // Fills the given list with the cells' rectangles.
+                .method("prepareBitmapData", 2,
+                        [](BitmapFont& f, Args a) {
+                            std::vector<platform::Rectangle> cells;
+                            Ref<BitmapData> out = f.prepareBitmapData(runtime::arg(a, 0).as<BitmapData>(), cells);
+                            if (Ref<runtime::Array> list = runtime::arg(a, 1).asArray())
+                                for (const platform::Rectangle& r : cells)
+                                    list->push(Dynamic(make<platform::Rectangle>(r.x, r.y, r.width, r.height)));
+                            return Dynamic(out);
+                        })
+                .method("setGlyph", 6,
+                        [](BitmapFont& f, Args a) {
+                            Ref<platform::Rectangle> r = runtime::arg(a, 1).as<platform::Rectangle>();
+                            if (!r) return Dynamic();
+                            f.setGlyph(runtime::arg(a, 0).toInt(), *r, runtime::arg(a, 2).toInt(), runtime::arg(a, 3).toInt(),
+                                       runtime::arg(a, 4).toInt(), runtime::arg(a, 5).toInt());
+                            return Dynamic();
+                        })
                 .method("dispose", &BitmapFont::dispose)
                 .method("render", 10,
                         [](BitmapFont& f, Args a) {
@@ -70,6 +98,16 @@ const runtime::ClassInfo& BitmapFont::staticClass() {
                             return Dynamic();
                         })
                 .method("toARGB", &BitmapFont::toARGB)
+                .method("drawText", 4,
+                        [](BitmapFont& f, Args a) {
+                            Ref<platform::Graphics> target = runtime::arg(a, 0).as<platform::Graphics>();
+                            Ref<runtime::Array> records = runtime::arg(a, 1).asArray();
+                            if (!target || !records) return Dynamic();
+                            std::vector<double> data;
+                            for (const Dynamic& d : records->items) data.push_back(d.toFloat());
+                            f.drawText(*target, data, runtime::arg(a, 2).toBool(), runtime::arg(a, 3).toInt());
+                            return Dynamic();
+                        })
                 .method("getTextWidth", &BitmapFont::getTextWidth, {Dynamic(0), Dynamic(1.0)},
                         runtime::CastMode::Lenient)
                 .method("getFontHeight", &BitmapFont::getFontHeight)

@@ -12,6 +12,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Error.h"
 #include "runtime/LiveTable.h"
+#include "engine/utils/Utils.h"
 #include "tests/support/ByName.h"
 #include "tests/support/TraceCapture.h"
 
@@ -23,6 +24,26 @@ using runtime::make;
 using runtime::Ref;
 using testsupport::callByName;
 namespace reflect = runtime::reflect;
+
+// The cells read by name by row, then column, as views of the grid's own; the
+// scratch objects are the engine-wide ones.
+TEST(MaskContainers, TheGridsCellsAndScratchObjectsByName) {
+    registerCollisionClasses();
+    auto grid = make<Grid>(64, 32, 16, 8);
+    const Dynamic cells = reflect::getField(grid, "data");
+    ASSERT_TRUE(cells.as<runtime::LiveTable>());
+    grid->setTile(2, 1, true);
+    const Dynamic row1 = callByName(cells, "get", {Dynamic(1)});
+    ASSERT_TRUE(row1.as<runtime::LiveTable>());
+    EXPECT_EQ(callByName(row1, "get", {Dynamic(2)}), Dynamic(true));
+    EXPECT_EQ(callByName(row1, "get", {Dynamic(1)}), Dynamic(false));
+    grid->clearTile(2, 1);
+    EXPECT_EQ(callByName(row1, "get", {Dynamic(2)}), Dynamic(false)) << "a view, not a copy";
+    EXPECT_TRUE(callByName(cells, "get", {Dynamic(99)}).isNull());
+    EXPECT_EQ(reflect::getField(grid, "_rect"), Dynamic(Utils::rect));
+    EXPECT_EQ(reflect::getField(grid, "_point"), Dynamic(Utils::point));
+    EXPECT_EQ(reflect::getField(grid, "_point2"), Dynamic(Utils::point2));
+}
 
 TEST(MaskContainers, TheGridsCellRectangleAndSquareProjection) {
     registerCollisionClasses();

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "engine/graphics/fonts/BitmapFont.h"
+#include "engine/EngineClasses.h"
 #include "engine/graphics/fonts/DefaultFontGenerator.h"
+#include "engine/io/Xml.h"
+#include "engine/io/XmlElement.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Graphics.h"
 #include "runtime/ClassBuilder.h"
@@ -431,4 +434,43 @@ TEST(BitmapFontTest, PageCountsAndPageImagesAreBounded) {
     EXPECT_EQ(pixels, platform::MAX_IMAGE_PIXELS);
     EXPECT_TRUE(trace.contains("would make the pages larger than"));
     platform::Assets::setRoot(previous);
+}
+
+// The loading and drawing steps by name: an AngelCode description as parsed
+// XML, the pixelizer's cells into the caller's list, one glyph set by hand and
+// a line drawn from its records.
+TEST(BitmapFontTest, LoadingAndDrawingStepsByName) {
+    quarvel::fonts::registerBitmapFontClasses();
+    quarvel::registerEngineClasses();
+    auto font = runtime::ClassRegistry::create("com.quarvel.graphics.fonts.BitmapFont", {});
+    ASSERT_TRUE(font);
+    auto doc = quarvel::xml::Document::parse(kSmall);
+    const Dynamic load[] = {Dynamic(BitmapData::create(64, 32)), quarvel::XmlElement::valueOf(doc->root())};
+    EXPECT_EQ(runtime::reflect::callMethod(font, "loadAngelCode", load), Dynamic(font));
+    EXPECT_EQ(runtime::reflect::getProperty(font, "numLetters"), Dynamic(3));
+
+    auto image = BitmapData::create(12, 9, true, 0xFFFF0000);
+    image->fillRect(platform::Rectangle(1, 1, 3, 4), 0xFFFFFFFF);
+    auto cells = make<runtime::Array>();
+    const Dynamic prepare[] = {Dynamic(image), Dynamic(cells)};
+    const Dynamic prepared = runtime::reflect::callMethod(font, "prepareBitmapData", prepare);
+    ASSERT_TRUE(prepared.as<BitmapData>());
+    EXPECT_EQ(prepared.as<BitmapData>()->getPixel32(0, 0), 0u);
+    ASSERT_EQ(cells->length(), 1);
+    EXPECT_EQ(rectText(*cells->items[0].as<platform::Rectangle>()), "1,1,3,4");
+
+    const Dynamic glyph[] = {Dynamic(67), Dynamic(make<platform::Rectangle>(20, 0, 3, 5)), Dynamic(3), Dynamic(0),
+                             Dynamic(1), Dynamic(4)};
+    runtime::reflect::callMethod(font, "setGlyph", glyph);
+    ASSERT_TRUE(runtime::cast<BitmapFont>(font)->glyph('C'));
+    EXPECT_EQ(runtime::cast<BitmapFont>(font)->glyph('C')->xadvance, 4);
+
+    auto records = make<runtime::Array>();
+    const Dynamic render[] = {Dynamic(records), Dynamic("AC"), Dynamic(0), Dynamic(1.0), Dynamic(0), Dynamic(0)};
+    runtime::reflect::callMethod(font, "render", render);
+    ASSERT_GT(records->length(), 0);
+    auto g = make<platform::Graphics>();
+    const Dynamic draw[] = {Dynamic(g), Dynamic(records)};
+    runtime::reflect::callMethod(font, "drawText", draw);
+    EXPECT_FALSE(g->empty()) << "the line is drawn into the target";
 }
