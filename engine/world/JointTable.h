@@ -42,18 +42,20 @@ public:
     void destroyJoint(b2Joint* joint);
     // A distance joint between the mass centres (a static actor body: its box
     // centre); frequency 0 is rigid.
-    b2DistanceJoint* createStickJoint(b2Body* one, b2Body* two, std::int32_t jointID, bool collide,
-                                      double dampingRatio, double frequencyHz);
+    b2DistanceJoint* createStickJoint(b2Body* one, b2Body* two, std::int32_t jointID = -1, bool collide = false,
+                                      double dampingRatio = 0, double frequencyHz = 0);
     b2DistanceJoint* createCustomStickJoint(b2Body* one, double x1, double y1, b2Body* two, double x2, double y2);
     // Anchor in body one's frame (default: its mass centre).
-    b2RevoluteJoint* createHingeJoint(b2Body* one, b2Body* two, const b2Vec2* anchor, std::int32_t jointID,
-                                      bool collide, bool limit, bool motor, double lower, double upper,
-                                      double maxMotorTorque, double motorSpeed);
+    b2RevoluteJoint* createHingeJoint(b2Body* one, b2Body* two = nullptr, const b2Vec2* anchor = nullptr,
+                                      std::int32_t jointID = -1, bool collide = false, bool limit = false,
+                                      bool motor = false, double lower = 0, double upper = 0,
+                                      double maxMotorTorque = 0, double motorSpeed = 0);
     // Body two slides along the axis (default (1, 0)) fixed in body one; it
     // does not turn relative to body one.
-    b2PrismaticJoint* createSlidingJoint(b2Body* one, b2Body* two, const b2Vec2* axis, std::int32_t jointID,
-                                         bool collide, bool limit, bool motor, double lower, double upper,
-                                         double maxMotorForce, double motorSpeed);
+    b2PrismaticJoint* createSlidingJoint(b2Body* one, b2Body* two = nullptr, const b2Vec2* axis = nullptr,
+                                         std::int32_t jointID = -1, bool collide = false, bool limit = false,
+                                         bool motor = false, double lower = 0, double upper = 0,
+                                         double maxMotorForce = 0, double motorSpeed = 0);
     // The world's static body at the origin, made on first use; null without a world.
     b2Body* groundBody();
 

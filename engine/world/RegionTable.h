@@ -37,7 +37,7 @@ public:
     // createRegion and createTerrainRegion take physics units and a Box2D
     // shape; with `offset` the top-left corner goes to (x, y). The box and
     // circle forms take pixels and always place by the top-left corner.
-    runtime::Ref<Region> createRegion(double x, double y, const b2Shape& shape, bool offset);
+    runtime::Ref<Region> createRegion(double x, double y, const b2Shape& shape, bool offset = false);
     runtime::Ref<Region> createBoxRegion(double x, double y, double w, double h);
     runtime::Ref<Region> createCircularRegion(double x, double y, double r);
     // Registers under the region's ID (replacing), or the next free one for -1.
@@ -49,10 +49,10 @@ public:
     // Traces "Region does not exist." for a region that is not registered.
     bool isInRegion(const runtime::Ref<Actor>& actor, const runtime::Ref<Region>& region) const;
 
-    runtime::Ref<Terrain> createTerrainRegion(double x, double y, const b2Shape& shape, bool offset,
-                                              std::int32_t groupID);
-    runtime::Ref<Terrain> createBoxTerrainRegion(double x, double y, double w, double h, std::int32_t groupID);
-    runtime::Ref<Terrain> createCircularTerrainRegion(double x, double y, double r, std::int32_t groupID);
+    runtime::Ref<Terrain> createTerrainRegion(double x, double y, const b2Shape& shape, bool offset = false,
+                                              std::int32_t groupID = 1);
+    runtime::Ref<Terrain> createBoxTerrainRegion(double x, double y, double w, double h, std::int32_t groupID = 1);
+    runtime::Ref<Terrain> createCircularTerrainRegion(double x, double y, double r, std::int32_t groupID = 1);
     void addTerrainRegion(const runtime::Ref<Terrain>& terrain);
     void removeTerrainRegion(std::int32_t ID);
     runtime::Ref<Terrain> getTerrainRegion(std::int32_t ID) const;

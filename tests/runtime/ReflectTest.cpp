@@ -25,6 +25,16 @@ public:
     double baseValue = 1.5;
 };
 
+// A part an object hands out; by name its operation is the object's.
+class Tally {
+public:
+    std::int32_t add(std::int32_t a, std::int32_t b) {
+        total += a + b;
+        return total;
+    }
+    std::int32_t total = 0;
+};
+
 class Sample : public Base {
     RUNTIME_CLASS()
 public:
@@ -53,11 +63,16 @@ public:
         visible = flag.value_or(false);
     }
 
+    Tally& tally() { return tally_; }
+
     static std::int32_t FRONT;
     static std::string PADDING;
     static double mpx;
     static std::int32_t twice(std::int32_t v) { return v * 2; }
     static std::string describe(Ref<Shape> s) { return s ? "shape" : "null"; }
+
+private:
+    Tally tally_;
 };
 
 std::int32_t Sample::FRONT = 0;
@@ -92,6 +107,7 @@ const ClassInfo& Sample::staticClass() {
             .method("getX", &Sample::getX, {Dynamic(true)})
             .method("add", &Sample::add)
             .method("setAll", &Sample::setAll)
+            .method("tally", &Sample::tally, &Tally::add, {Dynamic(10)})
             .staticVar("FRONT", &Sample::FRONT)
             .staticVar("mpx", &Sample::mpx)
             .hiddenStatic("PADDING")
@@ -195,6 +211,21 @@ TEST(Reflect, MethodsGiveANewBoundClosureOnEachLookup) {
     EXPECT_FALSE(static_cast<Sample&>(*o).visible);
     // Writing a method name is not answered.
     EXPECT_THROW(reflect::setField(o, "add", Dynamic(1)), ScriptError);
+}
+
+TEST(Reflect, APartsMethodAnswersForTheObjectThatHandsThePartOut) {
+    auto o = newSample();
+    auto other = newSample();
+    Dynamic tally = reflect::getField(o, "tally");
+    ASSERT_TRUE(tally.isFunction());
+    EXPECT_EQ(tally.asFunction()->arity(), 2);  // the part's parameters
+    EXPECT_EQ(tally({Dynamic(2), Dynamic(3)}), Dynamic(5));
+    // The trailing default applies as for the object's own methods.
+    EXPECT_EQ(reflect::callMethod(o, "tally", std::vector<Dynamic>{Dynamic(1)}), Dynamic(16));
+    EXPECT_EQ(static_cast<Sample&>(*o).tally().total, 16);
+    // Each object's own part.
+    EXPECT_EQ(reflect::callMethod(other, "tally", std::vector<Dynamic>{Dynamic(1), Dynamic(1)}), Dynamic(2));
+    EXPECT_EQ(static_cast<Sample&>(*o).tally().total, 16);
 }
 
 TEST(Reflect, FieldListingIsInDeclarationOrderThenTheBase) {
