@@ -30,6 +30,8 @@ constexpr std::uint64_t kRouteSeed = 38;
 constexpr std::int32_t kRouteStarType = 14, kRouteBrickType = 36, kRouteButtonType = 347, kRouteKeyType = 349,
                        kRouteFloorButtonType = 355, kRouteGateType = 357, kRoutePlankType = 361;
 constexpr int kAttempts = 6;
+// A person holds a gravity key this many steps (80 ms), off by its delay.
+constexpr std::int64_t kPersonTap = 8;
 // The engine shows the player where the model has it: this near, pixels.
 constexpr double kShownNear = 1.0;
 
@@ -351,7 +353,8 @@ std::int64_t LevelRoutes::playOff(const PlayerState& from, const Move& m, std::i
     const std::int64_t press = now();
     switch (m.kind) {
         case Move::Kind::Turn: {
-            const std::int64_t release = std::max(press + 1, press + kTapSteps + releaseOff);
+            // a person's tap is longer than the machine's; its release off that
+            const std::int64_t release = std::max(press + 1, press + kPersonTap + releaseOff);
             game.harness.injectKey(sdlKey(gravityKey(m.gravity)), base_ + press, base_ + release);
             keys.push_back({gravityKey(m.gravity), press, release});
             while (now() < release && !over()) tick();
@@ -517,6 +520,8 @@ RouteResult LevelRoutes::personRoute(const TableLevel& level, std::uint32_t seed
     out.attempts = 1;
     if (!startRoute(level, out)) return out;
     lateness_.emplace(seed);
+    const char* traced = std::getenv("QUARVEL_ROUTE_TRACE");
+    const bool trace = traced && *traced;
     // what the person knows: where the player comes to rest, and the states
     // before it after the last key went up (none: seen at rest on the engine)
     PlayerState at = engineState(w);
@@ -565,15 +570,20 @@ RouteResult LevelRoutes::personRoute(const TableLevel& level, std::uint32_t seed
         while (now() < press && !over()) tick();
         if (over()) break;
         if (!shows(from)) {
+            if (trace) std::printf("         step %lld: the engine is off the model's player: planned again\n", static_cast<long long>(now()));
             if (!lookAgain()) break;
             continue;
         }
         const std::size_t keysBefore = out.keys.size();
+        if (trace)
+            std::printf("         step %lld: \"%s\" from cell %d,%d, key down %+lld, up %+lld\n", static_cast<long long>(now()),
+                        describe(m).c_str(), from.cellX(), from.cellY(), static_cast<long long>(press - at.step - m.after),
+                        static_cast<long long>(releaseOff));
         keysUp = playOff(from, m, releaseOff, out.keys);
         if (out.keys.size() > keysBefore) {
             const KeyInput& k = out.keys.back();
             out.offTimes.push_back(k.press - (at.step + m.after));
-            out.offTimes.push_back(m.kind == Move::Kind::Turn ? k.release - k.press - kTapSteps : releaseOff);
+            out.offTimes.push_back(m.kind == Move::Kind::Turn ? k.release - k.press - kPersonTap : releaseOff);
         }
         ++out.moves;
         out.turns += m.kind == Move::Kind::Turn;
@@ -581,6 +591,8 @@ RouteResult LevelRoutes::personRoute(const TableLevel& level, std::uint32_t seed
         const PlayerState expect = planner.played(from, m, keysUp, &atRelease, &landing, kPersonEarly);
         if (over()) break;
         if (expect.over() || !expect.atRest() || !shows(atRelease)) {
+            if (trace && !expect.over())
+                std::printf("         step %lld: the engine is off the model's player: planned again\n", static_cast<long long>(now()));
             if (!lookAgain()) break;
             continue;
         }
