@@ -66,7 +66,7 @@ std::unique_ptr<SdlGLContext> SdlGLContext::open(const GLContextOptions& o) {
         }
         if (onX11) x11::watchForLostWindow(w);
         ctx->watched_ = onX11;
-        SDL_GLContext c = x11::windowLost() ? nullptr : SDL_GL_CreateContext(w);
+        SDL_GLContext c = onX11 && x11::windowLost() ? nullptr : SDL_GL_CreateContext(w);
         // A context fails on a window destroyed meanwhile: the server says
         // whether it is gone (another window is not made in its place).
         if (!c && onX11 && x11::windowLostAsked()) {
