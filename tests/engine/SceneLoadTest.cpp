@@ -179,4 +179,18 @@ TEST_F(SceneLoad, QueuedActorsAreCreatedAfterThePlacedOnes) {
     EXPECT_EQ(engine->actorsToCreate, nullptr);
 }
 
+// Scripts queue an actor with its type or the type's id; the queue keeps
+// what was given and the load finds the type of an id.
+TEST_F(SceneLoad, AQueuedActorGivenByItsTypesIdIsCreated) {
+    writeScene("", sections("", "", "", "", "", layer(0, 0)));
+    engine->createActorInNextScene(Dynamic(kActorType), 40, 50, 0);
+    ASSERT_EQ(engine->actorsToCreateInNextScene->length(), 1);
+    EXPECT_EQ(engine->actorsToCreateInNextScene->get(0).asMap()->get("type"), Dynamic(kActorType));
+    engine->loadScene(kScene);
+    EXPECT_EQ(engine->allActors.size(), 1u);
+    ASSERT_TRUE(quarvel::Script::lastCreatedActor);
+    EXPECT_EQ(quarvel::Script::lastCreatedActor->typeID, kActorType);
+    EXPECT_EQ(quarvel::Script::lastCreatedActor->getX(), 40);
+}
+
 }  // namespace

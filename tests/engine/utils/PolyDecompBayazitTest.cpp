@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "engine/EngineClasses.h"
 #include "engine/utils/PolyDecompBayazit.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Dynamic.h"
 #include "tests/support/TraceCapture.h"
 
 using quarvel::PolyDecompBayazit;
@@ -148,4 +151,20 @@ TEST(Mathematics, RoundingAndClamping) {
     EXPECT_EQ(M::clamp(15, 10, 0), 0);
     EXPECT_EQ(M::fclamp(3, 1, 2), 2);
     EXPECT_TRUE(std::isnan(M::fclamp(std::nan(""), 1, 2)));
+}
+
+// By name an empty outline has no point at any index and no reflex corner:
+// the index is taken modulo the point count, which is 0.
+TEST(PolyDecompByName, AnEmptyOutlineHasNoPointAtAnyIndex) {
+    quarvel::registerEngineClasses();
+    runtime::Dynamic outline[] = {runtime::Dynamic(runtime::make<runtime::Array>())};
+    runtime::Ref<runtime::Object> d =
+        runtime::ClassRegistry::create("com.quarvel.utils.PolyDecompBayazit", runtime::Args(outline, 1));
+    ASSERT_TRUE(d);
+    for (int i : {0, 1, -1}) {
+        SCOPED_TRACE(i);
+        runtime::Dynamic index[] = {runtime::Dynamic(i)};
+        EXPECT_TRUE(runtime::reflect::callMethod(d, "at", runtime::Args(index, 1)).isNull());
+        EXPECT_EQ(runtime::reflect::callMethod(d, "isReflex", runtime::Args(index, 1)), runtime::Dynamic(false));
+    }
 }
