@@ -46,9 +46,10 @@ struct Entry {
     Kind kind;
 };
 
-// Every class and member the engine answers by name: the classes scripts
-// and data create, their fields, operations and statics, the Box2D objects as
-// handles and parsed XML as elements.
+// Every engine class and member its design names, as by-name access reaches
+// them: the classes scripts and data create, their fields, operations and
+// statics, the Box2D objects as handles, and the statics the design keeps
+// from by-name access. What the engine answers beyond these is in additions().
 std::vector<Entry> contract() {
     std::vector<Entry> out;
     auto add = [&out](const char* cls, Kind kind, std::initializer_list<const char*> names) {

@@ -503,6 +503,16 @@ TEST_F(SpriteReaderByName, TheShapeFactoryGivesShapeHandlesAndWireframeRecords) 
     EXPECT_EQ(record->get(1), Dynamic(10.0));
     EXPECT_EQ(record->get(2), Dynamic(5.0));
 
+    // An outline over Box2D's eight vertices gives its convex pieces.
+    std::string twelve = "12";
+    for (int i = 0; i < 12; ++i)
+        twelve += "," + std::to_string(16 + 15 * std::cos(i * 2 * M_PI / 12)) + "," +
+                  std::to_string(16 + 15 * std::sin(i * 2 * M_PI / 12));
+    const Dynamic ten = call("createShape", {Dynamic("poly"), Dynamic(twelve)});
+    ASSERT_TRUE(ten.asArray());
+    EXPECT_GE(ten.asArray()->length(), 2);
+    for (const Dynamic& piece : ten.asArray()->items) EXPECT_TRUE(piece.as<PolygonShapeRef>());
+
     EXPECT_TRUE(call("createShape", {Dynamic("hexagon"), Dynamic("1,2")}).isNull());
     EXPECT_TRUE(call("createShape", {}).isNull());
 }
@@ -525,6 +535,8 @@ TEST_F(SpriteReaderByName, TheVertexHelpersWorkOnTheListsVectorsInPlace) {
     EXPECT_EQ(call("getWidth", {Dynamic(four)}), Dynamic(6.0));
     EXPECT_EQ(call("getHeight", {Dynamic(four)}), Dynamic(7.0));
     EXPECT_EQ(call("getWidth", {Dynamic(list({}))}), Dynamic(-10000000.0));
+    // Entries that are not vectors are skipped, not read as a point at 0, 0.
+    EXPECT_EQ(call("getHeight", {Dynamic(list({vec(1, 5), Dynamic("x"), vec(2, 8)}))}), Dynamic(3.0));
 }
 
 TEST_F(SpriteReaderByName, TheShapeReadersGiveTheTwoShapeMaps) {
