@@ -205,9 +205,7 @@ public:
     // Prepares what lives for the whole run and loads the first scene.
     void begin(std::int32_t initSceneID);
 
-    // ---- unit conversions ----
-    static double toPhysicalUnits(double x) { return RunValues::toPhysicalUnits(x); }
-    static double toPixelUnits(double x) { return RunValues::toPixelUnits(x); }
+    // ---- unit conversions (by name; in C++ they are RunValues') ----
     double getPhysicalWidth() const { return physicalWidth; }
     double getPhysicalHeight() const { return physicalHeight; }
 

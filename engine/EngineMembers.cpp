@@ -575,8 +575,8 @@ const runtime::ClassInfo& Engine::staticClass() {
             .staticFunction("invokeListeners4", &Engine::invokeListeners4)
             .staticFunction("invokeListeners5", &Engine::invokeListeners5)
             .staticFunction("invokeListeners6", &Engine::invokeListeners6)
-            .staticFunction("toPhysicalUnits", &Engine::toPhysicalUnits)
-            .staticFunction("toPixelUnits", &Engine::toPixelUnits);
+            .staticFunction("toPhysicalUnits", &RunValues::toPhysicalUnits)
+            .staticFunction("toPixelUnits", &RunValues::toPixelUnits);
         describeActorMembers(b);
         describeSceneMembers(b);
         describeRegionMembers(b);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/run/RunValues.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptCatalogue.h"
 #include "engine/script/ScriptSupport.h"
@@ -178,8 +179,8 @@ void Script::enableContinuousCollisions() {
     PhysicsWorld::setContinuousPhysics(true, e ? e->world.get() : nullptr);
 }
 
-double Script::toPhysicalUnits(double value) { return Engine::toPhysicalUnits(value); }
-double Script::toPixelUnits(double value) { return Engine::toPixelUnits(value); }
+double Script::toPhysicalUnits(double value) { return RunValues::toPhysicalUnits(value); }
+double Script::toPixelUnits(double value) { return RunValues::toPixelUnits(value); }
 
 void Script::makeActorNotPassThroughTerrain(const Ref<Actor>& actor) {
     if (Engine::NO_PHYSICS) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run/RunValues.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptCatalogue.h"
 #include "engine/script/ScriptSupport.h"
@@ -153,7 +154,7 @@ void Script::setTileAt(double row, double col, std::int32_t refType, const std::
                     std::vector<const b2Shape*> shapes;
                     for (const b2PolygonShape& p : pieces) shapes.push_back(&p);
                     const double tw = sceneTileWidth(), th = sceneTileHeight();
-                    createDynamicTile(shapes, Engine::toPhysicalUnits(c * tw), Engine::toPhysicalUnits(r * th),
+                    createDynamicTile(shapes, RunValues::toPhysicalUnits(c * tw), RunValues::toPhysicalUnits(r * th),
                                       layer->ID, tw, th);
                 }
             }
@@ -233,7 +234,7 @@ void Script::removeTileAt(double row, double col, std::int32_t refType, const st
 Ref<Tile> Script::getTileForCollision(const Ref<Collision>& event, const Ref<CollisionPoint>& point) {
     if (!event || !point) return nullptr;
     if (!event->thisCollidedWithTile && !event->otherCollidedWithTile) return nullptr;
-    auto toPixel = [](double v) { return std::floor(Engine::toPixelUnits(v) + 0.5); };
+    auto toPixel = [](double v) { return std::floor(RunValues::toPixelUnits(v) + 0.5); };
     double nx = toPixel(point->normalX), ny = toPixel(point->normalY);
     double px = toPixel(point->x), py = toPixel(point->y);
     if (event->thisCollidedWithTile) {
@@ -283,7 +284,7 @@ void Script::createDynamicTile(const std::vector<const b2Shape*>& shape, double 
     a->setVisible(false);
     e->layers().moveActorToLayer(a, layerID);
     if (!e->dynamicTiles) e->dynamicTiles = make<runtime::Map>();
-    const std::string key = dynamicTileKey(Engine::toPixelUnits(x), Engine::toPixelUnits(y), layerID);
+    const std::string key = dynamicTileKey(RunValues::toPixelUnits(x), RunValues::toPixelUnits(y), layerID);
     // One terrain actor per key: one already there goes.
     if (Ref<Actor> old = e->dynamicTiles->get(key).as<Actor>(); old && old != a) e->actors().removeActor(old);
     e->dynamicTiles->set(key, Dynamic(a));

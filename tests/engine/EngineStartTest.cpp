@@ -186,6 +186,6 @@ TEST_F(EngineFixture, MembersAndStaticsByName) {
     EXPECT_EQ(runtime::reflect::getStatic(cls, "INTERNAL_SHIFT").toString(), "iSHIFT");
     EXPECT_DOUBLE_EQ(runtime::reflect::getStatic(cls, "physicsScale").toFloat(), 10);
     EXPECT_TRUE(runtime::reflect::getField(e, "noSuchMember").isNull());
-    EXPECT_DOUBLE_EQ(Engine::toPhysicalUnits(25), 2.5);
-    EXPECT_DOUBLE_EQ(Engine::toPixelUnits(2.5), 25);
+    EXPECT_DOUBLE_EQ(runtime::reflect::getStatic(cls, "toPhysicalUnits")({Dynamic(25)}).toFloat(), 2.5);
+    EXPECT_DOUBLE_EQ(runtime::reflect::getStatic(cls, "toPixelUnits")({Dynamic(2.5)}).toFloat(), 25);
 }

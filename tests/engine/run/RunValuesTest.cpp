@@ -69,8 +69,9 @@ TEST_F(RunStatics, UnitsConvertAtTenPixelsPerPhysicsUnit) {
     EXPECT_EQ(RunValues::toPhysicalUnits(25), 2.5);
     EXPECT_EQ(RunValues::toPixelUnits(2.5), 25);
     EXPECT_EQ(RunValues::toPixelUnits(RunValues::toPhysicalUnits(-13)), -13);
-    EXPECT_EQ(Engine::toPhysicalUnits(25), 2.5);
-    EXPECT_EQ(Engine::toPixelUnits(2.5), 25);
+    // By name the engine's statics are the run values' conversions.
+    EXPECT_EQ(runtime::reflect::getStatic(engineClass(), "toPhysicalUnits")({Dynamic(25)}), Dynamic(2.5));
+    EXPECT_EQ(runtime::reflect::getStatic(engineClass(), "toPixelUnits")({Dynamic(2.5)}), Dynamic(25.0));
     EXPECT_EQ(runtime::reflect::getStatic(engineClass(), "physicsScale"), Dynamic(10.0));
 }
 

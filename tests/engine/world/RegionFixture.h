@@ -22,6 +22,7 @@
 #include "engine/world/Region.h"
 #include "engine/world/Terrain.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/run/RunValues.h"
 #include "runtime/Dynamic.h"
 #include "runtime/IntMap.h"
 #include "tests/support/EngineHarness.h"
@@ -68,12 +69,12 @@ protected:
     // w by h pixels, centred on (x, y) pixels, registered under id.
     runtime::Ref<quarvel::Actor> box(std::int32_t id, double x, double y, double w = 16, double h = 16,
                                      bool stationary = false) {
-        using quarvel::Engine;
+        using quarvel::RunValues;
         auto a = runtime::make<quarvel::Actor>(quarvel::ActorDef{.engine = engine.get(),
                                                                  .ID = id,
                                                                  .groupID = quarvel::CollisionGroups::ACTORS_ID,
-                                                                 .x = Engine::toPhysicalUnits(x),
-                                                                 .y = Engine::toPhysicalUnits(y),
+                                                                 .x = RunValues::toPhysicalUnits(x),
+                                                                 .y = RunValues::toPhysicalUnits(y),
                                                                  .width = w,
                                                                  .height = h,
                                                                  .isStationary = stationary});
