@@ -496,7 +496,8 @@ RouteResult LevelRoutes::route(const TableLevel& level, std::optional<std::uint3
     return out;
 }
 
-std::string LevelRoutes::replay(const TableLevel& level, const std::filesystem::path& routeFile) {
+std::string LevelRoutes::replay(const TableLevel& level, const std::filesystem::path& routeFile,
+                                std::map<std::string, std::int64_t>* touched) {
     std::string error;
     const RouteKeys r = loadRoute(routeFile, error);
     if (!error.empty()) return error;
@@ -505,6 +506,7 @@ std::string LevelRoutes::replay(const TableLevel& level, const std::filesystem::
     std::size_t check = 0;
     while (now() < r.endStep + 50 && !complete()) {
         runSteps(1);
+        if (touched) noteTouches(*touched);
         if (dead()) return "the player died at step " + std::to_string(now()) + " in cell " + cell();
         if (check < r.checkpoints.size() && now() == r.checkpoints[check].step) {
             const Checkpoint& c = r.checkpoints[check++];

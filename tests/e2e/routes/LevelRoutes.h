@@ -38,6 +38,9 @@ std::vector<std::uint32_t> personSeeds(int levelId);
 // Spearman's rank correlation of the pairs (ties share their mean rank).
 double spearman(const std::vector<std::pair<double, double>>& xy);
 
+// The name a replay's `touched` gives the star of a cell when it is taken.
+std::string starKey(int column, int row);
+
 // A move the engine showed to fail from a resting place.
 struct Barred {
     int cellX, cellY, gravity;
@@ -81,8 +84,11 @@ protected:
     // move that died is barred and the level tried again.
     RouteResult route(const TableLevel& level, std::optional<std::uint32_t> lateSeed = std::nullopt);
     // A fresh run from a route file's keys alone; empty when it ends the level
-    // with three stars and a new start reads the three stars from disk.
-    std::string replay(const TableLevel& level, const std::filesystem::path& routeFile);
+    // with three stars and a new start reads the three stars from disk. With
+    // `touched`, the families (by name) the player used on the way and the
+    // stars he took (`starKey`), each with the step it was first used at.
+    std::string replay(const TableLevel& level, const std::filesystem::path& routeFile,
+                       std::map<std::string, std::int64_t>* touched = nullptr);
     // The walk keys alone from the level's start (right held 60 s, left held,
     // right then left, left then right): which of them finish the level, or empty.
     std::string walkFinishes(const TableLevel& level);
@@ -121,6 +127,8 @@ private:
     // Plays one move; the keys it pressed go to `keys`.
     void play(const quarvel::planner::PlayerState& from, const quarvel::planner::Move& m,
               std::vector<quarvel::planner::KeyInput>& keys);
+    // Notes the families the player uses in this step that `touched` lacks.
+    void noteTouches(std::map<std::string, std::int64_t>& touched);
     // The delay of the next key event in steps: 0 for the machine, 0-6 for a person.
     std::int64_t late();
 
