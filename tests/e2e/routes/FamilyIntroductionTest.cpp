@@ -1,5 +1,5 @@
 // Introductions that are played: the first level holding a family makes its
-// route use it (ride, press, take, break, be shown, pass), read from the
+// route use it (ride, press, take, break, open, be shown, pass), read from the
 // replay of the route on the engine, not only from the map; the bricks of
 // every level with bricks are stood on; and the levels the hub opens before
 // the tutorial of the side turns need only the keys the first two tutorials
@@ -36,10 +36,19 @@ std::string familyName(const ::testing::TestParamInfo<std::size_t>& info) {
     return out;
 }
 
+// The levels holding bricks that give way; a brick given a fixed id is a
+// scripted actor that only looks like one (the pan of level 30).
 std::vector<int> levelsWithBricks() {
     std::vector<int> out;
-    for (const auto& [id, level] : levelfamilies::tableMaps())
-        if (levelfamilies::charactersOf(level).count('B')) out.push_back(id);
+    for (const auto& [id, level] : levelfamilies::tableMaps()) {
+        bool bricks = false;
+        for (const std::string& row : level.rows)
+            for (char ch : row) {
+                const quarvel::datagen::LevelObject* o = level.object(ch);
+                bricks = bricks || (o ? o->base == 'B' && o->id < 0 : ch == 'B');
+            }
+        if (bricks) out.push_back(id);
+    }
     return out;
 }
 
@@ -161,8 +170,10 @@ std::set<std::string> timingsOf(const quarvel::datagen::Level& l) {
 std::set<std::string> mapTwists(const quarvel::datagen::Level& hard, const quarvel::datagen::Level& base) {
     std::set<std::string> out;
     const std::set<char> h = levelfamilies::charactersOf(hard), b = levelfamilies::charactersOf(base);
+    // a door with its key or button is the recipe every one of them follows
+    const std::set<std::string> recipe = {"key and door", "button and door"};
     for (const levelfamilies::Family& f : levelfamilies::families())
-        if (levelfamilies::holds(h, f) && !levelfamilies::holds(b, f)) out.insert("a new family");
+        if (!recipe.count(f.name) && levelfamilies::holds(h, f) && !levelfamilies::holds(b, f)) out.insert("a new family");
     if (cellsOf(hard, 'P') != cellsOf(base, 'P') || cellsOf(hard, 'E') != cellsOf(base, 'E')) out.insert("a changed start or exit");
     const std::set<std::string> ht = timingsOf(hard), bt = timingsOf(base);
     if (std::any_of(ht.begin(), ht.end(), [&](const std::string& t) { return !bt.count(t); })) out.insert("a timed element");

@@ -55,6 +55,34 @@ Barred barredOf(const PlayerState& s, const Move& m) {
 
 }  // namespace
 
+std::vector<std::string> routeShape(const std::vector<KeyInput>& keys) {
+    std::vector<std::string> out;
+    for (const KeyInput& k : keys)
+        if (out.empty() || out.back() != keyName(k.key)) out.push_back(keyName(k.key));
+    return out;
+}
+
+bool alike(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    const std::vector<std::string>& longer = a.size() >= b.size() ? a : b;
+    const std::vector<std::string>& shorter = a.size() >= b.size() ? b : a;
+    if (longer.size() - shorter.size() > 1) return false;
+    std::size_t i = 0;
+    while (i < shorter.size() && shorter[i] == longer[i]) ++i;
+    if (i == shorter.size()) return true;  // equal, or one key added at the end
+    // the first difference is the one edit: a changed key, or one added
+    if (longer.size() == shorter.size())
+        return std::equal(shorter.begin() + static_cast<std::ptrdiff_t>(i) + 1, shorter.end(),
+                          longer.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return std::equal(shorter.begin() + static_cast<std::ptrdiff_t>(i), shorter.end(),
+                      longer.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+}
+
+std::string shapeText(const std::vector<std::string>& shape) {
+    std::string out;
+    for (const std::string& k : shape) out += (out.empty() ? "" : " ") + k;
+    return out;
+}
+
 bool Barred::operator<(const Barred& o) const {
     return std::tie(cellX, cellY, gravity, stars, kind, arg) < std::tie(o.cellX, o.cellY, o.gravity, o.stars, o.kind, o.arg);
 }

@@ -38,6 +38,14 @@ std::vector<std::uint32_t> personSeeds(int levelId);
 // Spearman's rank correlation of the pairs (ties share their mean rank).
 double spearman(const std::vector<std::pair<double, double>>& xy);
 
+// The shape of a route: its keys' names in the order pressed, a key pressed
+// again right after itself counted once (a walk made in two moves is one walk).
+std::vector<std::string> routeShape(const std::vector<quarvel::planner::KeyInput>& keys);
+// Two routes play alike when one's shape becomes the other's by changing,
+// adding or leaving out one key.
+bool alike(const std::vector<std::string>& a, const std::vector<std::string>& b);
+std::string shapeText(const std::vector<std::string>& shape);
+
 // The name a replay's `touched` gives the star of a cell when it is taken.
 std::string starKey(int column, int row);
 

@@ -1,5 +1,5 @@
 // What the player of a replayed route uses: the families' things he rides,
-// presses, takes, breaks, is shown, passes through or comes near.
+// presses, takes, breaks, opens, is shown, passes through or comes near.
 #include <cmath>
 
 #include "tests/e2e/routes/LevelRoutes.h"
@@ -46,6 +46,7 @@ void LevelRoutes::noteTouches(std::map<std::string, std::int64_t>& touched) {
                         used = a->getValue("Unbreakable", "_isBroken") == Dynamic(true) ||
                                a->getValue("BreakingPlatform", "isBroken") == Dynamic(true);
                         break;
+                    case Touch::Open: used = a->getAnimation() == "opening"; break;
                     case Touch::Show: used = a->getValue("ShowHint", "isShowing") == Dynamic(true); break;
                     case Touch::Pass: used = overlap(p, a, 0); break;
                     case Touch::Near: used = overlap(p, a, kNear); break;

@@ -22,9 +22,9 @@ constexpr char kMovingCrusher = '\x01';
 constexpr int kBrickType = 36, kWheelType = 337;
 
 // How a route uses a family: standing on it while it moves, pressing or
-// taking it, breaking it under or after the player, seeing it shown, or
-// passing through (or close by) it.
-enum class Touch { Ride, Press, Take, Break, Show, Pass, Near };
+// taking it, breaking it under or after the player, opening it, seeing it
+// shown, or passing through (or close by) it.
+enum class Touch { Ride, Press, Take, Break, Open, Show, Pass, Near };
 
 struct Family {
     const char* name;
@@ -42,7 +42,7 @@ inline const std::vector<Family>& families() {
         {"path follower", {'~'}, Touch::Ride, ot::FOLLOWER},
         {"button and door", {'b', 'D'}, Touch::Press, ot::BUTTON},
         {"key and door", {'k', 'D'}, Touch::Take, ot::KEY},
-        {"laser door", {'L'}, Touch::Pass, ot::LASER_DOOR},
+        {"laser door", {'L'}, Touch::Open, ot::LASER_DOOR},
         {"floor button, gate and lamp", {'T', 'G', 'R'}, Touch::Press, ot::FLOOR_BUTTON},
         {"breaking platform", {'='}, Touch::Break, ot::BREAKING},
         {"spinning wheel", {'O'}, Touch::Pass, kWheelType},
@@ -59,6 +59,7 @@ inline const char* verb(Touch t) {
         case Touch::Press: return "presses";
         case Touch::Take: return "takes";
         case Touch::Break: return "breaks";
+        case Touch::Open: return "opens";
         case Touch::Show: return "is shown";
         case Touch::Pass: return "passes";
         default: return "comes near";
