@@ -46,24 +46,27 @@ platform::WindowConfig ApplicationMain::windowConfig() {
     return c;
 }
 
-void ApplicationMain::registerClasses(std::optional<std::int32_t> firstScene) {
+void ApplicationMain::registerClasses() {
     quarvel::registerEngineClasses();
     scripts::registerGameClasses();
     Universal::staticClass();
     DocumentClass::staticClass();
-    quarvel::GameSettings::use(scripts::MyAssets::staticClass().name(), firstScene);
+    quarvel::GameSettings::use(scripts::MyAssets::staticClass().name());
 }
 
-void ApplicationMain::main(const platform::WindowConfig* window) {
+void ApplicationMain::main(const platform::WindowConfig* window, std::optional<std::int32_t> firstScene) {
     auto* app = platform::Application::current();
     if (!app) {
         QTRACE("No application to start");
         return;
     }
     app->setPackage(COMPANY, FILE, PACKAGE, VERSION);
+    // The per-user folder as an absolute path, before the lock and before the
+    // game works from its own folder: the lock and the records in one place.
+    platform::LocalStorage::settleFolder();
     // One game per per-user folder: a second copy would save over the first's records.
     if (std::string why; !platform::LocalStorage::lockFolder(&why)) throw platform::FatalError(why);
-    app->create(&ApplicationMain::onWindowReady, window ? *window : windowConfig());
+    app->create([firstScene] { onWindowReady(firstScene); }, window ? *window : windowConfig());
 }
 
 fs::path ApplicationMain::findAssetRoot(const fs::path& exeDir, const fs::path& workingDir) {
@@ -72,7 +75,7 @@ fs::path ApplicationMain::findAssetRoot(const fs::path& exeDir, const fs::path& 
     return exeDir;
 }
 
-void ApplicationMain::onWindowReady() {
+void ApplicationMain::onWindowReady(std::optional<std::int32_t> firstScene) {
     auto* app = platform::Application::current();
     if (!app) return;
     if (auto& stage = app->stage()) {
@@ -105,8 +108,7 @@ void ApplicationMain::onWindowReady() {
 
     const runtime::ClassInfo& universal = Universal::staticClass();
     if (runtime::reflect::hasStatic(universal, "main")) {
-        runtime::Dynamic entry = runtime::reflect::getStatic(universal, "main");
-        entry({});
+        Universal::main(firstScene);
         return;
     }
     auto document = runtime::ClassRegistry::create("DocumentClass", {});

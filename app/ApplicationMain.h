@@ -26,16 +26,19 @@ public:
     static platform::WindowConfig windowConfig();
 
     // Registers every class by name and tells the engine which of them holds
-    // the game's settings and, when given, the scene to start on.
-    static void registerClasses(std::optional<std::int32_t> firstScene = std::nullopt);
+    // the game's settings.
+    static void registerClasses();
 
     // Identity and window on the current application; the window-ready callback
     // runs from inside. The application tells whether the window was made.
-    // The window is the game's own (windowConfig()) unless another is given.
-    static void main(const platform::WindowConfig* window = nullptr);
+    // The window is the game's own (windowConfig()) unless another is given;
+    // the engine starts on `firstScene` when given, else on the game's first.
+    static void main(const platform::WindowConfig* window = nullptr,
+                     std::optional<std::int32_t> firstScene = std::nullopt);
 
-    // The window-ready callback.
-    static void onWindowReady();
+    // The window-ready callback: the document class, which makes the engine
+    // (starting on `firstScene` when given).
+    static void onWindowReady(std::optional<std::int32_t> firstScene = std::nullopt);
 
     // The folder that holds "assets/": beside the executable, else the working
     // directory at start; the executable's folder when neither has one.

@@ -68,16 +68,16 @@ bool* handheldFlag(screenfit::Handheld h) {
 
 }  // namespace
 
-Universal::Universal() {
+Universal::Universal(std::optional<std::int32_t> firstScene) : firstScene_(firstScene) {
     addedListener_ = addEventListener(platform::Event::ADDED_TO_STAGE, [this](platform::Event& e) { onAdded(e); });
     listeningForAdded_ = true;
 }
 
 Universal::~Universal() = default;
 
-void Universal::main() {
+void Universal::main(std::optional<std::int32_t> firstScene) {
     setStageDefaults(libStage());
-    auto root = runtime::make<Universal>();
+    auto root = runtime::make<Universal>(firstScene);
     if (auto* current = libCurrent()) current->addChild(root);
 }
 
@@ -121,8 +121,14 @@ void Universal::initServices() {}
 
 platform::Stage* Universal::documentStage() const { return stage(); }
 
+quarvel::EngineDef Universal::engineDef() const {
+    quarvel::EngineDef def = quarvel::EngineDef::fromSettings();
+    if (firstScene_) def.firstScene = *firstScene_;
+    return def;
+}
+
 void Universal::createEngine() {
-    auto engine = runtime::make<Engine>(runtime::Ref<platform::Sprite>(this), quarvel::EngineDef::fromSettings());
+    auto engine = runtime::make<Engine>(runtime::Ref<platform::Sprite>(this), engineDef());
     if (engine->startFailure) std::rethrow_exception(engine->startFailure);
 }
 
@@ -242,7 +248,10 @@ const runtime::ClassInfo& Universal::staticClass() {
                         })
                 .method("initServices", &Universal::initServices)
                 .method("initScreen", &Universal::initScreen, {runtime::Dynamic(false)})
-                .staticFunction("main", &Universal::main);
+                .staticFunction("main", 0, [](runtime::Args) {
+                    Universal::main();
+                    return runtime::Dynamic();
+                });
         });
     return info;
 }

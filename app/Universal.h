@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 // The root display object of the game. Put on the stage by Universal::main, it
 // measures the screen, picks the image scale and folder, scales, centres and clips
 // itself, fixes the logical stage size, and then creates the engine with itself
 // as the engine's root. initScreen runs again at every switch to full screen.
 
+#include "engine/run/EngineDef.h"
 #include "platform/display/Sprite.h"
 #include "platform/events/EventDispatcher.h"
 
@@ -17,11 +19,18 @@ class Stage;
 class Universal : public platform::Sprite {
     RUNTIME_CLASS()
 public:
-    Universal();
+    // `firstScene`: the scene the engine starts on in place of the game's first.
+    explicit Universal(std::optional<std::int32_t> firstScene = std::nullopt);
     ~Universal() override;
 
-    // Creates the root and adds it to the application's root container.
-    static void main();
+    // Creates the root and adds it to the application's root container; the
+    // engine it makes starts on `firstScene` when given.
+    static void main(std::optional<std::int32_t> firstScene = std::nullopt);
+
+    // The engine's settings: the game's, read when asked (after the screen
+    // setup has fixed the stage size), with the first scene this root was
+    // made with.
+    quarvel::EngineDef engineDef() const;
 
     // "addedToStage": runs init().
     virtual void onAdded(platform::Event& event);
@@ -44,6 +53,7 @@ protected:
     void onStageResized();
 
 private:
+    std::optional<std::int32_t> firstScene_;
     platform::ListenerId addedListener_ = 0;
     bool listeningForAdded_ = false;
     // The wide-screen exchange of the two fit settings happens once per run, so

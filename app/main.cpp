@@ -85,13 +85,15 @@ struct ReleaseEngineFirst {
 };
 
 int run(const Options& options) {
-    ApplicationMain::registerClasses(options.scene);
+    ApplicationMain::registerClasses();
     // A run without a window only when asked for: --headless or the dummy driver.
     auto app = std::make_unique<platform::Application>(options.headless ? platform::AppBackend::Headless
                                                                         : platform::AppBackend::Sdl);
     ReleaseEngineFirst release;
-    ApplicationMain::main();
+    ApplicationMain::main(nullptr, options.scene);
     if (!app->created()) {
+        // The window was destroyed from outside while it was made.
+        if (app->exiting()) return app->exitCode();
         throw platform::FatalError(app->failure().empty() ? std::string("The application window could not be made")
                                                           : app->failure());
     }

@@ -48,7 +48,7 @@ function(quarvel_test_dir name dir)
   target_compile_options(${name} PRIVATE
     $<$<CONFIG:RelWithDebInfo>:-O1>
     $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:RelWithDebInfo>>:-Wno-maybe-uninitialized>)
+  # No environment: the program knows the source and build folders itself
+  # (tests/support/main.cpp), so it runs alone exactly as ctest runs it.
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QUARVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUARVEL_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

@@ -203,7 +203,7 @@ public:
 
     // ---- start ----
     // Prepares what lives for the whole run and loads the first scene.
-    virtual void begin(std::int32_t initSceneID);
+    void begin(std::int32_t initSceneID);
 
     // ---- unit conversions ----
     static double toPhysicalUnits(double x) { return RunValues::toPhysicalUnits(x); }
@@ -231,45 +231,31 @@ public:
     void handleCollision(const runtime::Ref<Actor>& a, const runtime::Ref<Collision>& event) override;
 
     // ---- frame loop ----
-    virtual void update(double elapsedTime);
-    virtual void onUpdate(const runtime::Dynamic& event);
-    virtual void postUpdate(double currTime);
-    virtual void onFocus(const runtime::Dynamic& event);
-    virtual void onFocusLost(const runtime::Dynamic& event);
-    virtual void focusChanged(bool lost);
-    virtual void pause();
-    virtual void unpause();
+    void update(double elapsedTime);
+    void onUpdate(const runtime::Dynamic& event);
+    void postUpdate(double currTime);
+    void onFocus(const runtime::Dynamic& event);
+    void onFocusLost(const runtime::Dynamic& event);
+    void focusChanged(bool lost);
+    void pause();
+    void unpause();
     static bool isPaused() { return paused; }
-    virtual void draw();
+    void draw();
     // Shakes the scene layers for `duration` seconds, by up to intensity times the screen size.
-    virtual void shakeScreen(double intensity, double duration);
-    virtual void stopShakingScreen();
+    void shakeScreen(double intensity, double duration);
+    void stopShakingScreen();
 
     // ---- scenes ----
     // Creates the per-scene state and loads the scene (-1: the game's default).
-    virtual void loadScene(std::int32_t sceneID);
-    virtual void initPhysics();
-    virtual void cleanup();
-    virtual void switchScene(std::int32_t sceneID, const runtime::Ref<Transition>& leave,
-                             const runtime::Ref<Transition>& enter);
-    virtual void enterScene();
-    virtual bool isTransitioning();
-    virtual bool isTransitioningOut();
-    virtual void createActorInNextScene(const runtime::Dynamic& type, double x, double y, std::int32_t layer);
-
-    // ---- actors, regions, groups ----
-    // Puts an actor in play: an ID of Utils.INTEGER_MAX asks for the next free
-    // one; the actor enters allActors, its type's list and its type's pool.
-    virtual void registerActor(const runtime::Ref<Actor>& a);
-    // Takes an actor out of play into its type's pool (die listeners first).
-    virtual void recycleActor(const runtime::Ref<Actor>& a);
-    // Removes an actor for good and destroys it.
-    virtual void removeActor(const runtime::Ref<Actor>& a);
-    void addHUDActor(const runtime::Ref<Actor>& a) override;
-    void removeHUDActor(const runtime::Ref<Actor>& a) override;
-    runtime::Ref<Actor> getActor(std::int32_t ID) override;
-    runtime::Ref<Actor> getRegion(std::int32_t ID);
-    runtime::Ref<runtime::Object> getGroup(std::int32_t ID, const runtime::Ref<Actor>& actor = nullptr) const override;
+    void loadScene(std::int32_t sceneID);
+    void initPhysics();
+    void cleanup();
+    void switchScene(std::int32_t sceneID, const runtime::Ref<Transition>& leave,
+                     const runtime::Ref<Transition>& enter);
+    void enterScene();
+    bool isTransitioning();
+    bool isTransitioningOut();
+    void createActorInNextScene(const runtime::Dynamic& type, double x, double y, std::int32_t layer);
 
     // ---- behaviours, messages, tasks, game attributes, sound ----
     runtime::Dynamic getValue(const std::string& behaviorName, const std::string& attributeName);
@@ -283,167 +269,67 @@ public:
     static void initBehaviors(const runtime::Ref<BehaviorManager>& manager, const runtime::Ref<runtime::Map>& behaviorValues,
                               const runtime::Dynamic& parent, const runtime::Ref<Engine>& engine, bool initialize);
 
-    virtual void addTask(const runtime::Ref<TimedTask>& task);
-    virtual void removeTask(const runtime::Ref<TimedTask>& task);
+    void addTask(const runtime::Ref<TimedTask>& task);
+    void removeTask(const runtime::Ref<TimedTask>& task);
     // One step of the timed tasks: each gets update(STEP_SIZE); finished ones leave.
     void updateTasks();
 
-    virtual void setGameAttribute(const std::string& name, const runtime::Dynamic& value);
-    virtual runtime::Dynamic getGameAttribute(const std::string& name) const;
+    void setGameAttribute(const std::string& name, const runtime::Dynamic& value);
+    runtime::Dynamic getGameAttribute(const std::string& name) const;
 
     // A sound channel's sound ended: the channel's listeners, then the sound's.
-    virtual void soundFinished(std::int32_t channelNum);
+    void soundFinished(std::int32_t channelNum);
 
     // ---- full screen and shaders ----
-    virtual void onKeyDown(const runtime::Dynamic& event);
-    virtual bool isInFullScreen();
-    virtual void toggleFullscreen(const runtime::Dynamic& leave);
+    void onKeyDown(const runtime::Dynamic& event);
+    bool isInFullScreen();
+    void toggleFullscreen(const runtime::Dynamic& leave);
     // After the root was fitted to the screen again (a stage resized in full
     // screen): the engine takes the root's new scale and offset.
     void refitScreen();
-    virtual void addShader(const runtime::Ref<platform::DisplayObject>& postProcess, const runtime::Dynamic& addToLayer);
-    virtual void clearShaders();
-    virtual void toggleShadersForHUD();
-    virtual void resetShaders();
+    void addShader(const runtime::Ref<platform::DisplayObject>& postProcess, const runtime::Dynamic& addToLayer);
+    void clearShaders();
+    void toggleShadersForHUD();
+    void resetShaders();
 
-    // ---- scene loading steps and layer management ----
+    // ---- scene loading steps ----
     // Scene loading, after the per-scene state is new: the layers and the
-    // terrain outlines, then regions, terrain regions, placed actors, joints,
-    // the actors queued for this scene, and the placed actors' behaviours.
-    virtual void loadTerrain();
+    // terrain outlines, then (by the facets) regions, terrain regions, placed
+    // actors, joints, the actors queued for this scene, and the placed
+    // actors' behaviours.
+    void loadTerrain();
     // Fills master with the scene's layers back to front (file orders count
     // from the front) and picks the bottom, middle and top interactive layers.
-    virtual void initLayers();
-    virtual void setColorBackground(const runtime::Ref<runtime::Object>& background);
-    virtual void loadRegions();
-    virtual void loadTerrainRegions();
-    virtual void loadActors();
-    virtual void loadJoints();
-    virtual void loadDeferredActors();
-    virtual void initActorScripts();
-
-    // Layer references: kind 0 looks the text up as an id, any other kind as a name.
-    runtime::Ref<RegularLayer> getLayer(std::int32_t kind, const std::string& ref);
-    void moveToLayer(const runtime::Ref<Actor>& a, std::int32_t kind, const std::string& ref) override;
-    void sendToBack(const runtime::Ref<Actor>& a) override;
-    void bringToFront(const runtime::Ref<Actor>& a) override;
-    void sendBackward(const runtime::Ref<Actor>& a) override;
-    void bringForward(const runtime::Ref<Actor>& a) override;
-    virtual std::int32_t getNumberOfActorsWithinLayer(std::int32_t kind, const std::string& ref);
-    virtual std::int32_t getNumberOfLayers();
-    // -1 (traced) for a reference that names no layer.
-    virtual std::int32_t getOrderOfLayer(std::int32_t kind, const std::string& ref);
-    virtual void moveLayerToOrder(std::int32_t kind, const std::string& ref, std::int32_t order);
-    virtual std::int32_t getNextLayerID();
-    virtual void insertLayer(const runtime::Ref<RegularLayer>& layer, std::int32_t order);
-    virtual void removeLayer(const runtime::Ref<RegularLayer>& layer);
-    // Orders, layersToDraw and the top, middle and bottom layers from master's children.
-    virtual void refreshLayers();
-    // y null: the same as x.
-    virtual void setScrollFactor(std::int32_t layerID, double x, const runtime::Dynamic& y = runtime::Dynamic());
-    // Layer ids of the front-most, back-most and middle interactive layers.
-    std::int32_t getTopLayer() override;
-    virtual std::int32_t getBottomLayer();
-    virtual std::int32_t getMiddleLayer();
-    void removeActorFromLayer(const runtime::Ref<Actor>& a, std::int32_t layerID) override;
-    void moveActorToLayer(const runtime::Ref<Actor>& a, std::int32_t layerID) override;
-    // By-name entries of the load steps and layer operations, for Engine's class table.
+    void initLayers();
+    void setColorBackground(const runtime::Ref<runtime::Object>& background);
+    void loadDeferredActors();
+    // By-name entries of the load steps and the layer operations, for Engine's class table.
     static void describeSceneMembers(runtime::ClassBuilder<Engine>& b);
 
-    // ---- actor creation, recycling, removal; camera and unit conversion ----
-    // Builds an actor from a placement record (its behaviours are not started:
-    // the caller runs initScripts). `offscreen` has no effect. Null, with a
-    // trace line, when the record has no actor type.
-    virtual runtime::Ref<Actor> createActor(const runtime::Ref<ActorInstance>& ai, bool offscreen = false);
-    // A new actor of the type at a pixel position on a layer, behaviours
-    // started and the created listeners called; null for a null type.
-    virtual runtime::Ref<Actor> createActorOfType(const runtime::Ref<ActorType>& type, double x, double y,
-                                                  std::int32_t layerID);
-    // layerConst: 0 front, 2 back, anything else the middle layer.
-    virtual runtime::Ref<Actor> getRecycledActorOfType(const runtime::Ref<ActorType>& type, double x, double y,
-                                                       std::int32_t layerConst);
-    virtual runtime::Ref<Actor> getRecycledActorOfTypeOnLayer(const runtime::Ref<ActorType>& type, double x,
-                                                              double y, std::int32_t layerID);
-    // Removes for good every actor waiting in a pool.
-    virtual void optimizePool();
-    // The live list of the type's actors (pooled ones included), or a new empty one.
-    runtime::Ref<runtime::Array> getActorsOfType(const runtime::Ref<ActorType>& type);
-    // The type's pool list itself, or null (also for a null type, with a trace line).
-    runtime::Ref<runtime::Array> getRecycledActorsOfType(const runtime::Ref<ActorType>& type);
-    // The group of that name, else the Actors group.
-    runtime::Ref<runtime::Object> getGroupByName(const std::string& name) const;
-
-    // Makes the scene's camera actor and resets the scroll offset.
-    virtual void loadCamera();
-    // Centres the view on (x, y) scene pixels, clamped to the scene.
-    virtual void moveCamera(double x, double y);
-    // Centres the view on the middle of the actor's collision box.
-    virtual void cameraFollow(const runtime::Ref<Actor>& actor, bool lockX = true, bool lockY = true);
-    virtual void enableGlobalSleeping();
-    virtual void disableGlobalSleeping();
-    virtual void setOffscreenTolerance(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right);
+    // ---- sleeping and unit conversion ----
+    void enableGlobalSleeping();
+    void disableGlobalSleeping();
     // Scale a Box2D vector in place and return it.
     static b2Vec2& vToPhysicalUnits(b2Vec2& v);
     static b2Vec2& vToPixelUnits(b2Vec2& v);
-    // Adds the operations above to the engine's by-name table.
+    // By-name entries of the actor operations and the camera, for Engine's class table.
     static void describeActorMembers(runtime::ClassBuilder<Engine>& b);
 
-    // ---- regions, terrain regions and joints ----
-    // Regions. createRegion and createTerrainRegion take physics units and a
-    // Box2D shape; with `offset` the top-left corner goes to (x, y). The box and
-    // circle forms take pixels and always place by the top-left corner.
-    virtual runtime::Ref<Region> createRegion(double x, double y, const b2Shape& shape, bool offset = false);
-    virtual runtime::Ref<Region> createBoxRegion(double x, double y, double w, double h);
-    virtual runtime::Ref<Region> createCircularRegion(double x, double y, double r);
-    // Registers under the region's ID (replacing), or the next free one for -1.
-    virtual void addRegion(const runtime::Ref<Region>& region);
-    // Unregisters and destroys the region; an unknown id is traced and ignored.
-    virtual void removeRegion(std::int32_t ID);
-    // The live table, not a copy.
-    IdTable<runtime::Ref<Actor>>& getRegions() { return regions; }
-    virtual std::int32_t nextRegionID();
-    // Traces "Region does not exist." for a region that is not registered.
-    virtual bool isInRegion(const runtime::Ref<Actor>& actor, const runtime::Ref<Region>& region);
-    virtual runtime::Ref<Terrain> createTerrainRegion(double x, double y, const b2Shape& shape, bool offset = false,
-                                                      std::int32_t groupID = 1);
-    virtual runtime::Ref<Terrain> createBoxTerrainRegion(double x, double y, double w, double h,
-                                                         std::int32_t groupID = 1);
-    virtual runtime::Ref<Terrain> createCircularTerrainRegion(double x, double y, double r, std::int32_t groupID = 1);
-    virtual void addTerrainRegion(const runtime::Ref<Terrain>& terrain);
-    virtual void removeTerrainRegion(std::int32_t ID);
-    runtime::Ref<Terrain> getTerrainRegion(std::int32_t ID);
-    runtime::Ref<runtime::IntMap> getTerrainRegions();
-    virtual std::int32_t nextTerrainRegionID();
+    // ---- the scene's facets ----
+    // The scene's actor table, layer stack, region and joint tables and
+    // camera, each over the scene state; by name their operations are the
+    // engine's own.
+    ActorTable& actors() override { return actorTable_; }
+    LayerStack& layers() override { return layerStack_; }
+    RegionTable& regions() { return regionTable_; }
+    JointTable& joints() { return jointTable_; }
+    SceneCamera& camera() { return sceneCamera_; }
+    const ActorTable& actors() const { return actorTable_; }
+    const LayerStack& layers() const { return layerStack_; }
+    const RegionTable& regions() const { return regionTable_; }
+    const JointTable& joints() const { return jointTable_; }
 
-    // Joints (Box2D physics only: without a world every operation traces and
-    // gives null). Points and translations in pixels, angles in radians; a
-    // null body two is the world's ground body; joint id -1 takes the next.
-    virtual std::int32_t nextJointID();
-    // Always registers under a new id.
-    virtual void addJoint(b2Joint* joint);
-    // Null for an id that is not registered or a joint the world no longer has.
-    b2Joint* getJoint(std::int32_t ID);
-    virtual void destroyJoint(b2Joint* joint);
-    // A distance joint between the mass centres (a static actor body: its box
-    // centre); frequency 0 is rigid.
-    virtual b2DistanceJoint* createStickJoint(b2Body* one, b2Body* two, std::int32_t jointID = -1,
-                                              bool collide = false, double dampingRatio = 0, double frequencyHz = 0);
-    virtual b2DistanceJoint* createCustomStickJoint(b2Body* one, double x1, double y1, b2Body* two, double x2,
-                                                    double y2);
-    // Anchor in body one's frame (default: its mass centre).
-    virtual b2RevoluteJoint* createHingeJoint(b2Body* one, b2Body* two = nullptr, const b2Vec2* anchor = nullptr,
-                                              std::int32_t jointID = -1, bool collide = false, bool limit = false,
-                                              bool motor = false, double lower = 0, double upper = 0,
-                                              double maxMotorTorque = 0, double motorSpeed = 0);
-    // Body two slides along the axis (default (1, 0)) fixed in body one; it
-    // does not turn relative to body one.
-    virtual b2PrismaticJoint* createSlidingJoint(b2Body* one, b2Body* two = nullptr, const b2Vec2* axis = nullptr,
-                                                 std::int32_t jointID = -1, bool collide = false, bool limit = false,
-                                                 bool motor = false, double lower = 0, double upper = 0,
-                                                 double maxMotorForce = 0, double motorSpeed = 0);
-    // The world's static body at the origin, made on first use; null without a world.
-    b2Body* groundBody();
-    // By-name entries of the operations above, for Engine's class table.
+    // By-name entries of the region operations, for Engine's class table.
     static void describeRegionMembers(runtime::ClassBuilder<Engine>& b);
     // By-name entries of the joint operations that take bodies and joints.
     static void describeJointMembers(runtime::ClassBuilder<Engine>& b);
@@ -490,8 +376,7 @@ private:
     runtime::Ref<Transition> firstFade_;
     std::uint64_t firstFrameListener_ = 0;
 
-    // The scene's facets, over the scene state; the methods above of actors,
-    // layers, regions, joints and the camera are theirs.
+    // The scene's facets, over the scene state.
     LayerStack layerStack_{*this, master};
     ActorTable actorTable_{*this, layerStack_};
     RegionTable regionTable_{*this, actorTable_};

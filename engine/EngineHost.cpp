@@ -89,7 +89,7 @@ void Engine::mountTerrainGrid(const Ref<Grid>& grid) {
     auto a = make<Actor>(ActorDef{.engine = this,
                                   .ID = Utils::INTEGER_MAX,
                                   .groupID = GameModel::TERRAIN_ID,
-                                  .layerID = getTopLayer(),
+                                  .layerID = layerStack_.getTopLayer(),
                                   .width = static_cast<double>(grid->get_width()),
                                   .height = static_cast<double>(grid->get_height()),
                                   .behaviorValues = make<runtime::Map>(),
@@ -101,7 +101,7 @@ void Engine::mountTerrainGrid(const Ref<Grid>& grid) {
     a->typeID = -1;
     a->setVisible(false);
     a->ignoreGravity = true;
-    if (auto group = runtime::cast<Group>(getGroup(GameModel::TERRAIN_ID))) group->addChild(Dynamic(a));
+    if (auto group = runtime::cast<Group>(actorTable_.getGroup(GameModel::TERRAIN_ID))) group->addChild(Dynamic(a));
 }
 
 namespace {

@@ -106,7 +106,7 @@ void Engine::postUpdate(double currTime) {
         if (auto* anim = a->currAnimationInterface(); anim && anim->needsBitmapUpdate())
             anim->updateBitmap();
         if (a->dead || a->dying) {
-            removeActor(a);
+            actorTable_.removeActor(a);
         } else if (a->updateMatrix || a->resetOrigin) {
             a->updateDrawingMatrix();
             a->updateMatrix = false;
@@ -181,7 +181,7 @@ void Engine::update(double elapsed) {
         }
     }
 
-    regions.walk([elapsed](std::int32_t, const Ref<Actor>& r) {
+    state().regions.walk([elapsed](std::int32_t, const Ref<Actor>& r) {
         if (r) r->innerUpdate(elapsed, true);
     });
 
@@ -211,7 +211,7 @@ void Engine::update(double elapsed) {
     if (leave && leave->isActive()) leave->update(elapsed);
     else if (enter && enter->isActive()) enter->update(elapsed);
 
-    layers.walk([](std::int32_t, const Ref<RegularLayer>& layer) {
+    state().layers.walk([](std::int32_t, const Ref<RegularLayer>& layer) {
         if (layer) layer->updatePosition(cameraX, cameraY, elapsedTime);
     });
 
@@ -270,10 +270,10 @@ void Engine::stepActors(double elapsed) {
         }
         a->isOnScreenCache = onScreen;
         if (a->physicsMode == 0 && a->body) {
-            if (a->killLeaveScreen && !onScreen) recycleActor(a);
+            if (a->killLeaveScreen && !onScreen) actorTable_.recycleActor(a);
             else if (hasActiveBody || a->alwaysSimulate || a->isHUD) a->innerUpdate(elapsed, false);
         } else if (a->physicsMode > 0) {
-            if (a->killLeaveScreen && !onScreen) recycleActor(a);
+            if (a->killLeaveScreen && !onScreen) actorTable_.recycleActor(a);
             else if (onScreen || a->alwaysSimulate || a->isHUD) a->innerUpdate(elapsed, false);
         }
         if (a->dead && disableCollisionList) disableCollisionList->push(Dynamic(a));
@@ -304,7 +304,7 @@ void Engine::draw() {
 
     allActors.walk([&](std::int32_t, const Ref<Actor>& a) {
         if (!a || !a->whenDrawingListeners || a->whenDrawingListeners->length() == 0) return;
-        const Ref<RegularLayer>* found = layers.get(a->layerID);
+        const Ref<RegularLayer>* found = state().layers.get(a->layerID);
         if (!found || !*found) return;
         // Only an interactive layer has the drawing surfaces.
         auto* layer = dynamic_cast<Layer*>(found->get());

@@ -36,6 +36,11 @@
 #include "engine/physics/PhysicsVector.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/world/Actor.h"
+#include "engine/world/ActorTable.h"
+#include "engine/world/JointTable.h"
+#include "engine/world/LayerStack.h"
+#include "engine/world/RegionTable.h"
+#include "engine/world/SceneCamera.h"
 #include "engine/world/Region.h"
 #include "engine/world/Terrain.h"
 #include "engine/world/TimedTask.h"
@@ -158,50 +163,63 @@ void Engine::describeSceneMembers(runtime::ClassBuilder<Engine>& b) {
     b.method("loadTerrain", &Engine::loadTerrain)
         .method("initLayers", &Engine::initLayers)
         .method("setColorBackground", &Engine::setColorBackground, {}, CastMode::Lenient)
-        .method("loadRegions", &Engine::loadRegions)
-        .method("loadTerrainRegions", &Engine::loadTerrainRegions)
-        .method("loadActors", &Engine::loadActors)
-        .method("loadJoints", &Engine::loadJoints)
+        .method("loadRegions", &Engine::regions, &RegionTable::loadRegions)
+        .method("loadTerrainRegions", &Engine::regions, &RegionTable::loadTerrainRegions)
+        .method("loadActors", &Engine::actors, &ActorTable::loadActors)
+        .method("loadJoints", 0,
+                [](Engine& e, Args) {
+                    e.joints().loadJoints(e.actors());
+                    return Dynamic();
+                })
         .method("loadDeferredActors", &Engine::loadDeferredActors)
-        .method("initActorScripts", &Engine::initActorScripts)
-        .method("getLayer", &Engine::getLayer, {}, CastMode::Lenient)
-        .method("moveToLayer", &Engine::moveToLayer, {}, CastMode::Lenient)
-        .method("sendToBack", &Engine::sendToBack, {}, CastMode::Lenient)
-        .method("bringToFront", &Engine::bringToFront, {}, CastMode::Lenient)
-        .method("sendBackward", &Engine::sendBackward, {}, CastMode::Lenient)
-        .method("bringForward", &Engine::bringForward, {}, CastMode::Lenient)
-        .method("getNumberOfActorsWithinLayer", &Engine::getNumberOfActorsWithinLayer, {}, CastMode::Lenient)
-        .method("getNumberOfLayers", &Engine::getNumberOfLayers)
-        .method("getOrderOfLayer", &Engine::getOrderOfLayer, {}, CastMode::Lenient)
-        .method("moveLayerToOrder", &Engine::moveLayerToOrder, {}, CastMode::Lenient)
-        .method("getNextLayerID", &Engine::getNextLayerID)
-        .method("insertLayer", &Engine::insertLayer, {}, CastMode::Lenient)
-        .method("removeLayer", &Engine::removeLayer, {}, CastMode::Lenient)
-        .method("refreshLayers", &Engine::refreshLayers)
-        .method("setScrollFactor", &Engine::setScrollFactor, {Dynamic()}, CastMode::Lenient)
-        .method("getTopLayer", &Engine::getTopLayer)
-        .method("getBottomLayer", &Engine::getBottomLayer)
-        .method("getMiddleLayer", &Engine::getMiddleLayer)
-        .method("removeActorFromLayer", &Engine::removeActorFromLayer, {}, CastMode::Lenient)
-        .method("moveActorToLayer", &Engine::moveActorToLayer, {}, CastMode::Lenient);
+        .method("initActorScripts", &Engine::actors, &ActorTable::initActorScripts)
+        .method("getLayer", &Engine::layers, &LayerStack::getLayer, {}, CastMode::Lenient)
+        .method("moveToLayer", &Engine::layers, &LayerStack::moveToLayer, {}, CastMode::Lenient)
+        .method("sendToBack", &Engine::layers, &LayerStack::sendToBack, {}, CastMode::Lenient)
+        .method("bringToFront", &Engine::layers, &LayerStack::bringToFront, {}, CastMode::Lenient)
+        .method("sendBackward", &Engine::layers, &LayerStack::sendBackward, {}, CastMode::Lenient)
+        .method("bringForward", &Engine::layers, &LayerStack::bringForward, {}, CastMode::Lenient)
+        .method("getNumberOfActorsWithinLayer", &Engine::layers, &LayerStack::getNumberOfActorsWithinLayer, {}, CastMode::Lenient)
+        .method("getNumberOfLayers", &Engine::layers, &LayerStack::getNumberOfLayers)
+        .method("getOrderOfLayer", &Engine::layers, &LayerStack::getOrderOfLayer, {}, CastMode::Lenient)
+        .method("moveLayerToOrder", &Engine::layers, &LayerStack::moveLayerToOrder, {}, CastMode::Lenient)
+        .method("getNextLayerID", &Engine::layers, &LayerStack::getNextLayerID)
+        .method("insertLayer", &Engine::layers, &LayerStack::insertLayer, {}, CastMode::Lenient)
+        .method("removeLayer", &Engine::layers, &LayerStack::removeLayer, {}, CastMode::Lenient)
+        .method("refreshLayers", &Engine::layers, &LayerStack::refreshLayers)
+        .method("setScrollFactor", &Engine::layers, &LayerStack::setScrollFactor, {Dynamic()}, CastMode::Lenient)
+        .method("getTopLayer", &Engine::layers, &LayerStack::getTopLayer)
+        .method("getBottomLayer", &Engine::layers, &LayerStack::getBottomLayer)
+        .method("getMiddleLayer", &Engine::layers, &LayerStack::getMiddleLayer)
+        .method("removeActorFromLayer", &Engine::layers, &LayerStack::removeActorFromLayer, {}, CastMode::Lenient)
+        .method("moveActorToLayer", &Engine::layers, &LayerStack::moveActorToLayer, {}, CastMode::Lenient);
 }
 
 void Engine::describeActorMembers(runtime::ClassBuilder<Engine>& b) {
     using runtime::CastMode;
-    b.method("createActor", &Engine::createActor, {Dynamic(false)}, CastMode::Lenient)
-        .method("createActorOfType", &Engine::createActorOfType, {}, CastMode::Lenient)
-        .method("getRecycledActorOfType", &Engine::getRecycledActorOfType, {}, CastMode::Lenient)
-        .method("getRecycledActorOfTypeOnLayer", &Engine::getRecycledActorOfTypeOnLayer, {}, CastMode::Lenient)
-        .method("optimizePool", &Engine::optimizePool)
-        .method("getActorsOfType", &Engine::getActorsOfType, {}, CastMode::Lenient)
-        .method("getRecycledActorsOfType", &Engine::getRecycledActorsOfType, {}, CastMode::Lenient)
-        .method("getGroupByName", &Engine::getGroupByName)
-        .method("loadCamera", &Engine::loadCamera)
-        .method("moveCamera", &Engine::moveCamera)
-        .method("cameraFollow", &Engine::cameraFollow, {Dynamic(true), Dynamic(true)}, CastMode::Lenient)
+    // createActor's second argument and cameraFollow's locks have no effect.
+    b.method("createActor", 2,
+             [](Engine& e, Args a) {
+                 return Dynamic(e.actors().createActor(
+                     runtime::fromDynamic<Ref<ActorInstance>>(runtime::arg(a, 0), CastMode::Lenient)));
+             })
+        .method("createActorOfType", &Engine::actors, &ActorTable::createActorOfType, {}, CastMode::Lenient)
+        .method("getRecycledActorOfType", &Engine::actors, &ActorTable::getRecycledActorOfType, {}, CastMode::Lenient)
+        .method("getRecycledActorOfTypeOnLayer", &Engine::actors, &ActorTable::getRecycledActorOfTypeOnLayer, {}, CastMode::Lenient)
+        .method("optimizePool", &Engine::actors, &ActorTable::optimizePool)
+        .method("getActorsOfType", &Engine::actors, &ActorTable::getActorsOfType, {}, CastMode::Lenient)
+        .method("getRecycledActorsOfType", &Engine::actors, &ActorTable::getRecycledActorsOfType, {}, CastMode::Lenient)
+        .method("getGroupByName", &Engine::actors, &ActorTable::getGroupByName)
+        .method("loadCamera", &Engine::camera, &SceneCamera::load)
+        .method("moveCamera", &Engine::camera, &SceneCamera::moveTo)
+        .method("cameraFollow", 3,
+                [](Engine& e, Args a) {
+                    e.camera().follow(runtime::fromDynamic<Ref<Actor>>(runtime::arg(a, 0), CastMode::Lenient));
+                    return Dynamic();
+                })
         .method("enableGlobalSleeping", &Engine::enableGlobalSleeping)
         .method("disableGlobalSleeping", &Engine::disableGlobalSleeping)
-        .method("setOffscreenTolerance", &Engine::setOffscreenTolerance);
+        .method("setOffscreenTolerance", &Engine::camera, &SceneCamera::setOffscreenTolerance);
 }
 
 namespace {
@@ -240,7 +258,7 @@ void Engine::describeRegionMembers(runtime::ClassBuilder<Engine>& b) {
              [](E& e, runtime::Args a) -> Dynamic {
                  const std::optional<RegionShape> shape = regionShapeOfHandle("createRegion", a);
                  if (!shape) return {};
-                 return Dynamic(e.createRegion(runtime::arg(a, 0).toFloat(), runtime::arg(a, 1).toFloat(),
+                 return Dynamic(e.regions().createRegion(runtime::arg(a, 0).toFloat(), runtime::arg(a, 1).toFloat(),
                                                asB2Shape(*shape), runtime::arg(a, 3).toBool()));
              })
         .method("createTerrainRegion", 5,
@@ -248,37 +266,37 @@ void Engine::describeRegionMembers(runtime::ClassBuilder<Engine>& b) {
                     const std::optional<RegionShape> shape = regionShapeOfHandle("createTerrainRegion", a);
                     if (!shape) return {};
                     const Dynamic& group = runtime::arg(a, 4);
-                    return Dynamic(e.createTerrainRegion(runtime::arg(a, 0).toFloat(), runtime::arg(a, 1).toFloat(),
+                    return Dynamic(e.regions().createTerrainRegion(runtime::arg(a, 0).toFloat(), runtime::arg(a, 1).toFloat(),
                                                          asB2Shape(*shape), runtime::arg(a, 3).toBool(),
                                                          group.isNull() ? 1 : group.toInt()));
                 })
-        .method("createBoxRegion", &E::createBoxRegion)
-        .method("createCircularRegion", &E::createCircularRegion)
-        .method("addRegion", &E::addRegion, {}, CastMode::Lenient)
-        .method("removeRegion", &E::removeRegion)
+        .method("createBoxRegion", &E::regions, &RegionTable::createBoxRegion)
+        .method("createCircularRegion", &E::regions, &RegionTable::createCircularRegion)
+        .method("addRegion", &E::regions, &RegionTable::addRegion, {}, CastMode::Lenient)
+        .method("removeRegion", &E::regions, &RegionTable::removeRegion)
         // By name the table is handed over as a map (a copy of the live table).
         .method("getRegions", 0,
                 [](E& e, runtime::Args) {
                     auto out = make<runtime::IntMap>();
-                    e.regions.forEach([&](std::int32_t id, const Ref<Actor>& r) {
+                    e.state().regions.forEach([&](std::int32_t id, const Ref<Actor>& r) {
                         if (!out->exists(id)) out->set(id, Dynamic(r));
                     });
                     return Dynamic(out);
                 })
-        .method("nextRegionID", &E::nextRegionID)
-        .method("isInRegion", &E::isInRegion, {}, CastMode::Lenient)
-        .method("createBoxTerrainRegion", &E::createBoxTerrainRegion, {Dynamic(1)})
-        .method("createCircularTerrainRegion", &E::createCircularTerrainRegion, {Dynamic(1)})
-        .method("addTerrainRegion", &E::addTerrainRegion, {}, CastMode::Lenient)
-        .method("removeTerrainRegion", &E::removeTerrainRegion)
-        .method("getTerrainRegion", &E::getTerrainRegion)
-        .method("getTerrainRegions", &E::getTerrainRegions)
-        .method("nextTerrainRegionID", &E::nextTerrainRegionID)
-        .method("nextJointID", &E::nextJointID)
+        .method("nextRegionID", &E::regions, &RegionTable::nextRegionID)
+        .method("isInRegion", &E::regions, &RegionTable::isInRegion, {}, CastMode::Lenient)
+        .method("createBoxTerrainRegion", &E::regions, &RegionTable::createBoxTerrainRegion, {Dynamic(1)})
+        .method("createCircularTerrainRegion", &E::regions, &RegionTable::createCircularTerrainRegion, {Dynamic(1)})
+        .method("addTerrainRegion", &E::regions, &RegionTable::addTerrainRegion, {}, CastMode::Lenient)
+        .method("removeTerrainRegion", &E::regions, &RegionTable::removeTerrainRegion)
+        .method("getTerrainRegion", &E::regions, &RegionTable::getTerrainRegion)
+        .method("getTerrainRegions", &E::regions, &RegionTable::getTerrainRegions)
+        .method("nextTerrainRegionID", &E::regions, &RegionTable::nextTerrainRegionID)
+        .method("nextJointID", &E::joints, &JointTable::nextJointID)
         .method("getJoint", 1, [](E& e, runtime::Args args) {
             // The registry's entry: an opaque handle to the live joint.
-            return e.getJoint(runtime::arg(args, 0).toInt()) && e.joints ? e.joints->get(runtime::arg(args, 0).toInt())
-                                                                         : Dynamic();
+            const std::int32_t id = runtime::arg(args, 0).toInt();
+            return e.joints().getJoint(id) && e.state().joints ? e.state().joints->get(id) : Dynamic();
         });
 }
 
@@ -306,25 +324,25 @@ void Engine::describeJointMembers(runtime::ClassBuilder<Engine>& b) {
     // actor's `body` handle.
     b.method("addJoint", 1,
              [](Engine& e, Args a) {
-                 if (b2Joint* j = e.jointTable_.jointOfEntry(arg(a, 0))) e.addJoint(j);
+                 if (b2Joint* j = e.joints().jointOfEntry(arg(a, 0))) e.joints().addJoint(j);
                  return Dynamic();
              })
         .method("destroyJoint", 1,
                 [](Engine& e, Args a) {
-                    if (!e.world) e.destroyJoint(nullptr);  // traces that there is no world
-                    else if (b2Joint* j = e.jointTable_.jointOfEntry(arg(a, 0))) e.destroyJoint(j);
+                    if (!e.world) e.joints().destroyJoint(nullptr);  // traces that there is no world
+                    else if (b2Joint* j = e.joints().jointOfEntry(arg(a, 0))) e.joints().destroyJoint(j);
                     return Dynamic();
                 })
         .method("createStickJoint", 6,
                 [](Engine& e, Args a) {
                     const Dynamic& id = arg(a, 2);
-                    return e.jointTable_.entryOfJoint(e.createStickJoint(
+                    return e.joints().entryOfJoint(e.joints().createStickJoint(
                         bodyOfHandle(arg(a, 0)), bodyOfHandle(arg(a, 1)), id.isNull() ? -1 : id.toInt(),
                         arg(a, 3).toBool(), arg(a, 4).toFloat(), arg(a, 5).toFloat()));
                 })
         .method("createCustomStickJoint", 6,
                 [](Engine& e, Args a) {
-                    return e.jointTable_.entryOfJoint(e.createCustomStickJoint(
+                    return e.joints().entryOfJoint(e.joints().createCustomStickJoint(
                         bodyOfHandle(arg(a, 0)), arg(a, 1).toFloat(), arg(a, 2).toFloat(), bodyOfHandle(arg(a, 3)),
                         arg(a, 4).toFloat(), arg(a, 5).toFloat()));
                 })
@@ -332,7 +350,7 @@ void Engine::describeJointMembers(runtime::ClassBuilder<Engine>& b) {
                 [](Engine& e, Args a) {
                     const std::optional<b2Vec2> anchor = pixelVectorOf(arg(a, 2));
                     const Dynamic& id = arg(a, 3);
-                    return e.jointTable_.entryOfJoint(e.createHingeJoint(
+                    return e.joints().entryOfJoint(e.joints().createHingeJoint(
                         bodyOfHandle(arg(a, 0)), bodyOfHandle(arg(a, 1)), anchor ? &*anchor : nullptr,
                         id.isNull() ? -1 : id.toInt(), arg(a, 4).toBool(), arg(a, 5).toBool(), arg(a, 6).toBool(),
                         arg(a, 7).toFloat(), arg(a, 8).toFloat(), arg(a, 9).toFloat(), arg(a, 10).toFloat()));
@@ -340,7 +358,7 @@ void Engine::describeJointMembers(runtime::ClassBuilder<Engine>& b) {
         .method("createSlidingJoint", 11, [](Engine& e, Args a) {
             const std::optional<b2Vec2> axis = pixelVectorOf(arg(a, 2));
             const Dynamic& id = arg(a, 3);
-            return e.jointTable_.entryOfJoint(e.createSlidingJoint(
+            return e.joints().entryOfJoint(e.joints().createSlidingJoint(
                 bodyOfHandle(arg(a, 0)), bodyOfHandle(arg(a, 1)), axis ? &*axis : nullptr,
                 id.isNull() ? -1 : id.toInt(), arg(a, 4).toBool(), arg(a, 5).toBool(), arg(a, 6).toBool(),
                 arg(a, 7).toFloat(), arg(a, 8).toFloat(), arg(a, 9).toFloat(), arg(a, 10).toFloat()));
@@ -365,7 +383,7 @@ const runtime::ClassInfo& Engine::staticClass() {
             .field("shakeIntensity", &Engine::shakeIntensity)
             .field("isShaking", &Engine::isShaking)
             .field("scene", &Engine::scene)
-            .field("camera", &Engine::camera)
+            .field("camera", &SceneState::camera)
             // The running world as a handle that finds it at each use (null without one).
             .computedField("world",
                            [](Engine& e) -> Dynamic {
@@ -376,7 +394,7 @@ const runtime::ClassInfo& Engine::staticClass() {
             .field("channels", &Engine::channels)
             .field("tasks", &Engine::tasks)
             .field("terrainRegions", &Engine::terrainRegions)
-            .field("joints", &Engine::joints)
+            .field("joints", &SceneState::joints)
             .field("defaultGroup", &Engine::defaultGroup)
             .computedField("root", [](Engine&) { return Dynamic(root); })
             .field("colorLayer", &Engine::colorLayer)
@@ -464,9 +482,9 @@ const runtime::ClassInfo& Engine::staticClass() {
             .method("isTransitioning", &Engine::isTransitioning)
             .method("isTransitioningOut", &Engine::isTransitioningOut)
             .method("createActorInNextScene", &Engine::createActorInNextScene)
-            .method("registerActor", &Engine::registerActor)
-            .method("removeActor", &Engine::removeActor)
-            .method("recycleActor", &Engine::recycleActor)
+            .method("registerActor", &Engine::actors, &ActorTable::registerActor)
+            .method("removeActor", &Engine::actors, &ActorTable::removeActor)
+            .method("recycleActor", &Engine::actors, &ActorTable::recycleActor)
             .method("update", &Engine::update)
             .method("onUpdate", &Engine::onUpdate)
             .method("postUpdate", &Engine::postUpdate)
@@ -486,13 +504,13 @@ const runtime::ClassInfo& Engine::staticClass() {
             .method("setValue", &Engine::setValue)
             .method("say", &Engine::say, {}, CastMode::Lenient)
             .method("shout", &Engine::shout, {}, CastMode::Lenient)
-            .method("getActor", &Engine::getActor)
-            .method("addHUDActor", &Engine::addHUDActor)
-            .method("removeHUDActor", &Engine::removeHUDActor)
+            .method("getActor", &Engine::actors, &ActorTable::getActor)
+            .method("addHUDActor", &Engine::actors, &ActorTable::addHUDActor)
+            .method("removeHUDActor", &Engine::actors, &ActorTable::removeHUDActor)
             .method("getPhysicalWidth", &Engine::getPhysicalWidth)
             .method("getPhysicalHeight", &Engine::getPhysicalHeight)
-            .method("getGroup", &Engine::getGroup, {Dynamic()}, CastMode::Lenient)
-            .method("getRegion", &Engine::getRegion)
+            .method("getGroup", &Engine::actors, &ActorTable::getGroup, {Dynamic()}, CastMode::Lenient)
+            .method("getRegion", &Engine::regions, &RegionTable::getRegion)
             .method("setGameAttribute", &Engine::setGameAttribute)
             .method("getGameAttribute", &Engine::getGameAttribute)
             // Statics in their order.

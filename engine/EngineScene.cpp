@@ -178,14 +178,14 @@ void Engine::loadScene(std::int32_t sceneID) {
     gravityY = scene->gravityY;
 
     loadTerrain();
-    loadRegions();
-    loadTerrainRegions();
-    loadActors();
-    loadCamera();
-    loadJoints();
+    regionTable_.loadRegions();
+    regionTable_.loadTerrainRegions();
+    actorTable_.loadActors();
+    sceneCamera_.load();
+    jointTable_.loadJoints(actorTable_);
     loadDeferredActors();
     initBehaviors(behaviors, scene->behaviorValues, Dynamic(Ref<Engine>(this)), Ref<Engine>(this), true);
-    initActorScripts();
+    actorTable_.initActorScripts();
 }
 
 void Engine::initPhysics() {
@@ -202,9 +202,30 @@ void Engine::initPhysics() {
     world->world().SetDebugDraw(debugDrawer.get());
 }
 
+// Without a physics world there is nothing to let sleep.
+void Engine::enableGlobalSleeping() {
+    if (world) world->world().SetAllowSleeping(true);
+}
+
+void Engine::disableGlobalSleeping() {
+    if (world) world->world().SetAllowSleeping(false);
+}
+
+b2Vec2& Engine::vToPhysicalUnits(b2Vec2& v) {
+    v.x = static_cast<float>(v.x / physicsScale);
+    v.y = static_cast<float>(v.y / physicsScale);
+    return v;
+}
+
+b2Vec2& Engine::vToPixelUnits(b2Vec2& v) {
+    v.x = static_cast<float>(v.x * physicsScale);
+    v.y = static_cast<float>(v.y * physicsScale);
+    return v;
+}
+
 void Engine::loadTerrain() {
     initLayers();
-    regionTable_.loadTerrainOutlines(getTopLayer());
+    regionTable_.loadTerrainOutlines(layerStack_.getTopLayer());
 }
 
 void Engine::initLayers() {
@@ -220,14 +241,6 @@ void Engine::setColorBackground(const Ref<runtime::Object>& background) {
     drawable->draw(colorLayer->graphics(), 0, 0, runtime::truncate(screenWidth * SCALE),
                    runtime::truncate(screenHeight * SCALE));
 }
-
-void Engine::loadRegions() { regionTable_.loadRegions(); }
-
-void Engine::loadTerrainRegions() { regionTable_.loadTerrainRegions(); }
-
-void Engine::loadActors() { actorTable_.loadActors(); }
-
-void Engine::loadJoints() { jointTable_.loadJoints(actorTable_); }
 
 void Engine::loadDeferredActors() {
     Ref<Array> queued = actorsToCreateInNextScene;
@@ -250,11 +263,9 @@ void Engine::loadDeferredActors() {
             y = m->get("y").toFloat();
             layer = m->get("layer").toInt();
         }
-        ScriptLink::actorCreated(createActorOfType(type, x, y, layer));
+        ScriptLink::actorCreated(actorTable_.createActorOfType(type, x, y, layer));
     }
 }
-
-void Engine::initActorScripts() { actorTable_.initActorScripts(); }
 
 void Engine::switchScene(std::int32_t sceneID, const Ref<Transition>& leaveWith, const Ref<Transition>& enterWith) {
     if (isTransitioning()) return;
@@ -308,8 +319,8 @@ void Engine::cleanup() {
         }
     }
     if (auto container = runtime::cast<platform::DisplayObjectContainer>(defaultGroup)) container->removeChildren();
-    if (camera) camera->destroy();
-    camera = nullptr;
+    if (state().camera) state().camera->destroy();
+    state().camera = nullptr;
 
     // Joints first, then bodies; no actor keeps a body that is gone. The
     // world itself goes with the scene's state below, so its bodies are only
@@ -358,7 +369,7 @@ void Engine::cleanup() {
     });
     allActors.removeAll();
     // Regions and terrain regions are actors of the scene as well.
-    regions.walk([](std::int32_t, const Ref<Actor>& r) {
+    state().regions.walk([](std::int32_t, const Ref<Actor>& r) {
         if (r) r->destroy();
     });
     if (terrainRegions) {

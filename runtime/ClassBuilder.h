@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -162,6 +163,27 @@ public:
         m.arity = static_cast<std::int32_t>(T::arity);
         m.invoke = [ptr, defaults = std::move(defaults), mode](Object& o, Args args) {
             C& self = static_cast<C&>(o);
+            return detail::invokeWith<typename T::Params>(
+                [&](auto&&... a) -> decltype(auto) { return (self.*ptr)(std::forward<decltype(a)>(a)...); }, args,
+                defaults, mode, std::make_index_sequence<T::arity>{});
+        };
+        info_.addMember(std::move(m));
+        return *this;
+    }
+
+    // A method answered by a part the object hands out (`part` gives it): by
+    // name it is the object's, in C++ the part's.
+    template <class P, class M>
+    ClassBuilder& method(std::string name, P& (C::*part)(), M ptr, std::vector<Dynamic> defaults = {},
+                         CastMode mode = CastMode::Strict) {
+        using T = detail::MethodTraits<M>;
+        static_assert(std::is_base_of_v<typename T::Class, P>, "the method is not the part's");
+        Member m;
+        m.kind = Member::Kind::Method;
+        m.name = std::move(name);
+        m.arity = static_cast<std::int32_t>(T::arity);
+        m.invoke = [part, ptr, defaults = std::move(defaults), mode](Object& o, Args args) {
+            P& self = (static_cast<C&>(o).*part)();
             return detail::invokeWith<typename T::Params>(
                 [&](auto&&... a) -> decltype(auto) { return (self.*ptr)(std::forward<decltype(a)>(a)...); }, args,
                 defaults, mode, std::make_index_sequence<T::arity>{});

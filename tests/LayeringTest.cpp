@@ -34,17 +34,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One `#include "..."` line: the including file, its line and the included
-// path, both relative to the source root.
+// One include line of the project's own headers, `#include "..."` or
+// `#include <...>`: the including file, its line and the included path, both
+// relative to the source root.
 struct Include {
     std::string from;
     int line = 0;
     std::string to;
+    bool angled = false;
 };
 
-std::string where(const Include& i) { return i.from + ":" + std::to_string(i.line) + " includes " + i.to; }
+std::string where(const Include& i) {
+    return i.from + ":" + std::to_string(i.line) + " includes " + (i.angled ? "<" + i.to + ">" : i.to);
+}
 
 const std::vector<std::string> kLayers = {"runtime", "platform", "engine", "game", "app"};
+// Top folders of the source root that are no layer; every library offers the
+// root as an include folder, so <tests/...> or <engine/...> compiles anywhere.
+const std::vector<std::string> kOtherFolders = {"tests", "tools", "bench"};
 
 std::string topFolder(const std::string& path) { return path.substr(0, path.find('/')); }
 
@@ -55,8 +62,12 @@ std::size_t rank(const std::string& path) {
     return static_cast<std::size_t>(it - kLayers.begin());
 }
 
+bool isProjectFolder(const std::string& folder) {
+    return std::count(kLayers.begin(), kLayers.end(), folder) + std::count(kOtherFolders.begin(), kOtherFolders.end(), folder) > 0;
+}
+
 std::vector<Include> scan(const fs::path& root) {
-    static const std::regex includeLine(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    static const std::regex includeLine(R"re(^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>))re");
     std::vector<Include> out;
     for (const std::string& layer : kLayers) {
         if (!fs::is_directory(root / layer)) continue;
@@ -67,8 +78,12 @@ std::vector<Include> scan(const fs::path& root) {
             std::string text;
             for (int n = 1; std::getline(in, text); ++n) {
                 std::smatch m;
-                if (std::regex_search(text, m, includeLine))
-                    out.push_back({fs::relative(entry.path(), root).generic_string(), n, m[1]});
+                if (!std::regex_search(text, m, includeLine)) continue;
+                const bool angled = !m[1].matched;
+                const std::string to = angled ? m[2].str() : m[1].str();
+                // <vector>, <SDL.h>, <box2d/box2d.h>: not the project's
+                if (angled && !isProjectFolder(topFolder(to))) continue;
+                out.push_back({fs::relative(entry.path(), root).generic_string(), n, to, angled});
             }
         }
     }
@@ -310,6 +325,12 @@ protected:
         out << "#pragma once\n#include <vector>\n";
         for (const std::string& i : includes) out << "#include \"" << i << "\"\n";
     }
+    // A file of the given lines as they stand.
+    void rawFile(const std::string& path, const std::vector<std::string>& lines) {
+        fs::create_directories((dir.path() / path).parent_path());
+        std::ofstream out(dir.path() / path);
+        for (const std::string& l : lines) out << l << "\n";
+    }
     std::vector<Include> includes() const { return scan(dir.path()); }
     testsupport::TempDir dir;
 };
@@ -358,6 +379,42 @@ TEST_F(FakeTree, AnEngineIncludeAgainstTheOrderIsCaughtWithItsLine) {
     file("engine/extra/Thing.h", {"engine/utils/Utils.h"});
     EXPECT_EQ(engineOrderBreaks(includes(), order),
               std::vector<std::string>{"engine/extra has no place in the engine's order"});
+}
+
+TEST_F(FakeTree, AnAngleBracketIncludeOfTheProjectIsReadLikeAQuotedOne) {
+    const std::vector<std::string> order = {"engine/utils", "engine/world", "engine"};
+    // System and library headers in angle brackets are no concern of the rules.
+    rawFile("engine/utils/Utils.h", {"#pragma once", "#include <vector>", "#include <box2d/box2d.h>",
+                                     "#include <SDL2/SDL.h>", "#include <pugixml.hpp>"});
+    rawFile("engine/world/Actor.h", {"#pragma once", "#include <engine/utils/Utils.h>", "#  include <runtime/Dynamic.h>"});
+    rawFile("engine/Engine.h", {"#include <engine/world/Actor.h>", "#include \"engine/utils/Utils.h\""});
+    const std::vector<Include> clean = includes();
+    std::vector<std::string> read;
+    for (const Include& i : clean) read.push_back(where(i));
+    const std::vector<std::string> project = {
+        "engine/Engine.h:1 includes <engine/world/Actor.h>",
+        "engine/Engine.h:2 includes engine/utils/Utils.h",
+        "engine/world/Actor.h:2 includes <engine/utils/Utils.h>",
+        "engine/world/Actor.h:3 includes <runtime/Dynamic.h>",
+    };
+    EXPECT_EQ(read, project);
+    EXPECT_EQ(engineOrderBreaks(clean, order), std::vector<std::string>{});
+    EXPECT_EQ(upwardIncludes(clean), std::vector<std::string>{});
+
+    // The helpers reaching the engine, the runtime a library above it, the
+    // engine a test header: each compiles, and each is caught.
+    rawFile("engine/utils/Utils.h", {"#pragma once", "#include <vector>", "#include <engine/Engine.h>"});
+    rawFile("runtime/Dynamic.h", {"#pragma once", "#include <platform/core/Fatal.h>"});
+    rawFile("engine/world/Actor.h", {"#include <engine/utils/Utils.h>", "#include <tests/support/TraceCapture.h>"});
+    const std::vector<std::string> against = {
+        "engine/utils/Utils.h:3 includes <engine/Engine.h> (engine is above engine/utils)",
+    };
+    EXPECT_EQ(engineOrderBreaks(includes(), order), against);
+    const std::vector<std::string> upward = {
+        "engine/world/Actor.h:2 includes <tests/support/TraceCapture.h> (tests is above engine)",
+        "runtime/Dynamic.h:2 includes <platform/core/Fatal.h> (platform is above runtime)",
+    };
+    EXPECT_EQ(upwardIncludes(includes()), upward);
 }
 
 TEST_F(FakeTree, ACycleOfGameFoldersIsCaughtButNotTheRegistrationTable) {

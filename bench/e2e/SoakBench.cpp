@@ -96,12 +96,12 @@ void BM_PhysicsSceneSoak(benchmark::State& state) {
         long second = 0;
         // One second of game time: the crates of the second before leave, two new ones drop.
         auto oneSecond = [&] {
-            if (pooled) engine.recycleActor(pooled);
+            if (pooled) engine.actors().recycleActor(pooled);
             const double x = 200 + static_cast<double>(second % 8) * 40;
-            pooled = engine.getRecycledActorOfType(crate, x, 40, 0);
+            pooled = engine.actors().getRecycledActorOfType(crate, x, 40, 0);
             if (makeAndRemove) {
-                if (made) engine.removeActor(made);
-                made = engine.createActorOfType(crate, x + 8, 0, engine.getTopLayer());
+                if (made) engine.actors().removeActor(made);
+                made = engine.actors().createActorOfType(crate, x + 8, 0, engine.layers().getTopLayer());
             }
             ++second;
             const long until = steps + 100;

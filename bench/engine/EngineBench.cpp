@@ -78,7 +78,7 @@ double runEngine() {
         engine->world->createFixture(*a->body, fd);
         setBodyBox(*a->body, {-0.5f, -0.5f}, {1, 1});
         a->whenUpdatedListeners->push(listener);
-        engine->registerActor(a);
+        engine->actors().registerActor(a);
     });
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < kSteps; ++i) engine->update(Engine::STEP_SIZE);

@@ -1,6 +1,7 @@
 // The by-name table of Input; and the registration call.
 #include "engine/input/Input.h"
 
+#include <type_traits>
 #include <vector>
 
 #include "engine/input/JoystickButton.h"
@@ -8,6 +9,7 @@
 #include "platform/gesture/SwipeDetector.h"
 #include "platform/input/InputEvents.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/LiveTable.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 
@@ -29,6 +31,42 @@ std::function<Dynamic(runtime::Args)> eventHandler(void (*handler)(const E&)) {
         else QTRACE("Input: handler called without its event");
         return Dynamic();
     };
+}
+
+// A list of Input's as a read-only view by index.
+template <class List>
+Dynamic listView(List* list) {
+    return Dynamic(runtime::liveList<List>([list] { return list; }, [](auto v) { return Dynamic(v); }));
+}
+
+// A gamepad table (device id to one value, or to a list) as a read-only view;
+// a list entry reads as a view of that device's list, found again at each use.
+template <class Table>
+Dynamic deviceView(Table* table) {
+    using Value = typename Table::mapped_type;
+    auto toKey = [](const Dynamic& k) { return k.toInt(); };
+    if constexpr (std::is_same_v<Value, bool>) {
+        return Dynamic(runtime::liveTable<Table>([table] { return table; }, toKey, [](bool v) { return Dynamic(v); },
+                                                 nullptr));
+    } else {
+        auto t = runtime::make<runtime::LiveTable>();
+        t->get = [table](const Dynamic& key) {
+            const std::int32_t id = key.toInt();
+            if (!key.isNumber() || !table->count(id)) return Dynamic();
+            return Dynamic(runtime::liveList<Value>(
+                [table, id] {
+                    auto it = table->find(id);
+                    return it == table->end() ? nullptr : &it->second;
+                },
+                [](auto v) { return Dynamic(v); }));
+        };
+        t->keys = [table] {
+            std::vector<Dynamic> out;
+            for (const auto& entry : *table) out.emplace_back(entry.first);
+            return out;
+        };
+        return Dynamic(t);
+    }
 }
 
 }  // namespace
@@ -68,6 +106,22 @@ const runtime::ClassInfo& Input::staticClass() {
             .staticVar("swipedRight", &Input::swipedRight, false)
             .staticValue("joyData", [] { return Dynamic(joyData); })
             .staticValue("kKeyStringMax", [] { return Dynamic(kKeyStringMax); })
+            .staticVar("_joystickEnabled", &Input::_joystickEnabled, false)
+            .staticVar("_enabled", &Input::_enabled, false)
+            .staticValue("_key", [] { return listView(&_key); })
+            .staticVar("_keyNum", &Input::_keyNum, false)
+            .staticValue("_press", [] { return listView(&_press); })
+            .staticVar("_pressNum", &Input::_pressNum, false)
+            .staticValue("_release", [] { return listView(&_release); })
+            .staticVar("_releaseNum", &Input::_releaseNum, false)
+            .staticValue("_joyControllerReady", [] { return deviceView(&_joyControllerReady); })
+            .staticValue("_joyHatState", [] { return deviceView(&_joyHatState); })
+            .staticValue("_joyAxisState", [] { return deviceView(&_joyAxisState); })
+            .staticValue("_joyAxisPressure", [] { return deviceView(&_joyAxisPressure); })
+            .staticValue("_joyButtonState", [] { return deviceView(&_joyButtonState); })
+            .staticValue("_joyControlMap", [] { return Dynamic(_joyControlMap); })
+            .staticValue("_controlButtonMap", [] { return Dynamic(_controlButtonMap); })
+            .staticValue("_control", [] { return Dynamic(_control); })
             .staticFunction("enable", &Input::enable)
             .staticFunction("define", &Input::define)
             .staticFunction("getControlMap", &Input::getControlMap)

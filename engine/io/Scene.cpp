@@ -35,6 +35,12 @@ Data& database() { return Data::instance ? *Data::instance : *Data::get(); }
 
 double toPhysical(double pixels) { return pixels / RunValues::physicsScale; }
 
+// A tile file too short for its layer lengths.
+xml::XmlError tooShortForLengths(const std::string& file, std::size_t size, std::int32_t count) {
+    return xml::XmlError(file + ": " + std::to_string(size) + " bytes cannot hold the lengths of " +
+                         std::to_string(count) + " layers");
+}
+
 // Big-endian signed integers at an offset the caller has checked.
 std::int32_t int32At(std::span<const std::uint8_t> b, std::size_t at) {
     std::uint32_t v = (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
@@ -236,6 +242,9 @@ void Scene::readFiles(const std::string& path, const std::string& text,
 
     std::optional<std::vector<std::uint8_t>> bytes =
         tilesRead ? *tilesRead : platform::Assets::getBytes(tilePath());
+    // A tile file that is there but empty is cut short, not missing.
+    if (bytes && bytes->empty() && depth > 0)
+        throw tooShortForLengths(tilePath(), 0, depth);
     std::unique_ptr<TileLayerTable> tileLayers =
         bytes ? readRawLayers(*bytes, depth) : readRawLayers(std::span<const std::uint8_t>(), depth);
     std::vector<LayerRead> layersRead;
@@ -654,9 +663,8 @@ Ref<RegionDef> Scene::readRegion(xml::Node e) {
     shapeList.clear();
     Ref<platform::Rectangle> bounds;
     readShapes(e, type, x, y, false, &bounds);
-    auto def = make<RegionDef>(std::move(shapeList), id, std::move(regionName), x, y, 0, bounds);
-    shapeList.clear();
-    return def;
+    // The working list keeps the last region's shapes; the definition has its own copy.
+    return make<RegionDef>(shapeList, id, std::move(regionName), x, y, 0, bounds);
 }
 
 void Scene::addPolygon(const std::vector<PolyPoint>& points) {
@@ -696,9 +704,7 @@ Ref<TerrainDef> Scene::readTerrainRegion(xml::Node e) {
     const auto fill = static_cast<std::int32_t>(r * 65536u + g * 256u + b);
     shapeList.clear();
     readShapes(e, type, x, y, true, nullptr);
-    auto def = make<TerrainDef>(std::move(shapeList), id, std::move(terrainName), x, y, group, fill);
-    shapeList.clear();
-    return def;
+    return make<TerrainDef>(shapeList, id, std::move(terrainName), x, y, group, fill);
 }
 
 std::vector<Ref<Wireframe>> Scene::readWireframes(const std::vector<xml::Node>& list) {
@@ -839,8 +845,7 @@ std::unique_ptr<Scene::TileLayerTable> Scene::readRawLayers(std::span<const std:
     const std::size_t size = bytes.size();
     const std::size_t lengthsEnd = static_cast<std::size_t>(count) * 4;
     if (lengthsEnd > size)
-        throw xml::XmlError(file + ": " + std::to_string(size) + " bytes cannot hold the lengths of " +
-                            std::to_string(count) + " layers");
+        throw tooShortForLengths(file, size, count);
     std::size_t at = lengthsEnd;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t length = int32At(bytes, static_cast<std::size_t>(i) * 4);

@@ -6,7 +6,11 @@
 #include "engine/run/RunValues.h"
 #include "engine/io/ReaderUtils.h"
 #include "engine/data/GameModel.h"
+#include "engine/data/ShapeViews.h"
+#include "engine/physics/PhysicsHandles.h"
 #include "engine/physics/PhysicsLimits.h"
+#include "engine/physics/PhysicsVector.h"
+#include "runtime/IntMap.h"
 #include "runtime/Number.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Trace.h"
@@ -256,16 +260,140 @@ double SpriteReader::getHeight(const std::vector<b2Vec2>& v) {
     return hi - lo;
 }
 
+namespace {
+
+using runtime::Args;
+using runtime::Dynamic;
+
+// The vectors of a by-name vertex list (B2Vec2 entries; anything else is skipped).
+std::vector<Ref<PhysicsVector>> vectorsOf(const Dynamic& list) {
+    std::vector<Ref<PhysicsVector>> out;
+    if (Ref<runtime::Array> a = list.asArray())
+        for (const Dynamic& v : a->items)
+            if (Ref<PhysicsVector> p = v.as<PhysicsVector>()) out.push_back(p);
+    return out;
+}
+
+std::vector<b2Vec2> verticesOf(const std::vector<Ref<PhysicsVector>>& vectors) {
+    std::vector<b2Vec2> out;
+    out.reserve(vectors.size());
+    for (const auto& p : vectors) out.push_back(p->toB2());
+    return out;
+}
+
+// Runs `change` on the list's vertices and writes them back into its vectors.
+template <class F>
+auto inPlace(const Dynamic& list, F change) {
+    const std::vector<Ref<PhysicsVector>> vectors = vectorsOf(list);
+    std::vector<b2Vec2> v = verticesOf(vectors);
+    auto result = change(v);
+    for (std::size_t i = 0; i < vectors.size(); ++i) vectors[i]->set(v[i].x, v[i].y);
+    return result;
+}
+
+template <class T>
+Dynamic intMapOf(const std::map<std::int32_t, Ref<T>>& m) {
+    auto out = make<runtime::IntMap>();
+    for (const auto& [k, v] : m) out->set(k, Dynamic(v));
+    return Dynamic(out);
+}
+
+// The split data as texts: a list of items, or one text split at ",".
+std::vector<std::string> paramsOf(const Dynamic& v) {
+    std::vector<std::string> out;
+    if (Ref<runtime::Array> a = v.asArray()) {
+        for (const Dynamic& item : a->items) out.push_back(item.toString());
+    } else if (v.isString()) {
+        out = xml::split(v.stringValue(), ",");
+    }
+    return out;
+}
+
+double numberOr(const Dynamic& v, double fallback) { return v.isNull() ? fallback : v.toFloat(); }
+
+// A circle or polygon as a shape of its own; an outline Box2D had to split
+// gives the list of its convex pieces; a wireframe its record {0: the edges
+// (read-only views), 1: width, 2: height}; anything else null.
+Dynamic shapeOut(ShapeData data) {
+    switch (data.kind) {
+        case ShapeData::Kind::Circle: return Dynamic(ShapeRef::make(data.circle));
+        case ShapeData::Kind::Polygon: {
+            if (data.polygons.size() == 1) return Dynamic(ShapeRef::make(data.polygons.front()));
+            auto pieces = make<runtime::Array>();
+            for (const b2PolygonShape& p : data.polygons) pieces->push(Dynamic(ShapeRef::make(p)));
+            return data.polygons.empty() ? Dynamic() : Dynamic(pieces);
+        }
+        case ShapeData::Kind::Wireframe: {
+            auto edges = std::make_shared<const std::vector<b2EdgeShape>>(std::move(data.edges));
+            auto record = make<runtime::IntMap>();
+            record->set(0, Dynamic(shapeViews([edges] { return edges.get(); })));
+            record->set(1, Dynamic(data.width));
+            record->set(2, Dynamic(data.height));
+            return Dynamic(record);
+        }
+        case ShapeData::Kind::None: break;
+    }
+    return {};
+}
+
+// readSimpleShapes and readShapes by name: (element, frame width, frame height).
+template <class R>
+std::function<Dynamic(SpriteReader&, Args)> shapeReader(R (SpriteReader::*read)(xml::Node, double, double)) {
+    return [read](SpriteReader& r, Args a) {
+        std::unique_ptr<xml::Document> keep;
+        xml::Node e = AbstractReader::elementFrom(runtime::arg(a, 0), keep);
+        return intMapOf((r.*read)(e, runtime::arg(a, 1).toFloat(), runtime::arg(a, 2).toFloat()));
+    };
+}
+
+}  // namespace
+
 const runtime::ClassInfo& SpriteReader::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<SpriteReader>(
         "com.quarvel.io.SpriteReader", &AbstractReader::staticClass(),
         [](runtime::ClassBuilder<SpriteReader>& b) {
-            b.constructor<>().method("readAnimation", 2, [](SpriteReader& r, runtime::Args args) {
-                Ref<Sprite> parent = runtime::arg(args, 1).as<Sprite>();
-                if (!parent) return runtime::Dynamic();
-                std::unique_ptr<xml::Document> keep;
-                return runtime::Dynamic(r.readAnimation(elementFrom(runtime::arg(args, 0), keep), *parent));
-            });
+            b.constructor<>()
+                .method("readAnimation", 2,
+                        [](SpriteReader& r, Args args) {
+                            Ref<Sprite> parent = runtime::arg(args, 1).as<Sprite>();
+                            if (!parent) return Dynamic();
+                            std::unique_ptr<xml::Document> keep;
+                            return Dynamic(r.readAnimation(elementFrom(runtime::arg(args, 0), keep), *parent));
+                        })
+                .method("readSimpleShapes", 3, shapeReader(&SpriteReader::readSimpleShapes))
+                .method("readShapes", 3, shapeReader(&SpriteReader::readShapes))
+                .staticFunction("createShape", 6,
+                                [](Args a) {
+                                    const Dynamic& kind = runtime::arg(a, 0);
+                                    if (!kind.isString()) return Dynamic();
+                                    return shapeOut(createShape(
+                                        kind.stringValue(), paramsOf(runtime::arg(a, 1)),
+                                        numberOr(runtime::arg(a, 2), 0), numberOr(runtime::arg(a, 3), 0),
+                                        numberOr(runtime::arg(a, 4), -1), numberOr(runtime::arg(a, 5), -1)));
+                                })
+                .staticFunction("CheckVertexDirection", 1,
+                                [](Args a) {
+                                    return Dynamic(CheckVertexDirection(verticesOf(vectorsOf(runtime::arg(a, 0)))));
+                                })
+                .staticFunction("ReverseVertices", 1,
+                                [](Args a) {
+                                    inPlace(runtime::arg(a, 0), [](std::vector<b2Vec2>& v) {
+                                        ReverseVertices(v);
+                                        return 0;
+                                    });
+                                    return Dynamic();
+                                })
+                .staticFunction("EnsureCorrectVertexDirection", 1,
+                                [](Args a) {
+                                    return Dynamic(inPlace(runtime::arg(a, 0), [](std::vector<b2Vec2>& v) {
+                                        return EnsureCorrectVertexDirection(v);
+                                    }));
+                                })
+                .staticFunction("getWidth", 1,
+                                [](Args a) { return Dynamic(getWidth(verticesOf(vectorsOf(runtime::arg(a, 0))))); })
+                .staticFunction("getHeight", 1, [](Args a) {
+                    return Dynamic(getHeight(verticesOf(vectorsOf(runtime::arg(a, 0)))));
+                });
         });
     return info;
 }

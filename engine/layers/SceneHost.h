@@ -22,10 +22,6 @@ public:
     // The engine a by-name argument holds, or null.
     static Engine* engineIn(const runtime::Dynamic& value);
 
-    // Layer id of the front-most interactive layer.
-    virtual std::int32_t getTopLayer() = 0;
-    // The registered actor of that ID, or null.
-    virtual runtime::Ref<Actor> getActor(std::int32_t ID) = 0;
     // The scene's physics world; null without physics.
     virtual PhysicsWorld* physicsWorld() = 0;
     // Puts a collision grid into the scene as an invisible terrain actor of

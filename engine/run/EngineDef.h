@@ -12,7 +12,8 @@ struct EngineDef {
     bool debugDraw = false;
     // Simple physics, no Box2D world ("physicsMode" 1).
     bool noPhysics = false;
-    // The scene begin() loads (GameSettings::firstScene()).
+    // The scene begin() loads: the game's first (GameSettings::firstScene()),
+    // unless the application asks for another.
     std::int32_t firstScene = 0;
     // "landscape", "stageWidth", "stageHeight" and "gameScale".
     bool landscape = true;

@@ -13,11 +13,6 @@ std::string& settingsClass() {
     return name;
 }
 
-std::optional<std::int32_t>& startScene() {
-    static std::optional<std::int32_t> id;
-    return id;
-}
-
 // The settings class as last found by name, and the registry's generation
 // then (settings are read every frame; the class is found again only when
 // the registry or the name changed).
@@ -43,18 +38,14 @@ const runtime::ClassInfo* settingsEntry() {
 
 }  // namespace
 
-void GameSettings::use(std::string className, std::optional<std::int32_t> firstScene) {
+void GameSettings::use(std::string className) {
     settingsClass() = std::move(className);
-    startScene() = firstScene;
     found() = FoundClass();
 }
 
 const std::string& GameSettings::className() { return settingsClass(); }
 
-std::int32_t GameSettings::firstScene() {
-    if (startScene()) return *startScene();
-    return integer("initSceneID", 0);
-}
+std::int32_t GameSettings::firstScene() { return integer("initSceneID", 0); }
 
 Dynamic GameSettings::get(std::string_view name) {
     if (settingsClass().empty()) return {};

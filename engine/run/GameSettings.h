@@ -6,7 +6,6 @@
 // caller's fallback.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,13 +16,11 @@ namespace quarvel {
 class GameSettings {
 public:
     // Told by the application before the engine starts: the registered class
-    // that holds the game's settings (also its asset class), and a scene to
-    // start on in place of the setting "initSceneID" (none: the setting's).
-    static void use(std::string className, std::optional<std::int32_t> firstScene = std::nullopt);
+    // that holds the game's settings (also its asset class).
+    static void use(std::string className);
     // Empty until the application names one.
     static const std::string& className();
-    // The scene the engine starts on: the one told, else the setting
-    // "initSceneID", else 0.
+    // The game's first scene: the setting "initSceneID", else 0.
     static std::int32_t firstScene();
 
     // Null when the class or the static is missing.

@@ -306,7 +306,7 @@ Ref<runtime::Object> Script::internalGetGroup(const Ref<Actor>& actor, b2Fixture
     if (Engine::NO_PHYSICS) {
         if (!collision) return nullptr;
         bool isA = actor && collision->actorA && collision->actorA->ownerObject() == actor.get();
-        return e->getGroup(isA ? collision->groupA : collision->groupB, nullptr);
+        return e->actors().getGroup(isA ? collision->groupA : collision->groupB, nullptr);
     }
     if (!shape) {
         QTRACE("internalGetGroup - Warning - null shape passed in");
@@ -320,11 +320,11 @@ Ref<runtime::Object> Script::internalGetGroup(const Ref<Actor>& actor, b2Fixture
         CollisionOwner* owner = bd ? bd->owner : nullptr;
         if (!owner) {
             QTRACE("internalGetGroup - Warning - shape inherits groupID from actor but is not attached to a body");
-            return e->getGroup(-1000, nullptr);
+            return e->actors().getGroup(-1000, nullptr);
         }
         id = runtime::reflect::getField(Ref<runtime::Object>(owner->ownerObject()), "groupID").toInt();
     }
-    return e->getGroup(id, nullptr);
+    return e->actors().getGroup(id, nullptr);
 }
 
 void Script::tweenNumber(const std::string&, double toValue, std::optional<double> duration,

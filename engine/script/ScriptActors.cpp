@@ -28,7 +28,7 @@ using runtime::Ref;
 
 Ref<runtime::Object> Script::getGroupByName(const std::string& groupName) {
     Ref<Engine> e = scriptsupport::engine();
-    return e ? e->getGroupByName(groupName) : nullptr;
+    return e ? e->actors().getGroupByName(groupName) : nullptr;
 }
 
 Ref<Actor> Script::getLastCreatedRegion() { return lastCreatedRegion; }
@@ -36,7 +36,7 @@ Ref<Actor> Script::getLastCreatedRegion() { return lastCreatedRegion; }
 Ref<Array> Script::getAllRegions() {
     auto out = make<Array>();
     if (Ref<Engine> e = scriptsupport::engine()) {
-        e->getRegions().walk([&out](std::int32_t, const Ref<Actor>& r) {
+        e->state().regions.walk([&out](std::int32_t, const Ref<Actor>& r) {
             if (r) out->push(Dynamic(r));
         });
     }
@@ -45,28 +45,28 @@ Ref<Array> Script::getAllRegions() {
 
 Ref<Actor> Script::getRegion(std::int32_t regionID) {
     Ref<Engine> e = scriptsupport::engine();
-    return e ? e->getRegion(regionID) : nullptr;
+    return e ? e->regions().getRegion(regionID) : nullptr;
 }
 
 void Script::removeRegion(std::int32_t regionID) {
-    if (Ref<Engine> e = scriptsupport::engine()) e->removeRegion(regionID);
+    if (Ref<Engine> e = scriptsupport::engine()) e->regions().removeRegion(regionID);
 }
 
 Ref<Actor> Script::createBoxRegion(double x, double y, double w, double h) {
     Ref<Engine> e = scriptsupport::engine();
-    lastCreatedRegion = e ? Ref<Actor>(e->createBoxRegion(x, y, w, h)) : nullptr;
+    lastCreatedRegion = e ? Ref<Actor>(e->regions().createBoxRegion(x, y, w, h)) : nullptr;
     return lastCreatedRegion;
 }
 
 Ref<Actor> Script::createCircularRegion(double x, double y, double r) {
     Ref<Engine> e = scriptsupport::engine();
-    lastCreatedRegion = e ? Ref<Actor>(e->createCircularRegion(x, y, r)) : nullptr;
+    lastCreatedRegion = e ? Ref<Actor>(e->regions().createCircularRegion(x, y, r)) : nullptr;
     return lastCreatedRegion;
 }
 
 bool Script::isInRegion(const Ref<Actor>& actor, const Ref<Actor>& region) {
     Ref<Engine> e = scriptsupport::engine();
-    return e && e->isInRegion(actor, runtime::cast<Region>(region));
+    return e && e->regions().isInRegion(actor, runtime::cast<Region>(region));
 }
 
 Ref<Array> Script::getActorsInRegion(const Ref<Actor>& region) {
@@ -77,7 +77,7 @@ Ref<Array> Script::getActorsInRegion(const Ref<Actor>& region) {
     Ref<runtime::IntMap> ids = r->getContainedActors();
     if (!ids) return out;
     const Ref<Array> keys = ids->keys();  // held: the loop must not outlive it
-    for (const Dynamic& id : keys->items) out->push(Dynamic(e->getActor(id.toInt())));
+    for (const Dynamic& id : keys->items) out->push(Dynamic(e->actors().getActor(id.toInt())));
     return out;
 }
 
@@ -87,13 +87,13 @@ Ref<Actor> Script::getLastCreatedActor() { return lastCreatedActor; }
 
 Ref<Actor> Script::createActor(const Ref<ActorType>& type, double x, double y, std::int32_t layerID) {
     Ref<Engine> e = scriptsupport::engine();
-    lastCreatedActor = e ? e->createActorOfType(type, x, y, layerID) : nullptr;
+    lastCreatedActor = e ? e->actors().createActorOfType(type, x, y, layerID) : nullptr;
     return lastCreatedActor;
 }
 
 Ref<Actor> Script::createRecycledActor(const Ref<ActorType>& type, double x, double y, std::int32_t layerConst) {
     Ref<Engine> e = scriptsupport::engine();
-    lastCreatedActor = e ? e->getRecycledActorOfType(type, x, y, layerConst) : nullptr;
+    lastCreatedActor = e ? e->actors().getRecycledActorOfType(type, x, y, layerConst) : nullptr;
     return lastCreatedActor;
 }
 
@@ -103,12 +103,12 @@ Ref<Actor> Script::createRecycledActorOnLayer(const Ref<ActorType>& type, double
     Ref<RegularLayer> layer = scriptsupport::layerOrTrace(refType, ref, "createRecycledActorOnLayer");
     // No layer, no actor: lastCreatedActor keeps its actor.
     if (!e || !layer) return nullptr;
-    lastCreatedActor = e->getRecycledActorOfTypeOnLayer(type, x, y, layer->ID);
+    lastCreatedActor = e->actors().getRecycledActorOfTypeOnLayer(type, x, y, layer->ID);
     return lastCreatedActor;
 }
 
 void Script::recycleActor(const Ref<Actor>& actor) {
-    if (Ref<Engine> e = scriptsupport::engine()) e->recycleActor(actor);
+    if (Ref<Engine> e = scriptsupport::engine()) e->actors().recycleActor(actor);
 }
 
 void Script::createActorInNextScene(const Ref<ActorType>& type, double x, double y, std::int32_t layerID) {
@@ -136,17 +136,17 @@ Ref<Array> Script::getAllActorTypes() {
 
 Ref<Array> Script::getActorsOfType(const Ref<ActorType>& type) {
     Ref<Engine> e = scriptsupport::engine();
-    return e ? e->getActorsOfType(type) : make<Array>();
+    return e ? e->actors().getActorsOfType(type) : make<Array>();
 }
 
 Ref<Actor> Script::getActor(std::int32_t actorID) {
     Ref<Engine> e = scriptsupport::engine();
-    return e ? e->getActor(actorID) : nullptr;
+    return e ? e->actors().getActor(actorID) : nullptr;
 }
 
 Ref<runtime::Object> Script::getActorGroup(std::int32_t groupID) {
     Ref<Engine> e = scriptsupport::engine();
-    return e ? e->getGroup(groupID, nullptr) : nullptr;
+    return e ? e->actors().getGroup(groupID, nullptr) : nullptr;
 }
 
 // ---- gravity and units ----

@@ -25,14 +25,14 @@ namespace {
 
 Ref<BackgroundLayer> backgroundLayerAt(std::int32_t refType, const std::string& ref) {
     Ref<Engine> e = scriptsupport::engine();
-    return e ? runtime::cast<BackgroundLayer>(e->getLayer(refType, ref)) : nullptr;
+    return e ? runtime::cast<BackgroundLayer>(e->layers().getLayer(refType, ref)) : nullptr;
 }
 
 // A new background layer as the scripts make them: the next free id, fixed
 // scroll factors 0, full opacity, normal blending.
 Ref<BackgroundLayer> newBackgroundLayer(Engine& e, const std::string& layerName, std::int32_t order,
                                         std::int32_t resourceID) {
-    return make<BackgroundLayer>(e.getNextLayerID(), layerName, order, 0, 0, 1.0, platform::BlendMode::NORMAL,
+    return make<BackgroundLayer>(e.layers().getNextLayerID(), layerName, order, 0, 0, 1.0, platform::BlendMode::NORMAL,
                                  resourceID, false);
 }
 
@@ -62,7 +62,7 @@ void Script::setScrollSpeedForBackground(std::int32_t refType, const std::string
 void Script::setScrollFactorForLayer(std::int32_t refType, const std::string& ref, double scrollFactorX,
                                      double scrollFactorY) {
     Ref<Engine> e = scriptsupport::engine();
-    Ref<RegularLayer> layer = e ? e->getLayer(refType, ref) : nullptr;
+    Ref<RegularLayer> layer = e ? e->layers().getLayer(refType, ref) : nullptr;
     if (!layer) return;
     if (auto bg = runtime::cast<BackgroundLayer>(layer)) {
         bg->setScrollFactor(scrollFactorX, scrollFactorY);
@@ -99,7 +99,7 @@ void Script::addBackground(const std::string& backgroundName, const std::string&
     }
     Ref<BackgroundLayer> layer = newBackgroundLayer(*e, layerName, order, background->ID);
     layer->load();
-    e->insertLayer(layer, order);
+    e->layers().insertLayer(layer, order);
 }
 
 void Script::addBackgroundFromImage(const Ref<platform::BitmapData>& img, bool tiled, const std::string& layerName,
@@ -108,12 +108,12 @@ void Script::addBackgroundFromImage(const Ref<platform::BitmapData>& img, bool t
     if (!e) return;
     Ref<BackgroundLayer> layer = newBackgroundLayer(*e, layerName, order, -1);
     layer->loadFromImg(img, tiled);
-    e->insertLayer(layer, order);
+    e->layers().insertLayer(layer, order);
 }
 
 void Script::removeBackground(std::int32_t refType, const std::string& ref) {
     Ref<Engine> e = scriptsupport::engine();
-    if (Ref<BackgroundLayer> bg = backgroundLayerAt(refType, ref)) e->removeLayer(bg);
+    if (Ref<BackgroundLayer> bg = backgroundLayerAt(refType, ref)) e->layers().removeLayer(bg);
 }
 
 void describeBackgroundStatics(ScriptClassBuilder& b) {

@@ -41,12 +41,12 @@ void Script::transitionToLayer(const Ref<RegularLayer>& layer) {
 
 void Script::setDrawingLayer(std::int32_t refType, const std::string& ref) {
     if (!engine) return;
-    drawOnFoundLayer(engine->getLayer(refType, ref), "setDrawingLayer");
+    drawOnFoundLayer(engine->layers().getLayer(refType, ref), "setDrawingLayer");
 }
 
 void Script::setDrawingLayerToActorLayer(const Ref<Actor>& a) {
     if (!engine || !a) return;
-    const Ref<RegularLayer>* found = engine->layers.get(a->layerID);
+    const Ref<RegularLayer>* found = engine->state().layers.get(a->layerID);
     drawOnFoundLayer(found ? *found : nullptr, "setDrawingLayerToActorLayer");
 }
 

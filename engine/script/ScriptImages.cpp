@@ -186,7 +186,7 @@ void Script::attachImageToLayer(const Ref<BitmapWrapper>& img, std::int32_t kind
                                 std::int32_t x, std::int32_t y, std::int32_t pos) {
     std::int32_t sx = scaledValue(x), sy = scaledValue(y);
     if (!img) return;
-    Ref<RegularLayer> layer = engine ? engine->getLayer(kind, ref) : nullptr;
+    Ref<RegularLayer> layer = engine ? engine->layers().getLayer(kind, ref) : nullptr;
     if (!layer) {
         QTRACE("attachImageToLayer: no layer " + ref);
         return;

@@ -27,9 +27,9 @@ Dynamic ScriptLink::actorOwner(const Dynamic& parent) {
 Dynamic ScriptLink::sceneObject(const Ref<runtime::Object>& engine, const std::string& type, std::int32_t id) {
     Ref<Engine> eng = engine ? runtime::cast<Engine>(engine) : Engine::engine;
     if (!eng) return {};
-    if (type == "actor") return Dynamic(eng->getActor(id));
-    if (type == "region") return Dynamic(eng->getRegion(id));
-    return Dynamic(eng->getGroup(id));
+    if (type == "actor") return Dynamic(eng->actors().getActor(id));
+    if (type == "region") return Dynamic(eng->regions().getRegion(id));
+    return Dynamic(eng->actors().getGroup(id));
 }
 
 void ScriptLink::setEngine(Engine* engine) { Script::engine = Ref<Engine>(engine); }

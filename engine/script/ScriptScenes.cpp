@@ -107,7 +107,7 @@ void Script::switchScene(std::int32_t sceneID, const Ref<Transition>& leave, con
 
 Ref<RegularLayer> Script::getLayer(std::int32_t refType, const std::string& ref) {
     Ref<Engine> e = scriptsupport::engine();
-    return e ? e->getLayer(refType, ref) : nullptr;
+    return e ? e->layers().getLayer(refType, ref) : nullptr;
 }
 
 void Script::setBlendModeForLayer(std::int32_t refType, const std::string& ref, const Dynamic& mode) {
@@ -144,7 +144,7 @@ double Script::getScreenYCenter() { return getScreenY() + Engine::screenHeight *
 
 Ref<Actor> Script::getCamera() {
     Ref<Engine> e = scriptsupport::engine();
-    return e ? e->camera : nullptr;
+    return e ? e->state().camera : nullptr;
 }
 
 // ---- screen shake and the layer order ----
@@ -159,17 +159,17 @@ void Script::stopShakingScreen() {
 
 std::int32_t Script::getTopLayer() {
     Ref<Engine> e = scriptsupport::engine();
-    return e ? e->getTopLayer() : 0;
+    return e ? e->layers().getTopLayer() : 0;
 }
 
 std::int32_t Script::getBottomLayer() {
     Ref<Engine> e = scriptsupport::engine();
-    return e ? e->getBottomLayer() : 0;
+    return e ? e->layers().getBottomLayer() : 0;
 }
 
 std::int32_t Script::getMiddleLayer() {
     Ref<Engine> e = scriptsupport::engine();
-    return e ? e->getMiddleLayer() : 0;
+    return e ? e->layers().getMiddleLayer() : 0;
 }
 
 void describeSceneStatics(ScriptClassBuilder& b) {

@@ -39,7 +39,7 @@ std::string describeLayerRef(std::int32_t refType, const std::string& ref) {
 
 Ref<RegularLayer> layerOrTrace(std::int32_t refType, const std::string& ref, const char* caller) {
     Ref<Engine> e = engine();
-    Ref<RegularLayer> layer = e ? e->getLayer(refType, ref) : nullptr;
+    Ref<RegularLayer> layer = e ? e->layers().getLayer(refType, ref) : nullptr;
     if (!layer) QTRACE(std::string(caller) + ": no " + describeLayerRef(refType, ref));
     return layer;
 }

@@ -43,7 +43,7 @@ namespace {
 
 Ref<Layer> tileCarryingLayer(std::int32_t refType, const std::string& ref) {
     Ref<Engine> e = scriptsupport::engine();
-    auto layer = e ? runtime::cast<Layer>(e->getLayer(refType, ref)) : nullptr;
+    auto layer = e ? runtime::cast<Layer>(e->layers().getLayer(refType, ref)) : nullptr;
     return layer && layer->tiles ? layer : nullptr;
 }
 
@@ -74,7 +74,7 @@ bool clearCellCollision(Engine& e, Layer& layer, std::int32_t row, std::int32_t 
                                            static_cast<double>(row) * sceneTileHeight(), layer.ID);
     Ref<Actor> old = e.dynamicTiles->get(key).as<Actor>();
     if (!old) return false;
-    e.removeActor(old);
+    e.actors().removeActor(old);
     e.dynamicTiles->remove(key);
     return true;
 }
@@ -281,11 +281,11 @@ void Script::createDynamicTile(const std::vector<const b2Shape*>& shape, double 
                                   .bodyShapes = shape});
     a->setName("Terrain");
     a->setVisible(false);
-    e->moveActorToLayer(a, layerID);
+    e->layers().moveActorToLayer(a, layerID);
     if (!e->dynamicTiles) e->dynamicTiles = make<runtime::Map>();
     const std::string key = dynamicTileKey(Engine::toPixelUnits(x), Engine::toPixelUnits(y), layerID);
     // One terrain actor per key: one already there goes.
-    if (Ref<Actor> old = e->dynamicTiles->get(key).as<Actor>(); old && old != a) e->removeActor(old);
+    if (Ref<Actor> old = e->dynamicTiles->get(key).as<Actor>(); old && old != a) e->actors().removeActor(old);
     e->dynamicTiles->set(key, Dynamic(a));
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/run/RunValues.h"
 #include "engine/world/ActorHost.h"
+#include "engine/world/ActorTable.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
 #include "engine/event/ListenerMap.h"
@@ -266,7 +267,7 @@ std::int32_t Actor::getGroupID() {
 
 runtime::Ref<runtime::Object> Actor::getGroup() {
     ActorHost* e = ActorHost::current();
-    return e ? e->getGroup(getGroupID(), nullptr) : nullptr;
+    return e ? e->actors().getGroup(getGroupID(), nullptr) : nullptr;
 }
 
 const runtime::ClassInfo& Actor::staticClass() {

@@ -1,9 +1,9 @@
 #pragma once
-// What an actor asks of the engine that plays it: its place among the
-// scene's layers and on the HUD, its group, the dispatch of its collisions to
-// the scene's listeners, and the scene's state (physics world, listener
-// lists, layer table), read in place. The engine implements it; the actor
-// sees only this.
+// What an actor asks of the engine that plays it: the scene's layer stack
+// and actor table (its place among the layers and on the HUD, its group),
+// the dispatch of its collisions to the scene's listeners, and the scene's
+// state (physics world, listener lists, layer table), read in place. The
+// engine implements it; the actor sees only this.
 
 #include <cstdint>
 #include <string>
@@ -18,9 +18,11 @@ class Sprite;
 namespace quarvel {
 
 class Actor;
+class ActorTable;
 class BehaviorManager;
 class Engine;
 class Collision;
+class LayerStack;
 
 class ActorHost {
 public:
@@ -55,24 +57,15 @@ public:
     SceneState& state() { return *scene_; }
     const SceneState& state() const { return *scene_; }
 
-    // ---- layers and the HUD ----
-    // Layer references: kind 0 looks the text up as an id, any other kind as a name.
-    virtual void moveToLayer(const runtime::Ref<Actor>& a, std::int32_t kind, const std::string& ref) = 0;
-    virtual void sendToBack(const runtime::Ref<Actor>& a) = 0;
-    virtual void bringToFront(const runtime::Ref<Actor>& a) = 0;
-    virtual void sendBackward(const runtime::Ref<Actor>& a) = 0;
-    virtual void bringForward(const runtime::Ref<Actor>& a) = 0;
-    virtual void removeActorFromLayer(const runtime::Ref<Actor>& a, std::int32_t layerID) = 0;
-    virtual void moveActorToLayer(const runtime::Ref<Actor>& a, std::int32_t layerID) = 0;
-    virtual void addHUDActor(const runtime::Ref<Actor>& a) = 0;
-    virtual void removeHUDActor(const runtime::Ref<Actor>& a) = 0;
+    // ---- the scene's actors and layers ----
+    // The scene's layer stack (an actor's place among the layers) and actor
+    // table (actors by id, the HUD, groups).
+    virtual LayerStack& layers() = 0;
+    virtual ActorTable& actors() = 0;
     // The container of the HUD actors; null before the display stack is built.
     virtual platform::Sprite* hud() = 0;
 
-    // ---- actors, groups and collisions ----
-    // The registered actor of that ID, or null.
-    virtual runtime::Ref<Actor> getActor(std::int32_t ID) = 0;
-    virtual runtime::Ref<runtime::Object> getGroup(std::int32_t ID, const runtime::Ref<Actor>& actor = nullptr) const = 0;
+    // ---- collisions ----
     // Hands one collision record of the step to the scene's type and group listeners.
     virtual void handleCollision(const runtime::Ref<Actor>& a, const runtime::Ref<Collision>& event) = 0;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/world/ActorHost.h"
+#include "engine/world/LayerStack.h"
 #include "engine/world/Actor.h"
 #include "engine/data/ActorType.h"
 #include "engine/data/ResourceStore.h"
@@ -28,23 +29,23 @@ Ref<ActorType> Actor::getType() {
 
 void Actor::moveToLayer(std::int32_t refType, const std::string& ref) {
     if (isHUD || !engine) return;
-    engine->moveToLayer(Ref<Actor>(this), refType, ref);
+    engine->layers().moveToLayer(Ref<Actor>(this), refType, ref);
 }
 
 void Actor::bringToFront() {
-    if (!isHUD && engine) engine->bringToFront(Ref<Actor>(this));
+    if (!isHUD && engine) engine->layers().bringToFront(Ref<Actor>(this));
 }
 
 void Actor::bringForward() {
-    if (!isHUD && engine) engine->bringForward(Ref<Actor>(this));
+    if (!isHUD && engine) engine->layers().bringForward(Ref<Actor>(this));
 }
 
 void Actor::sendToBack() {
-    if (!isHUD && engine) engine->sendToBack(Ref<Actor>(this));
+    if (!isHUD && engine) engine->layers().sendToBack(Ref<Actor>(this));
 }
 
 void Actor::sendBackward() {
-    if (!isHUD && engine) engine->sendBackward(Ref<Actor>(this));
+    if (!isHUD && engine) engine->layers().sendBackward(Ref<Actor>(this));
 }
 
 // Drawing order among the display siblings; nothing without a parent.

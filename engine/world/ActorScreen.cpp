@@ -7,6 +7,8 @@
 
 #include "engine/run/RunValues.h"
 #include "engine/world/ActorHost.h"
+#include "engine/world/ActorTable.h"
+#include "engine/world/LayerStack.h"
 #include "engine/input/Input.h"
 #include "engine/event/ListenerMap.h"
 #include "engine/world/Actor.h"
@@ -108,8 +110,8 @@ void Actor::anchorToScreen() {
     isHUD = true;
     Ref<Actor> self(this);
     if (ActorHost* e = ActorHost::current()) {
-        e->removeActorFromLayer(self, layerID);
-        e->addHUDActor(self);
+        e->layers().removeActorFromLayer(self, layerID);
+        e->actors().addHUDActor(self);
         if (e->hud()) e->hud()->addChild(self);
     }
     updateMatrix = true;
@@ -120,9 +122,9 @@ void Actor::unanchorFromScreen() {
     isHUD = false;
     Ref<Actor> self(this);
     if (ActorHost* e = ActorHost::current()) {
-        e->removeHUDActor(self);
+        e->actors().removeHUDActor(self);
         if (e->hud() && parent() == e->hud()) e->hud()->removeChild(self);
-        e->moveActorToLayer(self, layerID);
+        e->layers().moveActorToLayer(self, layerID);
     }
     updateMatrix = true;
 }
@@ -139,14 +141,14 @@ void Actor::makeAlwaysSimulate(bool alterBody) {
         }
     }
     alwaysSimulate = true;
-    if (ActorHost* e = ActorHost::current()) e->addHUDActor(Ref<Actor>(this));
+    if (ActorHost* e = ActorHost::current()) e->actors().addHUDActor(Ref<Actor>(this));
 }
 
 void Actor::makeSometimesSimulate(bool alterBody) {
     if (!alwaysSimulate) return;
     if (physicsMode == 0 && body && alterBody) setAlwaysActive(*body, false);
     alwaysSimulate = false;
-    if (ActorHost* e = ActorHost::current()) e->removeHUDActor(Ref<Actor>(this));
+    if (ActorHost* e = ActorHost::current()) e->actors().removeHUDActor(Ref<Actor>(this));
 }
 
 void Actor::pause() {

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "engine/world/ActorHost.h"
+#include "engine/world/ActorTable.h"
 #include "engine/world/Actor.h"
 #include "engine/world/Group.h"
 #include "engine/world/ActorSimpleBroadPhase.h"
@@ -50,7 +51,7 @@ Actor* actorOf(CollisionOwner* owner) {
 Ref<runtime::Array> groupList(std::int32_t groupID, const Ref<Actor>& self) {
     ActorHost* e = ActorHost::current();
     if (!e) return nullptr;
-    Ref<runtime::Object> o = e->getGroup(groupID, self);
+    Ref<runtime::Object> o = e->actors().getGroup(groupID, self);
     if (!o) return nullptr;
     Group* g = typeid(*o) == typeid(Group) ? static_cast<Group*>(o.get()) : dynamic_cast<Group*>(o.get());
     return g ? g->list : nullptr;

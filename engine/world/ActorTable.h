@@ -68,7 +68,7 @@ public:
         return a ? *a : nullptr;
     }
     // The group of that id (INHERIT_ID with an actor: the actor's), or null.
-    runtime::Ref<runtime::Object> getGroup(std::int32_t ID, const runtime::Ref<Actor>& actor) const {
+    runtime::Ref<runtime::Object> getGroup(std::int32_t ID, const runtime::Ref<Actor>& actor = nullptr) const {
         if (ID == GameModel::INHERIT_ID && actor) ID = actor->getGroupID();
         const SceneState& s = state();
         auto it = s.groups.find(ID);

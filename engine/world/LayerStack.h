@@ -56,7 +56,7 @@ public:
     // Orders, layersToDraw and the top, middle and bottom layers from the container's children.
     void refreshLayers();
     // y null: the same as x.
-    void setScrollFactor(std::int32_t layerID, double x, const runtime::Dynamic& y);
+    void setScrollFactor(std::int32_t layerID, double x, const runtime::Dynamic& y = runtime::Dynamic());
 
     // Layer ids of the front-most, back-most and middle interactive layers (0 for none).
     std::int32_t getTopLayer() const;

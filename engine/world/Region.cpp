@@ -10,6 +10,8 @@
 #include "engine/physics/Body.h"
 #include "engine/layers/SceneHost.h"
 #include "engine/world/ActorHost.h"
+#include "engine/world/ActorTable.h"
+#include "engine/world/LayerStack.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/run/RunValues.h"
 #include "runtime/ClassBuilder.h"
@@ -120,7 +122,7 @@ Region::Region(Engine* engine, double x, double y, const std::vector<RegionShape
                      .groupID = CollisionGroups::REGION_ID,
                      .x = x,
                      .y = y,
-                     .layerID = engine ? SceneHost::of(engine)->getTopLayer() : 0,
+                     .layerID = engine ? ActorHost::of(engine)->layers().getTopLayer() : 0,
                      .width = boundsSide(simpleBounds, true),
                      .height = boundsSide(simpleBounds, false),
                      .isSensor = true,
@@ -211,7 +213,7 @@ void Region::innerUpdate(double, bool) {
         std::vector<std::int32_t> ids;
         for (const auto& [id, v] : containedActors->entries) ids.push_back(id);
         for (std::int32_t id : ids) {
-            Ref<Actor> a = e->getActor(id);
+            Ref<Actor> a = e->actors().getActor(id);
             if (!a) continue;
             // A hitbox that is not the actor's mask now has no place to test.
             Mask* theirs = a->HITBOX && a->HITBOX->parent ? a->HITBOX.get() : a->_mask.get();

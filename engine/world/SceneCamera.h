@@ -27,7 +27,7 @@ public:
     // Centres the view on the middle of the actor's collision box.
     void follow(const runtime::Ref<Actor>& actor);
     // The off-screen tolerance in pixels.
-    static void setOffscreenTolerance(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right);
+    void setOffscreenTolerance(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right);
 
 private:
     ActorHost& host_;

@@ -5,6 +5,7 @@
 #include "engine/world/Region.h"
 #include "engine/layers/SceneHost.h"
 #include "engine/world/ActorHost.h"
+#include "engine/world/LayerStack.h"
 #include "engine/physics/Body.h"
 #include "engine/run/RunValues.h"
 #include "runtime/ClassBuilder.h"
@@ -44,7 +45,7 @@ Terrain::Terrain(Engine* engine, double x, double y, const std::vector<RegionSha
                      .groupID = groupID,
                      .x = x,
                      .y = y,
-                     .layerID = engine ? SceneHost::of(engine)->getTopLayer() : 0,
+                     .layerID = engine ? ActorHost::of(engine)->layers().getTopLayer() : 0,
                      .width = 1,
                      .height = 1,
                      .isStationary = true,

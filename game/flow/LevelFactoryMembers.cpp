@@ -50,7 +50,6 @@ const runtime::ClassInfo& LevelFactory::staticClass() {
                 .method("loadLevels", &F::loadLevels)
                 .method("saveParams", &F::saveParams)
                 .method("loadParams", &F::loadParams)
-                .method("applySoundSettings", &F::applySoundSettings)
                 .method("savePoints", &F::savePoints)
                 .method("loadPoints", &F::loadPoints)
                 .method("getParamsByID", &F::getParamsByID)

@@ -3,7 +3,8 @@
 //
 // A save never removes a record's file: it empties the opened record, sets its
 // fields and flushes, and the flush replaces the file atomically, so a failed
-// save leaves the previous record as it was.
+// save leaves the previous record as it was. A progress record that fails its
+// checksum is taken from its backup when that passes.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -118,6 +119,17 @@ void keepRejectedRecord(const StorageRecord& record) {
     }
 }
 
+// A text field of a record as this run holds it; empty when it is none.
+std::string textField(const std::string& record, const char* field) {
+    const Ref<Map>& data = StorageRecord::open(record)->data();
+    const Dynamic value = data->exists(field) ? data->get(field) : Dynamic();
+    return value.isString() ? value.stringValue() : std::string();
+}
+
+// The progress record's field naming the checksum the load points carried
+// when it was written: a save stopped between the two leaves them with that one.
+constexpr const char* kPointsBefore = "dataxBefore";
+
 }  // namespace
 
 std::string LevelFactory::md() {
@@ -140,6 +152,7 @@ void LevelFactory::saveLevels() {
     Ref<StorageRecord> record = openForRewrite("datax" + userPrefix);
     for (const auto& [key, value] : levelParamsMap->entries) record->data()->set(key, value);
     record->data()->set("datax", Dynamic(md()));
+    record->data()->set(kPointsBefore, Dynamic(textField("loadPoints" + userPrefix, "data")));
     if (!flushLevelsRecord(*record)) return;
     savePoints(md());
 }
@@ -152,19 +165,24 @@ void LevelFactory::loadLevels() {
         loadPoints(md());
         return;
     }
-    std::string stored;
-    for (const auto& [key, value] : record->data()->entries) {
-        if (levelMap->exists(key)) {
-            if (Ref<LevelParams> p = readStoredLevel(value)) levelParamsMap->set(key, Dynamic(p));
-            else QTRACE("stored level is not a record, skipped: " + key);
-        } else if (key == "data") {
-            // Written by earlier versions; read, but no longer a pass.
-            QTRACE("old csumm: " + value.toString());
-        } else if (key == "datax") {
-            stored = value.isNull() ? std::string() : value.toString();
-            QTRACE("csumm: " + stored);
+    // The stored levels into the table; the stored checksum.
+    const auto readStored = [this](const Map& data) {
+        std::string stored;
+        for (const auto& [key, value] : data.entries) {
+            if (levelMap->exists(key)) {
+                if (Ref<LevelParams> p = readStoredLevel(value)) levelParamsMap->set(key, Dynamic(p));
+                else QTRACE("stored level is not a record, skipped: " + key);
+            } else if (key == "data") {
+                // Written by earlier versions; read, but no longer a pass.
+                QTRACE("old csumm: " + value.toString());
+            } else if (key == "datax") {
+                stored = value.isNull() ? std::string() : value.toString();
+                QTRACE("csumm: " + stored);
+            }
         }
-    }
+        return stored;
+    };
+    const std::string stored = readStored(*record->data());
     std::string sum = md();
     if (stored == sum) {
         loadPoints(sum);
@@ -172,6 +190,15 @@ void LevelFactory::loadLevels() {
     }
     QTRACE("control summ failed");
     keepRejectedRecord(*record);
+    // The version before it, when that one passes, is the player's progress.
+    if (Ref<Map> previous = record->readBackup()) {
+        initLevelParams();
+        const std::string before = readStored(*previous);
+        if (before == (sum = md()) && record->restoreBackup()) {
+            loadPoints(sum);
+            return;
+        }
+    }
     initLevelParams();
     loadPointsMap = runtime::make<Map>();
     savePoints(md());
@@ -223,10 +250,17 @@ void LevelFactory::loadPoints(const std::string& checksum) {
     Ref<StorageRecord> record = StorageRecord::open("loadPoints" + userPrefix);
     loadPointsMap = runtime::make<Map>();
     bool noChecksum = true;
+    bool ofPrevious = false;
     for (const auto& [key, value] : record->data()->entries) {
         if (key == "data") {
             noChecksum = false;
-            if ((value.isNull() ? std::string() : value.toString()) == checksum) continue;
+            const std::string stored = value.isNull() ? std::string() : value.toString();
+            if (stored == checksum) continue;
+            // Written before a save that stopped ahead of them.
+            if (!stored.empty() && stored == textField("datax" + userPrefix, kPointsBefore)) {
+                ofPrevious = true;
+                continue;
+            }
             QTRACE("loadpoints difrent data");
             loadPointsMap = runtime::make<Map>();
             savePoints(checksum);
@@ -244,6 +278,9 @@ void LevelFactory::loadPoints(const std::string& checksum) {
     if (noChecksum) {
         QTRACE("loadpoints nodata");
         loadPointsMap = runtime::make<Map>();
+        savePoints(checksum);
+    } else if (ofPrevious) {
+        QTRACE("load points of the previous progress kept");
         savePoints(checksum);
     }
 }

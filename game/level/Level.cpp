@@ -28,6 +28,9 @@ void switchWithLevelFades(std::int32_t sceneID) {
     Script::switchScene(sceneID, Script::createFadeOut(0.1), Script::createFadeIn(0.01));
 }
 
+// Where a room the level table does not hold goes at its exit and on Escape.
+constexpr const char* kTitleScene = "TitleScene";
+
 }  // namespace
 
 const auto& Design_48_48_Level::attributes() {
@@ -52,6 +55,15 @@ void Design_48_48_Level::enterSceneNamed(const std::string& name) {
     scripts::enterSceneNamed(name, Script::createFadeOut(0.1), Script::createFadeIn(0.01), "Level");
 }
 
+void Design_48_48_Level::leave() {
+    if (!_parentSceneName.empty()) {
+        enterSceneNamed(_parentSceneName);
+        return;
+    }
+    QTRACE("Level: \"" + Script::getCurrentSceneName() + "\" has no back scene in the level table; to the title");
+    enterSceneNamed(kTitleScene);
+}
+
 void Design_48_48_Level::init() {
     Ref<LevelFactory> table = LevelFactory::getFactory();
     const std::string name = Script::getCurrentSceneName();
@@ -72,7 +84,7 @@ void Design_48_48_Level::init() {
                         }));
     addKeyStateListener("Exit", listener([self](runtime::Args a) {
                             if (!self->enabled() || gamePaused() || !runtime::arg(a, 0).toBool()) return;
-                            enterSceneNamed(self->_parentSceneName);
+                            self->leave();
                         }));
     addWhenDrawingListener(nullptr, listener([self](runtime::Args a) { self->draw(runtime::arg(a, 0)); }));
     Script::runPeriodically(1000, listener([self](runtime::Args) {
@@ -110,11 +122,11 @@ void Design_48_48_Level::_customBlock_CompleteLevel() {
     recordRun();
     Design_48_48_Level* self = this;
     if (_goOnMainMenu || !_nextScene) {
-        Script::runLater(1000, listener([self](runtime::Args) { enterSceneNamed(self->_parentSceneName); }));
+        Script::runLater(1000, listener([self](runtime::Args) { self->leave(); }));
     } else {
         Script::runLater(1000, listener([self](runtime::Args) {
                              if (self->_nextScene) switchWithLevelFades(self->_nextScene->ID);
-                             else enterSceneNamed(self->_parentSceneName);
+                             else self->leave();
                          }));
     }
 }

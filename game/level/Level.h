@@ -4,7 +4,8 @@
 // optional key help), counts the stars, hands the run to the level table as
 // soon as the player reaches the exit (or at completion, whichever comes
 // first; once), and enters the next scene one second after completion.
-// "Restart" reloads the level, "Exit" goes back to the level's back scene.
+// "Restart" reloads the level, "Exit" goes back to the level's back scene (a
+// room the level table does not hold goes back to the title).
 
 #include <string>
 
@@ -51,6 +52,8 @@ public:
     static void enterSceneNamed(const std::string& name);
 
 private:
+    // Enters the back scene, or the title when the level table gives none.
+    void leave();
     // Hands the run to the level table and saves it, the first time only.
     void recordRun();
 

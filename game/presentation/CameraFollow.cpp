@@ -60,10 +60,11 @@ void Design_43_43_CameraFollow::step() {
     if (!enabled() || _isDied) return;
     set(&Self::_intendedCameraX, actor->getXCenter());
     set(&Self::_intendedCameraY, actor->getYCenter());
-    // The eased point, but never so far behind that the actor leaves the
-    // screen-sized view centred on it.
-    const double reachX = quarvel::RunValues::screenWidthHalf - actor->getWidth() * 0.5;
-    const double reachY = quarvel::RunValues::screenHeightHalf - actor->getHeight() * 0.5;
+    // The eased point, but never so far behind that the actor comes nearer
+    // than a quarter of the view to any of its edges: a fast actor is
+    // followed at its own pace, with what lies ahead of it in view.
+    const double reachX = quarvel::RunValues::screenWidthHalf * 0.5 - actor->getWidth() * 0.5;
+    const double reachY = quarvel::RunValues::screenHeightHalf * 0.5 - actor->getHeight() * 0.5;
     if (_currentCameraX != _intendedCameraX)
         set(&Self::_currentCameraX,
             keptInView(eased(_currentCameraX, _intendedCameraX, _ScrollSpeed), _intendedCameraX, reachX));

@@ -2,8 +2,9 @@
 // "Camera Follow": puts the camera on the player when it starts, then each
 // step moves the point the camera is centred on toward the player's centre by
 // at most |Scroll Speed| pixels on each axis (straight onto it when the speed
-// is 0), and further when the player would otherwise leave the screen-sized
-// view around the point: it then stays at the view's edge. The followed actor
+// is 0), and further when the player would otherwise come nearer than a
+// quarter of the view to an edge of the view around the point: it then stays
+// a quarter of the view inside that edge. The followed actor
 // is always simulated, so it and this step go on while it is off screen.
 // Once _isDied is set the camera stays where it is.
 
@@ -32,7 +33,8 @@ public:
     // most |speed|; the speed's magnitude bounds both the test and the move.
     static double eased(double current, double target, double speed);
     // The point moved no further from the target than `reach` (at least 0):
-    // how far the view's centre may be from the actor with the actor in view.
+    // how far the view's centre may be from the actor with the actor kept in
+    // the middle half of the view.
     static double keptInView(double point, double target, double reach);
 };
 

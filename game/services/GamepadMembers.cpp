@@ -31,7 +31,6 @@ const runtime::ClassInfo& Gamepad::staticClass() {
             .method("init", &G::init)
             .method("startCalibration", &G::startCalibration)
             .method("finishCalibration", &G::finishCalibration)
-            .method("cancelCalibration", &G::cancelCalibration)
             .method("nextKey", &G::nextKey)
             .method("selectKey", &G::selectKey)
             .method("actionKey", &G::actionKey)

@@ -54,11 +54,11 @@ bool actorInGroup(const Ref<quarvel::Actor>& actor, std::int32_t groupID) {
 bool gamePaused() { return quarvel::RunValues::paused; }
 
 void moveEngineCamera(double x, double y) {
-    if (Ref<quarvel::Engine> e = quarvel::Engine::engine) e->moveCamera(x, y);
+    if (Ref<quarvel::Engine> e = quarvel::Engine::engine) e->camera().moveTo(x, y);
 }
 
 void engineCameraFollow(const Ref<quarvel::Actor>& actor) {
-    if (Ref<quarvel::Engine> e = quarvel::Engine::engine) e->cameraFollow(actor);
+    if (Ref<quarvel::Engine> e = quarvel::Engine::engine) e->camera().follow(actor);
 }
 
 bool addEngineFrameListener(const Dynamic& fn) {

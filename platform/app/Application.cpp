@@ -110,6 +110,11 @@ bool Application::create(std::function<void()> onReady, const WindowConfig& conf
     }
     config_ = config;
     if (!host_->open(config_, offscreenGL_, *events_, failure_)) return false;
+    if (GLContext* gl = host_->gl(); gl && gl->windowGone()) {
+        // Destroyed while it was made: the run ends before anything starts.
+        windowLost();
+        return false;
+    }
     if (GLContext* gl = host_->gl()) {
         renderer_ = std::make_unique<Renderer>(*gl);
         if (!renderer_->ok()) QTRACE("The renderer could not start: frames are not drawn");
@@ -153,13 +158,26 @@ void Application::updateStageSize() {
     stage_->dispatchEvent(resize);
 }
 
-void Application::applyDisplayState(const std::string& state) {
+void Application::drawWholeAfterResize() {
     drawn_.invalidate();
+    wholeFramesDue_ = kWholeFramesAfterResize;
+}
+
+void Application::applyDisplayState(const std::string& state) {
+    drawWholeAfterResize();
+    if (GLContext* gl = host_->gl(); gl && gl->windowGone()) {
+        windowLost();
+        return;
+    }
     if (GLContext* gl = host_->gl()) {
         bool full = state != Stage::NORMAL;
         if (!gl->setFullscreen(full)) QTRACE("Could not change the display state to " + state);
         else if (full) reachFullScreen();
-        if (!full) gl->setWindowSize(config_.width, config_.height);
+        if (!full && !gl->windowGone()) gl->setWindowSize(config_.width, config_.height);
+        if (gl->windowGone()) {
+            windowLost();
+            return;
+        }
     }
     updateStageSize();
 }
@@ -176,6 +194,7 @@ void Application::reachFullScreen() {
     const bool managed = gl.windowManaged();
     if (managed && gl.waitForWindowSize(width, height, FULL_SCREEN_WAIT_MS)) return;
     if (!managed && gl.waitForWindowSize(width, height, 0)) return;
+    if (gl.windowGone()) return;
     std::int32_t x = 0, y = 0, displayWidth = width, displayHeight = height;
     gl.displayBounds(x, y, displayWidth, displayHeight);
     int w = 0, h = 0;
@@ -184,6 +203,7 @@ void Application::reachFullScreen() {
            std::to_string(w) + " x " + std::to_string(h) + "; it covers the screen (" + std::to_string(width) +
            " x " + std::to_string(height) + ") as a borderless window");
     if (gl.fillDisplay(x, y, width, height) && gl.waitForWindowSize(width, height, FILL_WAIT_MS)) return;
+    if (gl.windowGone()) return;
     gl.windowSize(w, h);
     QTRACE("The window is " + std::to_string(w) + " x " + std::to_string(h) + ", not the screen's " +
            std::to_string(width) + " x " + std::to_string(height) + "; drawing at its size");
@@ -198,8 +218,14 @@ void Application::windowFocus(bool gained) {
 
 void Application::windowResized() {
     if (!stage_) return;
-    drawn_.invalidate();
+    drawWholeAfterResize();
     updateStageSize();
+}
+
+void Application::windowExposed() {
+    if (!stage_) return;
+    drawn_.invalidate();
+    wholeFramesDue_ = std::max(wholeFramesDue_, 1);
 }
 
 void Application::windowLost() {
@@ -224,6 +250,11 @@ void Application::frame() {
     // Pictures made by their sources since the last frame (and drawn there,
     // or read) leave the CPU; they are made again if needed.
     BitmapData::releaseMadePixels();
+    if (wholeFramesDue_ > 0) {
+        // The window may have changed its size again since it said so last.
+        updateStageSize();
+        drawn_.invalidate();
+    }
     Event enter(Event::ENTER_FRAME);
     stage_->dispatchEvent(enter);
     if (render_) {
@@ -251,6 +282,7 @@ void Application::frame() {
         renderer_->render(*stage_, nullptr, clear);
     }
     if (GLContext* gl = host_->gl()) gl->swap();
+    if (wholeFramesDue_ > 0) --wholeFramesDue_;
     ++framesDrawn_;
 }
 

@@ -153,6 +153,9 @@ public:
     const std::vector<Rectangle>& lastPartBoxes() const { return regions_; }
     // The next frame is drawn whatever changed.
     void redrawNextFrame() { drawn_.invalidate(); }
+    // The window system showed the window again (its contents may be lost):
+    // the next frame is drawn whole, at the size the window has now.
+    void windowExposed();
 
     // Render hook in place of the Renderer: draws the stage into the current framebuffer.
     void setRenderHook(std::function<void(Stage&)> render) { render_ = std::move(render); }
@@ -212,6 +215,14 @@ private:
     FrameSignature drawn_;
     std::vector<Rectangle> regions_;
     std::int32_t drawableWidth_ = 0, drawableHeight_ = 0;
+    // Frames still to be drawn whole and shown by a swap, whatever changed,
+    // each at the window's size asked again. A window's back buffer takes a
+    // new size only at the swap after it changed: the frame right after a
+    // size change may go to a buffer of the old size, so the one after it
+    // is drawn whole too.
+    int wholeFramesDue_ = 0;
+    static constexpr int kWholeFramesAfterResize = 2;
+    void drawWholeAfterResize();
     // Frame k is due at baseTime_ + (k - baseFrame_) * interval.
     std::int64_t baseFrame_ = 0;
     double baseTime_ = 0;

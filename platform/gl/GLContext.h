@@ -54,6 +54,11 @@ public:
     void showOnlyPresentedBoxes() {
         if (parts_ == Parts::Kept) parts_ = Parts::CopyFromBack;
     }
+    // For tests: from now on the surface takes the window's size at the
+    // first swap after the window changed it, starting black, as a window's
+    // back buffer does on X11 (the offscreen driver's surface keeps the size
+    // its window was made with otherwise).
+    void takeNewSizeAtSwap() { newSizeAtSwap_ = true; }
     // Shows the box x, y, width x height (pixels, rows from the top) of the
     // back buffer; the rest of the window keeps what it showed.
     virtual void presentPart(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) = 0;
@@ -94,6 +99,9 @@ public:
     // leaves the context and the window to the end of the process.
     void abandon() { abandoned_ = true; }
     bool abandoned() const { return abandoned_; }
+    // Whether the window is gone: abandoned, or found destroyed from outside
+    // (the window system's events are not taken for it).
+    virtual bool windowGone() const { return abandoned_; }
 
 protected:
     GLContext() = default;
@@ -103,6 +111,7 @@ protected:
     bool fullscreen_ = false;
     bool filling_ = false;
     bool abandoned_ = false;
+    bool newSizeAtSwap_ = false;
     Parts parts_ = Parts::None;
     mutable std::int32_t lastWidth_ = -1, lastHeight_ = -1;
     std::uint64_t id_ = 0;

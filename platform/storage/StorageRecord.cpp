@@ -39,6 +39,7 @@ struct StorageState {
     std::string company = "Quarvel";
     std::string file = "Vextorra";
     fs::path folderOverride;
+    fs::path settled;  // the per-user folder resolved for the run
     fs::path fallback;  // the private folder of this run, when the per-user one cannot be made
     dev_t fallbackDevice = 0;  // what mkdtemp made there, so that only that folder is removed
     ino_t fallbackInode = 0;
@@ -190,10 +191,10 @@ std::string errnoText(const char* what, const fs::path& p) {
     return std::string(what) + " " + p.string() + ": " + std::strerror(errno);
 }
 
-// Writes and syncs the whole file; the error text on failure.
-// The file is made new: an entry already at that name (a link among them)
-// is never opened through.
-std::string writeFileSynced(const fs::path& p, const std::string& bytes) {
+// Writes and syncs the whole file; the error text on failure. The file is
+// made new: an entry already at that name (a link among them) is never
+// opened through. `written` gets what the file is.
+std::string writeFileSynced(const fs::path& p, const std::string& bytes, struct stat* written = nullptr) {
     int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return errnoText("cannot create", p);
     std::size_t done = 0;
@@ -207,7 +208,7 @@ std::string writeFileSynced(const fs::path& p, const std::string& bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    if (::fsync(fd) != 0 || (written && ::fstat(fd, written) != 0)) {
         std::string err = errnoText("cannot sync", p);
         ::close(fd);
         return err;
@@ -242,11 +243,13 @@ void syncFolder(const fs::path& folder) {
 }
 
 // Reads a record file: only a regular file (not a link, pipe or device) of at
-// most MAX_RECORD_BYTES. The problem text when it is refused.
-std::string readRecordFile(const fs::path& p, std::string& out) {
+// most MAX_RECORD_BYTES. The problem text when it is refused; `info` gets
+// what the file read is.
+std::string readRecordFile(const fs::path& p, std::string& out, struct stat* info = nullptr) {
     int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ELOOP ? "it is a link, not a file" : std::string("cannot be read: ") + std::strerror(errno);
-    struct stat st {};
+    struct stat local {};
+    struct stat& st = info ? *info : local;
     std::string problem;
     if (::fstat(fd, &st) != 0) problem = std::string("cannot be read: ") + std::strerror(errno);
     else if (!S_ISREG(st.st_mode)) problem = "it is not a regular file";
@@ -353,12 +356,26 @@ Ref<Map> decodeRecordData(std::string_view text) {
 void LocalStorage::setIdentity(std::string company, std::string file) {
     state().company = std::move(company);
     state().file = std::move(file);
+    state().settled.clear();
 }
 
-void LocalStorage::setFolder(fs::path folder) { state().folderOverride = std::move(folder); }
+void LocalStorage::setFolder(fs::path folder) {
+    state().folderOverride = std::move(folder);
+    state().settled.clear();
+}
+
+fs::path LocalStorage::settleFolder() {
+    StorageState& s = state();
+    s.settled.clear();
+    std::error_code ec;
+    fs::path resolved = fs::absolute(folder(), ec);
+    s.settled = ec ? fs::path() : resolved.lexically_normal();
+    return folder();
+}
 
 fs::path LocalStorage::folder() {
     if (!state().folderOverride.empty()) return state().folderOverride;
+    if (!state().settled.empty()) return state().settled;
     if (fs::path p = desktop::userFolder(state().company, state().file); !p.empty()) return p;
     // A folder of this run's own, made new (mode 0700, never a link planted
     // beforehand) in the temporary directory, said once, and removed when the
@@ -451,6 +468,7 @@ void LocalStorage::releaseFolder() {
 }
 
 void LocalStorage::forgetFallbackFolder() {
+    state().settled.clear();
     removeFallback(state());
     state().fallbackRemoved = false;
 }
@@ -492,6 +510,42 @@ void LocalStorage::setFaultForTesting(Fault f) { state().fault = f; }
 
 // ---- StorageRecord ---------------------------------------------------------
 
+namespace {
+
+// What a file is: the same file while it is not written again.
+template <typename Id>
+Id idOf(const struct stat& st) {
+    return Id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+              static_cast<std::uint64_t>(st.st_size),
+              static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// A temporary file of this writer beside `p` (one name per writer and write).
+fs::path temporaryFor(const fs::path& p) {
+    return fs::path(p.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++state().temporaries));
+}
+
+// Makes `bak` the file now at `p`, when that is the file `expected` names:
+// a hard link (or, without links, a copy) under a temporary name, renamed
+// over the backup, so the backup is always a whole record and a reader that
+// opened it keeps what it opened.
+template <typename Id>
+void replaceBackup(const fs::path& p, const fs::path& bak, const Id& expected) {
+    const auto same = [&](const struct stat& st) { return S_ISREG(st.st_mode) && idOf<Id>(st) == expected; };
+    const fs::path side = temporaryFor(p);
+    struct stat st {};
+    bool ready = false;
+    if (state().fault != LocalStorage::Fault::NoHardLink && ::link(p.c_str(), side.c_str()) == 0) {
+        ready = ::lstat(side.c_str(), &st) == 0 && same(st);
+    } else {
+        std::string bytes;
+        ready = readRecordFile(p, bytes, &st).empty() && same(st) && writeFileSynced(side, bytes).empty();
+    }
+    if (!ready || ::rename(side.c_str(), bak.c_str()) != 0) ::unlink(side.c_str());
+}
+
+}  // namespace
+
 StorageRecord::StorageRecord(std::string name) : name_(std::move(name)), data_(runtime::make<Map>()) {}
 
 Ref<StorageRecord> StorageRecord::open(std::string_view name) {
@@ -505,6 +559,52 @@ Ref<StorageRecord> StorageRecord::open(std::string_view name) {
 
 fs::path StorageRecord::filePath() const { return LocalStorage::folder() / LocalStorage::fileNameFor(name_); }
 
+fs::path StorageRecord::backupPath() const { return fs::path(filePath().string() + ".bak"); }
+
+Ref<Map> StorageRecord::readBackup() const {
+    std::string text;
+    if (!readRecordFile(backupPath(), text).empty()) return nullptr;
+    try {
+        return decodeRecordData(text);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+bool StorageRecord::takeBackup() {
+    const fs::path bak = backupPath();
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(bak, ec))) return false;
+    std::string text;
+    std::string problem = readRecordFile(bak, text);
+    Ref<Map> fields;
+    if (problem.empty()) {
+        try {
+            fields = decodeRecordData(text);
+        } catch (const runtime::ScriptError& e) {
+            problem = e.text();
+        } catch (const std::exception& e) {
+            problem = e.what();
+        }
+    }
+    if (!fields) {
+        QTRACE("Local storage: the backup " + bak.filename().string() + " of record \"" + name_ +
+               "\" cannot be read either (" + problem + ")");
+        return false;
+    }
+    data_ = fields;
+    state_ = OpenState::Loaded;
+    restored_ = true;
+    QTRACE("Local storage: record \"" + name_ + "\" is taken from its backup " + bak.filename().string());
+    return true;
+}
+
+bool StorageRecord::restoreBackup() {
+    // The record's own file was rejected: it never becomes the backup.
+    whole_.reset();
+    return takeBackup();
+}
+
 void StorageRecord::load() {
     fs::path p = filePath();
     // A temporary file left by an interrupted flush is never the record.
@@ -513,14 +613,21 @@ void StorageRecord::load() {
     // Whatever is at the name, a link included, without following it.
     if (!fs::exists(fs::symlink_status(p, ec))) {
         state_ = OpenState::Missing;
+        // A file moved aside in an earlier run that saved nothing since.
+        if (fs::exists(fs::symlink_status(backupPath(), ec))) {
+            QTRACE("Local storage: record \"" + name_ + "\" has no file but a backup");
+            takeBackup();
+        }
         return;
     }
     std::string text;
-    std::string problem = readRecordFile(p, text);
+    struct stat st {};
+    std::string problem = readRecordFile(p, text, &st);
     if (problem.empty()) {
         try {
             data_ = decodeRecordData(text);
             state_ = OpenState::Loaded;
+            whole_ = idOf<FileId>(st);
             return;
         } catch (const runtime::ScriptError& e) {
             problem = e.text();
@@ -537,21 +644,23 @@ void StorageRecord::load() {
     fs::file_time_type oldest = fs::file_time_type::max();
     for (int n = 1; n <= MAX_SET_ASIDE; ++n) {
         fs::path aside(p.string() + ".unreadable-" + std::to_string(n));
-        const fs::file_status st = fs::symlink_status(aside, ec);
-        if (!fs::exists(st)) {
+        const fs::file_status fst = fs::symlink_status(aside, ec);
+        if (!fs::exists(fst)) {
             target = aside;
             break;
         }
         const fs::file_time_type t = fs::last_write_time(aside, ec);
-        if (!ec && fs::is_regular_file(st) && t < oldest) {
+        if (!ec && fs::is_regular_file(fst) && t < oldest) {
             oldest = t;
             target = aside;
         }
     }
     if (!target.empty() && ::rename(p.c_str(), target.c_str()) == 0) setAside_ = target;
+    damagedInPlace_ = setAside_.empty();
     QTRACE("Local storage: record \"" + name_ + "\" could not be read (" + problem + "); " +
            (setAside_.empty() ? std::string("it is left in place and not overwritten")
                               : "kept aside as " + setAside_.filename().string()));
+    takeBackup();
 }
 
 FlushResult StorageRecord::flush() {
@@ -563,7 +672,7 @@ FlushResult StorageRecord::flush() {
         result.error = e.text();
         return result;
     }
-    if (state_ == OpenState::Unreadable && setAside_.empty()) {
+    if (damagedInPlace_) {
         // The damaged file could not be moved aside: it is never written over.
         result.error = "the file of record \"" + name_ + "\" could not be read or moved aside; it is not overwritten";
         return result;
@@ -573,15 +682,15 @@ FlushResult StorageRecord::flush() {
     fs::create_directories(folder, ec);
     fs::path p = filePath();
     // One name per writer: two writers of one record never share a file.
-    fs::path tmp(p.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++state().temporaries));
-    fs::path bak(p.string() + ".bak");
+    fs::path tmp = temporaryFor(p);
 
     if (state().fault == LocalStorage::Fault::FailWrite) {
         result.error = "cannot write " + tmp.string() + ": injected fault";
         return result;
     }
     fs::remove(tmp, ec);  // a leftover (or a link planted there) goes first
-    if (std::string err = writeFileSynced(tmp, text); !err.empty()) {
+    struct stat written {};
+    if (std::string err = writeFileSynced(tmp, text, &written); !err.empty()) {
         fs::remove(tmp, ec);
         result.error = err;
         return result;
@@ -590,19 +699,17 @@ FlushResult StorageRecord::flush() {
         result.error = "interrupted before rename: injected fault";
         return result;
     }
-    // The previous version becomes the backup (a hard link, so the record file
-    // itself is never missing).
-    if (fs::exists(p, ec)) {
-        fs::remove(bak, ec);
-        fs::create_hard_link(p, bak, ec);
-        if (ec) fs::copy_file(p, bak, fs::copy_options::overwrite_existing, ec);
-    }
+    // The previous version becomes the backup, when it is the file this run
+    // read or wrote whole; anything else there (a damaged file, another
+    // writer's) leaves the backup as it is.
+    if (whole_) replaceBackup(p, backupPath(), *whole_);
     if (::rename(tmp.c_str(), p.c_str()) != 0) {
         result.error = errnoText("cannot replace", p);
         fs::remove(tmp, ec);
         return result;
     }
     syncFolder(folder);
+    whole_ = idOf<FileId>(written);
     state_ = OpenState::Loaded;
     result.ok = true;
     result.status = FlushStatus::FLUSHED;
@@ -613,6 +720,10 @@ void StorageRecord::clear() {
     data_->entries.clear();
     std::error_code ec;
     fs::remove(filePath(), ec);
+    // Else the next run would take the record back from it.
+    fs::remove(backupPath(), ec);
+    whole_.reset();
+    restored_ = false;
     state_ = OpenState::Missing;
 }
 

@@ -7,15 +7,21 @@
 //  - any record name maps to one file name inside the folder (no separators, no
 //    "..", no control characters; distinct names never share a file);
 //  - a flush writes a temporary file, syncs it and renames it over the record,
-//    keeping the previous version as "<file>.bak";
+//    keeping the previous version as "<file>.bak", but only when that version
+//    was read or written whole in this run; the backup is replaced by a
+//    rename, never written in place;
 //  - a file that cannot be read or parsed (or is not a regular file, or is over
-//    MAX_RECORD_BYTES) is moved aside, reported, and the record opens empty: no
-//    flush ever overwrites it;
+//    MAX_RECORD_BYTES) is moved aside and reported; the record is then taken
+//    from its backup when that reads whole (traced), else it opens empty; no
+//    flush ever overwrites the damaged file;
+//  - a record whose file is missing while its backup reads whole is taken from
+//    the backup;
 //  - the temporary file is made new, never opened through a link;
 //  - only classes marked storable are made from a record.
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,22 +58,44 @@ public:
     OpenState openState() const noexcept { return state_; }
     // Where an unreadable file was moved (empty otherwise).
     const std::filesystem::path& setAsidePath() const noexcept { return setAside_; }
+    // The fields were taken from the backup, not from the record's own file.
+    bool restoredFromBackup() const noexcept { return restored_; }
+
+    // The fields of the backup when it reads whole; null otherwise.
+    runtime::Ref<runtime::Map> readBackup() const;
+    // Takes the fields from the backup (a record the game rejects, say), traced;
+    // false, with the fields unchanged, when the backup does not read whole.
+    // From then on the record's own file never becomes the backup.
+    bool restoreBackup();
 
     // Writes the whole record now. Never throws.
     FlushResult flush();
-    // Removes every field and the file (the backup stays).
+    // Removes every field, the file and its backup.
     void clear();
 
     std::filesystem::path filePath() const;
 
+    std::filesystem::path backupPath() const;
+
 private:
     explicit StorageRecord(std::string name);
     void load();
+    bool takeBackup();
+
+    // The file this run read or wrote whole, by device, inode, size and time.
+    struct FileId {
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t modified = 0;
+        bool operator==(const FileId&) const = default;
+    };
 
     std::string name_;
     runtime::Ref<runtime::Map> data_;
     OpenState state_ = OpenState::Missing;
     std::filesystem::path setAside_;
+    bool damagedInPlace_ = false;  // a damaged file that could not be moved aside
+    bool restored_ = false;
+    std::optional<FileId> whole_;
 };
 
 // The folder of the records and the application identity that names it.
@@ -82,6 +110,11 @@ public:
     // in it is kept) and removed when the process ends, with the files this
     // code wrote there and nothing else.
     static std::filesystem::path folder();
+    // Resolves the per-user folder once, to an absolute path, and keeps it for
+    // the run (until setFolder or the next call): a relative setting of the
+    // user's data folder then means the same folder after the working folder
+    // changes. The folder.
+    static std::filesystem::path settleFolder();
     // Holds the lock of the folder for the rest of the run (or until
     // releaseFolder): one game per per-user folder. The folder itself is
     // locked, and the entry at "game.lock" with it when that is a file or a
@@ -103,8 +136,9 @@ public:
     static void markStorable(std::string_view className);
     static bool isStorable(std::string_view className);
 
-    // Fault injection for tests: the next flushes stop at the given point.
-    enum class Fault { None, FailWrite, StopBeforeRename };
+    // Fault injection for tests: the next flushes stop at the given point, or
+    // (NoHardLink) find no hard links, as on a file system without them.
+    enum class Fault { None, FailWrite, StopBeforeRename, NoHardLink };
     static void setFaultForTesting(Fault f);
 };
 

@@ -96,7 +96,7 @@ protected:
         testsupport::EngineHarness::resetEngineState();
         scripts::resetGameServicesForTesting();
         scripts::MyAssets::resetSettings();
-        ApplicationMain::registerClasses(scene);
+        ApplicationMain::registerClasses();
         scripts::MyAssets::initSceneID = scene;
         platform::Capabilities::overrideScreen(platform::Capabilities::Screen{static_cast<double>(width), static_cast<double>(height), 96});
         harness_ = std::make_unique<testsupport::EngineHarness>();
@@ -117,7 +117,7 @@ protected:
         }
         app.setPackage(ApplicationMain::COMPANY, ApplicationMain::FILE, ApplicationMain::PACKAGE,
                        ApplicationMain::VERSION);
-        if (!app.create([] { Universal::main(); }, window)) return false;
+        if (!app.create([scene] { Universal::main(scene); }, window)) return false;
         return app.renderer() && app.renderer()->ok();
     }
 

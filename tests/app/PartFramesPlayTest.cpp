@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/sdl/SdlEventSource.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/Renderer.h"
@@ -145,6 +146,55 @@ TEST_F(PartFramesPlay, EveryKindOfChangeIsDrawnInTheNextFrameAsAWholeFrameDrawsI
         if (place.parts) {
             EXPECT_GT(app().partFramesDrawn(), partsBefore) << "the frames were drawn whole";
         }
+        stop();
+    }
+}
+
+// The window resized from outside while the player walks (a window manager
+// un-maximising or tiling it): its back buffer takes the new size only at
+// the swap after the change, starting black, as on X11. The frames right
+// after it are drawn whole until one lands in the new buffer, and the frames
+// drawn in parts after them leave the window as a whole frame draws it.
+TEST_F(PartFramesPlay, AfterAResizeFromOutsideTheWindowShowsTheWholeFrameAtItsNewSize) {
+    testsupport::TraceCapture quiet;
+    struct Case {
+        const char* what;
+        std::int32_t scene;
+        SDL_Keycode walk;
+        std::int32_t width, height;
+    };
+    const Case cases[] = {
+        {"the first tutorial, to 1280 x 720", 29, SDLK_RIGHT, 1280, 720},
+        {"the first tutorial, to 800 x 600", 29, SDLK_RIGHT, 800, 600},
+        {"the hub, to 1280 x 720", 28, SDLK_RIGHT, 1280, 720},
+        {"the hub, to 800 x 600", 28, SDLK_LEFT, 800, 600},
+    };
+    constexpr double kFrame = 1000.0 / 65.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!start(c.scene)) GTEST_SKIP() << "no offscreen GL context that shows part of a frame here";
+        app().advance(2500);
+        platform::GLContext& gl = *app().glContext();
+        gl.takeNewSizeAtSwap();
+        SDL_Window* window = platform::sdlWindow(app());
+        ASSERT_NE(window, nullptr);
+        harness_->injectKeyDown(c.walk);
+        SDL_SetWindowSize(window, c.width, c.height);
+        const std::int64_t parts = app().partFramesDrawn();
+        // The frame after the change and the one after its swap: whole.
+        app().advance(kFrame);
+        app().advance(kFrame);
+        EXPECT_EQ(app().partFramesDrawn(), parts) << "a frame right after the resize was drawn in parts";
+        for (int i = 0; i < 30; ++i) app().advance(kFrame);
+        harness_->injectKeyUp(c.walk);
+        EXPECT_GT(app().partFramesDrawn(), parts) << "no frame drawn in parts after the resize";
+        std::int32_t w = 0, h = 0;
+        gl.drawableSize(w, h);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        EXPECT_EQ(app().stage()->stageWidth, c.width);
+        EXPECT_EQ(app().stage()->stageHeight, c.height);
+        EXPECT_EQ(differsFromWhole(), 0);
         stop();
     }
 }

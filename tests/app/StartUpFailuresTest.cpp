@@ -80,13 +80,16 @@ public:
     // The game's per-user folder under this folder's home.
     fs::path records() const { return dir_.path() / "home/Quarvel/Vextorra"; }
 
-    // Runs the game with only the given environment (and a bounded time).
-    GameRun run(const std::string& env, const std::string& args) const {
+    // Runs the game with only the given environment (and a bounded time),
+    // started in `from` (by default the game's folder).
+    GameRun run(const std::string& env, const std::string& args, const fs::path& from = {}) const {
         const fs::path out = dir_.path() / "out.txt";
-        const std::string cmd = "cd '" + dir_.path().string() + "' && env -i PATH=/usr/bin:/bin HOME='" +
+        const std::string cmd = "cd '" + (from.empty() ? dir_.path() : from).string() +
+                                "' && env -i PATH=/usr/bin:/bin HOME='" +
                                 dir_.path().string() + "/home' XDG_DATA_HOME='" + dir_.path().string() +
                                 "/home' SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=0 " +
-                                passThrough() + env + " timeout -s KILL 120 ./vextorra " + args + " > '" +
+                                passThrough() + env + " timeout -s KILL 120 '" + (dir_.path() / "vextorra").string() +
+                                "' " + args + " > '" +
                                 out.string() + "' 2>&1";
         const int raw = std::system(cmd.c_str());
         GameRun r;
@@ -131,6 +134,9 @@ TEST(StartUpFailures, BrokenDataEndsTheRunWithAMessageAndAStatus) {
         {"a tile file cut inside a layer block", true,
          [](const fs::path& a) { fs::resize_file(a / "data/scene-12.scn", fs::file_size(a / "data/scene-12.scn") - 3); },
          "--headless --frames 30 --scene 12", 1, "runs past the end of the file"},
+        {"an empty tile file", true, [](const fs::path& a) { fs::resize_file(a / "data/scene-12.scn", 0); },
+         "--headless --frames 30 --scene 12", 1,
+         "Error: Could not load scene 12: assets/data/scene-12.scn: 0 bytes cannot hold the lengths of"},
         {"a scene that does not exist", true, [](const fs::path&) {}, "--headless --frames 30 --scene 9999", 0,
          "Scene 9999 does not exist; started on scene 63"},
         {"the game description cut in half", true,
@@ -252,6 +258,47 @@ TEST(StartUpFailures, ALinkAtTheLockNameStillKeepsASecondCopyOut) {
     EXPECT_EQ(alone.status, 0) << alone.output;
     EXPECT_TRUE(fs::is_symlink(game.records() / "game.lock"));
     EXPECT_EQ(slurp(target), "not the game's");
+}
+
+// A relative data folder names one folder for the whole run, the one under
+// the folder the game was started in: its lock and its records are there,
+// after the game has changed into its own folder, and a second copy on those
+// records is refused wherever it is started.
+TEST(StartUpFailures, ARelativeDataFolderKeepsTheLockAndTheRecordsTogether) {
+    // The game's own data: its start writes the load points.
+    const fs::path data = testsupport::EngineHarness::gameData();
+    if (data.empty()) GTEST_SKIP() << "no generated game data";
+    GameFolder game(data, true);
+    const fs::path start = game.root() / "started-here";
+    fs::create_directories(start);
+    const std::string relative = std::string(kHeadless) + " XDG_DATA_HOME=data-home";
+    const GameRun first = game.run(relative, "--headless --frames 30 --scene 29", start);
+    EXPECT_EQ(first.status, 0) << first.output;
+    const fs::path records = start / "data-home/Quarvel/Vextorra";
+    std::error_code ec;
+    EXPECT_TRUE(fs::exists(records / "game.lock"));
+    int written = 0;
+    for (const auto& e : fs::directory_iterator(records, ec))
+        written += e.path().filename().string().rfind("r-loadPoints", 0) == 0 ? 1 : 0;
+    EXPECT_GT(written, 0) << first.output;
+    EXPECT_FALSE(fs::exists(game.root() / "data-home"));
+
+    // While a copy holds those records, none starts on them: not one started
+    // the same way, nor one started in the game's folder that names them.
+    platform::LocalStorage::setFolder(records);
+    std::string why;
+    ASSERT_TRUE(platform::LocalStorage::lockFolder(&why)) << why;
+    const GameRun same = game.run(relative, "--headless --frames 30 --scene 29", start);
+    const GameRun fromGame = game.run(std::string(kHeadless) + " XDG_DATA_HOME='" + (start / "data-home").string() + "'",
+                                      "--headless --frames 30 --scene 29");
+    platform::LocalStorage::releaseFolder();
+    platform::LocalStorage::setFolder({});
+    for (const GameRun& r : {same, fromGame}) {
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("Error: The game is already running: another copy uses " + records.string()),
+                  std::string::npos)
+            << r.output;
+    }
 }
 
 // Without a per-user folder the game plays on a private folder of its own,

@@ -10,6 +10,7 @@
 #include "app/ScreenFit.h"
 #include "app/Universal.h"
 #include "engine/Engine.h"
+#include "engine/run/GameSettings.h"
 #include "engine/world/Actor.h"
 #include "game/MyAssets.h"
 #include "platform/app/Application.h"
@@ -528,5 +529,28 @@ TEST_P(ScreenFitSteps, ChooseFitAndCentre) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitSteps, ::testing::ValuesIn(kFits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The scene the command line asks for travels with the root that makes the
+// engine: a root made without one starts on the game's first scene, whatever
+// an earlier root was told; the rest of the definition is the settings' when
+// the engine is made (after the screen setup fixed the stage size).
+TEST(UniversalEngineDef, TheRootsFirstSceneComesBeforeTheSettingAndNothingCarriesIt) {
+    MyAssets::resetSettings();
+    quarvel::GameSettings::use(MyAssets::staticClass().name());
+    MyAssets::initSceneID = 4;
+    EXPECT_EQ(runtime::make<Universal>()->engineDef().firstScene, 4);
+
+    const auto told = runtime::make<Universal>(29);
+    EXPECT_EQ(told->engineDef().firstScene, 29);
+    EXPECT_EQ(runtime::make<Universal>()->engineDef().firstScene, 4);
+    EXPECT_EQ(runtime::make<Universal>(0)->engineDef().firstScene, 0);
+
+    MyAssets::stageWidth = 812;
+    EXPECT_EQ(told->engineDef().stageWidth, 812);
+    EXPECT_EQ(told->engineDef().firstScene, 29);
+
+    MyAssets::resetSettings();
+    quarvel::GameSettings::use("");
+}
 
 }  // namespace

@@ -389,9 +389,63 @@ TEST(WindowLoss, TheGameEndsWithStatus0WhenItsWindowIsDestroyedOrItIsTerminated)
     }
 }
 
+// The window destroyed as soon as it shows, while the game still makes its
+// GL context, asks for full screen and waits for the window to cover the
+// screen: each wait ends, and the run with it, as a close request does.
+TEST(WindowLoss, AWindowDestroyedInItsFirstMillisecondsEndsTheGameWithStatus0) {
+    if (testsupport::EngineHarness::gameData().empty()) GTEST_SKIP() << "no generated game data";
+    XServer x;
+    if (!x.display()) GTEST_SKIP() << "no X server (Xvfb) could be started";
+    const int delaysMs[] = {0, 5, 10, 20, 30};
+    struct Round {
+        bool managed;
+        int rounds;
+    };
+    const Round kinds[] = {{false, 2}, {true, 1}};
+    std::unique_ptr<WindowManager> manager;
+    for (const Round& kind : kinds) {
+        if (kind.managed) {
+            manager = std::make_unique<WindowManager>(x);
+            if (manager->name().empty()) {
+                std::printf("[ no window manager installed: the managed rounds are left out ]\n");
+                continue;
+            }
+        }
+        for (const int delay : delaysMs)
+            for (int round = 0; round < kind.rounds; ++round) {
+                SCOPED_TRACE(testing::Message() << (kind.managed ? "managed, " : "") << "destroyed " << delay
+                                                << " ms after it appeared, round " << round);
+                GameProcess game(x.name(), {"--scene", "29"});
+                ASSERT_GT(game.pid(), 0);
+                Window w = 0;
+                const auto until = Clock::now() + std::chrono::seconds(60);
+                while (!w && game.running() && Clock::now() < until) {
+                    w = x.windowOf(game.pid());
+                    if (!w) std::this_thread::sleep_for(std::chrono::microseconds(500));
+                }
+                ASSERT_NE(w, 0u) << "no window of the game on " << x.name() << "\n" << game.output();
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                XDestroyWindow(x.display(), w);
+                XSync(x.display(), False);
+                const bool ended = game.waitForEnd(kHang);
+                ASSERT_TRUE(ended) << "the game hangs\n" << game.output();
+                const std::string out = game.output();
+                EXPECT_EQ(game.exitStatus(), 0) << game.howItEnded() << "\n" << out;
+                EXPECT_NE(out.find("The window was closed from outside: the game ends"), std::string::npos) << out;
+                EXPECT_EQ(out.find("X Error"), std::string::npos) << out;
+                EXPECT_EQ(out.find("ERROR: AddressSanitizer"), std::string::npos) << out;
+                EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
+            }
+    }
+}
+
 #else
 
 TEST(WindowLoss, TheGameEndsWithStatus0WhenItsWindowIsDestroyedOrItIsTerminated) {
+    GTEST_SKIP() << "built without Xlib";
+}
+
+TEST(WindowLoss, AWindowDestroyedInItsFirstMillisecondsEndsTheGameWithStatus0) {
     GTEST_SKIP() << "built without Xlib";
 }
 

@@ -74,7 +74,7 @@ inline void hand(const Ref<Actor>& self, const Ref<Collision>& c) {
 
 // The terrain's invisible actor ("Terrain", group 1).
 inline Ref<Actor> terrainActor(quarvel::Engine& engine) {
-    Ref<quarvel::Group> terrain = runtime::cast<quarvel::Group>(engine.getGroup(1));
+    Ref<quarvel::Group> terrain = runtime::cast<quarvel::Group>(engine.actors().getGroup(1));
     return terrain && terrain->list && terrain->list->length() > 0 ? terrain->list->get(0).as<Actor>() : nullptr;
 }
 

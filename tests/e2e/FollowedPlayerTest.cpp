@@ -2,6 +2,8 @@
 // hub (one long corridor) and in the deep hole (one tall shaft), with gravity
 // turned in turn, the player is never out of the view for long, its own
 // behaviours keep running, and once it is at rest the camera's point is on it.
+// A player moving faster than the camera eases is kept at least a quarter of
+// the view inside every edge the view can move past.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,6 +110,90 @@ TEST_F(FollowedPlayer, StaysInViewWhateverTheGravityAndTheCameraCatchesUpWithIt)
         EXPECT_LE(longestOut, kMostStepsOutOfView);
         EXPECT_TRUE(inView(*p));
         EXPECT_EQ(player().get(), p.get());
+        EXPECT_EQ(p->getValue("DiePlayer", "_hasDead"), Dynamic(false));
+    }
+}
+
+namespace {
+
+// The player's distance, in scene pixels, to each edge of the view, and
+// whether the view stands at the scene's own edge on that side (it cannot
+// move on there, so the player may come nearer).
+struct Margins {
+    double side[4];  // left, right, top, bottom
+    bool atSceneEdge[4];
+};
+
+Margins marginsOf(const Actor& a) {
+    using quarvel::Engine;
+    const double left = -Engine::cameraX / Engine::SCALE, top = -Engine::cameraY / Engine::SCALE;
+    const double right = left + Engine::screenWidth, bottom = top + Engine::screenHeight;
+    return {{a.colX - left, right - (a.colX + a.cacheWidth), a.colY - top, bottom - (a.colY + a.cacheHeight)},
+            {left <= 0.5, right >= Engine::sceneWidth - 0.5, top <= 0.5, bottom >= Engine::sceneHeight - 0.5}};
+}
+
+struct FastCase {
+    const char* what;
+    std::int32_t scene;
+    std::vector<GravityTurn> turns;
+    double placedAtX = 0;
+};
+
+// Falls long enough to outrun the camera's easing by far.
+const FastCase kFastCases[] = {
+    {"hub: up, then right along the ceiling", kFollowHub, {{SDLK_w, 25}, {SDLK_d, 1500}}},
+    {"hub: up, right, then left back along the ceiling", kFollowHub, {{SDLK_w, 25}, {SDLK_d, 400}, {SDLK_a, 1500}}},
+    {"hub: far down the corridor, up, then left along the ceiling", kFollowHub, {{SDLK_w, 25}, {SDLK_a, 1500}}, 2400},
+    {"deep hole: up the shaft, then down it", kFollowDeepHole, {{SDLK_w, 400}, {SDLK_s, 400}}},
+};
+
+}  // namespace
+
+TEST_F(FollowedPlayer, AFastPlayerIsKeptAQuarterOfTheViewInsideEveryEdge) {
+    const char* sideName[4] = {"left", "right", "top", "bottom"};
+    for (const FastCase& c : kFastCases) {
+        SCOPED_TRACE(c.what);
+        restartOn(c.scene);
+        runSteps(30);
+        const Ref<Actor> p = player();
+        ASSERT_TRUE(p);
+        if (c.placedAtX > 0) {
+            p->setX(c.placedAtX, true, true);
+            runSteps(300);
+        }
+        const double quarter[4] = {quarvel::Engine::screenWidth / 4.0, quarvel::Engine::screenWidth / 4.0,
+                                   quarvel::Engine::screenHeight / 4.0, quarvel::Engine::screenHeight / 4.0};
+        double least[4] = {1e9, 1e9, 1e9, 1e9};
+        // The camera's point's largest move in a step.
+        double fastest = 0;
+        double lastX = playerValue("Camera Follow", "_currentCameraX").toFloat();
+        double lastY = playerValue("Camera Follow", "_currentCameraY").toFloat();
+        for (const GravityTurn& turn : c.turns) {
+            tap(turn.key, kTapSteps);
+            runWatching(turn.steps, [&] {
+                const double x = playerValue("Camera Follow", "_currentCameraX").toFloat();
+                const double y = playerValue("Camera Follow", "_currentCameraY").toFloat();
+                fastest = std::max({fastest, std::abs(x - lastX), std::abs(y - lastY)});
+                lastX = x;
+                lastY = y;
+                const Margins m = marginsOf(*p);
+                for (int i = 0; i < 4; ++i)
+                    if (!m.atSceneEdge[i]) least[i] = std::min(least[i], m.side[i]);
+            });
+        }
+        const double speed = std::abs(playerValue("Camera Follow", "_ScrollSpeed").toFloat());
+        // The player outran the camera's easing.
+        EXPECT_GT(fastest, speed + 1);
+        for (int i = 0; i < 4; ++i) {
+            if (least[i] >= 1e9) continue;
+            std::printf("[ %s: nearest the %s edge %.1f px, a quarter view %.1f px ]\n", c.what, sideName[i],
+                        least[i], quarter[i]);
+            EXPECT_GE(least[i], quarter[i] - 1.5) << "the player came near the view's " << sideName[i] << " edge";
+        }
+        // Once at rest, the camera is on it again.
+        runSteps(kSettlingSteps);
+        EXPECT_DOUBLE_EQ(playerValue("Camera Follow", "_currentCameraX").toFloat(), p->getXCenter());
+        EXPECT_DOUBLE_EQ(playerValue("Camera Follow", "_currentCameraY").toFloat(), p->getYCenter());
         EXPECT_EQ(p->getValue("DiePlayer", "_hasDead"), Dynamic(false));
     }
 }

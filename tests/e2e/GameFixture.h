@@ -43,7 +43,7 @@ protected:
     std::vector<std::uint32_t> snapshot();
 
     quarvel::Engine& engine() { return *quarvel::Engine::engine; }
-    runtime::Ref<quarvel::Actor> actor(std::int32_t id) { return engine().getActor(id); }
+    runtime::Ref<quarvel::Actor> actor(std::int32_t id) { return engine().actors().getActor(id); }
 
     testsupport::GameBoot game;
 };

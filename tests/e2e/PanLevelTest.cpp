@@ -60,9 +60,9 @@ protected:
 
 TEST_F(PanLevel, MeetingThePanCompletesTheLevelOnceAndOpensTheClosingComic) {
     ASSERT_EQ(sceneID(), kPan);
-    ASSERT_TRUE(engine().getActor(1));
-    ASSERT_TRUE(engine().getActor(96));
-    EXPECT_EQ(engine().getActor(1)->typeID, kPlayerType);
+    ASSERT_TRUE(engine().actors().getActor(1));
+    ASSERT_TRUE(engine().actors().getActor(96));
+    EXPECT_EQ(engine().actors().getActor(1)->typeID, kPlayerType);
     // The level's three-star route as the planner records it (key, press
     // step, release step from the level's start): the climb to the pan.
     struct Key {
@@ -110,7 +110,7 @@ TEST_F(PanRoad, WithTheScenesScriptDisabledMeetingThePanDoesNothing) {
 TEST_F(PanRoad, AnotherActorAtThePanDoesNothing) {
     ASSERT_EQ(road().error(), "");
     ASSERT_EQ(sceneID(), kPan);
-    Ref<quarvel::Actor> pan = engine().getActor(96);
+    Ref<quarvel::Actor> pan = engine().actors().getActor(96);
     ASSERT_TRUE(pan);
     // A second hero (another player type, not actor 1) dropped onto the pan.
     constexpr std::int32_t kOtherHero = 274;
@@ -118,7 +118,7 @@ TEST_F(PanRoad, AnotherActorAtThePanDoesNothing) {
     ASSERT_TRUE(type);
     Ref<quarvel::Actor> other = quarvel::Script::createActor(type, pan->getX(), pan->getY() - 160, pan->getLayerID());
     ASSERT_TRUE(other);
-    ASSERT_NE(other, engine().getActor(1));
+    ASSERT_NE(other, engine().actors().getActor(1));
     // It lands on the pan (which, a brick, gives way a second later).
     ASSERT_TRUE(runUntil(150, [&] {
         return std::abs(other->getY() + other->getHeight() - pan->getY()) < 1 && std::abs(other->getYVelocity()) < 1e-3;

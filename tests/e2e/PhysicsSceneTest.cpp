@@ -51,7 +51,7 @@ protected:
     virtual bool drawn() const { return false; }
     void SetUp() override {
         if (!start(kPhysicsScene, drawn(), testsupport::EngineHarness::fixtureData())) GTEST_SKIP();
-        pit = runtime::cast<quarvel::Region>(engine().getRegion(0));
+        pit = runtime::cast<quarvel::Region>(engine().regions().getRegion(0));
         ASSERT_TRUE(pit);
         pit->whenActorEntersListeners->push(Dynamic(runtime::fn([this](runtime::Args a) {
             if (auto actor = runtime::arg(a, 0).as<Actor>()) entered.push_back(actor->ID);
@@ -63,7 +63,7 @@ protected:
         })));
         // The camera keeps crate 1 in the middle of the view, every step.
         engine().whenUpdatedListeners->push(Dynamic(runtime::fn([this](runtime::Args) {
-            engine().cameraFollow(actor(1));
+            engine().camera().follow(actor(1));
             return Dynamic();
         })));
     }
@@ -127,7 +127,7 @@ TEST_F(PhysicsScene, ThePitReportsEachCrateThatFallsThroughItOnce) {
         const bool inside = column && y < y1 && y + crate->getHeight() > y0;
         // Every enter is followed by an exit, but for a crate that is inside now.
         EXPECT_EQ(count(entered, id) - count(left, id), inside ? 1 : 0);
-        EXPECT_EQ(engine().isInRegion(crate, pit), inside);
+        EXPECT_EQ(engine().regions().isInRegion(crate, pit), inside);
         // Crates 2 to 4 fall straight down: the pit saw them when their columns meet, once.
         if (id >= 2 && id <= 4) {
             EXPECT_EQ(count(entered, id), column ? 1 : 0);

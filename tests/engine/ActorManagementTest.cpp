@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(ActorManagementTest, PlacedActorsGetTheirBodyOrMaskAnimationLayerAndGroup) {
-    Ref<Actor> box = engine->createActor(placed(7, kBoxType), true);
+    Ref<Actor> box = engine->actors().createActor(placed(7, kBoxType));
     ASSERT_TRUE(box);
     EXPECT_EQ(box->ID, 7);
     EXPECT_EQ(box->name(), "Box");
@@ -64,10 +64,10 @@ TEST_F(ActorManagementTest, PlacedActorsGetTheirBodyOrMaskAnimationLayerAndGroup
     EXPECT_EQ(box->getNumFrames(), 2);
     EXPECT_EQ(box->parent(), layer[kFront].get());
     EXPECT_EQ(box->layerID, kFront);
-    EXPECT_EQ(engine->getActor(7), box);
+    EXPECT_EQ(engine->actors().getActor(7), box);
     EXPECT_EQ(group(3)->list->indexOf(Dynamic(box)), 0);
 
-    Ref<Actor> simple = engine->createActor(placed(8, kSimpleType, 40, 60), true);
+    Ref<Actor> simple = engine->actors().createActor(placed(8, kSimpleType, 40, 60));
     ASSERT_TRUE(simple);
     EXPECT_EQ(simple->body, nullptr);
     ASSERT_TRUE(simple->get_shape());
@@ -76,39 +76,39 @@ TEST_F(ActorManagementTest, PlacedActorsGetTheirBodyOrMaskAnimationLayerAndGroup
     EXPECT_DOUBLE_EQ(simple->realX, 56);
 
     // Mode 2 stays out of its group's list.
-    Ref<Actor> ghost = engine->createActor(placed(9, kGhostType), true);
+    Ref<Actor> ghost = engine->actors().createActor(placed(9, kGhostType));
     ASSERT_TRUE(ghost);
     EXPECT_EQ(group(4)->list->length(), 0);
 
-    auto boxes = engine->getActorsOfType(typeOf(kBoxType));
+    auto boxes = engine->actors().getActorsOfType(typeOf(kBoxType));
     EXPECT_EQ(boxes->length(), 1);
-    EXPECT_EQ(engine->getRecycledActorsOfType(typeOf(kBoxType))->length(), 1);
+    EXPECT_EQ(engine->actors().getRecycledActorsOfType(typeOf(kBoxType))->length(), 1);
 }
 
 TEST_F(ActorManagementTest, AutomaticIdsCountPastThePlacedOnes) {
     EXPECT_EQ(Utils::INTEGER_MAX, 100000000);
-    Ref<Actor> first = engine->createActorOfType(typeOf(kSimpleType), 0, 0, kFront);
+    Ref<Actor> first = engine->actors().createActorOfType(typeOf(kSimpleType), 0, 0, kFront);
     EXPECT_EQ(first->ID, 1);
-    Ref<Actor> placed7 = engine->createActor(placed(7, kSimpleType), true);
+    Ref<Actor> placed7 = engine->actors().createActor(placed(7, kSimpleType));
     EXPECT_EQ(engine->nextID, 7);
-    Ref<Actor> next = engine->createActorOfType(typeOf(kSimpleType), 0, 0, kFront);
+    Ref<Actor> next = engine->actors().createActorOfType(typeOf(kSimpleType), 0, 0, kFront);
     EXPECT_EQ(next->ID, 8);
     // A lower placed id does not move the counter back.
-    engine->createActor(placed(3, kSimpleType), true);
+    engine->actors().createActor(placed(3, kSimpleType));
     EXPECT_EQ(engine->nextID, 8);
-    EXPECT_EQ(engine->createActorOfType(typeOf(kSimpleType), 0, 0, kFront)->ID, 9);
+    EXPECT_EQ(engine->actors().createActorOfType(typeOf(kSimpleType), 0, 0, kFront)->ID, 9);
 }
 
 TEST_F(ActorManagementTest, MissingTypeOrSpriteIsTracedAndMakesNothing) {
     testsupport::TraceCapture trace;
-    EXPECT_FALSE(engine->createActorOfType(nullptr, 0, 0, kFront));
+    EXPECT_FALSE(engine->actors().createActorOfType(nullptr, 0, 0, kFront));
     EXPECT_TRUE(trace.contains("Tried to create actor with null or invalid type."));
-    EXPECT_FALSE(engine->createActor(placed(5, 12345), true));  // no such type
-    EXPECT_FALSE(engine->createActorOfType(typeOf(kNoSpriteType), 0, 0, kFront));
+    EXPECT_FALSE(engine->actors().createActor(placed(5, 12345)));  // no such type
+    EXPECT_FALSE(engine->actors().createActorOfType(typeOf(kNoSpriteType), 0, 0, kFront));
     EXPECT_TRUE(trace.contains("Actor type Lost has no sprite 999"));
-    EXPECT_FALSE(engine->getRecycledActorsOfType(nullptr));
+    EXPECT_FALSE(engine->actors().getRecycledActorsOfType(nullptr));
     EXPECT_TRUE(trace.contains("getRecycledActorsOfType was passed a null type"));
-    EXPECT_EQ(engine->getActorsOfType(nullptr)->length(), 0);
+    EXPECT_EQ(engine->actors().getActorsOfType(nullptr)->length(), 0);
     EXPECT_EQ(engine->allActors.size(), 0u);
 }
 
@@ -127,7 +127,7 @@ TEST_F(ActorManagementTest, RecyclingGivesBackTheSameActorResetAndCallsTheListen
     engine->whenTypeGroupDiesListeners->set(Dynamic(t), newList(typeDied));
     engine->whenTypeGroupDiesListeners->set(Dynamic(group(3)), newList(groupDied));
 
-    Ref<Actor> a = engine->getRecycledActorOfTypeOnLayer(t, 50, 50, kFront);
+    Ref<Actor> a = engine->actors().getRecycledActorOfTypeOnLayer(t, 50, 50, kFront);
     ASSERT_TRUE(a);
     EXPECT_EQ(typeCreated, 1);
     EXPECT_EQ(groupCreated, 1);
@@ -135,23 +135,23 @@ TEST_F(ActorManagementTest, RecyclingGivesBackTheSameActorResetAndCallsTheListen
     a->whenKilledListeners->push(counting(ownKilled));
     a->setActorValue("score", Dynamic(3));
 
-    engine->recycleActor(a);
-    engine->recycleActor(a);
+    engine->actors().recycleActor(a);
+    engine->actors().recycleActor(a);
     EXPECT_EQ(ownKilled, 1);
     EXPECT_EQ(typeDied, 1);
     EXPECT_EQ(groupDied, 1);
     EXPECT_TRUE(a->recycled);
     EXPECT_FALSE(a->isAlive());
-    EXPECT_FALSE(engine->getActor(id));
+    EXPECT_FALSE(engine->actors().getActor(id));
     EXPECT_EQ(a->parent(), nullptr);
     EXPECT_FALSE(a->body->IsEnabled());
     EXPECT_EQ(a->whenKilledListeners->length(), 0);
-    EXPECT_EQ(engine->getActorsOfType(t)->length(), 1);  // pooled actors stay listed
+    EXPECT_EQ(engine->actors().getActorsOfType(t)->length(), 1);  // pooled actors stay listed
 
-    Ref<Actor> again = engine->getRecycledActorOfType(t, 64, 80, 1);
+    Ref<Actor> again = engine->actors().getRecycledActorOfType(t, 64, 80, 1);
     EXPECT_EQ(again, a);
     EXPECT_EQ(again->ID, id);
-    EXPECT_EQ(engine->getActor(id), a);
+    EXPECT_EQ(engine->actors().getActor(id), a);
     EXPECT_FALSE(a->recycled);
     EXPECT_TRUE(a->body->IsEnabled());
     EXPECT_TRUE(a->getActorValue("score").isNull());
@@ -160,47 +160,47 @@ TEST_F(ActorManagementTest, RecyclingGivesBackTheSameActorResetAndCallsTheListen
     EXPECT_EQ(a->parent(), layer[kFront].get());  // no middle layer: the default group
     EXPECT_EQ(typeCreated, 2);
     EXPECT_EQ(groupCreated, 2);
-    EXPECT_EQ(engine->getRecycledActorsOfType(t)->length(), 1);
+    EXPECT_EQ(engine->actors().getRecycledActorsOfType(t)->length(), 1);
 
     // With every pooled actor taken, a new one joins the pool.
-    Ref<Actor> other = engine->getRecycledActorOfTypeOnLayer(t, 0, 0, kBack);
+    Ref<Actor> other = engine->actors().getRecycledActorOfTypeOnLayer(t, 0, 0, kBack);
     EXPECT_NE(other, a);
     EXPECT_EQ(other->parent(), layer[kBack].get());
-    EXPECT_EQ(engine->getRecycledActorsOfType(t)->length(), 2);
+    EXPECT_EQ(engine->actors().getRecycledActorsOfType(t)->length(), 2);
 }
 
 TEST_F(ActorManagementTest, PooledActorsAreTakenInCreationOrderAndOptimizeRemovesThem) {
     auto t = typeOf(kSimpleType);
-    Ref<Actor> a = engine->createActorOfType(t, 0, 0, kFront);
-    Ref<Actor> b = engine->createActorOfType(t, 0, 0, kFront);
-    Ref<Actor> c = engine->createActorOfType(t, 0, 0, kFront);
-    engine->recycleActor(b);
-    engine->recycleActor(a);
-    EXPECT_EQ(engine->getRecycledActorOfTypeOnLayer(t, 0, 0, kFront), a);
-    engine->recycleActor(a);
-    engine->optimizePool();
+    Ref<Actor> a = engine->actors().createActorOfType(t, 0, 0, kFront);
+    Ref<Actor> b = engine->actors().createActorOfType(t, 0, 0, kFront);
+    Ref<Actor> c = engine->actors().createActorOfType(t, 0, 0, kFront);
+    engine->actors().recycleActor(b);
+    engine->actors().recycleActor(a);
+    EXPECT_EQ(engine->actors().getRecycledActorOfTypeOnLayer(t, 0, 0, kFront), a);
+    engine->actors().recycleActor(a);
+    engine->actors().optimizePool();
     EXPECT_TRUE(a->destroyed);
     EXPECT_TRUE(b->destroyed);
     EXPECT_FALSE(c->destroyed);
-    EXPECT_EQ(engine->getRecycledActorsOfType(t)->length(), 1);
-    EXPECT_EQ(engine->getActorsOfType(t)->length(), 1);
-    EXPECT_EQ(engine->getRecycledActorOfTypeOnLayer(t, 0, 0, kFront)->ID, 4);  // a new one
+    EXPECT_EQ(engine->actors().getRecycledActorsOfType(t)->length(), 1);
+    EXPECT_EQ(engine->actors().getActorsOfType(t)->length(), 1);
+    EXPECT_EQ(engine->actors().getRecycledActorOfTypeOnLayer(t, 0, 0, kFront)->ID, 4);  // a new one
 }
 
 // A removed actor leaves its group's list, so the simple physics that walks
 // that list never meets it.
 TEST_F(ActorManagementTest, RemovedActorsLeaveTheirGroupsListAndTables) {
-    Ref<Actor> a = engine->createActor(placed(5, kSimpleType, 100, 100), true);
-    Ref<Actor> mover = engine->createActor(placed(6, kSimpleType, 100, 140), true);
+    Ref<Actor> a = engine->actors().createActor(placed(5, kSimpleType, 100, 100));
+    Ref<Actor> mover = engine->actors().createActor(placed(6, kSimpleType, 100, 140));
     ASSERT_EQ(group(3)->list->length(), 2);
-    engine->removeActor(a);
+    engine->actors().removeActor(a);
     EXPECT_TRUE(a->destroyed);
     EXPECT_EQ(group(3)->list->indexOf(Dynamic(a)), -1);
-    EXPECT_FALSE(engine->getActor(5));
+    EXPECT_FALSE(engine->actors().getActor(5));
     EXPECT_EQ(a->parent(), nullptr);
-    EXPECT_EQ(engine->getActorsOfType(typeOf(kSimpleType))->length(), 1);
+    EXPECT_EQ(engine->actors().getActorsOfType(typeOf(kSimpleType))->length(), 1);
     // Nor does its type's pool keep it: a long scene would keep every removed actor alive.
-    auto pool = engine->getRecycledActorsOfType(typeOf(kSimpleType));
+    auto pool = engine->actors().getRecycledActorsOfType(typeOf(kSimpleType));
     EXPECT_EQ(pool->length(), 1);
     EXPECT_EQ(pool->indexOf(Dynamic(a)), -1);
     EXPECT_EQ(a->refCount(), 1);  // only this test holds it now
@@ -213,26 +213,26 @@ TEST_F(ActorManagementTest, RemovedActorsLeaveTheirGroupsListAndTables) {
 // a body that is gone) switch nothing.
 TEST_F(ActorManagementTest, RecyclingABodylessBoxActorIsSafe) {
     auto t = typeOf(kBoxType);
-    Ref<Actor> a = engine->createActorOfType(t, 10, 10, kFront);
+    Ref<Actor> a = engine->actors().createActorOfType(t, 10, 10, kFront);
     ASSERT_NE(a->body, nullptr);
     engine->world->destroyBody(a->body);
     a->body = nullptr;
-    engine->recycleActor(a);
+    engine->actors().recycleActor(a);
     EXPECT_TRUE(a->recycled);
-    EXPECT_EQ(engine->getRecycledActorOfTypeOnLayer(t, 20, 20, kFront), a);
+    EXPECT_EQ(engine->actors().getRecycledActorOfTypeOnLayer(t, 20, 20, kFront), a);
     EXPECT_FALSE(a->recycled);
 }
 
 TEST_F(ActorManagementTest, GroupsByIdByNameAndInherited) {
-    Ref<Actor> a = engine->createActor(placed(5, kSimpleType), true);
-    EXPECT_EQ(engine->getGroup(4), engine->groups[4]);
-    EXPECT_EQ(engine->getGroup(quarvel::GameModel::INHERIT_ID, a), engine->groups[3]);
-    EXPECT_FALSE(engine->getGroup(77));
-    EXPECT_EQ(engine->getGroupByName("Ghosts"), engine->groups[4]);
-    EXPECT_EQ(engine->getGroupByName("Nobody"), engine->groups[3]);
-    engine->addHUDActor(a);
+    Ref<Actor> a = engine->actors().createActor(placed(5, kSimpleType));
+    EXPECT_EQ(engine->actors().getGroup(4), engine->groups[4]);
+    EXPECT_EQ(engine->actors().getGroup(quarvel::GameModel::INHERIT_ID, a), engine->groups[3]);
+    EXPECT_FALSE(engine->actors().getGroup(77));
+    EXPECT_EQ(engine->actors().getGroupByName("Ghosts"), engine->groups[4]);
+    EXPECT_EQ(engine->actors().getGroupByName("Nobody"), engine->groups[3]);
+    engine->actors().addHUDActor(a);
     EXPECT_TRUE(engine->hudActors.get(5));
-    engine->removeHUDActor(a);
+    engine->actors().removeHUDActor(a);
     EXPECT_FALSE(engine->hudActors.get(5));
 }
 
@@ -241,24 +241,24 @@ TEST_F(ActorManagementTest, GroupsByIdByNameAndInherited) {
 TEST_F(ActorManagementTest, BehavioursOfTheTypeStartWithTheActorAndAgainOnReuse) {
     giveCounter(kSimpleType);
     auto t = typeOf(kSimpleType);
-    Ref<Actor> placedOne = engine->createActor(placed(5, kSimpleType), true);
+    Ref<Actor> placedOne = engine->actors().createActor(placed(5, kSimpleType));
     EXPECT_TRUE(placedOne->hasBehavior("Counter"));
     EXPECT_EQ(Counter::inits, 0);
     placedOne->initScripts();
     EXPECT_EQ(Counter::inits, 1);
 
-    Ref<Actor> a = engine->createActorOfType(t, 0, 0, kFront);
+    Ref<Actor> a = engine->actors().createActorOfType(t, 0, 0, kFront);
     EXPECT_TRUE(a->hasBehavior("Counter"));
     EXPECT_EQ(Counter::inits, 2);
     a->disableBehavior("Counter");
-    engine->recycleActor(a);
-    EXPECT_EQ(engine->getRecycledActorOfType(t, 0, 0, 0), a);
+    engine->actors().recycleActor(a);
+    EXPECT_EQ(engine->actors().getRecycledActorOfType(t, 0, 0, 0), a);
     EXPECT_TRUE(a->isBehaviorEnabled("Counter"));
     EXPECT_EQ(Counter::inits, 3);
 
     // Mode 2 starts nothing.
     giveCounter(kGhostType);
-    Ref<Actor> ghost = engine->createActorOfType(typeOf(kGhostType), 0, 0, kFront);
+    Ref<Actor> ghost = engine->actors().createActorOfType(typeOf(kGhostType), 0, 0, kFront);
     EXPECT_TRUE(ghost->hasBehavior("Counter"));
     EXPECT_EQ(Counter::inits, 0);
 }

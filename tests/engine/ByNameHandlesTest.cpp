@@ -168,7 +168,7 @@ TEST_F(ByNameHandles, ContactsReachTheListenerAndFixturesTheFilterByName) {
 }
 
 TEST_F(ByNameHandles, ARegionMadeByNameFromAShapeHandleCollidesAsOneMadeInCpp) {
-    Ref<quarvel::Region> cpp = engine->createRegion(10, 10, boxAt(2, 2), false);
+    Ref<quarvel::Region> cpp = engine->regions().createRegion(10, 10, boxAt(2, 2), false);
     const Dynamic byName =
         callByName(Dynamic(engine), "createRegion", {Dynamic(10.0), Dynamic(10.0), polygonBox(2, 2), Dynamic(false)});
     Ref<quarvel::Region> region = byName.as<quarvel::Region>();
@@ -176,7 +176,7 @@ TEST_F(ByNameHandles, ARegionMadeByNameFromAShapeHandleCollidesAsOneMadeInCpp) {
     ASSERT_TRUE(region->body && cpp->body);
     EXPECT_EQ(region->body->GetPosition(), cpp->body->GetPosition());
     EXPECT_EQ(fixtureCount(region->body), fixtureCount(cpp->body));
-    EXPECT_EQ(engine->getRegion(region->ID), region);
+    EXPECT_EQ(engine->regions().getRegion(region->ID), region);
 
     Ref<Actor> a = box(1, 100, 100);
     step(2);
@@ -205,7 +205,7 @@ TEST_F(ByNameHandles, ARegionMadeByNameFromAShapeHandleCollidesAsOneMadeInCpp) {
 }
 
 TEST_F(ByNameHandles, ShapesHeldByTheEngineAreReadOnlyAndCopiesAreTheirOwn) {
-    Ref<quarvel::Region> region = engine->createRegion(10, 10, boxAt(2, 1), false);
+    Ref<quarvel::Region> region = engine->regions().createRegion(10, 10, boxAt(2, 1), false);
     const Dynamic body = reflect::getField(region, "body");
     const Dynamic shape = callByName(callByName(body, "getFixtureList").asArray()->items[0], "getShape");
     testsupport::TraceCapture trace;

@@ -26,7 +26,7 @@ protected:
         Engine::sceneWidth = 2000;
         Engine::sceneHeight = 1000;
         Engine::SCALE = 1;
-        engine->loadCamera();
+        engine->camera().load();
     }
     void TearDown() override {
         Engine::screenWidth = saved[0];
@@ -42,11 +42,11 @@ protected:
 };
 
 TEST_F(CameraTest, TheCameraIsAnInvisibleActorOutsideTheScene) {
-    ASSERT_TRUE(engine->camera);
-    EXPECT_TRUE(engine->camera->isCamera);
-    EXPECT_EQ(engine->camera->name(), "Camera");
-    EXPECT_EQ(engine->camera->ID, -1);
-    EXPECT_EQ(engine->camera->parent(), nullptr);
+    ASSERT_TRUE(engine->state().camera);
+    EXPECT_TRUE(engine->state().camera->isCamera);
+    EXPECT_EQ(engine->state().camera->name(), "Camera");
+    EXPECT_EQ(engine->state().camera->ID, -1);
+    EXPECT_EQ(engine->state().camera->parent(), nullptr);
     EXPECT_EQ(engine->allActors.size(), 0u);
     EXPECT_DOUBLE_EQ(Engine::cameraX, 0);
     EXPECT_DOUBLE_EQ(Engine::cameraY, 0);
@@ -63,43 +63,43 @@ TEST_F(CameraTest, MoveCameraCentresThePointAndClampsToTheScene) {
         {-1000, 500, -680, -260},  // by absolute value
     };
     for (const Case& c : cases) {
-        engine->moveCamera(c.x, c.y);
+        engine->camera().moveTo(c.x, c.y);
         EXPECT_DOUBLE_EQ(Engine::cameraX, c.cameraX) << c.x;
         EXPECT_DOUBLE_EQ(Engine::cameraY, c.cameraY) << c.y;
-        EXPECT_DOUBLE_EQ(engine->camera->realX, c.x);
+        EXPECT_DOUBLE_EQ(engine->state().camera->realX, c.x);
     }
     Engine::SCALE = 2;
-    engine->moveCamera(1000, 500);
+    engine->camera().moveTo(1000, 500);
     EXPECT_DOUBLE_EQ(Engine::cameraX, -1360);
     Engine::SCALE = 1;
     // A scene narrower than the screen never scrolls: it stands centred,
     // in whole stage pixels, the other side still follows the point.
     Engine::sceneWidth = 301;
     for (double x : {0.0, 150.0, 1000.0}) {
-        engine->moveCamera(x, 500);
+        engine->camera().moveTo(x, 500);
         EXPECT_DOUBLE_EQ(Engine::cameraX, 169) << x;
         EXPECT_DOUBLE_EQ(Engine::cameraY, -260);
     }
     Engine::SCALE = 2;
-    engine->moveCamera(1000, 500);
+    engine->camera().moveTo(1000, 500);
     EXPECT_DOUBLE_EQ(Engine::cameraX, 338);
     Engine::SCALE = 1;
     // A new scene's camera starts there too.
     Engine::sceneHeight = 400;
-    engine->loadCamera();
+    engine->camera().load();
     EXPECT_DOUBLE_EQ(Engine::cameraX, 169);
     EXPECT_DOUBLE_EQ(Engine::cameraY, 40);
 }
 
 TEST_F(CameraTest, FollowingAnActorCentresItsCollisionBox) {
-    Ref<Actor> a = engine->createActor(placed(3, kSimpleType, 1000, 500), true);
+    Ref<Actor> a = engine->actors().createActor(placed(3, kSimpleType, 1000, 500));
     ASSERT_TRUE(a);
-    engine->cameraFollow(a);
+    engine->camera().follow(a);
     EXPECT_DOUBLE_EQ(Engine::cameraX, -(1016 - 320));  // the box's centre, 1016, 516
     EXPECT_DOUBLE_EQ(Engine::cameraY, -(516 - 240));
     EXPECT_DOUBLE_EQ(a->getScreenX(), 1000 - 696);
     a->moveActorBy(2000, 0, Dynamic());
-    engine->cameraFollow(a);
+    engine->camera().follow(a);
     EXPECT_DOUBLE_EQ(Engine::cameraX, 640 - 2000);
 }
 
@@ -154,12 +154,12 @@ TEST_F(CameraTest, CameraAndCreationByName) {
 }
 
 TEST_F(CameraTest, ToleranceSleepingAndVectorConversion) {
-    engine->setOffscreenTolerance(1, 2, 3, 4);
+    engine->camera().setOffscreenTolerance(1, 2, 3, 4);
     EXPECT_EQ(Engine::paddingTop, 1);
     EXPECT_EQ(Engine::paddingLeft, 2);
     EXPECT_EQ(Engine::paddingBottom, 3);
     EXPECT_EQ(Engine::paddingRight, 4);
-    engine->setOffscreenTolerance(0, 0, 0, 0);
+    engine->camera().setOffscreenTolerance(0, 0, 0, 0);
     engine->enableGlobalSleeping();
     EXPECT_TRUE(engine->world->world().GetAllowSleeping());
     engine->disableGlobalSleeping();

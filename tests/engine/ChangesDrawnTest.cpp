@@ -89,7 +89,7 @@ TEST_F(ChangesDrawn, CameraTransitionFilterAndShakeAreDrawnInTheNextFrame) {
     testsupport::TraceCapture quiet;
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
         {"the camera moved",
-         [&] { engine->moveCamera(Engine::cameraX + kWidth / 2 + 40, Engine::cameraY + kHeight / 2); }},
+         [&] { engine->camera().moveTo(Engine::cameraX + kWidth / 2 + 40, Engine::cameraY + kHeight / 2); }},
         {"an actor's colour filter",
          [&] {
              Ref<Actor> actor = someActor();

@@ -74,7 +74,7 @@ protected:
             g->drawString("HI", 0, 0);
             return Dynamic();
         })));
-        engine->registerActor(actor);
+        engine->actors().registerActor(actor);
     }
     // Whether the 4 x 6 white block of the first glyph covers (x, y) .. (x + 3, y + 5).
     bool whiteBlockAt(const std::vector<std::uint32_t>& px, int x, int y) {
@@ -108,7 +108,7 @@ TEST_F(DrawingListenerFrame, TextShowsAtTheActorMovedByTheCameraAndFixedOnTheHUD
     if (!gl) GTEST_SKIP() << "no offscreen GL context here";
     testsupport::TraceCapture quiet;
     addWriter(700, 100);
-    engine->moveCamera(960, 240);  // the view's right half: scene x 640 at the left edge
+    engine->camera().moveTo(960, 240);  // the view's right half: scene x 640 at the left edge
     ASSERT_EQ(Engine::cameraX, -640);
     harness.frame(20);
     ASSERT_GT(drawings, 0);
@@ -121,7 +121,7 @@ TEST_F(DrawingListenerFrame, TextShowsAtTheActorMovedByTheCameraAndFixedOnTheHUD
     actor->colX = 200;
     actor->realX = 205;
     actor->isHUD = true;
-    engine->moveCamera(960, 240);
+    engine->camera().moveTo(960, 240);
     harness.frame(20);
     px = harness.readFrame();
     EXPECT_TRUE(whiteBlockAt(px, 200, 100));
@@ -132,7 +132,7 @@ TEST_F(DrawingListenerFrame, StaticsChooseTheDrawingTarget) {
     using quarvel::Script;
     auto g = runtime::cast<quarvel::G>(engine->g);
     ASSERT_TRUE(g);
-    auto tiles = runtime::cast<quarvel::Layer>(engine->getLayer(0, "1"));
+    auto tiles = runtime::cast<quarvel::Layer>(engine->layers().getLayer(0, "1"));
     ASSERT_TRUE(tiles);
 
     Script::setDrawingLayerToSceneLayer();
@@ -167,7 +167,7 @@ TEST_F(DrawingListenerFrame, StaticsChooseTheDrawingTarget) {
     EXPECT_THROW(Script::setDrawingLayer(1, "Clouds"), runtime::ScriptError);
     a->layerID = 0;
     EXPECT_THROW(Script::setDrawingLayerToActorLayer(a), runtime::ScriptError);
-    Script::transitionToLayer(engine->getLayer(1, "Clouds"));
+    Script::transitionToLayer(engine->layers().getLayer(1, "Clouds"));
     EXPECT_EQ(g->canvas.get(), engine->transitionBitmapLayer.get());
 
     // By name, in the catalogue.

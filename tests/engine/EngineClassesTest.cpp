@@ -6,7 +6,9 @@
 // nothing else has touched a class entry before the registration call.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineClasses.h"
@@ -244,6 +246,64 @@ std::string check(const Entry& e) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the engine answers by name beyond its design's tables, each with why.
+struct Addition {
+    const char* cls;
+    const char* member;
+    const char* why;
+};
+
+std::vector<Addition> additions() {
+    return {
+    };
+}
+
+bool isEngineClass(const std::string& name) {
+    return name.rfind("com.quarvel.", 0) == 0 || name.rfind("box2D.", 0) == 0;
+}
+
+// The class that declares `member` as a member or a static: `cls` or a base.
+const ClassInfo* declaring(const ClassInfo* cls, const std::string& member) {
+    for (const ClassInfo* c = cls; c; c = c->base())
+        if (c->member(member) || c->findStatic(member)) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+// The other way round: every member an engine class registers is in the table
+// or a recorded addition, so a member that is there by accident shows.
+TEST(EngineClasses, EveryRegisteredMemberIsInTheContractOrARecordedAddition) {
+    quarvel::registerEngineClasses();
+    std::set<std::pair<std::string, std::string>> known;
+    auto note = [&known](const char* clsName, const char* member) {
+        const ClassInfo* cls = ClassRegistry::find(clsName);
+        if (!cls) return;
+        const ClassInfo* owner = *member ? declaring(cls, member) : cls;
+        known.emplace(owner ? owner->name() : clsName, member);
+    };
+    for (const Entry& e : contract()) note(e.cls, e.member);
+    for (const Addition& a : additions()) {
+        EXPECT_TRUE(*a.why) << a.cls << "." << a.member << ": an addition without its reason";
+        note(a.cls, a.member);
+    }
+    for (const std::string& name : ClassRegistry::names()) {
+        if (!isEngineClass(name)) continue;
+        const ClassInfo& cls = *ClassRegistry::find(name);
+        if (cls.canCreate() && !known.count({name, ""})) ADD_FAILURE() << "not in the table: " << name << " (creatable)";
+        for (const runtime::Member& m : cls.members())
+            if (!known.count({name, m.name}))
+                ADD_FAILURE() << "not in the table: " << name << "." << m.name
+                              << (m.kind == runtime::Member::Kind::Method ? " (method)" : " (field)");
+        for (const runtime::Static& st : cls.statics())
+            if (!known.count({name, st.name}))
+                ADD_FAILURE() << "not in the table: " << name << "." << st.name
+                              << (st.isFunction() ? " (static function)" : " (static)");
+    }
+}
 
 TEST(EngineClasses, EveryClassAndMemberOfTheContractIsThereAfterRegistration) {
     quarvel::registerEngineClasses();

@@ -133,7 +133,7 @@ Ref<quarvel::Actor> EngineFixture::addActor(std::int32_t id, std::int32_t typeID
     a->physicsMode = 1;
     a->cacheWidth = a->cacheHeight = 10;
     a->colX = a->colY = 20;
-    engine->registerActor(a);
+    engine->actors().registerActor(a);
     return a;
 }
 

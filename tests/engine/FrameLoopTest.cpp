@@ -262,14 +262,14 @@ TEST_F(FrameLoop, AnActorThatDiesInItsUpdateIsRemovedAfterTheSteps) {
     })));
     // The last step of the frame still finds it in the table.
     engine->whenUpdatedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
-        inTableAfterSteps = engine->getActor(4) != nullptr;
+        inTableAfterSteps = engine->actors().getActor(4) != nullptr;
         return Dynamic();
     })));
     engine->stepClock.acc = 0;
     frame(31);
     EXPECT_EQ(updates, 1);
     EXPECT_TRUE(inTableAfterSteps);
-    EXPECT_EQ(engine->getActor(4), nullptr);
+    EXPECT_EQ(engine->actors().getActor(4), nullptr);
     EXPECT_TRUE(actor->destroyed);
 }
 
@@ -286,10 +286,10 @@ TEST_F(FrameLoop, OffScreenActorsAreRecycledOrLeftAlone) {
     engine->stepClock.acc = 0;
     frame(21);
     EXPECT_TRUE(leaving->recycled);
-    EXPECT_EQ(engine->getActor(1), nullptr);
+    EXPECT_EQ(engine->actors().getActor(1), nullptr);
     EXPECT_FALSE(idle->isOnScreenCache);
     EXPECT_EQ(idleUpdates, 0);
-    EXPECT_EQ(engine->getActor(2), idle);
+    EXPECT_EQ(engine->actors().getActor(2), idle);
     EXPECT_EQ(hudUpdates, 2);
 
     // Within the padding it counts as on screen again.
@@ -393,7 +393,7 @@ TEST_F(FrameLoop, EachFrameRedrawsAStaleAnimationFrameAndMovesSmoothActors) {
 
 TEST_F(FrameLoop, DrawingClearsTheOverlaysAndCallsTheDrawingListenersOfActorsOnLayers) {
     auto layer = Layer::create(1, "Main", 0, 1, 1, 1, std::nullopt, nullptr);
-    engine->layers.set(1, layer);
+    engine->state().layers.set(1, layer);
     engine->interactiveLayers = make<runtime::Array>();
     engine->interactiveLayers->push(Dynamic(layer));
     layer->drawnOn = false;

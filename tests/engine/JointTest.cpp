@@ -41,13 +41,13 @@ struct JointKind {
 };
 
 const JointKind kinds[] = {
-    {"stick", [](Engine& e, b2Body* one, b2Body* two, std::int32_t id) { return e.createStickJoint(one, two, id); },
+    {"stick", [](Engine& e, b2Body* one, b2Body* two, std::int32_t id) { return e.joints().createStickJoint(one, two, id); },
      e_distanceJoint},
     {"hinge",
-     [](Engine& e, b2Body* one, b2Body* two, std::int32_t id) { return e.createHingeJoint(one, two, nullptr, id); },
+     [](Engine& e, b2Body* one, b2Body* two, std::int32_t id) { return e.joints().createHingeJoint(one, two, nullptr, id); },
      e_revoluteJoint},
     {"sliding",
-     [](Engine& e, b2Body* one, b2Body* two, std::int32_t id) { return e.createSlidingJoint(one, two, nullptr, id); },
+     [](Engine& e, b2Body* one, b2Body* two, std::int32_t id) { return e.joints().createSlidingJoint(one, two, nullptr, id); },
      e_prismaticJoint},
 };
 
@@ -58,48 +58,48 @@ TEST_F(Joints, EachKindIsMadeFoundByIdAndDestroyed) {
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->GetType(), k.type);
         EXPECT_EQ(quarvel::jointData(first)->ID, 0);
-        EXPECT_EQ(engine->getJoint(0), first);
+        EXPECT_EQ(engine->joints().getJoint(0), first);
 
         b2Joint* fifth = k.make(*engine, a->body, b->body, 5);
         EXPECT_EQ(quarvel::jointData(fifth)->ID, 5);
-        EXPECT_EQ(engine->getJoint(5), fifth);
-        EXPECT_EQ(engine->nextJointID(), 6);
+        EXPECT_EQ(engine->joints().getJoint(5), fifth);
+        EXPECT_EQ(engine->joints().nextJointID(), 6);
 
-        engine->destroyJoint(first);
-        engine->destroyJoint(fifth);
-        EXPECT_EQ(engine->getJoint(0), nullptr);
-        EXPECT_EQ(engine->getJoint(5), nullptr);
+        engine->joints().destroyJoint(first);
+        engine->joints().destroyJoint(fifth);
+        EXPECT_EQ(engine->joints().getJoint(0), nullptr);
+        EXPECT_EQ(engine->joints().getJoint(5), nullptr);
         EXPECT_EQ(engine->world->world().GetJointCount(), 0);
-        EXPECT_EQ(engine->nextJointID(), 0);
+        EXPECT_EQ(engine->joints().nextJointID(), 0);
     }
 }
 
 TEST_F(Joints, NewIdsFollowTheLargestRegistered) {
-    engine->createStickJoint(a->body, b->body, 0);
-    engine->createStickJoint(a->body, b->body, 4);
-    EXPECT_EQ(engine->nextJointID(), 5);
-    b2Joint* next = engine->createStickJoint(a->body, b->body);
+    engine->joints().createStickJoint(a->body, b->body, 0);
+    engine->joints().createStickJoint(a->body, b->body, 4);
+    EXPECT_EQ(engine->joints().nextJointID(), 5);
+    b2Joint* next = engine->joints().createStickJoint(a->body, b->body);
     EXPECT_EQ(quarvel::jointData(next)->ID, 5);
 
     // addJoint always gives a new id, whatever the joint held.
-    b2Joint* seven = engine->createHingeJoint(a->body, b->body, nullptr, 7);
-    engine->addJoint(seven);
+    b2Joint* seven = engine->joints().createHingeJoint(a->body, b->body, nullptr, 7);
+    engine->joints().addJoint(seven);
     EXPECT_EQ(quarvel::jointData(seven)->ID, 8);
-    EXPECT_EQ(engine->getJoint(8), seven);
+    EXPECT_EQ(engine->joints().getJoint(8), seven);
     // The entry under 7 still names the joint, which now answers to 8.
-    EXPECT_EQ(engine->getJoint(7), nullptr);
+    EXPECT_EQ(engine->joints().getJoint(7), nullptr);
 }
 
 TEST_F(Joints, AnIdInUseIsTakenOverButTheOldJointStaysInTheWorld) {
-    b2Joint* old = engine->createStickJoint(a->body, b->body, 2);
-    b2Joint* taker = engine->createStickJoint(a->body, b->body, 2);
-    EXPECT_EQ(engine->getJoint(2), taker);
+    b2Joint* old = engine->joints().createStickJoint(a->body, b->body, 2);
+    b2Joint* taker = engine->joints().createStickJoint(a->body, b->body, 2);
+    EXPECT_EQ(engine->joints().getJoint(2), taker);
     EXPECT_NE(old, taker);
     EXPECT_EQ(engine->world->world().GetJointCount(), 2);
 }
 
 TEST_F(Joints, AStickJointIsARigidRodBetweenTheMassCentres) {
-    auto* j = engine->createStickJoint(a->body, b->body);
+    auto* j = engine->joints().createStickJoint(a->body, b->body);
     ASSERT_NE(j, nullptr);
     EXPECT_FLOAT_EQ(j->GetLength(), 10);  // (10, 10) to (16, 18)
     EXPECT_FLOAT_EQ(j->GetMinLength(), j->GetLength());
@@ -111,7 +111,7 @@ TEST_F(Joints, AStickJointIsARigidRodBetweenTheMassCentres) {
 }
 
 TEST_F(Joints, AStickJointWithAFrequencyIsASpring) {
-    auto* j = engine->createStickJoint(a->body, b->body, -1, true, 0.5, 4);
+    auto* j = engine->joints().createStickJoint(a->body, b->body, -1, true, 0.5, 4);
     float stiffness = 0, damping = 0;
     b2LinearStiffness(stiffness, damping, 4, 0.5f, a->body, b->body);
     EXPECT_GT(stiffness, 0);
@@ -124,22 +124,22 @@ TEST_F(Joints, AStickJointWithAFrequencyIsASpring) {
 TEST_F(Joints, AStaticActorIsHeldAtTheMiddleOfItsBox) {
     Ref<Actor> wall = box(3, 300, 300, 64, 32, true);
     ASSERT_EQ(wall->body->GetType(), b2_staticBody);
-    auto* stick = engine->createStickJoint(wall->body, b->body);
+    auto* stick = engine->joints().createStickJoint(wall->body, b->body);
     EXPECT_FLOAT_EQ(stick->GetLocalAnchorA().x, 3.2f);
     EXPECT_FLOAT_EQ(stick->GetLocalAnchorA().y, 1.6f);
     // The body's own centre is left as it was.
     EXPECT_EQ(wall->body->GetLocalCenter(), b2Vec2_zero);
 
-    auto* slide = engine->createSlidingJoint(wall->body, b->body);
+    auto* slide = engine->joints().createSlidingJoint(wall->body, b->body);
     EXPECT_FLOAT_EQ(slide->GetLocalAnchorA().x, 3.2f);
     EXPECT_FLOAT_EQ(slide->GetLocalAnchorA().y, 1.6f);
 }
 
 TEST_F(Joints, AHingeWithOneBodyHoldsOnToTheGround) {
-    auto* j = engine->createHingeJoint(a->body);
+    auto* j = engine->joints().createHingeJoint(a->body);
     ASSERT_NE(j, nullptr);
     b2Body* ground = j->GetBodyB();
-    EXPECT_EQ(ground, engine->groundBody());
+    EXPECT_EQ(ground, engine->joints().groundBody());
     EXPECT_EQ(ground->GetType(), b2_staticBody);
     EXPECT_EQ(j->GetLocalAnchorA(), a->body->GetLocalCenter());
     EXPECT_FLOAT_EQ(j->GetLocalAnchorB().x, 10);
@@ -147,13 +147,13 @@ TEST_F(Joints, AHingeWithOneBodyHoldsOnToTheGround) {
     EXPECT_FALSE(j->IsLimitEnabled());
     EXPECT_FALSE(j->IsMotorEnabled());
     // One ground body per world.
-    engine->createSlidingJoint(b->body);
-    EXPECT_EQ(engine->groundBody(), ground);
+    engine->joints().createSlidingJoint(b->body);
+    EXPECT_EQ(engine->joints().groundBody(), ground);
 }
 
 TEST_F(Joints, AHingePointIsInPixels) {
     const b2Vec2 point(20, 0);
-    auto* j = engine->createHingeJoint(a->body, b->body, &point, -1, false, true, true, -0.5, 0.5, 30, 2);
+    auto* j = engine->joints().createHingeJoint(a->body, b->body, &point, -1, false, true, true, -0.5, 0.5, 30, 2);
     EXPECT_FLOAT_EQ(j->GetLocalAnchorA().x, 2);
     EXPECT_FLOAT_EQ(j->GetLocalAnchorA().y, 0);
     // The same point seen from body two: (12, 10) against (16, 18).
@@ -167,13 +167,13 @@ TEST_F(Joints, AHingePointIsInPixels) {
 }
 
 TEST_F(Joints, ASlidingJointTakesPixelsAndANormalisedAxis) {
-    auto* flat = engine->createSlidingJoint(a->body);
-    EXPECT_EQ(flat->GetBodyB(), engine->groundBody());
+    auto* flat = engine->joints().createSlidingJoint(a->body);
+    EXPECT_EQ(flat->GetBodyB(), engine->joints().groundBody());
     EXPECT_FLOAT_EQ(flat->GetLocalAxisA().x, 1);
     EXPECT_FLOAT_EQ(flat->GetLocalAxisA().y, 0);
 
     const b2Vec2 up(0, 5);
-    auto* j = engine->createSlidingJoint(a->body, nullptr, &up, -1, false, true, true, -100, 100, 200, 50);
+    auto* j = engine->joints().createSlidingJoint(a->body, nullptr, &up, -1, false, true, true, -100, 100, 200, 50);
     EXPECT_FLOAT_EQ(j->GetLocalAxisA().x, 0);
     EXPECT_FLOAT_EQ(j->GetLocalAxisA().y, 1);
     EXPECT_TRUE(j->IsLimitEnabled());
@@ -187,16 +187,16 @@ TEST_F(Joints, ASlidingJointTakesPixelsAndANormalisedAxis) {
 
 TEST_F(Joints, LimitsGivenTheWrongWayRoundAreSwapped) {
     testsupport::TraceCapture trace;
-    auto* j = engine->createSlidingJoint(a->body, nullptr, nullptr, -1, false, true, false, 100, -100);
+    auto* j = engine->joints().createSlidingJoint(a->body, nullptr, nullptr, -1, false, true, false, 100, -100);
     EXPECT_FLOAT_EQ(j->GetLowerLimit(), -10);
     EXPECT_FLOAT_EQ(j->GetUpperLimit(), 10);
-    auto* h = engine->createHingeJoint(a->body, nullptr, nullptr, -1, false, true, false, 1, -1);
+    auto* h = engine->joints().createHingeJoint(a->body, nullptr, nullptr, -1, false, true, false, 1, -1);
     EXPECT_FLOAT_EQ(h->GetLowerLimit(), -1);
     EXPECT_EQ(trace.lines().size(), 2u);
 }
 
 TEST_F(Joints, AMotorSlidesTheBodyToItsLimitWithoutTurningIt) {
-    auto* j = engine->createSlidingJoint(a->body, nullptr, nullptr, -1, false, true, true, -100, 100, 1000, 50);
+    auto* j = engine->joints().createSlidingJoint(a->body, nullptr, nullptr, -1, false, true, true, -100, 100, 1000, 50);
     a->body->SetFixedRotation(false);
     a->body->ApplyTorque(50, true);
     step(50);
@@ -209,19 +209,19 @@ TEST_F(Joints, AMotorSlidesTheBodyToItsLimitWithoutTurningIt) {
 }
 
 TEST_F(Joints, AJointGoesWithItsBody) {
-    b2Joint* j = engine->createStickJoint(a->body, b->body);
+    b2Joint* j = engine->joints().createStickJoint(a->body, b->body);
     b->destroy();
     EXPECT_EQ(engine->world->world().GetJointCount(), 0);
-    EXPECT_EQ(engine->getJoint(0), nullptr);
+    EXPECT_EQ(engine->joints().getJoint(0), nullptr);
     // Nothing is left to destroy, and nothing breaks.
-    engine->destroyJoint(j);
-    EXPECT_EQ(engine->nextJointID(), 1);
+    engine->joints().destroyJoint(j);
+    EXPECT_EQ(engine->joints().nextJointID(), 1);
 }
 
 TEST_F(Joints, AMissingBodyMakesNoJoint) {
     testsupport::TraceCapture trace;
-    EXPECT_EQ(engine->createStickJoint(a->body, nullptr), nullptr);
-    EXPECT_EQ(engine->createHingeJoint(nullptr), nullptr);
+    EXPECT_EQ(engine->joints().createStickJoint(a->body, nullptr), nullptr);
+    EXPECT_EQ(engine->joints().createHingeJoint(nullptr), nullptr);
     EXPECT_EQ(trace.lines().size(), 2u);
     EXPECT_EQ(engine->world->world().GetJointCount(), 0);
 }
@@ -232,7 +232,7 @@ TEST_F(FallingJoints, AHingedBoxSwingsAndComesBack) {
     Ref<Actor> bob = box(1, 100, 100, 10, 10);
     bob->body->SetFixedRotation(false);
     const b2Vec2 pivot(-50, 0);  // 50 px to the left of the bob's centre
-    engine->createHingeJoint(bob->body, nullptr, &pivot);
+    engine->joints().createHingeJoint(bob->body, nullptr, &pivot);
     step(30);
     // Falling about the pivot at (50, 100): down and towards it.
     const b2Vec2 p = bob->body->GetPosition();
@@ -257,19 +257,19 @@ TEST_F(NoWorld, JointOperationsAreRefused) {
     b2BodyDef def;
     b2World scratch(b2Vec2(0, 0));
     b2Body* body = scratch.CreateBody(&def);
-    EXPECT_EQ(engine->createStickJoint(body, body), nullptr);
-    EXPECT_EQ(engine->createCustomStickJoint(body, 0, 0, body, 1, 1), nullptr);
-    EXPECT_EQ(engine->createHingeJoint(body), nullptr);
-    EXPECT_EQ(engine->createSlidingJoint(body), nullptr);
-    EXPECT_EQ(engine->groundBody(), nullptr);
-    EXPECT_EQ(engine->getJoint(0), nullptr);
-    engine->destroyJoint(nullptr);
+    EXPECT_EQ(engine->joints().createStickJoint(body, body), nullptr);
+    EXPECT_EQ(engine->joints().createCustomStickJoint(body, 0, 0, body, 1, 1), nullptr);
+    EXPECT_EQ(engine->joints().createHingeJoint(body), nullptr);
+    EXPECT_EQ(engine->joints().createSlidingJoint(body), nullptr);
+    EXPECT_EQ(engine->joints().groundBody(), nullptr);
+    EXPECT_EQ(engine->joints().getJoint(0), nullptr);
+    engine->joints().destroyJoint(nullptr);
     EXPECT_EQ(trace.lines().size(), 5u);
-    EXPECT_EQ(engine->nextJointID(), 0);
+    EXPECT_EQ(engine->joints().nextJointID(), 0);
 }
 
 TEST_F(Joints, ACustomStickJointTakesPixelAnchorsInEachBody) {
-    auto* j = engine->createCustomStickJoint(a->body, 10, 0, b->body, 0, -20);
+    auto* j = engine->joints().createCustomStickJoint(a->body, 10, 0, b->body, 0, -20);
     EXPECT_FLOAT_EQ(j->GetLocalAnchorA().x, 1);
     EXPECT_FLOAT_EQ(j->GetLocalAnchorB().y, -2);
     EXPECT_FLOAT_EQ(j->GetLength(), std::sqrt(61.0f));  // (11, 10) to (16, 16)
@@ -317,20 +317,20 @@ TEST_F(Joints, ScriptsMakeFindAndDestroyJointsWithTheActorsBodies) {
         SCOPED_TRACE(c.op);
         Dynamic joint = reflect::callMethod(e, c.op, runtime::Args(c.args.data(), c.args.size()));
         ASSERT_TRUE(joint.isObject());
-        const std::int32_t id = engine->nextJointID() - 1;
-        ASSERT_NE(engine->getJoint(id), nullptr);
-        EXPECT_EQ(engine->getJoint(id)->GetType(), c.type);
-        EXPECT_EQ(engine->getJoint(id)->GetBodyA(), a->body);
+        const std::int32_t id = engine->joints().nextJointID() - 1;
+        ASSERT_NE(engine->joints().getJoint(id), nullptr);
+        EXPECT_EQ(engine->joints().getJoint(id)->GetType(), c.type);
+        EXPECT_EQ(engine->joints().getJoint(id)->GetBodyA(), a->body);
         EXPECT_EQ(call(e, "getJoint", {Dynamic(id)}), joint);
 
         call(e, "destroyJoint", {joint});
-        EXPECT_EQ(engine->getJoint(id), nullptr);
+        EXPECT_EQ(engine->joints().getJoint(id), nullptr);
         EXPECT_EQ(engine->world->world().GetJointCount(), 0);
         call(e, "destroyJoint", {joint});  // gone already: nothing happens
     }
 
     // A body handle outlives its body: it then reaches none, and no joint is made.
-    engine->removeActor(b);
+    engine->actors().removeActor(b);
     testsupport::TraceCapture trace;
     EXPECT_TRUE(call(e, "createStickJoint", {one, two}).isNull());
     EXPECT_TRUE(trace.contains("needs a body"));
@@ -350,7 +350,7 @@ TEST_F(Joints, TheSceneTablesByNameAreTheLiveTables) {
     // Groups and layers answer as tables too.
     Ref<runtime::Object> groups = reflect::getField(e, "groups").as<runtime::Object>();
     ASSERT_TRUE(groups);
-    EXPECT_EQ(call(groups, "get", {Dynamic(a->getGroupID())}), Dynamic(engine->getGroup(a->getGroupID())));
+    EXPECT_EQ(call(groups, "get", {Dynamic(a->getGroupID())}), Dynamic(engine->actors().getGroup(a->getGroupID())));
     EXPECT_TRUE(reflect::getField(e, "layers").isObject());
     EXPECT_EQ(call(e, "isPaused", {}), Dynamic(false));
 

@@ -62,7 +62,7 @@ protected:
         testsupport::TraceCapture quiet;  // backgrounds without a resource say so
         engine->initLayers();
     }
-    Ref<RegularLayer> byId(std::int32_t id) { return engine->getLayer(0, std::to_string(id)); }
+    Ref<RegularLayer> byId(std::int32_t id) { return engine->layers().getLayer(0, std::to_string(id)); }
     // Layer names of master's children, back to front.
     std::vector<std::string> drawn() {
         std::vector<std::string> out;
@@ -78,13 +78,13 @@ protected:
             auto l = runtime::cast<RegularLayer>(engine->master->getChildAt(i));
             ASSERT_TRUE(l);
             EXPECT_EQ(l->order, i) << l->layerName;
-            EXPECT_EQ(engine->getOrderOfLayer(1, l->layerName), i);
+            EXPECT_EQ(engine->layers().getOrderOfLayer(1, l->layerName), i);
             EXPECT_EQ(engine->layersToDraw->get(i).as<RegularLayer>(), l);
         }
     }
     Ref<Actor> actorIn(std::int32_t layerID) {
         auto a = make<Actor>();
-        engine->moveActorToLayer(a, layerID);
+        engine->layers().moveActorToLayer(a, layerID);
         return a;
     }
     std::int32_t parentLayerOf(const Ref<Actor>& a) {
@@ -132,8 +132,8 @@ TEST_F(LayerTest, BottomMiddleAndTopInteractiveLayers) {
         EXPECT_EQ(engine->bottomLayer, c.bottom);
         EXPECT_EQ(engine->middleLayer, c.middle);
         EXPECT_EQ(engine->topLayer, c.top);
-        EXPECT_EQ(engine->getBottomLayer(), engine->layersToDraw->get(c.bottom).as<RegularLayer>()->ID);
-        EXPECT_EQ(engine->getTopLayer(), engine->layersToDraw->get(c.top).as<RegularLayer>()->ID);
+        EXPECT_EQ(engine->layers().getBottomLayer(), engine->layersToDraw->get(c.bottom).as<RegularLayer>()->ID);
+        EXPECT_EQ(engine->layers().getTopLayer(), engine->layersToDraw->get(c.top).as<RegularLayer>()->ID);
         TearDown();
     }
 }
@@ -169,17 +169,17 @@ TEST_F(LayerTest, AGapInTheOrdersIsSkippedWithATrace) {
 
 TEST_F(LayerTest, LookupsByIdAndByName) {
     build({{'L', 7, 1}, {'L', 0, 0}});
-    EXPECT_EQ(engine->getLayer(0, "7")->layerName, "L7");
-    EXPECT_EQ(engine->getLayer(1, "L7")->ID, 7);
-    EXPECT_EQ(engine->getLayer(3, "L0")->ID, 0);
-    EXPECT_FALSE(engine->getLayer(0, "abc"));  // no digits: no layer (not layer 0)
-    EXPECT_FALSE(engine->getLayer(0, "8"));
-    EXPECT_FALSE(engine->getLayer(1, "nothing"));
-    EXPECT_EQ(engine->getNumberOfLayers(), 2);
+    EXPECT_EQ(engine->layers().getLayer(0, "7")->layerName, "L7");
+    EXPECT_EQ(engine->layers().getLayer(1, "L7")->ID, 7);
+    EXPECT_EQ(engine->layers().getLayer(3, "L0")->ID, 0);
+    EXPECT_FALSE(engine->layers().getLayer(0, "abc"));  // no digits: no layer (not layer 0)
+    EXPECT_FALSE(engine->layers().getLayer(0, "8"));
+    EXPECT_FALSE(engine->layers().getLayer(1, "nothing"));
+    EXPECT_EQ(engine->layers().getNumberOfLayers(), 2);
     actorIn(7);
     actorIn(7);
-    EXPECT_EQ(engine->getNumberOfActorsWithinLayer(0, "7"), 2);
-    EXPECT_EQ(engine->getNumberOfActorsWithinLayer(1, "nothing"), 0);
+    EXPECT_EQ(engine->layers().getNumberOfActorsWithinLayer(0, "7"), 2);
+    EXPECT_EQ(engine->layers().getNumberOfActorsWithinLayer(1, "nothing"), 0);
 }
 
 TEST_F(LayerTest, ActorsMoveBetweenInteractiveLayersOnly) {
@@ -190,31 +190,31 @@ TEST_F(LayerTest, ActorsMoveBetweenInteractiveLayersOnly) {
     ASSERT_EQ(parentLayerOf(a), 3);
 
     // Onto its own layer or a background layer: nothing changes, not even the child position.
-    engine->moveToLayer(a, 0, "3");
-    engine->moveToLayer(a, 0, "2");
-    engine->moveToLayer(a, 1, "nothing");
+    engine->layers().moveToLayer(a, 0, "3");
+    engine->layers().moveToLayer(a, 0, "2");
+    engine->layers().moveToLayer(a, 1, "nothing");
     EXPECT_EQ(a->parent()->getChildIndex(a), 0);
     EXPECT_EQ(a->layerID, 3);
 
     // One step back skips the background; the back-most stays put.
-    engine->sendBackward(a);
+    engine->layers().sendBackward(a);
     EXPECT_EQ(parentLayerOf(a), 1);
     EXPECT_EQ(a->layerID, 1);
-    engine->sendBackward(a);
+    engine->layers().sendBackward(a);
     EXPECT_EQ(parentLayerOf(a), 1);
-    engine->bringForward(a);
+    engine->layers().bringForward(a);
     EXPECT_EQ(parentLayerOf(a), 3);
-    engine->bringForward(a);
+    engine->layers().bringForward(a);
     EXPECT_EQ(parentLayerOf(a), 3);
 
     // To the front re-adds it as the front-most actor of that layer.
     EXPECT_EQ(a->parent()->getChildIndex(a), 1);
-    engine->moveToLayer(other, 1, "L1");
-    engine->moveToLayer(other, 1, "L3");
+    engine->layers().moveToLayer(other, 1, "L1");
+    engine->layers().moveToLayer(other, 1, "L3");
     EXPECT_EQ(other->parent()->getChildIndex(other), 1);
-    engine->bringToFront(a);
+    engine->layers().bringToFront(a);
     EXPECT_EQ(a->parent()->getChildIndex(a), 1);
-    engine->sendToBack(a);
+    engine->layers().sendToBack(a);
     EXPECT_EQ(parentLayerOf(a), 1);
 }
 
@@ -227,7 +227,7 @@ TEST_F(LayerTest, ActorsOnALayerWithoutContainerUseTheDefaultGroup) {
     EXPECT_EQ(a->layerID, 99);
     EXPECT_EQ(a->parent(), engine->defaultGroup.get());
     trace.clear();
-    engine->removeActorFromLayer(a, 99);
+    engine->layers().removeActorFromLayer(a, 99);
     EXPECT_EQ(trace.messages(),
               (std::vector<std::string>{"Layer ID: 99 does not exist", "Assuming default group"}));
     EXPECT_EQ(a->parent(), nullptr);
@@ -237,42 +237,42 @@ TEST_F(LayerTest, ActorsOnALayerWithoutContainerUseTheDefaultGroup) {
 TEST_F(LayerTest, MoveLayerToOrderClampsAndKeepsOrdersInStep) {
     build({{'L', 0, 3}, {'B', 1, 2}, {'L', 2, 1}, {'L', 3, 0}});
     EXPECT_EQ(drawn(), (std::vector<std::string>{"L0", "B1", "L2", "L3"}));
-    engine->moveLayerToOrder(1, "L3", -5);
+    engine->layers().moveLayerToOrder(1, "L3", -5);
     EXPECT_EQ(drawn(), (std::vector<std::string>{"L3", "L0", "B1", "L2"}));
     expectConsistent();
     EXPECT_EQ(engine->bottomLayer, 0);
     EXPECT_EQ(engine->topLayer, 3);
-    engine->moveLayerToOrder(0, "3", 40);
+    engine->layers().moveLayerToOrder(0, "3", 40);
     EXPECT_EQ(drawn(), (std::vector<std::string>{"L0", "B1", "L2", "L3"}));
     expectConsistent();
 
     // Its own order: nothing is recomputed (a stale top layer stays).
     engine->topLayer = 1;
-    engine->moveLayerToOrder(0, "3", 3);
+    engine->layers().moveLayerToOrder(0, "3", 3);
     EXPECT_EQ(engine->topLayer, 1);
 }
 
 TEST_F(LayerTest, RemovingALayerRenumbersTheRestAndDropsItsEntry) {
     build({{'L', 0, 3}, {'B', 1, 2}, {'L', 2, 1}, {'L', 3, 0}});
     auto a = actorIn(3);
-    engine->removeLayer(byId(1));
+    engine->layers().removeLayer(byId(1));
     EXPECT_EQ(drawn(), (std::vector<std::string>{"L0", "L2", "L3"}));
     expectConsistent();
     EXPECT_FALSE(engine->layersToDraw->exists(3));
-    EXPECT_FALSE(engine->getLayer(1, "B1"));
+    EXPECT_FALSE(engine->layers().getLayer(1, "B1"));
     EXPECT_FALSE(scene->layers->has(1));
     EXPECT_EQ(engine->backgroundLayers->length(), 0);
 
     // The neighbour search and moves read the new orders.
-    engine->sendBackward(a);
+    engine->layers().sendBackward(a);
     EXPECT_EQ(a->layerID, 2);
-    engine->moveLayerToOrder(1, "L3", 0);
+    engine->layers().moveLayerToOrder(1, "L3", 0);
     EXPECT_EQ(drawn(), (std::vector<std::string>{"L3", "L0", "L2"}));
     expectConsistent();
 
     // Removing an interactive layer leaves its actors where they are.
     auto kept = actorIn(2);
-    engine->removeLayer(byId(2));
+    engine->layers().removeLayer(byId(2));
     expectConsistent();
     EXPECT_EQ(engine->interactiveLayers->length(), 2);
     EXPECT_EQ(kept->layerID, 2);
@@ -281,28 +281,28 @@ TEST_F(LayerTest, RemovingALayerRenumbersTheRestAndDropsItsEntry) {
 }
 
 TEST_F(LayerTest, InsertedLayersAreRegisteredAndTheNextIdIsPastTheLargest) {
-    EXPECT_EQ(engine->getNextLayerID(), 0);
+    EXPECT_EQ(engine->layers().getNextLayerID(), 0);
     build({{'L', 12, 1}, {'L', 3, 0}});
-    EXPECT_EQ(engine->getNextLayerID(), 13);
-    auto bg = make<BackgroundLayer>(engine->getNextLayerID(), "Sky", 0, 1, 1, 1, platform::BlendMode::NORMAL, -1,
+    EXPECT_EQ(engine->layers().getNextLayerID(), 13);
+    auto bg = make<BackgroundLayer>(engine->layers().getNextLayerID(), "Sky", 0, 1, 1, 1, platform::BlendMode::NORMAL, -1,
                                     false);
-    engine->insertLayer(bg, 0);
+    engine->layers().insertLayer(bg, 0);
     EXPECT_EQ(drawn(), (std::vector<std::string>{"Sky", "L12", "L3"}));
     expectConsistent();
-    EXPECT_EQ(engine->getLayer(0, "13"), bg);
+    EXPECT_EQ(engine->layers().getLayer(0, "13"), bg);
     EXPECT_TRUE(scene->layers->has(13));
     EXPECT_EQ(engine->backgroundLayers->length(), 1);
     EXPECT_EQ(engine->bottomLayer, 1);
     EXPECT_EQ(engine->topLayer, 2);
-    EXPECT_EQ(engine->getNextLayerID(), 14);
+    EXPECT_EQ(engine->layers().getNextLayerID(), 14);
 }
 
 TEST_F(LayerTest, ScrollFactors) {
     build({{'L', 3, 0}});
-    engine->setScrollFactor(3, 0.5);
+    engine->layers().setScrollFactor(3, 0.5);
     EXPECT_DOUBLE_EQ(byId(3)->scrollFactorX, 0.5);
     EXPECT_DOUBLE_EQ(byId(3)->scrollFactorY, 0.5);
-    engine->setScrollFactor(3, 0.25, Dynamic(0));
+    engine->layers().setScrollFactor(3, 0.25, Dynamic(0));
     EXPECT_DOUBLE_EQ(byId(3)->scrollFactorX, 0.25);
     EXPECT_DOUBLE_EQ(byId(3)->scrollFactorY, 0);
 }
@@ -313,12 +313,12 @@ TEST_F(LayerTest, ReferencesToMissingLayersAreTracedAndChangeNothing) {
     auto stray = actorIn(1);
     stray->layerID = 42;  // a layer that is not registered
     testsupport::TraceCapture trace;
-    EXPECT_EQ(engine->getOrderOfLayer(0, "9"), -1);
-    EXPECT_EQ(engine->getOrderOfLayer(1, "none"), -1);
-    engine->moveLayerToOrder(1, "none", 0);
-    engine->setScrollFactor(9, 2);
-    engine->sendBackward(stray);
-    engine->bringForward(stray);
+    EXPECT_EQ(engine->layers().getOrderOfLayer(0, "9"), -1);
+    EXPECT_EQ(engine->layers().getOrderOfLayer(1, "none"), -1);
+    engine->layers().moveLayerToOrder(1, "none", 0);
+    engine->layers().setScrollFactor(9, 2);
+    engine->layers().sendBackward(stray);
+    engine->layers().bringForward(stray);
     EXPECT_EQ(trace.lines().size(), 6u);
     EXPECT_TRUE(trace.contains("Layer name: none does not exist"));
     EXPECT_TRUE(trace.contains("Layer ID: 42 does not exist"));
@@ -327,9 +327,9 @@ TEST_F(LayerTest, ReferencesToMissingLayersAreTracedAndChangeNothing) {
     EXPECT_EQ(parentLayerOf(a), 1);
     // A layer that was removed from master is no longer moved.
     auto gone = byId(2);
-    engine->removeLayer(gone);
+    engine->layers().removeLayer(gone);
     engine->layersByName->set("L2", Dynamic(gone));
-    engine->moveLayerToOrder(1, "L2", 0);
+    engine->layers().moveLayerToOrder(1, "L2", 0);
     EXPECT_EQ(drawn(), (std::vector<std::string>{"L1"}));
 }
 

@@ -277,8 +277,8 @@ TEST_F(EngineFixture, ActorsRecycledOrRemovedByOthersAreNotUpdatedAfterwards) {
     track(second);
     track(third);
     first->whenUpdatedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
-        engine->recycleActor(second);
-        engine->removeActor(third);
+        engine->actors().recycleActor(second);
+        engine->actors().removeActor(third);
         return Dynamic();
     })));
     engine->stepClock.acc = 0;
@@ -288,8 +288,8 @@ TEST_F(EngineFixture, ActorsRecycledOrRemovedByOthersAreNotUpdatedAfterwards) {
     EXPECT_TRUE(third->destroyed);
     // The recycled actor's listeners were dropped with it.
     EXPECT_EQ(second->whenUpdatedListeners->length(), 0);
-    EXPECT_EQ(engine->getActor(2), nullptr);
-    EXPECT_EQ(engine->getActor(3), nullptr);
+    EXPECT_EQ(engine->actors().getActor(2), nullptr);
+    EXPECT_EQ(engine->actors().getActor(3), nullptr);
 }
 
 TEST_F(EngineFixture, RecyclingRunsTheDieListenersOnce) {
@@ -297,11 +297,11 @@ TEST_F(EngineFixture, RecyclingRunsTheDieListenersOnce) {
     auto a = addActor(1);
     int killed = 0;
     a->whenKilledListeners->push(counter(killed));
-    engine->recycleActor(a);
-    engine->recycleActor(a);
+    engine->actors().recycleActor(a);
+    engine->actors().recycleActor(a);
     EXPECT_EQ(killed, 1);
     EXPECT_TRUE(a->recycled);
-    EXPECT_EQ(engine->getActor(1), nullptr);
+    EXPECT_EQ(engine->actors().getActor(1), nullptr);
     // Pooled actors stay in their type's list and pool.
     EXPECT_EQ(engine->actorsOfType->get(0).asArray()->indexOf(Dynamic(a)), 0);
     EXPECT_EQ(engine->recycledActorsOfType->get(0).asArray()->indexOf(Dynamic(a)), 0);
@@ -312,6 +312,6 @@ TEST_F(EngineFixture, AutomaticActorIdsCountOnFromTheLargestPlacedOne) {
     auto placed = addActor(7);
     auto automatic = addActor(100000000);
     EXPECT_EQ(automatic->ID, 8);
-    EXPECT_EQ(engine->getActor(8), automatic);
-    EXPECT_EQ(engine->getActor(7), placed);
+    EXPECT_EQ(engine->actors().getActor(8), automatic);
+    EXPECT_EQ(engine->actors().getActor(7), placed);
 }

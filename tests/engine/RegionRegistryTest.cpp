@@ -25,9 +25,9 @@ Ref<Region> loose(Engine& e) {
 }
 
 TEST_F(RegionScene, ABoxRegionIsItsSizeInPhysicsUnitsAtItsCorner) {
-    Ref<Region> r = engine->createBoxRegion(100, 50, 40, 20);
+    Ref<Region> r = engine->regions().createBoxRegion(100, 50, 40, 20);
     EXPECT_EQ(r->ID, 0);
-    EXPECT_EQ(engine->getRegion(0), Ref<Actor>(r));
+    EXPECT_EQ(engine->regions().getRegion(0), Ref<Actor>(r));
     // The body's first fixture is the box itself: 4 by 2 physics units.
     const b2Fixture* f = r->body->GetFixtureList();
     ASSERT_NE(f, nullptr);
@@ -41,7 +41,7 @@ TEST_F(RegionScene, ABoxRegionIsItsSizeInPhysicsUnitsAtItsCorner) {
     EXPECT_DOUBLE_EQ(r->getX(), 100);
     EXPECT_DOUBLE_EQ(r->getY(), 50);
 
-    Ref<Region> c = engine->createCircularRegion(0, 0, 16);
+    Ref<Region> c = engine->regions().createCircularRegion(0, 0, 16);
     EXPECT_EQ(c->ID, 1);
     EXPECT_TRUE(c->isCircle);
     EXPECT_NEAR(c->regionWidth, 32, 1e-5);
@@ -49,110 +49,110 @@ TEST_F(RegionScene, ABoxRegionIsItsSizeInPhysicsUnitsAtItsCorner) {
 }
 
 TEST_F(RegionScene, RegionIdsFollowTheLargestRegistered) {
-    EXPECT_EQ(engine->nextRegionID(), 0);
+    EXPECT_EQ(engine->regions().nextRegionID(), 0);
     for (std::int32_t id : {0, 1, 5}) {
         Ref<Region> r = loose(*engine);
         r->ID = id;
-        engine->addRegion(r);
+        engine->regions().addRegion(r);
     }
-    EXPECT_EQ(engine->nextRegionID(), 6);
+    EXPECT_EQ(engine->regions().nextRegionID(), 6);
     Ref<Region> next = loose(*engine);
-    engine->addRegion(next);
+    engine->regions().addRegion(next);
     EXPECT_EQ(next->ID, 6);
 }
 
 TEST_F(RegionScene, ARegionWithAnIdReplacesTheOneRegisteredThere) {
     Ref<Region> first = loose(*engine), second = loose(*engine);
     first->ID = second->ID = 3;
-    engine->addRegion(first);
-    engine->addRegion(second);
-    EXPECT_EQ(engine->getRegion(3), Ref<Actor>(second));
-    EXPECT_EQ(engine->getRegions().size(), 1u);
+    engine->regions().addRegion(first);
+    engine->regions().addRegion(second);
+    EXPECT_EQ(engine->regions().getRegion(3), Ref<Actor>(second));
+    EXPECT_EQ(engine->state().regions.size(), 1u);
     first->destroy();
 }
 
 TEST_F(RegionScene, TheRegionTableIsLive) {
-    auto& table = engine->getRegions();
-    Ref<Region> r = engine->createBoxRegion(0, 0, 10, 10);
+    auto& table = engine->state().regions;
+    Ref<Region> r = engine->regions().createBoxRegion(0, 0, 10, 10);
     EXPECT_NE(table.get(r->ID), nullptr);
-    EXPECT_EQ(engine->getRegion(42), nullptr);
+    EXPECT_EQ(engine->regions().getRegion(42), nullptr);
 }
 
 TEST_F(RegionScene, RemovedAndUnknownRegionsDoNotExist) {
-    Ref<Region> r = engine->createBoxRegion(0, 0, 10, 10);
+    Ref<Region> r = engine->regions().createBoxRegion(0, 0, 10, 10);
     Ref<Actor> a = box(1, 5, 5);
     step();
-    EXPECT_TRUE(engine->isInRegion(a, r));
+    EXPECT_TRUE(engine->regions().isInRegion(a, r));
 
     testsupport::TraceCapture trace;
-    engine->removeRegion(r->ID);
+    engine->regions().removeRegion(r->ID);
     EXPECT_TRUE(r->destroyed);
     EXPECT_EQ(r->body, nullptr);
-    EXPECT_EQ(engine->getRegion(0), nullptr);
-    EXPECT_FALSE(engine->isInRegion(a, r));
-    EXPECT_FALSE(engine->isInRegion(a, nullptr));
+    EXPECT_EQ(engine->regions().getRegion(0), nullptr);
+    EXPECT_FALSE(engine->regions().isInRegion(a, r));
+    EXPECT_FALSE(engine->regions().isInRegion(a, nullptr));
     EXPECT_EQ(trace.messages(), (std::vector<std::string>{"Region does not exist.", "Region does not exist."}));
 
     // An id that is not registered: a trace line and nothing else.
     trace.clear();
-    Ref<Region> other = engine->createBoxRegion(50, 50, 10, 10);
-    engine->removeRegion(7);
+    Ref<Region> other = engine->regions().createBoxRegion(50, 50, 10, 10);
+    engine->regions().removeRegion(7);
     EXPECT_EQ(trace.messages(), (std::vector<std::string>{"Region 7 does not exist."}));
-    EXPECT_EQ(engine->getRegion(other->ID), Ref<Actor>(other));
+    EXPECT_EQ(engine->regions().getRegion(other->ID), Ref<Actor>(other));
     EXPECT_FALSE(other->destroyed);
 }
 
 TEST_F(SimpleRegionScene, SimpleRegionsJoinTheRegionsGroup) {
-    Ref<Region> r = engine->createCircularRegion(0, 0, 16);
+    Ref<Region> r = engine->regions().createCircularRegion(0, 0, 16);
     EXPECT_EQ(r->ID, 0);
     EXPECT_EQ(r->body, nullptr);
     ASSERT_NE(r->simpleBounds, nullptr);
     EXPECT_DOUBLE_EQ(r->simpleBounds->width, 32);
     EXPECT_DOUBLE_EQ(r->simpleBounds->height, 32);
     EXPECT_DOUBLE_EQ(r->getX(), 0);
-    auto group = runtime::cast<quarvel::Group>(engine->getGroup(quarvel::CollisionGroups::REGION_ID));
+    auto group = runtime::cast<quarvel::Group>(engine->actors().getGroup(quarvel::CollisionGroups::REGION_ID));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->list->indexOf(Dynamic(r)), 0);
-    engine->removeRegion(0);
+    engine->regions().removeRegion(0);
     EXPECT_TRUE(r->destroyed);
 }
 
 TEST_F(RegionScene, TerrainRegionsHaveTheirOwnIds) {
-    engine->createBoxRegion(0, 0, 10, 10);
-    Ref<Terrain> t = engine->createBoxTerrainRegion(0, 100, 50, 10);
+    engine->regions().createBoxRegion(0, 0, 10, 10);
+    Ref<Terrain> t = engine->regions().createBoxTerrainRegion(0, 100, 50, 10);
     EXPECT_EQ(t->ID, 0);
     EXPECT_EQ(t->groupID, 1);
-    EXPECT_EQ(engine->getTerrainRegion(0), t);
+    EXPECT_EQ(engine->regions().getTerrainRegion(0), t);
 
     b2CircleShape round;
     round.m_radius = 1;
-    Ref<Terrain> plain = engine->createTerrainRegion(5, 5, round);
+    Ref<Terrain> plain = engine->regions().createTerrainRegion(5, 5, round);
     EXPECT_EQ(plain->ID, 1);
     EXPECT_EQ(plain->groupID, 1);
     // Without offset the body stays where it was made.
     EXPECT_FLOAT_EQ(plain->body->GetPosition().x, 5);
 
-    Ref<Terrain> placed = engine->createCircularTerrainRegion(0, 0, 10, 2);
+    Ref<Terrain> placed = engine->regions().createCircularTerrainRegion(0, 0, 10, 2);
     EXPECT_EQ(placed->groupID, 2);
     EXPECT_FLOAT_EQ(placed->body->GetPosition().x, 1);
-    EXPECT_EQ(engine->nextTerrainRegionID(), 3);
-    EXPECT_EQ(engine->getTerrainRegions()->entries.size(), 3u);
+    EXPECT_EQ(engine->regions().nextTerrainRegionID(), 3);
+    EXPECT_EQ(engine->regions().getTerrainRegions()->entries.size(), 3u);
 
     auto fixed = make<Terrain>(engine.get(), 0, 0, std::vector<quarvel::RegionShape>{round}, 1);
     fixed->ID = 9;
-    engine->addTerrainRegion(fixed);
-    EXPECT_EQ(engine->nextTerrainRegionID(), 10);
+    engine->regions().addTerrainRegion(fixed);
+    EXPECT_EQ(engine->regions().nextTerrainRegionID(), 10);
 }
 
 TEST_F(RegionScene, RemovingTerrainRegions) {
-    Ref<Terrain> t = engine->createBoxTerrainRegion(0, 100, 50, 10);
+    Ref<Terrain> t = engine->regions().createBoxTerrainRegion(0, 100, 50, 10);
     testsupport::TraceCapture trace;
-    engine->removeTerrainRegion(4);
+    engine->regions().removeTerrainRegion(4);
     EXPECT_EQ(trace.messages(), (std::vector<std::string>{"Terrain region 4 does not exist."}));
     EXPECT_FALSE(t->destroyed);
-    engine->removeTerrainRegion(t->ID);
+    engine->regions().removeTerrainRegion(t->ID);
     EXPECT_TRUE(t->destroyed);
-    EXPECT_EQ(engine->getTerrainRegion(t->ID), nullptr);
+    EXPECT_EQ(engine->regions().getTerrainRegion(t->ID), nullptr);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_F(EngineFixture, TheSampleGameStartsOnItsFirstSceneAndSwitchesToAnother) {
     EXPECT_GT(first->sceneWidth, 0);
     EXPECT_EQ(Engine::sceneWidth, first->sceneWidth);
     EXPECT_FALSE(trace.contains("Could not load scene"));
-    EXPECT_NE(engine->getGroup(GameModel::REGION_ID), nullptr);
+    EXPECT_NE(engine->actors().getGroup(GameModel::REGION_ID), nullptr);
 
     engine->switchScene(4, nullptr, nullptr);
     frame(10);

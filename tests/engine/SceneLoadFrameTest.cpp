@@ -97,7 +97,7 @@ TEST_F(SceneFrame, ThePhysicsSceneShowsItsBackgroundAndTiles) {
 TEST_F(SceneFrame, AnAddingTileLayerAddsItsTilesToTheBackground) {
     testsupport::TraceCapture quiet;
     frameOf(34, 3000);
-    auto tiles = runtime::cast<quarvel::Layer>(engine->getLayer(0, "1"));
+    auto tiles = runtime::cast<quarvel::Layer>(engine->layers().getLayer(0, "1"));
     ASSERT_TRUE(tiles);
     const std::vector<std::uint32_t> normal = render();
     tiles->setVisible(false);

@@ -58,11 +58,11 @@ protected:
             if (auto l = runtime::cast<RegularLayer>(c)) out.push_back(l->layerName);
         return out;
     }
-    Ref<Layer> layer(std::int32_t id) { return runtime::cast<Layer>(engine->getLayer(0, std::to_string(id))); }
+    Ref<Layer> layer(std::int32_t id) { return runtime::cast<Layer>(engine->layers().getLayer(0, std::to_string(id))); }
     // The invisible terrain actors of the terrain group that carry the given shape kind.
     std::vector<Ref<Actor>> terrainActors() {
         std::vector<Ref<Actor>> out;
-        auto group = runtime::cast<Group>(engine->getGroup(GameModel::TERRAIN_ID));
+        auto group = runtime::cast<Group>(engine->actors().getGroup(GameModel::TERRAIN_ID));
         if (!group || !group->list) return out;
         for (const auto& d : group->list->items)
             if (auto a = d.as<Actor>(); a && a->name() == "Terrain" && a->typeID == -1) out.push_back(a);
@@ -87,16 +87,16 @@ TEST_F(SampleSceneLoad, TheTestSceneFillsMasterBackToFront) {
     EXPECT_EQ(engine->bottomLayer, 4);
     EXPECT_EQ(engine->middleLayer, 6);
     EXPECT_EQ(engine->topLayer, 7);
-    EXPECT_EQ(engine->getBottomLayer(), 4);
-    EXPECT_EQ(engine->getMiddleLayer(), 6);
-    EXPECT_EQ(engine->getTopLayer(), 7);
+    EXPECT_EQ(engine->layers().getBottomLayer(), 4);
+    EXPECT_EQ(engine->layers().getMiddleLayer(), 6);
+    EXPECT_EQ(engine->layers().getTopLayer(), 7);
     for (std::int32_t id : {4, 5, 6, 7}) EXPECT_TRUE(engine->actorsPerLayer->exists(id)) << id;
     EXPECT_EQ(engine->interactiveLayers->length(), 4);
     EXPECT_EQ(engine->backgroundLayers->length(), 4);
     EXPECT_EQ(engine->defaultGroup, layer(7)->actorContainer);
     // The backgrounds are loaded, the gradient is on the colour layer.
     for (std::int32_t id : {0, 1, 2, 3}) {
-        auto bg = runtime::cast<BackgroundLayer>(engine->getLayer(0, std::to_string(id)));
+        auto bg = runtime::cast<BackgroundLayer>(engine->layers().getLayer(0, std::to_string(id)));
         ASSERT_TRUE(bg);
         EXPECT_TRUE(bg->bgChild) << bg->layerName;
     }
@@ -132,16 +132,16 @@ TEST_F(SampleSceneLoad, TheTestSceneFillsMasterBackToFront) {
         EXPECT_FALSE(a->visible());
         EXPECT_TRUE(a->body);
     }
-    EXPECT_EQ(engine->regions.size(), 3u);
-    ASSERT_TRUE(engine->getRegion(1));
-    EXPECT_EQ(engine->getRegion(1)->name(), "Pit");
+    EXPECT_EQ(engine->state().regions.size(), 3u);
+    ASSERT_TRUE(engine->regions().getRegion(1));
+    EXPECT_EQ(engine->regions().getRegion(1)->name(), "Pit");
     EXPECT_EQ(engine->terrainRegions->entries.size(), 3u);
-    for (std::int32_t id : {0, 1, 2}) EXPECT_TRUE(engine->getJoint(id)) << id;
-    ASSERT_EQ(engine->getJoint(1)->GetType(), e_revoluteJoint);
-    EXPECT_FLOAT_EQ(static_cast<b2RevoluteJoint*>(engine->getJoint(1))->GetMotorSpeed(), -2);
+    for (std::int32_t id : {0, 1, 2}) EXPECT_TRUE(engine->joints().getJoint(id)) << id;
+    ASSERT_EQ(engine->joints().getJoint(1)->GetType(), e_revoluteJoint);
+    EXPECT_FLOAT_EQ(static_cast<b2RevoluteJoint*>(engine->joints().getJoint(1))->GetMotorSpeed(), -2);
     EXPECT_EQ(engine->allActors.size(), s->actors.size());
     EXPECT_EQ(engine->actorsToCreate, nullptr);
-    EXPECT_TRUE(engine->camera);
+    EXPECT_TRUE(engine->state().camera);
 }
 
 TEST_F(SampleSceneLoad, ThePhysicsScene) {
@@ -151,9 +151,9 @@ TEST_F(SampleSceneLoad, ThePhysicsScene) {
     EXPECT_EQ(drawnLayers(), (std::vector<std::string>{"Clouds", "Tiles"}));
     EXPECT_EQ(engine->allActors.size(), 7u);
     EXPECT_EQ(terrainActors().size(), 3u);
-    EXPECT_EQ(engine->regions.size(), 1u);
-    ASSERT_TRUE(engine->getJoint(0));
-    EXPECT_FLOAT_EQ(static_cast<b2RevoluteJoint*>(engine->getJoint(0))->GetMotorSpeed(), -1);
+    EXPECT_EQ(engine->state().regions.size(), 1u);
+    ASSERT_TRUE(engine->joints().getJoint(0));
+    EXPECT_FLOAT_EQ(static_cast<b2RevoluteJoint*>(engine->joints().getJoint(0))->GetMotorSpeed(), -1);
     for (const std::string& line : trace.lines()) {
         EXPECT_EQ(line.find("does not exist"), std::string::npos) << line;
         EXPECT_EQ(line.find("Could not load a background"), std::string::npos) << line;
@@ -181,7 +181,7 @@ TEST_F(SampleSceneLoad, ThePhysicsScene) {
     });
     EXPECT_EQ(overPit.size(), 3u);
     for (int i = 0; i < 300; ++i) frame(10);
-    auto pit = runtime::cast<Region>(engine->getRegion(0));
+    auto pit = runtime::cast<Region>(engine->regions().getRegion(0));
     ASSERT_TRUE(pit);
     for (const auto& a : overPit) EXPECT_TRUE(pit->containsActor(a)) << a->ID;
     const double bottom = (crate->body->GetPosition().y * Engine::physicsScale) + 16;
@@ -249,9 +249,9 @@ TEST_F(SampleSceneLoad, WithTheSimplePhysicsTheTileGridsAreTerrain) {
         EXPECT_FALSE(a->visible());
     }
     EXPECT_TRUE(engine->terrainRegions->entries.empty());
-    EXPECT_TRUE(engine->joints->entries.empty());
+    EXPECT_TRUE(engine->state().joints->entries.empty());
     // A region's box stands where the file puts it: the exit zone is 96 x 96 at (1152, 416).
-    Ref<Actor> exit = engine->getRegion(0);
+    Ref<Actor> exit = engine->regions().getRegion(0);
     ASSERT_TRUE(exit);
     EXPECT_DOUBLE_EQ(exit->maskColX(), 1152);
     EXPECT_DOUBLE_EQ(exit->maskColY(), 416);

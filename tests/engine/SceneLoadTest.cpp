@@ -111,7 +111,7 @@ TEST_F(SceneLoad, PlacedActorsWithoutAnActorTypeAreLeftOut) {
     // An instance whose type is gone (a resource of another kind is refused by the reader).
     current->actors[5] = make<quarvel::ActorInstance>(5, 0, 0, 1, 1, 0, 0, 0, 777, nullptr, false);
     testsupport::TraceCapture trace;
-    engine->loadActors();
+    engine->actors().loadActors();
     EXPECT_TRUE(trace.contains("Actor 5 of scene 12 has no actor type; left out"));
     EXPECT_EQ(engine->actorsToCreate->length(), 1);
 }
@@ -137,7 +137,7 @@ TEST_F(SceneLoad, JointsOfUnknownTypesOrNamingMissingActorsAreSkipped) {
     current->joints[2] = joint(e_distanceJoint, 2, 0, 78);
     current->joints[3] = joint(e_distanceJoint, 3, 0, -1);  // a stick needs a second actor
     testsupport::TraceCapture trace;
-    engine->loadJoints();
+    engine->joints().loadJoints(engine->actors());
     EXPECT_EQ(engine->world->world().GetJointCount(), before);
     EXPECT_TRUE(trace.contains("Joint 1 names actor 77, which does not exist; the joint is left out"));
     EXPECT_TRUE(trace.contains("Joint 2 names actor 78, which does not exist; the joint is left out"));
@@ -154,13 +154,13 @@ TEST_F(SceneLoad, JointsOfUnknownTypesOrNamingMissingActorsAreSkipped) {
     slide->enableMotor = true;
     slide->motorSpeed = 2;
     current->joints[5] = slide;
-    engine->loadJoints();
+    engine->joints().loadJoints(engine->actors());
     ASSERT_EQ(engine->world->world().GetJointCount(), before + 2);
-    b2Joint* h = engine->getJoint(4);
+    b2Joint* h = engine->joints().getJoint(4);
     ASSERT_TRUE(h);
     ASSERT_EQ(h->GetType(), e_revoluteJoint);
     EXPECT_FLOAT_EQ(static_cast<b2RevoluteJoint*>(h)->GetMotorSpeed(), -2);
-    b2Joint* s = engine->getJoint(5);
+    b2Joint* s = engine->joints().getJoint(5);
     ASSERT_TRUE(s);
     ASSERT_EQ(s->GetType(), e_prismaticJoint);
     // The sliding speed keeps its sign (pixels per second, physics units inside).

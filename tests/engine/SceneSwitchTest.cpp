@@ -146,13 +146,13 @@ TEST_F(SceneSwitch, CleanUpLeavesNothingOfTheOldScene) {
     auto b = addActor(2);
     auto pooled = addActor(3);
     auto hud = addActor(4);
-    engine->addHUDActor(hud);
+    engine->actors().addHUDActor(hud);
     hud->isHUD = true;
-    engine->recycleActor(pooled);
+    engine->actors().recycleActor(pooled);
     engine->master->addChild(a);
     auto region = make<Actor>();
     region->ID = 0;
-    engine->regions.set(0, region);
+    engine->state().regions.set(0, region);
     for (auto& x : {a, b}) {
         x->physicsMode = 0;
         BodyDef def;
@@ -165,7 +165,7 @@ TEST_F(SceneSwitch, CleanUpLeavesNothingOfTheOldScene) {
     jd.bodyB = b->body;
     engine->world->createJoint(jd);
     // The scene's camera has a body of its own.
-    const Ref<Actor> camera = engine->camera;
+    const Ref<Actor> camera = engine->state().camera;
     ASSERT_TRUE(camera && camera->body);
     ASSERT_EQ(engine->world->world().GetBodyCount(), 3);
     ASSERT_EQ(engine->world->world().GetJointCount(), 1);
@@ -191,13 +191,13 @@ TEST_F(SceneSwitch, CleanUpLeavesNothingOfTheOldScene) {
         EXPECT_EQ(x->refCount(), 2);  // this test's two references, nothing of the engine
     }
     // The new scene's world holds only its own camera.
-    ASSERT_TRUE(engine->camera);
-    EXPECT_NE(engine->camera, camera);
+    ASSERT_TRUE(engine->state().camera);
+    EXPECT_NE(engine->state().camera, camera);
     EXPECT_EQ(engine->world->world().GetBodyCount(), 1);
     EXPECT_EQ(engine->world->world().GetJointCount(), 0);
     EXPECT_EQ(engine->allActors.size(), 0u);
     EXPECT_EQ(engine->hudActors.size(), 0u);
-    EXPECT_EQ(engine->regions.size(), 0u);
+    EXPECT_EQ(engine->state().regions.size(), 0u);
     EXPECT_EQ(engine->whenUpdatedListeners->indexOf(listener), -1);
     EXPECT_EQ(engine->tasks->length(), 0);
     EXPECT_EQ(Script::lastCreatedActor, nullptr);
@@ -272,11 +272,11 @@ TEST_F(SceneSwitch, AScenesGroupsAreTheGameModelsAndTheRegions) {
     engine->switchScene(5, nullptr, nullptr);
     frame(10);
     ASSERT_EQ(engine->groups.size(), 3u);
-    auto regions = runtime::cast<Group>(engine->getGroup(-2));
+    auto regions = runtime::cast<Group>(engine->actors().getGroup(-2));
     ASSERT_TRUE(regions);
     EXPECT_EQ(regions->name, "Regions");
-    EXPECT_EQ(engine->reverseGroups->get("Actors").as<Group>(), engine->getGroup(3));
-    EXPECT_EQ(runtime::cast<Group>(engine->getGroup(0))->name, "Players");
+    EXPECT_EQ(engine->reverseGroups->get("Actors").as<Group>(), engine->actors().getGroup(3));
+    EXPECT_EQ(runtime::cast<Group>(engine->actors().getGroup(0))->name, "Players");
 }
 
 TEST_F(SceneSwitch, ASceneWhoseFilesCannotBeReadEndsTheRun) {

@@ -8,6 +8,4 @@ endif()
 # touched a class entry before the registration call.
 if(TARGET test_engine)
   add_test(NAME test_engine_classes_alone COMMAND test_engine --gtest_filter=EngineClasses.*)
-  set_tests_properties(test_engine_classes_alone PROPERTIES
-    ENVIRONMENT "QUARVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUARVEL_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endif()

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -506,6 +507,50 @@ std::string check(const Entry& e, const Ref<runtime::Object>& made) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a game class answers by name beyond its design's tables, each with why.
+struct Addition {
+    const char* cls;
+    const char* member;
+    const char* why;
+};
+
+const Addition kAdditions[] = {
+    {"scripts.Design_48_48_Level", "_customBlock_ReachExit",
+     "the player's door contact tells the level scene by name that the exit is reached, so the run is "
+     "recorded and the clock stops then, not at the completion 1.5 s later"},
+};
+
+}  // namespace
+
+// The other way round: every member a game class registers is in the table or
+// a recorded addition, so a member that is there by accident shows.
+TEST_F(RunObjects, EveryRegisteredMemberIsInTheContractOrARecordedAddition) {
+    scripts::registerGameClasses();
+    std::set<std::pair<std::string, std::string>> known;
+    auto note = [&known](const std::string& clsName, const std::string& member) {
+        const ClassInfo* cls = ClassRegistry::find(clsName);
+        for (const ClassInfo* c = cls; c && !member.empty(); c = c->base())
+            if (c->member(member) || c->findStatic(member)) {
+                known.emplace(c->name(), member);
+                return;
+            }
+        known.emplace(clsName, member);
+    };
+    for (const Entry& e : contract()) note(e.cls, e.member);
+    for (const Addition& a : kAdditions) note(a.cls, a.member);
+    for (const std::string& name : ClassRegistry::names()) {
+        if (name.rfind("scripts.", 0) != 0) continue;
+        const ClassInfo& cls = *ClassRegistry::find(name);
+        if (cls.canCreate() && !known.count({name, ""})) ADD_FAILURE() << "not in the table: " << name << " (creatable)";
+        for (const runtime::Member& m : cls.members())
+            if (!known.count({name, m.name})) ADD_FAILURE() << "not in the table: " << name << "." << m.name;
+        for (const runtime::Static& st : cls.statics())
+            if (!known.count({name, st.name})) ADD_FAILURE() << "not in the table: " << name << "." << st.name;
+    }
+}
 
 TEST_F(RunObjects, EveryClassAndMemberOfTheContractIsThereWithItsDefault) {
     scripts::registerGameClasses();

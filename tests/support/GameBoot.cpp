@@ -21,7 +21,7 @@ std::string GameBoot::start(std::optional<std::int32_t> scene, bool withGL, cons
     fs::current_path(data);
     harness.useData(data);
 
-    ApplicationMain::registerClasses(scene);
+    ApplicationMain::registerClasses();
     scripts::MyAssets::resetSettings();
     platform::Capabilities::overrideScreen(screen);
 
@@ -32,9 +32,9 @@ std::string GameBoot::start(std::optional<std::int32_t> scene, bool withGL, cons
         platform::WindowConfig window = ApplicationMain::windowConfig();
         window.width = static_cast<std::int32_t>(screen.width);
         window.height = static_cast<std::int32_t>(screen.height);
-        ApplicationMain::main(&window);
+        ApplicationMain::main(&window, scene);
     } else {
-        ApplicationMain::main();
+        ApplicationMain::main(nullptr, scene);
     }
     if (!app().created()) return "the application was not created";
     if (!quarvel::Engine::engine) return "no engine was made";

@@ -616,6 +616,8 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
     std::map<std::pair<int, int>, char> tileChars;
     for (const auto& [ch, cell] : set.tileLegend) tileChars[{cell.tileset, cell.tile}] = ch;
     int aid = 0;
+    // Each fixed actor id with the object that gives it and the row it was placed on.
+    std::map<int, std::pair<const LevelObject*, int>> fixedIds;
     int playerLine = 0;  // the row of the player start
     bool haveExit = false;
     const auto fail = [&](int line, const std::string& why) {
@@ -678,6 +680,17 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
                 playerLine = rowLine;
             }
             haveExit = haveExit || e.actorType == EXIT_TYPE;
+            if (object && object->id >= 0) {
+                const auto [first, fresh] = fixedIds.try_emplace(object->id, object, rowLine);
+                const std::string twice = "the actor id " + std::to_string(object->id) + " is given twice";
+                if (!fresh && first->second.first != object) {
+                    const int one = first->second.first->line, other = object->line;
+                    return fail(std::max(one, other), twice + " (first on line " + std::to_string(std::min(one, other)) + ")");
+                }
+                if (!fresh)
+                    return fail(rowLine, twice + ": '" + std::string(1, ch) + "' is placed again (first on line " +
+                                             std::to_string(first->second.second) + ")");
+            }
             ActorPlacement a{object && object->id >= 0 ? -object->id - 1 : aid++, type->id,
                              c * s.tileWidth + (s.tileWidth - first.frameWidth) / 2,
                              (r + 1) * s.tileHeight - first.frameHeight, tiles.id};
@@ -734,12 +747,7 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
     // Fixed ids first; the others in turn, around them.
     std::set<int> taken;
     for (const ActorPlacement& a : s.actors)
-        if (a.aid < 0) {
-            if (!taken.insert(-a.aid - 1).second) {
-                error = where + ": the actor id " + std::to_string(-a.aid - 1) + " is given twice";
-                return {};
-            }
-        }
+        if (a.aid < 0) taken.insert(-a.aid - 1);
     int next = 0;
     for (ActorPlacement& a : s.actors) {
         if (a.aid < 0) {

@@ -105,7 +105,7 @@ EngineRun runEngine(Half half) {
     std::int32_t id = 1;
     auto enter = [&](const Ref<Actor>& a) {
         a->whenUpdatedListeners->push(update);
-        engine->registerActor(a);
+        engine->actors().registerActor(a);
         a->initScripts();
     };
     for (int i = 0; i < kTiles; ++i) {

@@ -64,13 +64,13 @@ public:
                         app.windowFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                         return;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
                         app.windowResized();
                         return;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                        app.redrawNextFrame();
+                        app.windowExposed();
                         return;
                     case SDL_WINDOWEVENT_CLOSE:
                         app.exit(0);

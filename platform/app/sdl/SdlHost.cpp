@@ -49,9 +49,9 @@ public:
             QTRACE(failure);
             return false;
         }
-        x11::watchForLostWindow(gl_->window());
+        // The context watches its window from the moment it is made.
         watching_ = true;
-        if (config.flags & windowflag::BORDERLESS) gl_->setBordered(false);
+        if (config.flags & windowflag::BORDERLESS && !gl_->windowGone()) gl_->setBordered(false);
         return true;
     }
 

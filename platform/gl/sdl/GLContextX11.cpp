@@ -71,9 +71,17 @@ std::atomic<bool> lost{false};
 std::atomic<bool> suspect{false};
 std::atomic<unsigned long> suspectId{0};
 XErrorHandler previousHandler = nullptr;
+// From catchErrors until the watch ends: errors before the window is known
+// are kept for windowLost() to look into.
+std::atomic<bool> catching{false};
 
 int onXError(Display* display, XErrorEvent* e) {
     const unsigned long watched = watchedWindow.load();
+    if (!watched && catching) {
+        suspectId = e->resourceid;
+        suspect = true;
+        return 0;
+    }
     if (watched) {
         // Once the window is gone, what is left of its requests fails too.
         if (lost || e->resourceid == watched) {
@@ -91,20 +99,29 @@ int onXError(Display* display, XErrorEvent* e) {
 
 }  // namespace
 
+void catchErrors() {
+    catching = true;
+    XErrorHandler before = XSetErrorHandler(onXError);
+    if (before != onXError) previousHandler = before;
+}
+
 void watchForLostWindow(SDL_Window* window) {
     lost = false;
-    suspect = false;
     watchedWindow = 0;
     watchedDisplay = nullptr;
     SDL_SysWMinfo info;
     if (!windowInfo(window, info)) {
+        suspect = false;
+        catching = false;
         if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
         return;
     }
+    // An error caught while the window was made stays suspect: windowLost()
+    // asks the server whether the window is still there.
+    if (!catching) suspect = false;
     watchedWindow = info.info.x11.window;
     watchedDisplay = info.info.x11.display;
-    XErrorHandler before = XSetErrorHandler(onXError);
-    if (before != onXError) previousHandler = before;
+    catchErrors();
     // The server's DestroyNotify reaches the game only as a system event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -151,6 +168,7 @@ std::atomic<bool> lost{false};
 
 void watchForLostWindow(SDL_Window*) { lost = false; }
 bool windowLost() { return lost.load(); }
+void catchErrors() {}
 void markWindowLost() { lost = true; }
 void noteSystemEvent(const SDL_Event&) {}
 bool canCopySubBuffer() { return false; }

@@ -24,6 +24,11 @@ bool hasWindowManager(SDL_Window* window, bool& present);
 // handler that was installed before. Null stops watching.
 void watchForLostWindow(SDL_Window* window);
 bool windowLost();
+// Takes Xlib's errors from now on, before the window is made: an error while
+// it is made (the window may be destroyed as soon as it shows) is kept from
+// Xlib's default handler and makes windowLost() ask after the window once
+// watchForLostWindow names it.
+void catchErrors();
 // What the watch does when the window is gone (also without X11, for tests).
 void markWindowLost();
 // Looks at one of SDL's system events for the end of the watched window.

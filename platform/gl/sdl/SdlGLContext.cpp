@@ -1,6 +1,7 @@
 #include "platform/gl/sdl/SdlGLContext.h"
 
 #include <SDL.h>
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <atomic>
@@ -35,6 +36,11 @@ std::unique_ptr<SdlGLContext> SdlGLContext::open(const GLContextOptions& o) {
     };
     const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_COMPATIBILITY, 2, 1, false}, {SDL_GL_CONTEXT_PROFILE_ES, 2, 0, true}};
     std::string errors;
+    const char* video = SDL_GetCurrentVideoDriver();
+    const bool onX11 = video && std::string(video) == "x11";
+    // The window can be destroyed from outside as soon as it shows, before
+    // the game knows it: what fails then is not to end the process.
+    if (onX11) x11::catchErrors();
     for (const Attempt& a : attempts) {
         if ((a.es && o.api == GLContextOptions::Api::DesktopOnly) || (!a.es && o.api == GLContextOptions::Api::ESOnly))
             continue;
@@ -58,7 +64,17 @@ std::unique_ptr<SdlGLContext> SdlGLContext::open(const GLContextOptions& o) {
             errors += std::string(" window: ") + SDL_GetError();
             continue;
         }
-        SDL_GLContext c = SDL_GL_CreateContext(w);
+        if (onX11) x11::watchForLostWindow(w);
+        ctx->watched_ = onX11;
+        SDL_GLContext c = x11::windowLost() ? nullptr : SDL_GL_CreateContext(w);
+        if (!c && x11::windowLost()) {
+            // Gone already: nothing to draw on, and the server is not asked
+            // about the window again.
+            PTRACE("GL context: the window was destroyed before its context was made");
+            ctx->window_ = w;
+            ctx->abandoned_ = true;
+            return ctx;
+        }
         if (!c) {
             errors += std::string(a.es ? " ES 2.0: " : " GL 2.1: ") + SDL_GetError();
             SDL_DestroyWindow(w);
@@ -80,11 +96,19 @@ std::unique_ptr<SdlGLContext> SdlGLContext::open(const GLContextOptions& o) {
         return ctx;
     }
     PTRACE("GL context: none could be created:" << errors);
+    if (onX11) x11::watchForLostWindow(nullptr);
     return nullptr;
 }
 
 SdlGLContext::~SdlGLContext() {
     if (abandoned_) return;
+    if (surface_) {
+        const EGLDisplay display = eglGetCurrentDisplay();
+        if (display != EGL_NO_DISPLAY) {
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroySurface(display, static_cast<EGLSurface>(surface_));
+        }
+    }
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -93,11 +117,60 @@ SdlGLContext::~SdlGLContext() {
 bool SdlGLContext::makeCurrent() {
     // An abandoned context stays current: there is no other to make current.
     if (abandoned_) return true;
+    if (surface_) {
+        const auto surface = static_cast<EGLSurface>(surface_);
+        return eglMakeCurrent(eglGetCurrentDisplay(), surface, surface, static_cast<EGLContext>(context_)) == EGL_TRUE;
+    }
     return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
 }
 
 void SdlGLContext::swap() {
-    if (!abandoned_) SDL_GL_SwapWindow(window_);
+    if (abandoned_) return;
+    if (surface_) eglSwapBuffers(eglGetCurrentDisplay(), static_cast<EGLSurface>(surface_));
+    else SDL_GL_SwapWindow(window_);
+    if (newSizeAtSwap_) followWindowSize();
+}
+
+void SdlGLContext::followWindowSize() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string(driver) != "offscreen") return;
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const auto context = static_cast<EGLContext>(context_);
+    if (display == EGL_NO_DISPLAY || eglGetCurrentContext() != context) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    EGLint now[2] = {0, 0};
+    const EGLSurface current = eglGetCurrentSurface(EGL_DRAW);
+    eglQuerySurface(display, current, EGL_WIDTH, &now[0]);
+    eglQuerySurface(display, current, EGL_HEIGHT, &now[1]);
+    if (width <= 0 || height <= 0 || (now[0] == width && now[1] == height)) return;
+    EGLint id = 0, found = 0;
+    EGLConfig config = nullptr;
+    eglQueryContext(display, context, EGL_CONFIG_ID, &id);
+    const EGLint wanted[] = {EGL_CONFIG_ID, id, EGL_NONE};
+    if (!eglChooseConfig(display, wanted, &config, 1, &found) || found != 1) return;
+    const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    const EGLSurface surface = eglCreatePbufferSurface(display, config, size);
+    if (surface == EGL_NO_SURFACE || !eglMakeCurrent(display, surface, surface, context)) {
+        PTRACE("GL context: no surface of " << width << " x " << height);
+        if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
+        return;
+    }
+    if (surface_) eglDestroySurface(display, static_cast<EGLSurface>(surface_));
+    surface_ = surface;
+    // A new buffer holds nothing of the frames before it.
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
 }
 
 void SdlGLContext::presentPart(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
@@ -163,8 +236,10 @@ bool SdlGLContext::windowManaged() const {
     return name != "offscreen" && name != "dummy" && name != "kmsdrm" && name != "evdev";
 }
 
+bool SdlGLContext::windowGone() const { return abandoned_ || (watched_ && x11::windowLost()); }
+
 bool SdlGLContext::fillDisplay(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0 || windowGone()) return false;
     // SDL leaves the size of a window it counts as full screen alone.
     if (SDL_SetWindowFullscreen(window_, 0) != 0) {
         PTRACE("full screen: " << SDL_GetError());
@@ -200,6 +275,8 @@ bool SdlGLContext::waitForWindowSize(std::int32_t width, std::int32_t height, st
     const std::uint32_t start = SDL_GetTicks();
     for (;;) {
         SDL_PumpEvents();
+        // A window destroyed meanwhile never gets there.
+        if (windowGone()) return false;
         int w = 0, h = 0;
         windowSize(w, h);
         if (w == width && h == height) return true;

@@ -31,14 +31,20 @@ public:
     void setBordered(bool bordered) override;
     bool displayBounds(std::int32_t& x, std::int32_t& y, std::int32_t& width, std::int32_t& height) const override;
     bool waitForWindowSize(std::int32_t width, std::int32_t height, std::uint32_t waitMs) override;
+    bool windowGone() const override;
 
 private:
     // The X11 driver, and no window manager on the server.
     bool bareX11() const;
     SdlGLContext() = default;
+    // On the offscreen driver: a surface of the window's size in place of
+    // the one drawn so far, when the size differs (takeNewSizeAtSwap).
+    void followWindowSize();
     SDL_Window* window_ = nullptr;
+    void* surface_ = nullptr;  // the surface made by followWindowSize, or null
     void* context_ = nullptr;
     bool ownsVideo_ = false;
+    bool watched_ = false;  // its X11 window is watched for being destroyed
 };
 
 }  // namespace platform

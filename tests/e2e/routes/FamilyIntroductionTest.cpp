@@ -68,7 +68,7 @@ protected:
         if (!out.route.failure.empty()) return out;
         const std::filesystem::path file = folder_.path() / (std::to_string(level.id) + ".route");
         saveRoute(level, out.route, file);
-        EXPECT_EQ(replay(level, file, &out.touched), "") << "level " << level.id;
+        EXPECT_EQ(replay(level, file, 3, &out.touched), "") << "level " << level.id;
         std::printf("level %2d %-26s uses:", level.id, level.name.c_str());
         for (const auto& [name, step] : out.touched) std::printf(" [%s at step %lld]", name.c_str(), static_cast<long long>(step));
         std::printf("\n");

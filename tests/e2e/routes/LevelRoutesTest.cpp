@@ -11,10 +11,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/flow/LevelFactory.h"
 #include "platform/storage/StorageRecord.h"
@@ -203,6 +206,28 @@ TEST_F(HandMadeRoute, IsPlayedAndReplayedFromItsFile) {
     EXPECT_EQ(read.endStep, route_.endStep);
 }
 
+// A person's keys: every press and release drawn on its own, early as well as
+// late, within the person's range, and the level still finished.
+TEST_F(HandMadeRoute, APersonPressesAndReleasesEarlyAndLate) {
+    std::int64_t earliest = 0, latest = 0;
+    std::set<std::int64_t> seen;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        const RouteResult r = route(level_, seed);
+        EXPECT_EQ(r.failure, "") << "seed " << seed;
+        EXPECT_EQ(r.offTimes.size(), 2 * r.keys.size()) << "seed " << seed;
+        for (std::int64_t d : r.offTimes) {
+            earliest = std::min(earliest, d);
+            latest = std::max(latest, d);
+            seen.insert(d);
+        }
+    }
+    EXPECT_GE(earliest, -kPersonEarly);
+    EXPECT_LE(latest, kPersonLate);
+    EXPECT_LT(earliest, 0) << "no key came early";
+    EXPECT_GT(latest, 6) << "no key came more than 60 ms late";
+    EXPECT_GE(seen.size(), 8u) << "the delays are not drawn each on its own";
+}
+
 TEST_F(HandMadeRoute, TheReplayFailsWhenNoRecordIsWritten) {
     platform::LocalStorage::setFaultForTesting(platform::LocalStorage::Fault::FailWrite);
     const std::string replayed = replay(level_, file_);
@@ -290,20 +315,42 @@ TEST_F(LevelRoutes, TheWalkCheckFindsALevelFinishedByWalking) {
     }
 }
 
+namespace {
+
+// The working folder the program started in: the game's start moves it.
+const std::filesystem::path kStartFolder = std::filesystem::current_path();
+
+// A map path as the caller gave it: absolute, or from the folder the program
+// started in, or else from the source folder.
+std::filesystem::path mapPath(const std::string& given) {
+    const std::filesystem::path p(given);
+    if (p.is_absolute() || std::filesystem::exists(kStartFolder / p)) return p.is_absolute() ? p : kStartFolder / p;
+    if (const char* src = std::getenv("QUARVEL_SOURCE_DIR"); src && std::filesystem::exists(std::filesystem::path(src) / p))
+        return std::filesystem::path(src) / p;
+    return kStartFolder / p;
+}
+
+}  // namespace
+
 // A map file of one's own, planned and played on the engine without
 // rebuilding the game's data (with QUARVEL_ROUTE_PERSON=1 also by the player
 // with a person's timing, under the five seeds the level's id gives):
-//   QUARVEL_ROUTE_MAP=tools/datagen/levels/09-platforms.level ./tests/test_e2e_routes --gtest_filter='*MapFile*'
-// A map whose scene the generated data lacks plays in the first tutorial's place.
+//   QUARVEL_ROUTE_MAP=tools/datagen/levels/09-platforms.level build/tests/test_e2e_routes --gtest_filter='*MapFile*'
+// It reports what it finds (the route, the stars, whether the walk keys alone
+// finish it) and fails only when the map does not read, has no route, or the
+// route's replay does not end it with every star; the level table's own rules
+// are reported, not asked. A map whose scene the generated data lacks plays in
+// the first tutorial's place.
 TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
-    const char* path = std::getenv("QUARVEL_ROUTE_MAP");
-    if (!path || !*path) GTEST_SKIP() << "QUARVEL_ROUTE_MAP names no map";
+    const char* given = std::getenv("QUARVEL_ROUTE_MAP");
+    if (!given || !*given) GTEST_SKIP() << "QUARVEL_ROUTE_MAP names no map";
+    const std::filesystem::path path = mapPath(given);
     std::ifstream in(path);
-    ASSERT_TRUE(in) << path;
+    ASSERT_TRUE(in) << "no map file " << path;
     std::stringstream text;
     text << in.rdbuf();
     std::string error;
-    quarvel::datagen::Level parsed = quarvel::datagen::parseLevel(text.str(), path, error);
+    quarvel::datagen::Level parsed = quarvel::datagen::parseLevel(text.str(), path.string(), error);
     ASSERT_EQ(error, "");
     TableLevel level;
     level.scene = parsed.header.scene;
@@ -318,23 +365,40 @@ TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
     }
     for (const auto& e : quarvel::datagen::sceneTable())
         if (e.id == level.scene) level.name = e.name;
+    const bool tabled = inLevelTable(level.name);
     level.id = scripts::LevelFactory::getFactory()->getID(level.name);
     const TestLevel made(body);
     ASSERT_EQ(made.error(), "");
     level.data = made.folder();
-    level.world = worldOf(quarvel::datagen::parseLevel(body, path, error), error);
+    level.world = worldOf(quarvel::datagen::parseLevel(body, path.string(), error), error);
     ASSERT_EQ(error, "");
+    const int stars = level.world->stars;
+    std::printf("map %s: scene %d \"%s\", %s\n", path.string().c_str(), level.scene, level.name.c_str(),
+                tabled ? ("level " + std::to_string(level.id) + " of the level table").c_str() : "not in the level table");
     const std::string walks = walkFinishes(level);
-    EXPECT_EQ(walks, "") << "the walk keys alone finish it";
+    std::printf("walk keys alone: %s\n", walks.empty() ? "do not finish it" : ("finish it (" + walks + ")").c_str());
     const RouteResult r = route(level);
     ASSERT_EQ(r.failure, "");
-    std::printf("%s: T %d (first planned with %d), %d moves, route %.2f s, states %lld, %d planned again, %.2f s planning\n",
-                path, r.turns, r.plannedTurns, r.moves, r.exitStep / 100.0, static_cast<long long>(r.states), r.replans, r.planSeconds);
+    std::printf("route: T %d (first planned with %d), %d moves, exit at %.2f s, states %lld, %d planned again, %.2f s planning\n",
+                r.turns, r.plannedTurns, r.moves, r.exitStep / 100.0, static_cast<long long>(r.states), r.replans, r.planSeconds);
     for (const KeyInput& k : r.keys) std::printf("  %s %lld %lld\n", keyName(k.key), static_cast<long long>(k.press), static_cast<long long>(k.release));
     const testsupport::TempDir folder;
     saveRoute(level, r, folder.path() / "map.route");
-    EXPECT_EQ(replay(level, folder.path() / "map.route"), "");
+    const std::string replayed = replay(level, folder.path() / "map.route", stars);
+    EXPECT_EQ(replayed, "");
+    std::printf("replayed from its keys: %s\n",
+                replayed.empty() ? ("ends it with all " + std::to_string(stars) + " stars").c_str() : replayed.c_str());
+    // What the level table asks of its rows, for a map meant to become one.
+    std::vector<std::string> unlike;
+    if (stars != 3) unlike.push_back(std::to_string(stars) + " stars, not 3");
+    if (!walks.empty()) unlike.push_back("the walk keys alone finish it");
+    if (r.exitStep > 12000) unlike.push_back("the route ends after 120 s");
+    std::string rules;
+    for (const std::string& u : unlike) rules += (rules.empty() ? "" : "; ") + u;
+    std::printf("as a row of the level table: %s\n", rules.empty() ? "meets the rules a map can show alone" : rules.c_str());
     if (const char* person = std::getenv("QUARVEL_ROUTE_PERSON"); person && *person) {
+        const LeastMargin margin = personMargin(*level.world);
+        std::printf("person's route: least margin %d steps, %s\n", margin.steps, margin.key.c_str());
         for (std::uint32_t seed : personSeeds(level.id)) {
             const RouteResult p = route(level, seed);
             std::printf("person timing, seed %u: %s\n", seed,
@@ -346,7 +410,8 @@ TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
 }
 
 // Route shapes and when two play alike: the keys of the first three levels as
-// they were (right, W, right, S, then right or left) are alike.
+// they were (right, W, right, S, then right or left) are alike; a turn or a
+// walk changed, added or left out elsewhere is another route.
 TEST(RouteShape, RoutesOneKeyApartPlayAlike) {
     const auto keys = [](std::initializer_list<Key> list) {
         std::vector<KeyInput> out;
@@ -367,11 +432,13 @@ TEST(RouteShape, RoutesOneKeyApartPlayAlike) {
         {tutorial, second, true},  // the last walk changed
         {second, easy, true},      // the same shape, walks split in two moves
         {tutorial, easy, true},
-        {second, keys({K::Right, K::GravityUp, K::Right, K::GravityDown}), true},  // one key left out at the end
-        {second, keys({K::GravityRight, K::Right, K::GravityUp, K::Right, K::GravityDown, K::Right}), true},  // one added first
+        {second, keys({K::Right, K::GravityUp, K::Right, K::GravityDown}), true},  // no walk into the exit
+        {second, keys({K::Right, K::GravityUp, K::Right, K::GravityDown, K::Right, K::GravityUp}), false},  // a turn more
+        {second, keys({K::GravityRight, K::Right, K::GravityUp, K::Right, K::GravityDown, K::Right}), false},  // one first
+        {second, keys({K::Right, K::GravityUp, K::Left, K::GravityDown, K::Right}), false},  // a walk the other way
         {second, keys({K::Right, K::GravityUp, K::Left, K::GravityRight, K::Down, K::GravityLeft}), false},
         {second, keys({K::GravityRight, K::GravityDown, K::Left}), false},
-        {second, keys({K::Right, K::GravityUp, K::Left, K::GravityDown, K::Left}), false},  // two keys changed
+        {keys({K::GravityLeft, K::Up, K::GravityRight}), keys({K::Right, K::GravityLeft, K::Up, K::GravityRight}), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(shapeText(routeShape(c.a)) + " against " + shapeText(routeShape(c.b)));

@@ -10,12 +10,15 @@ if(TARGET test_e2e_routes)
   if(TARGET sample_assets)
     add_dependencies(test_e2e_routes sample_assets)
   endif()
+  # The README's level recipe runs the planner as its step 3 says.
+  if(TARGET quarvel-plan)
+    add_dependencies(test_e2e_routes quarvel-plan)
+  endif()
 endif()
 if(TEST test_e2e_routes)
   # The disk audio driver mixes at a sound card's pace here: without a delay its
   # thread decodes the levels' music as fast as it can, most of the test's CPU.
-  set(route_env "QUARVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "QUARVEL_BINARY_DIR=${PROJECT_BINARY_DIR}"
-                "SDL_DISKAUDIODELAY=20")
+  set(route_env "SDL_DISKAUDIODELAY=20")
   set_tests_properties(test_e2e_routes PROPERTIES ENVIRONMENT "${route_env};GTEST_FILTER=-Table/PersonTiming.*")
   set(person_shards 6)
   math(EXPR last_shard "${person_shards} - 1")

@@ -199,7 +199,7 @@ TEST_F(AttributeTest, ThisActorIsTheOwningActorAndNullForASceneBehaviour) {
 
 TEST_F(AttributeTest, RegionsAndGroupsAreLookedUpByID) {
     auto region = newActor();
-    engine->regions[2] = region;
+    engine->state().regions[2] = region;
     auto group = make<runtime::Map>();
     engine->groups[3] = group;
     auto b = liveBehavior(Dynamic(newActor()), "Plate", "scripts.Design_1_1_Plate", "actor",

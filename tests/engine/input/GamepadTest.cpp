@@ -5,6 +5,9 @@
 #include "engine/input/JoystickButton.h"
 #include "engine/utils/Utils.h"
 #include "platform/storage/StorageRecord.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Error.h"
+#include "runtime/LiveTable.h"
 #include "tests/engine/input/InputFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
@@ -300,4 +303,74 @@ TEST_F(GamepadTest, VirtualSdlGamepadDrivesControls) {
                         "release " + d + ", -axis 1"}));
     SDL_JoystickDetachVirtual(index);
     pump();
+}
+
+namespace {
+
+Dynamic inputStatic(const char* name) {
+    quarvel::registerInputClasses();
+    return runtime::reflect::getStatic(*runtime::ClassRegistry::find("com.quarvel.Input"), name);
+}
+
+Dynamic entry(const Dynamic& table, Dynamic key) {
+    return runtime::reflect::callMethod(table.objectValue(), "get", std::vector<Dynamic>{std::move(key)});
+}
+
+}  // namespace
+
+// The key and gamepad state reads by name; tables are views of the live state,
+// so one read before an event sees the event, and nothing is written that way.
+TEST_F(GamepadTest, TheStateFieldsReadByNameAsLiveViews) {
+    EXPECT_EQ(inputStatic("_enabled"), Dynamic(true));
+    EXPECT_EQ(inputStatic("_joystickEnabled"), Dynamic(true));
+    const Dynamic held = inputStatic("_key"), pressed = inputStatic("_press"), released = inputStatic("_release");
+    ASSERT_TRUE(held.as<runtime::LiveTable>());
+    ASSERT_TRUE(pressed.as<runtime::LiveTable>());
+    keyDown(65);
+    keyDown(66);
+    EXPECT_EQ(entry(held, Dynamic(65)), Dynamic(true));
+    EXPECT_EQ(entry(held, Dynamic(64)), Dynamic(false));
+    EXPECT_EQ(inputStatic("_keyNum"), Dynamic(2));
+    EXPECT_EQ(entry(pressed, Dynamic(1)), Dynamic(66));
+    EXPECT_EQ(inputStatic("_pressNum"), Dynamic(2));
+    keyUp(65);
+    EXPECT_EQ(entry(released, Dynamic(0)), Dynamic(65));
+    EXPECT_EQ(inputStatic("_releaseNum"), Dynamic(1));
+    step();
+    EXPECT_EQ(entry(pressed, Dynamic(0)), Dynamic(-1)) << "the step refills the used slots";
+    EXPECT_EQ(inputStatic("_pressNum"), Dynamic(0));
+
+    Input::define("jump", codes({32}));
+    const Dynamic controls = inputStatic("_control");
+    ASSERT_TRUE(controls.asMap());
+    EXPECT_EQ(controls.asMap(), Input::getControlMap()) << "the control map itself";
+    ASSERT_TRUE(controls.asMap()->get("jump").asArray());
+
+    const Dynamic hats = inputStatic("_joyHatState"), axis = inputStatic("_joyAxisState"),
+                  pressure = inputStatic("_joyAxisPressure"), buttons = inputStatic("_joyButtonState"),
+                  ready = inputStatic("_joyControllerReady");
+    hat(1, 0, 2);
+    axes({0.5, 0}, 2);
+    button(3, true, 2);
+    const Dynamic hatOf2 = entry(hats, Dynamic(2));
+    ASSERT_TRUE(hatOf2.as<runtime::LiveTable>());
+    EXPECT_EQ(entry(hatOf2, Dynamic(0)), Dynamic(1));
+    EXPECT_EQ(entry(entry(axis, Dynamic(2)), Dynamic(0)), Dynamic(1));
+    EXPECT_DOUBLE_EQ(entry(entry(pressure, Dynamic(2)), Dynamic(0)).toFloat(), 0.5);
+    EXPECT_EQ(entry(entry(buttons, Dynamic(2)), Dynamic(3)), Dynamic(true));
+    button(3, false, 2);
+    EXPECT_EQ(entry(entry(buttons, Dynamic(2)), Dynamic(3)), Dynamic(false));
+    EXPECT_TRUE(entry(hats, Dynamic(9)).isNull()) << "no such device";
+    EXPECT_EQ(entry(ready, Dynamic(2)), Dynamic(true));
+
+    Input::mapJoystickButton("2, 3", "jump");
+    EXPECT_EQ(inputStatic("_joyControlMap").asMap(), Input::getJoyControlMap());
+    ASSERT_TRUE(inputStatic("_controlButtonMap").asMap());
+    EXPECT_TRUE(inputStatic("_controlButtonMap").asMap()->get("jump").asArray());
+
+    const runtime::ClassInfo& cls = *runtime::ClassRegistry::find("com.quarvel.Input");
+    for (const char* name : {"_enabled", "_keyNum", "_key", "_control", "_joyHatState"})
+        EXPECT_THROW(runtime::reflect::setStatic(cls, name, Dynamic(1)), runtime::ScriptError) << name;
+    runtime::reflect::callMethod(pressed.objectValue(), "set", std::vector<Dynamic>{Dynamic(0), Dynamic(99)});
+    EXPECT_EQ(entry(pressed, Dynamic(0)), Dynamic(-1)) << "a view that is not written";
 }

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "engine/EngineClasses.h"
 #include "engine/data/Attribute.h"
 #include "engine/io/ActorTypeReader.h"
 #include "engine/io/ReaderUtils.h"
 #include "engine/io/SpriteReader.h"
 #include "engine/data/ActorType.h"
 #include "engine/data/Sprite.h"
+#include "engine/physics/PhysicsHandles.h"
+#include "engine/physics/PhysicsVector.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/IntMap.h"
 #include "tests/engine/io/DataFixture.h"
+#include "tests/support/ByName.h"
 #include "tests/support/TraceCapture.h"
 
 using namespace quarvel;
@@ -447,3 +455,99 @@ TEST_F(SpriteReaderTest, ShapeAndBodyValuesOutsideTheirRangesTakeTheirDefaults) 
         EXPECT_TRUE(trace.contains("actor type 20 (Walker)")) << c.to;
     }
 }
+
+namespace {
+
+// SpriteReader's statics and methods as a script reaches them.
+class SpriteReaderByName : public SpriteReaderTest {
+protected:
+    const runtime::ClassInfo& cls() {
+        quarvel::registerEngineClasses();
+        return *runtime::ClassRegistry::find("com.quarvel.io.SpriteReader");
+    }
+    Dynamic call(const char* name, std::vector<Dynamic> args) {
+        Dynamic f = runtime::reflect::getStatic(cls(), name);
+        EXPECT_TRUE(f.asFunction()) << name << ": no static function by that name";
+        return f.asFunction() ? f.asFunction()->call(runtime::Args(args.data(), args.size())) : Dynamic();
+    }
+    static Dynamic vec(double x, double y) { return Dynamic(runtime::make<PhysicsVector>(x, y)); }
+    static Ref<runtime::Array> list(std::initializer_list<Dynamic> items) { return runtime::make<runtime::Array>(items); }
+    static std::pair<double, double> at(const Ref<runtime::Array>& l, std::size_t i) {
+        Ref<PhysicsVector> v = l->items[i].as<PhysicsVector>();
+        return {v->x, v->y};
+    }
+};
+
+TEST_F(SpriteReaderByName, TheShapeFactoryGivesShapeHandlesAndWireframeRecords) {
+    // A circle of radius 0.8 on the centre of a 16 x 16 frame.
+    const Dynamic circle = call("createShape", {Dynamic("circle"), Dynamic(list({Dynamic("8"), Dynamic("0"), Dynamic("0")})),
+                                                Dynamic(0), Dynamic(0), Dynamic(16), Dynamic(16)});
+    ASSERT_TRUE(circle.as<CircleShapeRef>());
+    EXPECT_FLOAT_EQ(static_cast<float>(testsupport::callByName(circle, "getRadius").toFloat()), 0.8f);
+    // The shape is the caller's own: it changes by name.
+    testsupport::callByName(circle, "setRadius", {Dynamic(2)});
+    EXPECT_FLOAT_EQ(static_cast<float>(testsupport::callByName(circle, "getRadius").toFloat()), 2.0f);
+
+    // The data as one text, the image size left out (no centring).
+    const Dynamic poly = call("createShape", {Dynamic("poly"), Dynamic("4,0,0,20,0,20,20,0,20")});
+    ASSERT_TRUE(poly.as<PolygonShapeRef>());
+    EXPECT_EQ(testsupport::callByName(poly, "getVertexCount").toInt(), 4);
+
+    const Dynamic wire = call("createShape", {Dynamic("wireframe"), Dynamic("4,0,0,100,0,100,50,0,50")});
+    Ref<runtime::IntMap> record = wire.as<runtime::IntMap>();
+    ASSERT_TRUE(record);
+    ASSERT_TRUE(record->get(0).asArray());
+    EXPECT_EQ(record->get(0).asArray()->length(), 5) << "four edges and the one that closes the outline";
+    EXPECT_EQ(testsupport::callByName(record->get(0).asArray()->items[0], "getType").toInt(),
+              static_cast<std::int32_t>(b2Shape::e_edge));
+    EXPECT_EQ(record->get(1), Dynamic(10.0));
+    EXPECT_EQ(record->get(2), Dynamic(5.0));
+
+    EXPECT_TRUE(call("createShape", {Dynamic("hexagon"), Dynamic("1,2")}).isNull());
+    EXPECT_TRUE(call("createShape", {}).isNull());
+}
+
+TEST_F(SpriteReaderByName, TheVertexHelpersWorkOnTheListsVectorsInPlace) {
+    Ref<runtime::Array> cw = list({vec(0, 0), vec(1, 1), vec(1, 0)});
+    const Dynamic first = cw->items[0];
+    EXPECT_EQ(call("CheckVertexDirection", {Dynamic(cw)}), Dynamic(false));
+    EXPECT_EQ(call("EnsureCorrectVertexDirection", {Dynamic(cw)}), Dynamic(false)) << "reversed";
+    EXPECT_EQ(at(cw, 0), std::make_pair(1.0, 0.0));
+    EXPECT_EQ(at(cw, 2), std::make_pair(0.0, 0.0));
+    EXPECT_EQ(cw->items[0], first) << "the same vector, its coordinates swapped";
+    EXPECT_EQ(call("EnsureCorrectVertexDirection", {Dynamic(cw)}), Dynamic(true));
+    EXPECT_EQ(call("CheckVertexDirection", {Dynamic(cw)}), Dynamic(true));
+
+    Ref<runtime::Array> four = list({vec(1, 2), vec(3, 4), vec(5, 6), vec(7, 9)});
+    call("ReverseVertices", {Dynamic(four)});
+    EXPECT_EQ(at(four, 0), std::make_pair(7.0, 9.0));
+    EXPECT_EQ(at(four, 3), std::make_pair(1.0, 2.0));
+    EXPECT_EQ(call("getWidth", {Dynamic(four)}), Dynamic(6.0));
+    EXPECT_EQ(call("getHeight", {Dynamic(four)}), Dynamic(7.0));
+    EXPECT_EQ(call("getWidth", {Dynamic(list({}))}), Dynamic(-10000000.0));
+}
+
+TEST_F(SpriteReaderByName, TheShapeReadersGiveTheTwoShapeMaps) {
+    const Ref<runtime::Object> reader = runtime::ClassRegistry::create("com.quarvel.io.SpriteReader", {});
+    ASSERT_TRUE(reader);
+    (void)cls();
+    const std::string xml = anim(shape("poly", "4,4,4,28,4,28,28,4,28") + shape("circle", "8,0,0", 2),
+                                 R"(width="32" height="32" across="1" down="1")");
+    const Dynamic args[] = {Dynamic(xml), Dynamic(32), Dynamic(32)};
+    const Dynamic simple = runtime::reflect::callMethod(reader, "readSimpleShapes", runtime::Args(args, 3));
+    ASSERT_TRUE(simple.as<runtime::IntMap>());
+    Ref<Hitbox> box = simple.as<runtime::IntMap>()->get(1).as<Hitbox>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->_width, 24);
+    EXPECT_FALSE(simple.as<runtime::IntMap>()->exists(2)) << "a circle has no rectangle";
+
+    const Dynamic physics = runtime::reflect::callMethod(reader, "readShapes", runtime::Args(args, 3));
+    ASSERT_TRUE(physics.as<runtime::IntMap>());
+    Ref<AnimationShape> round = physics.as<runtime::IntMap>()->get(2).as<AnimationShape>();
+    ASSERT_TRUE(round);
+    EXPECT_EQ(round->shape.kind, ShapeData::Kind::Circle);
+    EXPECT_FLOAT_EQ(round->shape.circle.m_radius, 0.8f);
+    EXPECT_TRUE(physics.as<runtime::IntMap>()->get(1).as<AnimationShape>());
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/EngineClasses.h"
 #include "engine/data/RegionDef.h"
+#include "engine/data/TerrainDef.h"
 #include "engine/io/XmlElement.h"
 #include "engine/physics/PhysicsHandles.h"
 #include "platform/geom/Point.h"
@@ -175,3 +176,43 @@ TEST_F(ReadersByName, TheSceneReadsRegionsFromElementsAndShowsItsShapeList) {
 }
 
 }  // namespace
+
+namespace {
+
+double radiusOf(const Dynamic& shape) { return callByName(shape, "getRadius").toFloat(); }
+
+}  // namespace
+
+TEST_F(ReadersByName, TheWorkingShapeListKeepsTheLastRegionsShapesAndEachDefinitionItsOwn) {
+    auto s = make<quarvel::Scene>(7, "Test");
+    const Dynamic scene(s);
+    const Dynamic round = callByName(scene, "readRegion",
+                                     {element(R"(<region type="circle" id="3" name="Round" x="20" y="30" rad="5"/>)")});
+    ASSERT_TRUE(round.as<quarvel::RegionDef>());
+    ASSERT_EQ(s->shapeList.size(), 1u) << "the working list holds the region just read";
+    const Dynamic list = reflect::getField(scene.objectValue(), "shapeList");
+    ASSERT_EQ(list.asArray()->length(), 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(radiusOf(list.asArray()->items[0])), 0.5f);
+
+    // The next region replaces the list's shapes; the first definition keeps its own.
+    const Dynamic box = callByName(scene, "readRegion",
+                                   {element(R"(<region type="box" id="4" name="Box" x="0" y="0" w="40" h="20"/>)")});
+    ASSERT_TRUE(box.as<quarvel::RegionDef>());
+    ASSERT_EQ(s->shapeList.size(), 1u);
+    EXPECT_EQ(asB2Shape(s->shapeList.front()).GetType(), b2Shape::e_polygon);
+    const auto& roundShapes = round.as<quarvel::RegionDef>()->shapes;
+    ASSERT_EQ(roundShapes.size(), 1u);
+    EXPECT_EQ(asB2Shape(roundShapes.front()).GetType(), b2Shape::e_circle);
+    s->shapeList.clear();
+    EXPECT_EQ(box.as<quarvel::RegionDef>()->shapes.size(), 1u) << "a copy, not the working list";
+
+    // Terrain regions keep theirs in the same list.
+    const Dynamic ground = callByName(
+        scene, "readTerrainRegion",
+        {element(R"(<terrain type="circle" id="5" name="Ground" group="1" x="0" y="0" r="1" g="2" b="3" rad="10"/>)")});
+    ASSERT_TRUE(ground.as<quarvel::TerrainDef>());
+    ASSERT_EQ(s->shapeList.size(), 1u);
+    EXPECT_FLOAT_EQ(static_cast<float>(radiusOf(reflect::getField(scene.objectValue(), "shapeList").asArray()->items[0])),
+                    1.0f);
+    EXPECT_EQ(ground.as<quarvel::TerrainDef>()->shapes.size(), 1u);
+}

@@ -209,3 +209,23 @@ TEST_F(TileFileTest, ScenesTooLargeToHoldAreRefusedBeforeAnyLayerIsMade) {
         }
     }
 }
+
+// A tile file that is there but holds no bytes is cut short, as one cut inside
+// its lengths is: the scene is refused and says so. A missing file, or an
+// empty one for a scene of no layers, reads as no layers.
+TEST_F(TileFileTest, AnEmptyTileFileIsRefusedAsACutOne) {
+    const std::vector<std::uint8_t> none;
+    const std::string twoLayers = sceneXml(sections("", "", "", "", "", layersNamed({1, 2})), "", 2);
+    try {
+        loadScene(7, twoLayers, &none);
+        ADD_FAILURE() << "no error";
+    } catch (const quarvel::xml::XmlError& e) {
+        EXPECT_NE(std::string(e.what()).find("assets/data/scene-7.scn: 0 bytes cannot hold the lengths of 2 layers"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_NO_THROW(loadScene(8, sceneXml(sections(), "", 0), &none));
+    Ref<Scene> missing;
+    EXPECT_NO_THROW(missing = loadScene(9, twoLayers));
+    ASSERT_TRUE(missing && missing->layers);
+}

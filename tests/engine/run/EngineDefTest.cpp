@@ -71,10 +71,6 @@ TEST_F(EngineDefTest, TheNamedClassGivesWhatItHasAndTheFallbacksTheRest) {
     EXPECT_EQ(def.stageHeight, 480);
     EXPECT_EQ(def.gameScale, 1.5);
     EXPECT_FALSE(def.showConsole);
-
-    // A scene the application names comes before the setting.
-    GameSettings::use(DefSettings::staticClass().name(), 29);
-    EXPECT_EQ(EngineDef::fromSettings().firstScene, 29);
 }
 
 }  // namespace

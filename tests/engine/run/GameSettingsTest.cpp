@@ -51,7 +51,7 @@ TEST_F(GameSettingsTest, NothingNamedGivesEveryFallbackAndSceneZero) {
     EXPECT_EQ(GameSettings::firstScene(), 0);
 }
 
-TEST_F(GameSettingsTest, TheNamedClassIsReadByNameAndAToldSceneComesFirst) {
+TEST_F(GameSettingsTest, TheNamedClassIsReadByNameWhenAsked) {
     GameSettings::use(TestSettings::staticClass().name());
     EXPECT_EQ(GameSettings::className(), "tests.run.Settings");
     EXPECT_TRUE(GameSettings::flag("debugDraw", false));
@@ -60,12 +60,10 @@ TEST_F(GameSettingsTest, TheNamedClassIsReadByNameAndAToldSceneComesFirst) {
     initSceneID = 13;  // read when asked, not when named
     EXPECT_EQ(GameSettings::firstScene(), 13);
 
-    GameSettings::use(TestSettings::staticClass().name(), 29);
-    EXPECT_EQ(GameSettings::firstScene(), 29);
-    EXPECT_TRUE(GameSettings::flag("debugDraw", false));
-    // Naming the class again without a scene forgets the told one.
+    // Naming the class again changes nothing of what it gives.
     GameSettings::use(TestSettings::staticClass().name());
     EXPECT_EQ(GameSettings::firstScene(), 13);
+    EXPECT_TRUE(GameSettings::flag("debugDraw", false));
 }
 
 // Settings are read every frame, so the class found by name is kept: it must

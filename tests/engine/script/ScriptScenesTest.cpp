@@ -165,8 +165,8 @@ TEST_F(ScriptScenesTest, ShakingTakesItsDefaultsWhenCalledByNameWithout) {
 }
 
 TEST_F(ScriptScenesTest, TheLayerOrderStatics) {
-    EXPECT_EQ(Script::getTopLayer(), engine->getTopLayer());
-    EXPECT_EQ(Script::getBottomLayer(), engine->getBottomLayer());
-    EXPECT_EQ(Script::getMiddleLayer(), engine->getMiddleLayer());
+    EXPECT_EQ(Script::getTopLayer(), engine->layers().getTopLayer());
+    EXPECT_EQ(Script::getBottomLayer(), engine->layers().getBottomLayer());
+    EXPECT_EQ(Script::getMiddleLayer(), engine->layers().getMiddleLayer());
     EXPECT_NE(Script::getTopLayer(), Script::getBottomLayer());
 }

@@ -108,7 +108,7 @@ TEST_F(ActorContactsTest, ASimpleActorFallsOntoTileTerrainAndComesToRest) {
     group(1)->addChild(Dynamic(tiles));
     loose.push_back(tiles);
 
-    Ref<Actor> ball = engine->createActor(placed(5, kSimpleType, 100, 40), true);
+    Ref<Actor> ball = engine->actors().createActor(placed(5, kSimpleType, 100, 40));
     ASSERT_TRUE(ball);
     for (int i = 0; i < 300; ++i) ball->innerUpdate(10, false);
     EXPECT_DOUBLE_EQ(ball->getY() + 32, 288);

@@ -292,7 +292,7 @@ TEST_F(ActorMotionTest, ScaleShapeAboutACentre) {
 }
 
 TEST_F(ActorMotionTest, IdentityLayersAndDrawOrder) {
-    Ref<Actor> a = engine->createActor(placed(7, kSimpleType), true);
+    Ref<Actor> a = engine->actors().createActor(placed(7, kSimpleType));
     EXPECT_EQ(a->getID(), 7);
     EXPECT_EQ(a->getType(), typeOf(kSimpleType));
     EXPECT_EQ(a->getGroup(), engine->groups[3]);
@@ -306,12 +306,12 @@ TEST_F(ActorMotionTest, IdentityLayersAndDrawOrder) {
     a->typeID = kSimpleType;
 
     // Box2D mode: the body's group wins over the field.
-    Ref<Actor> box = engine->createActor(placed(8, kBoxType), true);
+    Ref<Actor> box = engine->actors().createActor(placed(8, kBoxType));
     box->groupID = 4;
     EXPECT_EQ(box->getGroupID(), 3);
 
     // Between layers, and within one.
-    engine->moveActorToLayer(a, kBack);
+    engine->layers().moveActorToLayer(a, kBack);
     EXPECT_EQ(a->parent(), layer[kBack].get());
     EXPECT_EQ(a->layerID, kBack);
     std::vector<Ref<platform::Sprite>> others;
@@ -350,7 +350,7 @@ TEST_F(ActorMotionTest, IdentityLayersAndDrawOrder) {
 }
 
 TEST_F(ActorMotionTest, DyingValuesAndText) {
-    Ref<Actor> a = engine->createActor(placed(7, kSimpleType), true);
+    Ref<Actor> a = engine->actors().createActor(placed(7, kSimpleType));
     int killed = 0, typeDied = 0;
     a->whenKilledListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
         ++killed;

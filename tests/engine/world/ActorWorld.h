@@ -134,7 +134,7 @@ protected:
         return make<quarvel::ActorInstance>(elementID, x, y, 1.0, 1.0, kFront, 0, t ? t->groupID : 3, typeID, nullptr,
                                             false);
     }
-    Ref<quarvel::Group> group(std::int32_t id) { return runtime::cast<quarvel::Group>(engine->getGroup(id)); }
+    Ref<quarvel::Group> group(std::int32_t id) { return runtime::cast<quarvel::Group>(engine->actors().getGroup(id)); }
 
     // Steps the world and the actors like the engine's step, `n` times.
     void step(std::int32_t n, const std::vector<Ref<quarvel::Actor>>& actors) {

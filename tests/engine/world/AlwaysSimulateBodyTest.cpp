@@ -15,7 +15,7 @@ class AlwaysSimulateBodyTest : public ActorWorld {};
 
 TEST_F(AlwaysSimulateBodyTest, ABodyTakenOutOffScreenComesBackWhenItsActorIsMadeAlwaysSimulated) {
     engine->world->world().SetGravity(b2Vec2(0, 10));
-    Ref<Actor> box = engine->createActor(placed(8, kBoxType, 100, 100), true);
+    Ref<Actor> box = engine->actors().createActor(placed(8, kBoxType, 100, 100));
     ASSERT_TRUE(box && box->modeBody());
     // A screen far from the box: the next step takes its body out.
     b2AABB far;

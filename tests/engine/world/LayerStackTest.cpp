@@ -6,6 +6,7 @@
 #include "engine/layers/Layer.h"
 #include "engine/world/Actor.h"
 #include "engine/world/ActorHost.h"
+#include "engine/world/ActorTable.h"
 #include "engine/world/LayerStack.h"
 #include "engine/world/SceneState.h"
 #include "platform/display/Sprite.h"
@@ -18,25 +19,21 @@ using runtime::make;
 using runtime::Ref;
 
 // A host with a scene state of its own and nothing else: the layer stack
-// asks it only for the state.
+// asks it only for the state (its own facets are never used).
 class StateOnlyHost final : public ActorHost {
 public:
     StateOnlyHost() : ActorHost(scene) {}
     SceneState scene;
 
-    void moveToLayer(const Ref<Actor>&, std::int32_t, const std::string&) override {}
-    void sendToBack(const Ref<Actor>&) override {}
-    void bringToFront(const Ref<Actor>&) override {}
-    void sendBackward(const Ref<Actor>&) override {}
-    void bringForward(const Ref<Actor>&) override {}
-    void removeActorFromLayer(const Ref<Actor>&, std::int32_t) override {}
-    void moveActorToLayer(const Ref<Actor>&, std::int32_t) override {}
-    void addHUDActor(const Ref<Actor>&) override {}
-    void removeHUDActor(const Ref<Actor>&) override {}
+    LayerStack& layers() override { return ownLayers_; }
+    ActorTable& actors() override { return ownActors_; }
     platform::Sprite* hud() override { return nullptr; }
-    Ref<Actor> getActor(std::int32_t) override { return nullptr; }
-    Ref<runtime::Object> getGroup(std::int32_t, const Ref<Actor>&) const override { return nullptr; }
     void handleCollision(const Ref<Actor>&, const Ref<Collision>&) override {}
+
+private:
+    Ref<platform::Sprite> noMaster_;
+    LayerStack ownLayers_{*this, noMaster_};
+    ActorTable ownActors_{*this, ownLayers_};
 };
 
 Ref<Layer> layerOf(std::int32_t id, const std::string& name) {

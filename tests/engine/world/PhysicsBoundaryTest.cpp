@@ -50,7 +50,7 @@ TEST_F(PhysicsBoundaryTest, NonFiniteAndHugeValuesThroughTheSettersAreTracedAndC
     };
     const double inf = std::numeric_limits<double>::infinity();
     const double bad[] = {std::nan(""), inf, -inf, 1e30, -1e300};
-    Ref<Actor> box = engine->createActor(placed(8, kBoxType), true);
+    Ref<Actor> box = engine->actors().createActor(placed(8, kBoxType));
     ASSERT_TRUE(box && box->modeBody());
     quarvel::Engine::engine = engine;
     for (const Setter& s : setters) {
@@ -85,7 +85,7 @@ TEST_F(PhysicsBoundaryTest, NonFiniteAndHugeValuesThroughTheSettersAreTracedAndC
 
 // The values a setter keeps: an edge of the range is still taken.
 TEST_F(PhysicsBoundaryTest, ValuesInsideTheRangesAreTaken) {
-    Ref<Actor> box = engine->createActor(placed(8, kBoxType), true);
+    Ref<Actor> box = engine->actors().createActor(placed(8, kBoxType));
     ASSERT_TRUE(box && box->modeBody());
     testsupport::TraceCapture trace;
     box->setXVelocity(5);

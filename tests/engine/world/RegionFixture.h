@@ -42,7 +42,7 @@ protected:
         groups.collisionMap.assign(4, std::vector<bool>(4, true));
         engine = runtime::Ref<quarvel::Engine>(&harness.bootBare());
         for (std::int32_t g : {-2, 0, 1, 2, 3}) engine->groups[g] = runtime::make<quarvel::Group>(g, "g");
-        engine->joints = runtime::make<runtime::IntMap>();
+        engine->state().joints = runtime::make<runtime::IntMap>();
         engine->terrainRegions = runtime::make<runtime::IntMap>();
         if (!noPhysics)
             engine->world = std::make_unique<quarvel::PhysicsWorld>(b2Vec2(0, static_cast<float>(gravityY)), false);
@@ -51,8 +51,8 @@ protected:
     void TearDown() override {
         for (auto& a : made) a->destroy();
         made.clear();
-        engine->regions.walk([](std::int32_t, const runtime::Ref<quarvel::Actor>& r) { r->destroy(); });
-        engine->regions.removeAll();
+        engine->state().regions.walk([](std::int32_t, const runtime::Ref<quarvel::Actor>& r) { r->destroy(); });
+        engine->state().regions.removeAll();
         if (engine->terrainRegions) {
             for (auto& [id, t] : engine->terrainRegions->entries)
                 if (auto a = t.as<quarvel::Actor>()) a->destroy();
@@ -102,7 +102,7 @@ protected:
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) {
             if (engine->world) engine->world->step(0.01f, 3, 3);
-            engine->regions.walk(
+            engine->state().regions.walk(
                 [](std::int32_t, const runtime::Ref<quarvel::Actor>& r) { r->innerUpdate(10, true); });
         }
     }

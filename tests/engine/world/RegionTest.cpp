@@ -19,7 +19,7 @@ using runtime::make;
 using runtime::Ref;
 
 // A registered box region of w by h pixels whose top-left corner is at (x, y).
-Ref<Region> boxRegion(Engine& e, double x, double y, double w, double h) { return e.createBoxRegion(x, y, w, h); }
+Ref<Region> boxRegion(Engine& e, double x, double y, double w, double h) { return e.regions().createBoxRegion(x, y, w, h); }
 
 class Regions : public RegionScene {
 protected:
@@ -43,7 +43,7 @@ TEST_F(Regions, AnActorEnteringAndLeavingIsAnnouncedOnceEach) {
     step();
     EXPECT_EQ(log, (std::vector<std::string>{"in 7"}));
     EXPECT_TRUE(region->containsActor(a));
-    EXPECT_TRUE(engine->isInRegion(a, region));
+    EXPECT_TRUE(engine->regions().isInRegion(a, region));
     step(3);
     EXPECT_EQ(log.size(), 1u);
 
@@ -293,7 +293,7 @@ TEST_F(SimpleRegionScene, BoundsGiveAHitboxInTheRegionsGroup) {
 }
 
 TEST_F(SimpleRegionScene, BoxAndCircleRegionsTakePixelsAndTheirCorner) {
-    Ref<Region> r = engine->createBoxRegion(100, 50, 40, 20);
+    Ref<Region> r = engine->regions().createBoxRegion(100, 50, 40, 20);
     EXPECT_DOUBLE_EQ(r->regionWidth, 40);
     EXPECT_DOUBLE_EQ(r->regionHeight, 20);
     EXPECT_DOUBLE_EQ(r->getX(), 100);
@@ -301,18 +301,18 @@ TEST_F(SimpleRegionScene, BoxAndCircleRegionsTakePixelsAndTheirCorner) {
     ASSERT_NE(r->simpleBounds, nullptr);
     EXPECT_DOUBLE_EQ(r->simpleBounds->width, 40);
 
-    Ref<Region> c = engine->createCircularRegion(0, 0, 16);
+    Ref<Region> c = engine->regions().createCircularRegion(0, 0, 16);
     EXPECT_DOUBLE_EQ(c->regionWidth, 32);
     EXPECT_DOUBLE_EQ(c->getX(), 0);
     // Both are in the regions group, where the simple physics looks for them.
-    auto group = runtime::cast<quarvel::Group>(engine->getGroup(quarvel::CollisionGroups::REGION_ID));
+    auto group = runtime::cast<quarvel::Group>(engine->actors().getGroup(quarvel::CollisionGroups::REGION_ID));
     ASSERT_NE(group, nullptr);
     EXPECT_NE(group->list->indexOf(Dynamic(r)), -1);
     EXPECT_NE(group->list->indexOf(Dynamic(c)), -1);
 }
 
 TEST_F(SimpleRegionScene, AnActorWhoseBoxLeftTheRegionIsAnnouncedOut) {
-    Ref<Region> r = engine->createBoxRegion(100, 100, 40, 40);
+    Ref<Region> r = engine->regions().createBoxRegion(100, 100, 40, 40);
     std::vector<std::string> log;
     r->whenActorEntersListeners->push(logger(log, "in "));
     r->whenActorExitsListeners->push(logger(log, "out "));

@@ -56,7 +56,7 @@ TEST_F(RegionScene, ACircleTerrainIsItsDiameterWide) {
 }
 
 TEST_F(RegionScene, ResizingKeepsTheCornerAndResetReturns) {
-    Ref<Terrain> t = engine->createBoxTerrainRegion(100, 200, 64, 32);
+    Ref<Terrain> t = engine->regions().createBoxTerrainRegion(100, 200, 64, 32);
     EXPECT_FLOAT_EQ(t->body->GetPosition().x, 13.2f);
     EXPECT_FLOAT_EQ(t->body->GetPosition().y, 21.6f);
     t->setRegionSize(100, 20);
@@ -82,7 +82,7 @@ TEST_F(RegionScene, ResizingKeepsTheCornerAndResetReturns) {
 }
 
 TEST_F(RegionScene, LocationAndFollowPlaceTheTerrain) {
-    Ref<Terrain> t = engine->createBoxTerrainRegion(0, 0, 40, 20);
+    Ref<Terrain> t = engine->regions().createBoxTerrainRegion(0, 0, 40, 20);
     t->setLocation(0, 0);
     EXPECT_FLOAT_EQ(t->body->GetPosition().x, 2);
     EXPECT_FLOAT_EQ(t->body->GetPosition().y, 1);
@@ -99,7 +99,7 @@ class Landing : public FallingScene {
 protected:
     void SetUp() override {
         FallingScene::SetUp();
-        floor = engine->createBoxTerrainRegion(100, 300, 200, 20);
+        floor = engine->regions().createBoxTerrainRegion(100, 300, 200, 20);
         faller = box(1, 200, 250);
         faller->body->SetAwake(true);
     }
@@ -135,7 +135,7 @@ TEST_F(Landing, ABoxStillLandsOnAResizedTerrainItFallsOnto) {
 }
 
 TEST_F(RegionScene, TerrainFieldsByName) {
-    Ref<Terrain> t = engine->createBoxTerrainRegion(0, 0, 40, 20, 2);
+    Ref<Terrain> t = engine->regions().createBoxTerrainRegion(0, 0, 40, 20, 2);
     auto o = Ref<runtime::Object>(t);
     EXPECT_EQ(runtime::reflect::getField(o, "regionWidth").toFloat(), 40);
     EXPECT_TRUE(runtime::reflect::getField(o, "isTerrainRegion").toBool());

@@ -281,3 +281,116 @@ TEST_F(SavedProgress, LoadPointsOfOtherProgressAreDropped) {
     EXPECT_FALSE(LevelFactory::getFactory()->hasLoadPoint("MainIos"));
     EXPECT_TRUE(traced("loadpoints difrent data"));
 }
+
+namespace {
+
+std::string fileBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// What the records say when the progress comes from its backup.
+std::string progressFromBackup() {
+    return "Local storage: record \"" + kProgress + "\" is taken from its backup " + LocalStorage::fileNameFor(kProgress) +
+           ".bak";
+}
+
+}  // namespace
+
+// A progress record cut to its first 80 bytes beside a whole backup: the run
+// plays on the backup's progress, and what the player finishes in that run and
+// the next is in the record after each of them.
+TEST_F(SavedProgress, ACutProgressRecordIsTakenFromItsBackupAndNothingFinishedIsLost) {
+    saveSomeProgress();
+    const std::filesystem::path file = recordFile(kProgress), bak(file.string() + ".bak");
+    std::filesystem::remove(bak);
+    std::filesystem::copy_file(file, bak);
+    std::filesystem::resize_file(file, 80);
+    struct Start {
+        const char* finishes;
+        std::vector<const char*> finished;  // before this start's win
+    };
+    const Start starts[] = {{"pan", {"easy"}}, {"tetris", {"easy", "pan"}}, {"deep hole", {"easy", "pan", "tetris"}}};
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.finishes);
+        restart();
+        Ref<LevelFactory> f = LevelFactory::getFactory();
+        EXPECT_FALSE(traced("control summ failed"));
+        for (const char* name : s.finished) EXPECT_TRUE(f->getParams(name)->completed) << name;
+        EXPECT_EQ(traced(progressFromBackup()), std::string(s.finishes) == "pan");
+        EXPECT_EQ(f->getParams("easy")->stars, 3);
+        f->levelComplete(s.finishes, 30, 2, false);
+        EXPECT_TRUE(traced("Saved Game: levelsData"));
+    }
+    EXPECT_TRUE(std::filesystem::exists(file.string() + ".unreadable-1"));
+    restart();
+    Ref<LevelFactory> f = LevelFactory::getFactory();
+    for (const char* name : {"easy", "pan", "tetris", "deep hole"}) EXPECT_TRUE(f->getParams(name)->completed) << name;
+    EXPECT_FALSE(traced(progressFromBackup()));
+}
+
+// A progress record that fails its checksum is taken from a backup that
+// passes; one whose backup fails too falls back to the defaults.
+TEST_F(SavedProgress, AProgressRecordThatFailsItsChecksumIsTakenFromAPassingBackup) {
+    for (bool backupPasses : {true, false}) {
+        SCOPED_TRACE(backupPasses ? "the backup passes" : "the backup fails too");
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        restart();
+        saveSomeProgress();
+        LevelFactory::getFactory()->levelComplete("pan", 10, 2, false);
+        const std::filesystem::path bak(recordFile(kProgress).string() + ".bak");
+        ASSERT_TRUE(std::filesystem::exists(bak));
+        editRecordFile(kProgress, [](ordered_json& j) { j["tetris"]["stars"] = 3; });
+        if (!backupPasses) {
+            std::ifstream in(bak, std::ios::binary);
+            ordered_json j = ordered_json::parse(in);
+            j["datax"] = std::string(32, '0');
+            std::ofstream(bak, std::ios::binary | std::ios::trunc) << j.dump();
+        }
+        restart();
+        Ref<LevelFactory> f = LevelFactory::getFactory();
+        EXPECT_TRUE(traced("control summ failed"));
+        EXPECT_EQ(rejectedCopies().size(), 1u);
+        EXPECT_EQ(f->getParams("tetris")->stars, 0);
+        EXPECT_EQ(f->getParams("easy")->stars, backupPasses ? 3 : 0);
+        EXPECT_FALSE(f->getParams("pan")->completed);  // the backup is the save before it
+        EXPECT_EQ(traced(progressFromBackup()), backupPasses);
+        if (!backupPasses) continue;
+        f->levelComplete("pan", 10, 2, false);
+        restart();
+        f = LevelFactory::getFactory();
+        EXPECT_FALSE(traced("control summ failed"));
+        EXPECT_EQ(f->getParams("easy")->stars, 3);
+        EXPECT_TRUE(f->getParams("pan")->completed);
+    }
+}
+
+// A run stopped after the progress was written and before the load points
+// were: the next start keeps the hub position the player left from, and ties
+// it to the progress again.
+TEST_F(SavedProgress, AStopBetweenTheProgressAndTheLoadPointsKeepsTheHubPosition) {
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save == 0 ? "the first save" : "a later save");
+        Ref<LevelFactory> f = LevelFactory::getFactory();
+        f->saveLoadPoint("MainIos", 100 + save, 200);
+        const std::string points = fileBytes(recordFile(kPoints));
+        f->levelComplete(save == 0 ? "easy" : "pan", 50, 3, true);
+        // The load points as they were before the save.
+        std::ofstream(recordFile(kPoints), std::ios::binary | std::ios::trunc) << points;
+        restart();
+        f = LevelFactory::getFactory();
+        EXPECT_FALSE(traced("control summ failed"));
+        EXPECT_FALSE(traced("loadpoints difrent data"));
+        EXPECT_TRUE(traced("load points of the previous progress kept"));
+        ASSERT_TRUE(f->hasLoadPoint("MainIos"));
+        EXPECT_EQ(f->getLoadPointX("MainIos"), 100 + save);
+        EXPECT_EQ(f->getLoadPointY("MainIos"), 200);
+        Ref<runtime::Map> stored = storedRecord(kPoints);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->get("data").toString(), f->md());
+        restart();
+        EXPECT_EQ(LevelFactory::getFactory()->getLoadPointX("MainIos"), 100 + save);
+        EXPECT_FALSE(traced("load points of the previous progress kept"));
+    }
+}

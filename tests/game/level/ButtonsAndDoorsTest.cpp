@@ -103,7 +103,7 @@ TEST_F(ButtonsAndDoors, ContactsWithoutAPlayerAndAMissingDoorGroupChangeNothing)
     record->thisActor = button.get();
     // No other actor at all, then the terrain's invisible actor.
     press->collide(record);
-    Ref<quarvel::Group> terrain = runtime::cast<quarvel::Group>(engine().getGroup(1));
+    Ref<quarvel::Group> terrain = runtime::cast<quarvel::Group>(engine().actors().getGroup(1));
     ASSERT_TRUE(terrain && terrain->list && terrain->list->length() > 0);
     Ref<Actor> ground = terrain->list->get(0).as<Actor>();
     ASSERT_TRUE(ground);

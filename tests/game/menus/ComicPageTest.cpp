@@ -197,7 +197,7 @@ TEST_F(ComicPage, APanelWithoutAComicMakesTheRegistry) {
     ASSERT_TRUE(startOnPage());
     ComixFrame::resetForTesting();
     ASSERT_FALSE(ComixFrame::hasRegistry());
-    Ref<quarvel::Actor> host = engine().getActor(6);
+    Ref<quarvel::Actor> host = engine().actors().getActor(6);
     ASSERT_TRUE(host);
     const Dynamic args[] = {Dynamic(0), Dynamic(host)};
     Ref<runtime::Object> panel = runtime::ClassRegistry::create("scripts.ComixFrame", args);

@@ -66,7 +66,7 @@ protected:
 
     quarvel::Engine& engine() { return *quarvel::Engine::engine; }
     std::int32_t sceneID();
-    runtime::Ref<quarvel::Actor> actor(std::int32_t id) { return engine().getActor(id); }
+    runtime::Ref<quarvel::Actor> actor(std::int32_t id) { return engine().actors().getActor(id); }
     runtime::Ref<quarvel::SoundChannel> channel(std::int32_t n);
     double layerAlpha(const char* name);
     runtime::Dynamic buttonValue(std::int32_t aid, const char* field);

@@ -1,7 +1,7 @@
 // "Camera Follow" in a room wider than the screen: the camera starts on the
 // player, eases after him by at most its speed a step and settles on his
-// centre; a player suddenly far away is kept at the edge of the view and
-// then caught up with; once dead the camera stands.
+// centre; a player suddenly far away is kept a quarter of the view inside
+// its edge and then caught up with; once dead the camera stands.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,16 +69,16 @@ TEST_F(CameraRoom, ItRestsOnThePlayersCentre) {
     EXPECT_EQ(engine().cameraX, 0);
 }
 
-TEST_F(CameraRoom, ItEasesByItsSpeedAndKeepsAFarPlayerAtTheEdgeOfTheView) {
+TEST_F(CameraRoom, ItEasesByItsSpeedAndKeepsAFarPlayerAQuarterOfTheViewInsideItsEdge) {
     ASSERT_GT(speed(), 0);
     primeSteps();
-    const double reach = Engine::screenWidthHalf - player()->getWidth() / 2;
+    const double reach = Engine::screenWidthHalf / 2.0 - player()->getWidth() / 2;
     // The player put a screen and a half to the right, at once.
     player()->setX(player()->getX(true) + 960, true, true);
     step();
-    EXPECT_NEAR(player()->getXCenter() - pointX(), reach, 1e-6) << "at the edge of the view";
-    EXPECT_GE(screenX(), -1e-6);
-    EXPECT_LE(screenX() + player()->getWidth(), Engine::screenWidth + 1e-6);
+    EXPECT_NEAR(player()->getXCenter() - pointX(), reach, 1e-6) << "a quarter of the view inside its edge";
+    EXPECT_GE(screenX(), Engine::screenWidth / 4.0 - 1e-6);
+    EXPECT_LE(screenX() + player()->getWidth(), Engine::screenWidth * 3 / 4.0 + 1e-6);
     // Then eased after him, never more than its speed a step, onto his centre.
     double last = pointX();
     stepWatching(400, [&] {

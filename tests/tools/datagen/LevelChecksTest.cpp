@@ -164,6 +164,16 @@ TEST(LevelChecks, EachDamagedCopyOfTheTutorialIsRefusedWithItsFileLineAndFault) 
               "768 x 480 pixels"},
         {"a point with a word", placed("p = ~; Follow Path.Coordinates = 10,10,fast"),
          at + "9: Follow Path.Coordinates point 1 \"10,10,fast\" has \"fast\", which is no finite number"},
+        // Fixed actor ids once each.
+        {"two objects of one actor id",
+         {{"music: normal\n", "music: normal\nobject: p = -; id = 500\nobject: q = -; id = 500\n"},
+          {"SX.....................S\nS......................S\n", "SX.....................S\nS....p.q...............S\n"}},
+         at + "10: the actor id 500 is given twice (first on line 9)"},
+        {"an object of a fixed id placed twice",
+         {{"music: normal\n", "music: normal\nobject: p = -; id = 500\n"},
+          {"SX.....................S\nS......................S\nS....................7.S\n",
+           "SX.....................S\nS....p.................S\nS....p...............7.S\n"}},
+         at + "25: the actor id 500 is given twice: 'p' is placed again (first on line 24)"},
         // One player; an exit.
         {"two players", {{"S......................S\nS.P", "S.P....................S\nS.P"}},
          at + "29: a second player start (the first on line 28)"},
