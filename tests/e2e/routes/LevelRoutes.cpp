@@ -57,6 +57,29 @@ Barred barredOf(const PlayerState& s, const Move& m) {
 
 }  // namespace
 
+std::vector<std::string> routeShape(const std::vector<KeyInput>& keys) {
+    std::vector<std::string> out;
+    for (const KeyInput& k : keys)
+        if (out.empty() || out.back() != keyName(k.key)) out.push_back(keyName(k.key));
+    return out;
+}
+
+bool alike(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    // the walk into the exit left out: which way it goes is no other route
+    const auto body = [](std::vector<std::string> shape) {
+        const std::set<std::string> walks = {keyName(Key::Left), keyName(Key::Right), keyName(Key::Up), keyName(Key::Down)};
+        if (!shape.empty() && walks.count(shape.back())) shape.pop_back();
+        return shape;
+    };
+    return body(a) == body(b);
+}
+
+std::string shapeText(const std::vector<std::string>& shape) {
+    std::string out;
+    for (const std::string& k : shape) out += (out.empty() ? "" : " ") + k;
+    return out;
+}
+
 bool Barred::operator<(const Barred& o) const {
     return std::tie(cellX, cellY, gravity, stars, kind, arg) < std::tie(o.cellX, o.cellY, o.gravity, o.stars, o.kind, o.arg);
 }
@@ -625,7 +648,8 @@ RouteResult LevelRoutes::personRoute(const TableLevel& level, std::uint32_t seed
     return out;
 }
 
-std::string LevelRoutes::replay(const TableLevel& level, const std::filesystem::path& routeFile, int stars) {
+std::string LevelRoutes::replay(const TableLevel& level, const std::filesystem::path& routeFile, int stars,
+                                std::map<std::string, std::int64_t>* touched) {
     std::string error;
     const RouteKeys r = loadRoute(routeFile, error);
     if (!error.empty()) return error;
@@ -634,6 +658,7 @@ std::string LevelRoutes::replay(const TableLevel& level, const std::filesystem::
     std::size_t check = 0;
     while (now() < r.endStep + 50 && !complete()) {
         runSteps(1);
+        if (touched) noteTouches(*touched);
         if (dead()) return "the player died at step " + std::to_string(now()) + " in cell " + cell();
         if (check < r.checkpoints.size() && now() == r.checkpoints[check].step) {
             const Checkpoint& c = r.checkpoints[check++];

@@ -44,6 +44,17 @@ quarvel::planner::LeastMargin personMargin(const quarvel::planner::LevelWorld& w
 // Spearman's rank correlation of the pairs (ties share their mean rank).
 double spearman(const std::vector<std::pair<double, double>>& xy);
 
+// The shape of a route: its keys' names in the order pressed, a key pressed
+// again right after itself counted once (a walk made in two moves is one walk).
+std::vector<std::string> routeShape(const std::vector<quarvel::planner::KeyInput>& keys);
+// Two routes play alike when their shapes are the same but for the last
+// walk (into the exit, either way).
+bool alike(const std::vector<std::string>& a, const std::vector<std::string>& b);
+std::string shapeText(const std::vector<std::string>& shape);
+
+// The name a replay's `touched` gives the star of a cell when it is taken.
+std::string starKey(int column, int row);
+
 // A move the engine showed to fail from a resting place.
 struct Barred {
     int cellX, cellY, gravity;
@@ -89,8 +100,11 @@ protected:
     RouteResult route(const TableLevel& level, std::optional<std::uint32_t> personSeed = std::nullopt);
     // A fresh run from a route file's keys alone; empty when it ends the level
     // with `stars` stars and, for a level of the table, a new start reads them
-    // from disk.
-    std::string replay(const TableLevel& level, const std::filesystem::path& routeFile, int stars = 3);
+    // from disk. With `touched`, the families (by name) the player used on the
+    // way and the stars he took (`starKey`), each with the step it was first
+    // used at.
+    std::string replay(const TableLevel& level, const std::filesystem::path& routeFile, int stars = 3,
+                       std::map<std::string, std::int64_t>* touched = nullptr);
     // The walk keys alone from the level's start (right held 60 s, left held,
     // right then left, left then right): which of them finish the level, or empty.
     std::string walkFinishes(const TableLevel& level);
@@ -129,6 +143,8 @@ private:
     // Plays one move; the keys it pressed go to `keys`.
     void play(const quarvel::planner::PlayerState& from, const quarvel::planner::Move& m,
               std::vector<quarvel::planner::KeyInput>& keys);
+    // Notes the families the player uses in this step that `touched` lacks.
+    void noteTouches(std::map<std::string, std::int64_t>& touched);
     // A person: every key press and release off its time by a delay drawn
     // from the seed, -kPersonEarly .. kPersonLate steps. The person foresees on
     // the model where the player comes to rest and may press the next key

@@ -37,6 +37,7 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
     std::filesystem::remove_all(routeFolder(), ec);
     std::map<int, int> turnsOf;
     std::map<std::string, std::string> levelOfKeys;  // a route's keys as text -> the first level played so
+    std::vector<std::pair<std::string, std::vector<std::string>>> shapes;  // each level's route shape
     std::vector<std::string> missing, unfinished;
     for (const TableLevel& level : levels) {
         if (!level.world) {
@@ -70,7 +71,8 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         EXPECT_LE(seconds, 120) << "the route ends after 120 s";
         // T: the turns of the route the engine played and the replay repeats
         turnsOf[level.id] = r.turns;
-        // No two levels alike: every route its own, more than one move but in
+        // No two levels alike: every route its own, in its keys and in its
+        // shape (the order of its turns and walks), more than one move but in
         // the first tutorial, two turns at least from level 2 on.
         std::string keys;
         for (const quarvel::planner::KeyInput& k : r.keys)
@@ -79,6 +81,12 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         const std::string name = std::to_string(level.id) + " \"" + level.name + "\"";
         if (const auto [at, fresh] = levelOfKeys.emplace(keys, name); !fresh)
             ADD_FAILURE() << "level " << name << " is finished by the same route as level " << at->second;
+        const std::vector<std::string> shape = routeShape(r.keys);
+        for (const auto& [other, otherShape] : shapes)
+            if (alike(shape, otherShape))
+                ADD_FAILURE() << "level " << name << " plays like level " << other << ": \"" << shapeText(shape)
+                              << "\" against \"" << shapeText(otherShape) << "\"";
+        shapes.emplace_back(name, shape);
         if (level.id > 0) {
             EXPECT_GT(r.moves, 1) << "one move finishes the level";
         }
@@ -399,5 +407,43 @@ TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
                                           : p.failure.c_str());
             EXPECT_EQ(p.failure, "") << "seed " << seed;
         }
+    }
+}
+
+// Route shapes and when two play alike: the keys of the first three levels as
+// they were (right, W, right, S, then right or left) are alike; a turn or a
+// walk changed, added or left out elsewhere is another route.
+TEST(RouteShape, RoutesOneKeyApartPlayAlike) {
+    const auto keys = [](std::initializer_list<Key> list) {
+        std::vector<KeyInput> out;
+        std::int64_t step = 0;
+        for (Key k : list) out.push_back({k, step, step + 5}), step += 10;
+        return out;
+    };
+    using K = Key;
+    const std::vector<KeyInput> tutorial = keys({K::Right, K::GravityUp, K::Right, K::GravityDown, K::Left}),
+                                second = keys({K::Right, K::GravityUp, K::Right, K::GravityDown, K::Right}),
+                                easy = keys({K::Right, K::GravityUp, K::Right, K::Right, K::GravityDown, K::Right, K::Right});
+    EXPECT_EQ(shapeText(routeShape(easy)), "right w right s right");
+    struct Case {
+        std::vector<KeyInput> a, b;
+        bool alike;
+    };
+    const std::vector<Case> cases = {
+        {tutorial, second, true},  // the last walk changed
+        {second, easy, true},      // the same shape, walks split in two moves
+        {tutorial, easy, true},
+        {second, keys({K::Right, K::GravityUp, K::Right, K::GravityDown}), true},  // no walk into the exit
+        {second, keys({K::Right, K::GravityUp, K::Right, K::GravityDown, K::Right, K::GravityUp}), false},  // a turn more
+        {second, keys({K::GravityRight, K::Right, K::GravityUp, K::Right, K::GravityDown, K::Right}), false},  // one first
+        {second, keys({K::Right, K::GravityUp, K::Left, K::GravityDown, K::Right}), false},  // a walk the other way
+        {second, keys({K::Right, K::GravityUp, K::Left, K::GravityRight, K::Down, K::GravityLeft}), false},
+        {second, keys({K::GravityRight, K::GravityDown, K::Left}), false},
+        {keys({K::GravityLeft, K::Up, K::GravityRight}), keys({K::Right, K::GravityLeft, K::Up, K::GravityRight}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shapeText(routeShape(c.a)) + " against " + shapeText(routeShape(c.b)));
+        EXPECT_EQ(alike(routeShape(c.a), routeShape(c.b)), c.alike);
+        EXPECT_EQ(alike(routeShape(c.b), routeShape(c.a)), c.alike);
     }
 }
