@@ -351,7 +351,8 @@ Plan Planner::plan(const PlayerState& from, const PlanOptions& options,
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     open.emplace(0, from.step, 0);
     std::unordered_map<std::string, Seen> seen;
-    seen[placeOf(from)].add(0, from.step, brickSetOf(from), 0);
+    // the start is not counted at its place: it may rest off the cell's centre
+    // (a person's key up late), where a move back to the centre is worth taking
     Plan plan;
     plan.startStep = from.step;
     std::vector<Outcome> outcomes;
@@ -378,7 +379,7 @@ Plan Planner::plan(const PlayerState& from, const PlanOptions& options,
             finish(index);
             return plan;
         }
-        if (!seen[placeOf(node.state)].holds(index)) continue;
+        if (index > 0 && !seen[placeOf(node.state)].holds(index)) continue;
         ++plan.states;
 
         outcomes.clear();

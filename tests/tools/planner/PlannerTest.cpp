@@ -484,3 +484,32 @@ TEST(Planner, AWalkIntoTheExitHasRoomToRelease) {
     }
     EXPECT_EQ(leastMargin(room, 20).steps, 20);
 }
+
+// A key up late leaves the player off its cell's centre, where the turn it
+// planned would fly it into the crushers: the route from there walks back to
+// the centre first, although that ends in the cell it starts in.
+TEST(Planner, ARouteFromOffTheCentreMayWalkBackToIt) {
+    const LevelWorld w = worldOfText(
+        "SSSSSSSSSSSS\n"
+        "SSSSSSSSSSSS\n"
+        "SXXXXXXXX..S\n"
+        "SE.*.*.*...S\n"
+        "S^^^^^^^^..S\n"
+        "SSSSSSSSS.PS\n"
+        "SSSSSSSSSSSS\n",
+        "scene: 33\ngravity: right\n");
+    const Planner planner(w);
+    const PlayerState start = planner.restingStart();
+    const Plan plan = planner.plan(start);
+    ASSERT_TRUE(plan.found);
+    ASSERT_GE(plan.moves.size(), 2u);
+    ASSERT_EQ(plan.moves[0].kind, Move::Kind::Walk);
+    // the walk up the wall, its key 10 steps late
+    const PlayerState off = planner.applyShifted(start, {}, plan.moves[0], 0, 10);
+    ASSERT_TRUE(off.atRest());
+    EXPECT_EQ(off.cellY(), plan.moves[0].cellY);
+    EXPECT_FALSE(planner.finishes(off, plan, 1)) << "the planned turn from off the centre";
+    const Plan again = planner.plan(off);
+    ASSERT_TRUE(again.found);
+    EXPECT_TRUE(planner.finishes(off, again, 0));
+}
