@@ -2,7 +2,6 @@
 #include "engine/graphics/fonts/BitmapFont.h"
 
 #include "engine/graphics/fonts/DefaultFontGenerator.h"
-#include "engine/io/XmlElement.h"
 #include "platform/display/Graphics.h"
 #include "platform/geom/Rectangle.h"
 #include "runtime/LiveTable.h"
@@ -55,11 +54,12 @@ const runtime::ClassInfo& BitmapFont::staticClass() {
                                                                                ? std::string()
                                                                                : runtime::arg(a, 1).toString())));
                         })
-                // The description as a parsed XML element (or its root's document).
+                // The description as its XML text; text that is not XML loads nothing.
                 .method("loadAngelCode", 2,
                         [](BitmapFont& f, Args a) {
-                            const xml::Node doc = elementArg(runtime::arg(a, 1));
-                            if (!doc) return Dynamic();
+                            pugi::xml_document doc;
+                            const Dynamic& text = runtime::arg(a, 1);
+                            if (!text.isString() || !doc.load_string(text.stringValue().c_str())) return Dynamic();
                             return Dynamic(Ref<BitmapFont>(f.loadAngelCode(runtime::arg(a, 0).as<BitmapData>(), doc)));
                         })
                 .method("reset", &BitmapFont::reset)

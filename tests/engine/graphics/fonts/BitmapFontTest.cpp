@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "engine/graphics/fonts/BitmapFont.h"
-#include "engine/EngineClasses.h"
 #include "engine/graphics/fonts/DefaultFontGenerator.h"
-#include "engine/io/Xml.h"
-#include "engine/io/XmlElement.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Graphics.h"
 #include "runtime/ClassBuilder.h"
@@ -441,12 +438,12 @@ TEST(BitmapFontTest, PageCountsAndPageImagesAreBounded) {
 // a line drawn from its records.
 TEST(BitmapFontTest, LoadingAndDrawingStepsByName) {
     quarvel::fonts::registerBitmapFontClasses();
-    quarvel::registerEngineClasses();
     auto font = runtime::ClassRegistry::create("com.quarvel.graphics.fonts.BitmapFont", {});
     ASSERT_TRUE(font);
-    auto doc = quarvel::xml::Document::parse(kSmall);
-    const Dynamic load[] = {Dynamic(BitmapData::create(64, 32)), quarvel::XmlElement::valueOf(doc->root())};
+    const Dynamic load[] = {Dynamic(BitmapData::create(64, 32)), Dynamic(kSmall)};
     EXPECT_EQ(runtime::reflect::callMethod(font, "loadAngelCode", load), Dynamic(font));
+    const Dynamic notXml[] = {Dynamic(BitmapData::create(64, 32)), Dynamic("<font")};
+    EXPECT_TRUE(runtime::reflect::callMethod(font, "loadAngelCode", notXml).isNull());
     EXPECT_EQ(runtime::reflect::getProperty(font, "numLetters"), Dynamic(3));
 
     auto image = BitmapData::create(12, 9, true, 0xFFFF0000);
