@@ -238,6 +238,23 @@ TEST_F(Title, TheVolumeButtonsStepBy25AndComeBackAfterARestart) {
     expectEffects(0.5);
 }
 
+// The stored settings hold from the start of a run, also one that starts on
+// a level and never shows the title.
+TEST_F(Title, TheStoredSettingsHoldInARunThatStartsOnALevel) {
+    ASSERT_TRUE(startToTitle());
+    click(kSettings);
+    click(kMusicSwitch);
+    click(kSoundVolume);
+    ASSERT_TRUE(start(kFirstLevel));
+    steps(5);
+    EXPECT_EQ(sceneID(), kFirstLevel);
+    // The new run's settings, read from the records, are on the channels.
+    Ref<scripts::LevelFactory> f = scripts::LevelFactory::getFactory();
+    ASSERT_LT(f->soundVolume, 100);
+    EXPECT_DOUBLE_EQ(channel(31)->volume, f->musicOff ? 0 : f->musicVolume / 100.0);
+    expectEffects(f->soundOff ? 0 : f->soundVolume / 100.0);
+}
+
 TEST_F(Title, MuteSilencesTheMusicAndEveryEffectChannelUntilOnAndAcrossARestart) {
     ASSERT_TRUE(startToTitle());
     click(kSettings);

@@ -60,6 +60,10 @@ TEST_F(Achievements, DeathsAndRavensCountFromTheStoredCountersAndAreStored) {
     Ref<Achieve> a = Achieve::getInstance();
     a->AddDeathCount();
     EXPECT_EQ(set(), Names{"ACH_DEATH_10"});
+    // Each count is stored with its own event.
+    Ref<runtime::Map> afterDeath = storedRecord("params" + std::string(LevelFactory::kDefaultPrefix));
+    ASSERT_TRUE(afterDeath);
+    EXPECT_EQ(afterDeath->get("test_par2"), Dynamic(10));
     a->AddRavenCount();
     EXPECT_EQ(set(), (Names{"ACH_DEATH_10", "ACH_RAVEN_250"}));
     Ref<runtime::Map> stored = storedRecord("params" + std::string(LevelFactory::kDefaultPrefix));
