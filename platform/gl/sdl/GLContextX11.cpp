@@ -143,6 +143,25 @@ bool windowLostAsked() {
     return windowLost();
 }
 
+bool withWindowHeld(SDL_Window* window, void (*make)(void*), void* data) {
+    SDL_SysWMinfo info;
+    if (!windowInfo(window, info)) {
+        make(data);
+        return true;
+    }
+    Display* display = info.info.x11.display;
+    XGrabServer(display);
+    XWindowAttributes attributes;
+    // SDL reads the window's attributes without looking at the answer: a
+    // window destroyed just before would hand it an undefined visual.
+    const bool there = XGetWindowAttributes(display, info.info.x11.window, &attributes) != 0;
+    if (there) make(data);
+    XUngrabServer(display);
+    XFlush(display);
+    if (!there) lost = true;
+    return there;
+}
+
 void markWindowLost() { lost = true; }
 
 void noteSystemEvent(const SDL_Event& event) {
@@ -176,6 +195,10 @@ void watchForLostWindow(SDL_Window*) { lost = false; }
 bool windowLost() { return lost.load(); }
 bool windowLostAsked() { return lost.load(); }
 void catchErrors() {}
+bool withWindowHeld(SDL_Window*, void (*make)(void*), void* data) {
+    make(data);
+    return true;
+}
 void markWindowLost() { lost = true; }
 void noteSystemEvent(const SDL_Event&) {}
 bool canCopySubBuffer() { return false; }

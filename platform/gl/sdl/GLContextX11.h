@@ -26,6 +26,10 @@ void watchForLostWindow(SDL_Window* window);
 bool windowLost();
 // windowLost(), the server asked first whether the watched window is there.
 bool windowLostAsked();
+// Runs `make` with the server held (no other client's request, such as one
+// destroying the window, is taken meanwhile) when the window is still there;
+// false, and `make` not run, when it is gone. Without X11 just runs it.
+bool withWindowHeld(SDL_Window* window, void (*make)(void*), void* data);
 // Takes Xlib's errors from now on, before the window is made: an error while
 // it is made (the window may be destroyed as soon as it shows) is kept from
 // Xlib's default handler and makes windowLost() ask after the window once

@@ -66,7 +66,18 @@ std::unique_ptr<SdlGLContext> SdlGLContext::open(const GLContextOptions& o) {
         }
         if (onX11) x11::watchForLostWindow(w);
         ctx->watched_ = onX11;
-        SDL_GLContext c = onX11 && x11::windowLost() ? nullptr : SDL_GL_CreateContext(w);
+        struct Made {
+            SDL_Window* window;
+            SDL_GLContext context = nullptr;
+        } made{w};
+        if (!(onX11 && x11::windowLost()))
+            x11::withWindowHeld(
+                w, [](void* m) {
+                    auto& made = *static_cast<Made*>(m);
+                    made.context = SDL_GL_CreateContext(made.window);
+                },
+                &made);
+        SDL_GLContext c = made.context;
         // A context fails on a window destroyed meanwhile: the server says
         // whether it is gone (another window is not made in its place).
         if (!c && onX11 && x11::windowLostAsked()) {
