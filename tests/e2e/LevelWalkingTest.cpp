@@ -1,5 +1,5 @@
 // The first tutorial played with keys as the machine sends them: the player's
-// animation states, the four gravity directions with their sound, the floor
+// animation states, the first walk as the level records it, the four gravity directions with their sound, the floor
 // sensed on every side, walking on each floor, the capped fall, the nudge
 // onto the tile grid, the camera easing after the player and staying put
 // after a death, and the level's clock.

@@ -1,5 +1,6 @@
-// Joints: stick, hinge and sliding joints in the engine's units, their ids,
-// look-up and destruction, joints a body took with it, and no world at all.
+// Joints: stick, hinge and sliding joints in the engine's units, how a spring
+// swings and a sliding joint's motor drives, their ids, look-up and
+// destruction, joints a body took with it, and no world at all.
 #include <gtest/gtest.h>
 
 #include <box2d/box2d.h>
