@@ -1,5 +1,5 @@
 // The first tutorial played with keys as the machine sends them: the player's
-// animation states, the four gravity directions with their sound, the floor
+// animation states, the first walk as the level records it, the four gravity directions with their sound, the floor
 // sensed on every side, walking on each floor, the capped fall, the nudge
 // onto the tile grid, the camera easing after the player and staying put
 // after a death, and the level's clock.
@@ -9,6 +9,8 @@
 
 #include "engine/io/Data.h"
 #include "engine/data/Resource.h"
+#include "game/flow/LevelFactory.h"
+#include "game/flow/LevelParams.h"
 #include "game/presentation/CameraFollow.h"
 #include "tests/e2e/LevelPlayFixture.h"
 
@@ -30,6 +32,14 @@ TEST_F(LevelPlay, StandsUpThenWalksRightAndTellsTheLevelInTheSameStep) {
     EXPECT_EQ(playerValue("OnGround", "_onGround"), Dynamic(true));
     EXPECT_EQ(sceneValue("Level", "_withoutHands"), Dynamic(true));
 
+    // Engine listeners run before the actors' in each engine step: they see
+    // what the step before left, and the walk and "Level" agree there.
+    std::int64_t disagreeing = 0;
+    engine().whenUpdatedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
+        if (playerValue("Walking", "_withowtHands") != sceneValue("Level", "_withoutHands")) ++disagreeing;
+        return Dynamic();
+    })));
+
     const double x0 = player()->getX(false);
     const std::int64_t at = game.harness.steps();
     game.harness.injectKey(SDLK_RIGHT, at, at + 40);
@@ -44,6 +54,7 @@ TEST_F(LevelPlay, StandsUpThenWalksRightAndTellsTheLevelInTheSameStep) {
         }
     });
     EXPECT_TRUE(told);
+    EXPECT_EQ(disagreeing, 0);
     // standing until the first frame that sees the key, then walking
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[seen[0] == "idle_0" ? 1 : 0], "walk_right_0");
@@ -54,6 +65,31 @@ TEST_F(LevelPlay, StandsUpThenWalksRightAndTellsTheLevelInTheSameStep) {
     EXPECT_EQ(animation(), "idle_0");
     EXPECT_EQ(player()->getXVelocity(), 0);
     EXPECT_EQ(sceneValue("Level", "_withoutHands"), Dynamic(false));
+}
+
+// A run that ends right after the step of the first walk (the exit said to
+// "Level" as the door says it, before the next step's actors run) is
+// recorded as a run with hands.
+TEST_F(LevelPlay, ARunThatEndsInTheStepOfTheFirstWalkRecordsTheWalk) {
+    runSteps(20);
+    ASSERT_EQ(playerValue("Walking", "_withowtHands"), Dynamic(true));
+    bool ended = false;
+    engine().whenUpdatedListeners->push(Dynamic(runtime::fn([&](runtime::Args) {
+        if (!ended && playerValue("Walking", "_withowtHands") == Dynamic(false)) {
+            ended = true;
+            quarvel::Script::sayToScene("Level", "_customBlock_ReachExit", nullptr);
+        }
+        return Dynamic();
+    })));
+    const std::int64_t at = game.harness.steps();
+    game.harness.injectKey(SDLK_RIGHT, at, at + 10);
+    runSteps(12);
+    ASSERT_TRUE(ended);
+    const auto table = scripts::LevelFactory::getFactory();
+    const auto record = table->getParams(quarvel::Script::getCurrentSceneName());
+    ASSERT_TRUE(record->completed);
+    EXPECT_FALSE(table->lastWithoutHands);
+    EXPECT_FALSE(record->withoutHands);
 }
 
 TEST_F(LevelPlay, TurnsGravityFourWaysAndWalksOnEachFloor) {

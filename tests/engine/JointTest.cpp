@@ -1,9 +1,11 @@
-// Joints: stick, hinge and sliding joints in the engine's units, their ids,
-// look-up and destruction, joints a body took with it, and no world at all.
+// Joints: stick, hinge and sliding joints in the engine's units, how a spring
+// swings and a sliding joint's motor drives, their ids, look-up and
+// destruction, joints a body took with it, and no world at all.
 #include <gtest/gtest.h>
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -121,6 +123,52 @@ TEST_F(Joints, AStickJointWithAFrequencyIsASpring) {
     EXPECT_TRUE(j->GetCollideConnected());
 }
 
+// A body on a spring to a wall, pulled 20 px away and let go: it swings at the
+// spring's frequency, whatever its mass, and its damping ratio damps it (1:
+// back without passing the rest length).
+TEST_F(Joints, ASpringSwingsAtItsFrequencyAndItsDampingRatioDampsIt) {
+    struct Spring {
+        double frequency, ratio, size;  // the body's side in pixels
+        int period;                     // steps of 10 ms between two swings the same way; 0: none
+    };
+    const Spring springs[] = {{2, 0, 16, 50}, {2, 0, 32, 50}, {4, 0, 16, 25}, {2, 1, 16, 0}};
+    std::int32_t id = 10;
+    double y = 400;
+    for (const Spring& s : springs) {
+        SCOPED_TRACE(::testing::Message() << s.frequency << " Hz, ratio " << s.ratio << ", " << s.size << " px");
+        Ref<Actor> wall = box(id++, 100, y, 16, 16, true);
+        Ref<Actor> bob = box(id++, 200, y, s.size, s.size);
+        b2Joint* j = engine->joints().createStickJoint(wall->body, bob->body, -1, false, s.ratio, s.frequency);
+        ASSERT_NE(j, nullptr);
+        auto length = [j] { return (j->GetAnchorB() - j->GetAnchorA()).Length(); };
+        const float rest = length();
+        place(bob, 220, y);
+        const float pulled = length() - rest;
+        ASSERT_GT(pulled, 1.9f);
+
+        std::vector<float> stretch;
+        for (int i = 0; i < 150; ++i) {
+            step();
+            stretch.push_back(length() - rest);
+        }
+        std::vector<int> crossings;  // the steps where it passes the rest length inwards
+        for (std::size_t i = 1; i < stretch.size(); ++i)
+            if (stretch[i - 1] > 0 && stretch[i] <= 0) crossings.push_back(static_cast<int>(i));
+        const float deepest = *std::min_element(stretch.begin(), stretch.end());
+        if (s.period) {
+            EXPECT_GE(crossings.size(), 2u);
+            if (crossings.size() >= 2) {
+                EXPECT_NEAR(crossings[1] - crossings[0], s.period, 2);
+            }
+            EXPECT_LT(deepest, -0.5 * pulled);
+        } else {
+            EXPECT_GT(deepest, -0.02 * pulled);
+            EXPECT_LT(std::fabs(stretch[49]), 0.05 * pulled);
+        }
+        y += 100;
+    }
+}
+
 TEST_F(Joints, AStaticActorIsHeldAtTheMiddleOfItsBox) {
     Ref<Actor> wall = box(3, 300, 300, 64, 32, true);
     ASSERT_EQ(wall->body->GetType(), b2_staticBody);
@@ -183,6 +231,17 @@ TEST_F(Joints, ASlidingJointTakesPixelsAndANormalisedAxis) {
     EXPECT_FLOAT_EQ(j->GetMotorSpeed(), 5);
     EXPECT_FLOAT_EQ(j->GetMaxMotorForce(), 200);
     EXPECT_EQ(up, b2Vec2(0, 5));
+
+    // One step, spun: the motor drives body one along the axis, by at most
+    // its force's worth in a step, and the joint holds it from turning.
+    engine->joints().destroyJoint(flat);
+    a->body->SetFixedRotation(false);
+    a->body->SetAngularVelocity(3);
+    step();
+    const float pushed = std::min(5.0f, 200 * 0.01f / a->body->GetMass());
+    EXPECT_NEAR(a->body->GetLinearVelocity().x, 0, 1e-5);
+    EXPECT_NEAR(a->body->GetLinearVelocity().y, -pushed, 1e-4);
+    EXPECT_NEAR(a->body->GetAngularVelocity(), 0, 1e-5);
 }
 
 TEST_F(Joints, LimitsGivenTheWrongWayRoundAreSwapped) {
