@@ -17,9 +17,13 @@ void ScriptLink::install(const Hooks& hooks) { installed = hooks; }
 
 const ScriptLink::Hooks& ScriptLink::hooks() { return installed; }
 
-const runtime::ClassInfo* ScriptLink::actorScriptClass() { return installed.actorScriptClass; }
+const runtime::ClassInfo* ScriptLink::actorScriptClass() {
+    return installed.actorScriptClass ? &installed.actorScriptClass() : nullptr;
+}
 
-const runtime::ClassInfo* ScriptLink::sceneScriptClass() { return installed.sceneScriptClass; }
+const runtime::ClassInfo* ScriptLink::sceneScriptClass() {
+    return installed.sceneScriptClass ? &installed.sceneScriptClass() : nullptr;
+}
 
 Ref<BehaviorScript> ScriptLink::placeholderScript() {
     return installed.placeholderScript ? installed.placeholderScript() : nullptr;

@@ -3,7 +3,9 @@
 // stands above them both: the kinds of script a behaviour may make, the values
 // of the attributes that name objects of the scene, and the values of the
 // scripts' statics the engine keeps up to date. A table of hooks that the
-// scripting interface installs when it registers its classes.
+// scripting interface installs when it registers its classes, and as soon as
+// it is part of the program (before main), so that an engine made before the
+// registration still reaches the scripts' statics.
 //
 // Before the hooks are installed every call is safe and does nothing: the
 // script classes and the placeholder script are null (so a behaviour makes no
@@ -26,8 +28,8 @@ struct ScriptLink {
     // The scripting interface's answers; a null entry answers as an
     // uninstalled table does.
     struct Hooks {
-        const runtime::ClassInfo* actorScriptClass = nullptr;
-        const runtime::ClassInfo* sceneScriptClass = nullptr;
+        const runtime::ClassInfo& (*actorScriptClass)() = nullptr;
+        const runtime::ClassInfo& (*sceneScriptClass)() = nullptr;
         runtime::Ref<BehaviorScript> (*placeholderScript)() = nullptr;
         bool (*isActorScript)(const BehaviorScript& script) = nullptr;
         runtime::Dynamic (*actorOwner)(const runtime::Dynamic& parent) = nullptr;

@@ -7,7 +7,8 @@ namespace quarvel {
 // installs the scripting interface's hooks (installScriptLink).
 void registerEngineBehaviorClasses();
 
-// Installs the scripting interface's answers to ScriptLink.
+// Installs the scripting interface's answers to ScriptLink. Touches no class
+// entry: safe before main, where Script.cpp calls it too.
 void installScriptLink();
 
 }  // namespace quarvel

@@ -1,5 +1,6 @@
 // The scripting interface's answers to what the behaviours and the engine ask
-// of it (engine/behavior/ScriptLink.h), installed when it registers its classes.
+// of it (engine/behavior/ScriptLink.h), installed when it registers its classes
+// and when the program starts (Script.cpp).
 #include "engine/behavior/ScriptLink.h"
 
 #include "engine/script/Registration.h"
@@ -39,8 +40,9 @@ void sceneEnded() {
 
 void installScriptLink() {
     ScriptLink::Hooks h;
-    h.actorScriptClass = &ActorScript::staticClass();
-    h.sceneScriptClass = &SceneScript::staticClass();
+    // The classes are defined when first asked for, not when installed.
+    h.actorScriptClass = &ActorScript::staticClass;
+    h.sceneScriptClass = &SceneScript::staticClass;
     h.placeholderScript = []() -> Ref<BehaviorScript> { return runtime::make<SceneScript>(); };
     h.isActorScript = [](const BehaviorScript& script) { return dynamic_cast<const ActorScript*>(&script) != nullptr; };
     h.actorOwner = &actorOwner;
