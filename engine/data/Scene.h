@@ -22,6 +22,7 @@
 #include "engine/data/Tile.h"
 #include "engine/data/Wireframe.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/Dynamic.h"
 #include "runtime/IntHashTable.h"
 
 namespace quarvel {

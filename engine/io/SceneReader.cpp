@@ -210,7 +210,7 @@ void SceneReader::load() {
 }
 
 void SceneReader::readFiles(const std::string& path, const std::string& text,
-                      const std::optional<std::vector<std::uint8_t>>* tilesRead) {
+                            const std::optional<std::vector<std::uint8_t>>* tilesRead) {
     // A load that traces is read again next time, so its lines repeat.
     const std::uint64_t tracedBefore = runtime::traceCount();
 
@@ -265,8 +265,8 @@ void SceneReader::readSceneBehaviors(xml::Node root) {
     }
 }
 
-void SceneReader::keep(std::unique_ptr<xml::Document> doc, std::string text, std::optional<std::vector<std::uint8_t>> tiles,
-                 const TileLayerTable& tileLayers, std::vector<LayerRead> layersRead) {
+void SceneReader::keep(std::unique_ptr<xml::Document> doc, std::string text,
+                       std::optional<std::vector<std::uint8_t>> tiles, const TileLayerTable& tileLayers, std::vector<LayerRead> layersRead) {
     auto k = std::make_unique<Kept>();
     k->text = std::move(text);
     k->tiles = std::move(tiles);
@@ -548,7 +548,7 @@ std::map<std::int32_t, Ref<RegionDef>> SceneReader::readRegions(const std::vecto
 }
 
 void SceneReader::readShapes(xml::Node e, const std::string& type, double x, double y, bool terrain,
-                       Ref<platform::Rectangle>* simpleBounds) {
+                             Ref<platform::Rectangle>* simpleBounds) {
     const bool simple = !terrain && RunValues::NO_PHYSICS;
     if (type == "box") {
         const double w = toPhysical(xml::number(e, "w")), h = toPhysical(xml::number(e, "h"));
@@ -756,8 +756,8 @@ std::unique_ptr<Scene::LayerTable> SceneReader::readAllLayers(const std::vector<
     return readLayers(list, tileLayers, nullptr);
 }
 
-std::unique_ptr<Scene::LayerTable> SceneReader::readLayers(const std::vector<xml::Node>& list, TileLayerTable& tileLayers,
-                                                     std::vector<LayerRead>* read) {
+std::unique_ptr<Scene::LayerTable> SceneReader::readLayers(const std::vector<xml::Node>& list,
+                                                           TileLayerTable& tileLayers, std::vector<LayerRead>* read) {
     auto out = std::make_unique<LayerTable>(16);
     for (xml::Node e : list) {
         LayerRead r = readLayer(e);
