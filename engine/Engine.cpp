@@ -17,6 +17,7 @@
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/world/Actor.h"
 #include "engine/io/Data.h"
+#include "engine/io/GameModelReader.h"
 #include "engine/data/GameModel.h"
 #include "engine/data/Sound.h"
 #include "engine/data/SoundChannel.h"
@@ -218,7 +219,7 @@ void Engine::begin(std::int32_t initSceneID) {
     GameModel* model = nullptr;
     try {
         model = GameModel::get();
-        if (model) model->loadScenes();
+        if (model) GameModelReader::loadScenes(*model);
     } catch (const std::exception& e) {
         const std::string why = std::string("Could not read the game model: ") + e.what();
         QTRACE(why);

@@ -11,7 +11,6 @@
 
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
-#include "engine/behavior/ScriptLink.h"
 #include "engine/collision/Collision.h"
 #include "engine/data/ActorInstance.h"
 #include "engine/data/ActorType.h"

@@ -111,9 +111,10 @@ void Behavior::initScript(bool skipInit) {
     }
     // Only a script of the behaviour's own kind is made: any other registered
     // class (the engine itself, a model) is skipped.
-    const runtime::ClassInfo& kind =
+    // Without the scripting interface's hooks there is no kind: no script is made.
+    const runtime::ClassInfo* kind =
         type == "actor" ? ScriptLink::actorScriptClass() : ScriptLink::sceneScriptClass();
-    if (!cls->isSubclassOf(kind)) {
+    if (!kind || !cls->isSubclassOf(*kind)) {
         if (missingClassesReported().insert(classname).second)
             QTRACE("Could not init Behavior: " + name + " with " + classname + ": not " +
                    (type == "actor" ? "an actor" : "a scene") + " behaviour class");

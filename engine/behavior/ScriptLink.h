@@ -2,8 +2,15 @@
 // What the behaviours and the engine ask of the scripting interface, which
 // stands above them both: the kinds of script a behaviour may make, the values
 // of the attributes that name objects of the scene, and the values of the
-// scripts' statics the engine keeps up to date. Declared here, below its
-// callers; defined with the scripting interface (engine/script/ScriptLink.cpp).
+// scripts' statics the engine keeps up to date. A table of hooks that the
+// scripting interface installs when it registers its classes, and as soon as
+// it is part of the program (before main), so that an engine made before the
+// registration still reaches the scripts' statics.
+//
+// Before the hooks are installed every call is safe and does nothing: the
+// script classes and the placeholder script are null (so a behaviour makes no
+// script), no script is an actor's, an owner or a scene object is null, and
+// the engine's notices are dropped.
 
 #include <cstdint>
 #include <string>
@@ -18,9 +25,29 @@ class BehaviorScript;
 class Engine;
 
 struct ScriptLink {
+    // The scripting interface's answers; a null entry answers as an
+    // uninstalled table does.
+    struct Hooks {
+        const runtime::ClassInfo& (*actorScriptClass)() = nullptr;
+        const runtime::ClassInfo& (*sceneScriptClass)() = nullptr;
+        runtime::Ref<BehaviorScript> (*placeholderScript)() = nullptr;
+        bool (*isActorScript)(const BehaviorScript& script) = nullptr;
+        runtime::Dynamic (*actorOwner)(const runtime::Dynamic& parent) = nullptr;
+        runtime::Dynamic (*sceneObject)(const runtime::Ref<runtime::Object>& engine, const std::string& type,
+                                        std::int32_t id) = nullptr;
+        void (*setEngine)(Engine* engine) = nullptr;
+        void (*mousePressedAt)(double x, double y) = nullptr;
+        void (*mouseReleasedAt)(double x, double y) = nullptr;
+        void (*actorCreated)(const runtime::Ref<Actor>& actor) = nullptr;
+        void (*sceneEnded)() = nullptr;
+    };
+    // Replaces the table; an empty one uninstalls it.
+    static void install(const Hooks& hooks);
+    static const Hooks& hooks();
+
     // The classes an actor behaviour's and a scene behaviour's script derive from.
-    static const runtime::ClassInfo& actorScriptClass();
-    static const runtime::ClassInfo& sceneScriptClass();
+    static const runtime::ClassInfo* actorScriptClass();
+    static const runtime::ClassInfo* sceneScriptClass();
     // The script of a behaviour whose class cannot be made: a plain scene script.
     static runtime::Ref<BehaviorScript> placeholderScript();
     // Whether the script is an actor behaviour's.
@@ -43,8 +70,5 @@ struct ScriptLink {
     // scene-end hooks run.
     static void sceneEnded();
 };
-
-// Registers the behaviour, engine, actor and utility classes by name.
-void registerEngineBehaviorClasses();
 
 }  // namespace quarvel

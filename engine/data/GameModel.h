@@ -1,8 +1,9 @@
 #pragma once
-// The game as a whole, read from assets/data/game.xml: name and sizes, default
-// scene, tile collision shapes, atlases, autotile formats, actor groups and the
-// collision-group matrix, default game attributes; and the scene list from
-// assets/data/scenes.xml. One instance for the run, made on first use.
+// The game as a whole, as assets/data/game.xml describes it: name and sizes,
+// default scene, tile collision shapes, atlases, autotile formats, actor groups
+// and the collision-group matrix, default game attributes; and the scene list
+// of assets/data/scenes.xml. One instance for the run, read on first use by its
+// reader (engine/io/GameModelReader.h).
 
 #include <cstdint>
 #include <map>
@@ -13,11 +14,9 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/data/XmlTypes.h"
 #include "engine/data/Atlas.h"
 #include "engine/data/AutotileFormat.h"
 #include "engine/data/GroupDef.h"
-#include "platform/geom/Point.h"
 #include "runtime/Dynamic.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Object.h"
@@ -47,15 +46,27 @@ public:
     // The collision-group matrix (also published to CollisionGroups::current()).
     static std::vector<std::vector<bool>> collisionMap;
 
-    // Builds from the root element of game.xml. Raises xml::XmlError when a
-    // required attribute or element is missing.
-    explicit GameModel(xml::Node root);
+    // What the game model asks of its reader, which installs these with the
+    // data classes' registration. Until then get() raises a ScriptError when
+    // there is no instance, and so does a reading member called by name.
+    struct Reading {
+        // Reads the game model of the run into `instance`.
+        void (*readInstance)() = nullptr;
+        // The reading member of that name called by name: the factory ("new"),
+        // loadScenes and the readers; `model` is null for the factory and the
+        // static readGameAttributes.
+        runtime::Dynamic (*byName)(GameModel* model, std::string_view member, runtime::Args args) = nullptr;
+    };
+    static Reading reading;
+
+    // Empty; the reader fills a model from game.xml.
     GameModel();
     ~GameModel() override;
 
-    // The single game model; built on the first call from assets/data/game.xml.
-    // Raises xml::XmlError when the file is missing or unreadable; `instance`
-    // then stays unset and a later call tries again.
+    // The single game model; read on the first call (from the database's
+    // game.xml, else assets/data/game.xml). Raises xml::XmlError when the file
+    // is missing or unreadable; `instance` then stays unset and a later call
+    // tries again.
     static GameModel* get();
     // Drops the instance (tests, and a fresh start).
     static void reset();
@@ -80,19 +91,8 @@ public:
     std::map<std::int32_t, runtime::Ref<Scene>> scenes;
     std::map<std::int32_t, runtime::Ref<AutotileFormat>> autotileFormats;
 
-    // Reads assets/data/scenes.xml into `scenes`.
-    virtual void loadScenes();
-    virtual std::map<std::int32_t, runtime::Ref<Scene>> readScenes(xml::Node root);
     // The scene of that id, or null.
     runtime::Ref<Scene> scene(std::int32_t id) const;
-    virtual std::map<std::int32_t, std::vector<b2PolygonShape>> readShapes(const std::vector<xml::Node>& list);
-    virtual std::map<std::int32_t, runtime::Ref<Atlas>> readAtlases(const std::vector<xml::Node>& list);
-    virtual std::map<std::int32_t, runtime::Ref<AutotileFormat>> readAutotileFormats(const std::vector<xml::Node>& list);
-    virtual runtime::Ref<platform::Point> readPoint(std::string_view text);
-    virtual std::vector<runtime::Ref<GroupDef>> readGroups(const std::vector<xml::Node>& list);
-    virtual std::vector<runtime::Ref<CollisionGroupDef>> readCollisionGroups(const std::vector<xml::Node>& list);
-
-    static runtime::Ref<runtime::Map> readGameAttributes(const std::vector<xml::Node>& list);
 
     // Splits an outline into pieces Box2D accepts: convex, 3 to 8 vertices, not
     // degenerate. Nothing for an outline with no area. Points in physics units.
@@ -101,10 +101,9 @@ public:
     // Whether groups a and b collide by the matrix.
     static bool collides(std::int32_t a, std::int32_t b);
 
-    // The parsed root of a data file, or an XmlError naming the file.
-    static std::unique_ptr<xml::Document> loadDocument(std::string_view path);
-
-private:
+    // The collision matrix and each group's partners from the groups and the
+    // collision pairs (with simple physics every group also meets the
+    // regions), published to collisionMap and CollisionGroups::current().
     void buildCollisionMatrix();
 };
 

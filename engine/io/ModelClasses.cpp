@@ -5,6 +5,8 @@
 #include "engine/io/BackgroundReader.h"
 #include "engine/io/BehaviorReader.h"
 #include "engine/io/FontReader.h"
+#include "engine/io/GameModelReader.h"
+#include "engine/io/SceneReader.h"
 #include "engine/io/SoundReader.h"
 #include "engine/io/SpriteReader.h"
 #include "engine/io/TilesetReader.h"
@@ -138,6 +140,9 @@ void registerModelDataClasses() {
     ActorTypeReader::staticClass();
     SoundReader::staticClass();
     FontReader::staticClass();
+    // The descriptions read through their readers from here on.
+    GameModelReader::install();
+    SceneReader::install();
 }
 
 }  // namespace quarvel

@@ -1,5 +1,6 @@
+#include "engine/script/Registration.h"
+
 #include "engine/script/ScriptSupport.h"
-#include "engine/behavior/ScriptLink.h"
 #include "engine/data/Attribute.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
@@ -37,6 +38,7 @@ void registerEngineBehaviorClasses() {
     NativeListener::staticClass();
     URLEvent::staticClass();
     PhysicsVector::staticClass();
+    installScriptLink();
 }
 
 }  // namespace quarvel

@@ -5,6 +5,7 @@
 #include <exception>
 #include <vector>
 
+#include "engine/script/Registration.h"
 #include "engine/script/ScriptSupport.h"
 #include "engine/behavior/Behavior.h"
 #include "engine/behavior/BehaviorManager.h"
@@ -42,6 +43,12 @@ std::int32_t Script::MIDDLE = 1;
 std::int32_t Script::BACK = 2;
 std::int32_t Script::CHANNELS = 32;
 Ref<Actor> Script::lastCreatedActor;
+
+namespace {
+// ScriptLink answers from the start of the program, before any registration:
+// an engine made first still reaches the statics here.
+[[maybe_unused]] const bool scriptLinkInstalled = (installScriptLink(), true);
+}  // namespace
 
 namespace {
 std::vector<void (*)()>& sceneEndHooks() {

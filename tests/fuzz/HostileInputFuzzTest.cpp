@@ -30,6 +30,7 @@
 #include "engine/EngineClasses.h"
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/behavior/Behavior.h"
+#include "engine/io/SceneReader.h"
 #include "engine/script/Script.h"
 #include "engine/layers/TileLayer.h"
 #include "engine/physics/PhysicsLimits.h"
@@ -225,7 +226,7 @@ protected:
         auto scene = runtime::make<Scene>(7, "Fuzz");
         sizes(*scene, rng);
         try {
-            auto table = scene->readRawLayers(bytes, depth);
+            auto table = quarvel::SceneReader(*scene).readRawLayers(bytes, depth);
             table->forEach([&](std::int32_t, const Ref<quarvel::TileLayer>& l) {
                 ASSERT_TRUE(l);
                 EXPECT_EQ(l->numCols, scene->numCols());

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/behavior/ScriptLink.h"
+#include "engine/script/Registration.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 

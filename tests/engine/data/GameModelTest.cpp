@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/io/ModelClasses.h"
 #include "engine/data/GameModel.h"
+#include "engine/io/GameModelReader.h"
 #include "engine/io/Xml.h"
 #include "engine/data/Resource.h"
 #include "engine/collision/CollisionGroups.h"
@@ -37,12 +38,14 @@ std::string gameXml(const std::string& groups = "", const std::string& cgroups =
 runtime::Ref<GameModel> build(const std::string& text) {
     auto doc = xml::Document::parse(text);
     EXPECT_TRUE(doc->ok()) << doc->error();
-    return runtime::make<GameModel>(doc->root());
+    return GameModelReader::read(doc->root());
 }
 
 class GameModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The game model reads through its reader, installed with the data classes.
+        registerModelDataClasses();
         savedNoPhysics = Engine::NO_PHYSICS;
         Engine::NO_PHYSICS = false;
         GameModel::reset();
@@ -356,7 +359,7 @@ TEST_F(GameModelTest, GetReadsTheGameFileAndScenes) {
     EXPECT_EQ(m->name, "Test");
 
     write("scenes.xml", R"(<scenes><scene id="0" name="Title"/><scene id="4" name="Level 1"/></scenes>)");
-    m->loadScenes();
+    GameModelReader::loadScenes(*m);
     ASSERT_EQ(m->scenes.size(), 2u);
     EXPECT_EQ(m->scenes.at(4)->name, "Level 1");
     EXPECT_EQ(m->scene(4)->ID, 4);
@@ -418,7 +421,7 @@ TEST_F(GameModelTest, MutatedGameFilesNeverCrash) {
         auto doc = xml::Document::parse(text);
         if (!doc->ok()) continue;
         try {
-            runtime::make<GameModel>(doc->root());
+            GameModelReader::read(doc->root());
             ++built;
         } catch (const xml::XmlError&) {
         }

@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/io/Data.h"
 #include "engine/data/GameModel.h"
+#include "engine/io/GameModelReader.h"
 #include "engine/io/ModelClasses.h"
 #include "engine/data/Animation.h"
 #include "engine/data/Scene.h"
@@ -87,7 +88,7 @@ protected:
         reset();
         auto game = xml::Document::parse(texts_[0]);
         ASSERT_TRUE(game->ok());
-        GameModel::instance = runtime::make<GameModel>(game->root());
+        GameModel::instance = GameModelReader::read(game->root());
     }
     void TearDown() override {
         reset();
@@ -128,12 +129,11 @@ private:
 }  // namespace
 
 TEST_F(DataFileFuzzTest, GameFiles) {
-    EXPECT_GT(fuzz(0, 300, [](xml::Node root) { runtime::make<GameModel>(root); }), 0);
+    EXPECT_GT(fuzz(0, 300, [](xml::Node root) { GameModelReader::read(root); }), 0);
 }
 
 TEST_F(DataFileFuzzTest, SceneLists) {
-    GameModel model;
-    EXPECT_GT(fuzz(1, 300, [&](xml::Node root) { model.readScenes(root); }), 0);
+    EXPECT_GT(fuzz(1, 300, [](xml::Node root) { GameModelReader::readScenes(root); }), 0);
 }
 
 TEST_F(DataFileFuzzTest, ResourceLists) {

@@ -6,6 +6,7 @@
 #include "engine/behavior/Behavior.h"
 #include "engine/data/DataHooks.h"
 #include "engine/io/AssetLoader.h"
+#include "engine/io/GameModelReader.h"
 #include "engine/data/ActorType.h"
 #include "engine/data/Sprite.h"
 #include "engine/data/background/ImageBackground.h"
@@ -195,7 +196,7 @@ TEST_F(DataTest, TheAssetClassRegistersImagesAndScenes) {
     // The game model takes the parsed game.xml and scene list and lets them go.
     GameModel* model = GameModel::get();
     EXPECT_FALSE(data->gameXML);
-    model->loadScenes();
+    GameModelReader::loadScenes(*model);
     EXPECT_FALSE(data->sceneListXML);
     EXPECT_FALSE(data->scenesXML);
     ASSERT_EQ(model->scenes.size(), 1u);

@@ -7,6 +7,7 @@
 #include "engine/io/Data.h"
 #include "engine/data/Font.h"
 #include "engine/data/GameModel.h"
+#include "engine/io/GameModelReader.h"
 #include "engine/io/ModelClasses.h"
 #include "engine/data/Sound.h"
 #include "engine/data/ActorType.h"
@@ -118,7 +119,7 @@ TEST_F(SampleDataTest, EveryResourceKindLoadsAndIsIndexed) {
     EXPECT_FALSE(data->resourceAssets->exists("153.png"));
 
     GameModel* model = GameModel::get();
-    model->loadScenes();
+    GameModelReader::loadScenes(*model);
     EXPECT_FALSE(model->scenes.empty());
     EXPECT_FALSE(data->gameXML);
     EXPECT_FALSE(data->sceneListXML);

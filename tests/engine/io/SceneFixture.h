@@ -16,6 +16,7 @@
 
 #include "engine/Engine.h"
 #include "engine/io/Data.h"
+#include "engine/io/ModelClasses.h"
 #include "engine/data/Atlas.h"
 #include "engine/data/GameModel.h"
 #include "engine/data/ActorType.h"
@@ -78,6 +79,8 @@ protected:
     static constexpr std::int32_t kOtherKind = 6;   // a tileset, not an actor type
 
     void SetUp() override {
+        // The scenes read through their reader, installed with the data classes.
+        quarvel::registerModelDataClasses();
         std::filesystem::create_directories(harness.scratch() / "assets/data");
         write("assets/data/game.xml", "<game/>");
         quarvel::Engine::NO_PHYSICS = false;

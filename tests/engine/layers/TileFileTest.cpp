@@ -1,8 +1,10 @@
 #include "engine/layers/Layer.h"
+#include "engine/io/SceneReader.h"
 #include "tests/engine/io/SceneFixture.h"
 #include "tests/support/TraceCapture.h"
 
 using quarvel::Scene;
+using quarvel::SceneReader;
 using quarvel::TileLayer;
 using runtime::Ref;
 using scenetest::Block;
@@ -32,7 +34,7 @@ protected:
         scene->sceneHeight = 64;
         scene->tileWidth = 32;
         scene->tileHeight = 32;
-        return scene->readRawLayers(bytes, depth);
+        return SceneReader(*scene).readRawLayers(bytes, depth);
     }
     static Ref<TileLayer> at(Scene::TileLayerTable& t, std::int32_t id) {
         Ref<TileLayer>* l = t.get(id);
@@ -166,7 +168,7 @@ TEST_F(TileFileTest, NoColumnsOrNoRowsFillNoCell) {
         scene->sceneHeight = h;
         scene->tileWidth = 32;
         scene->tileHeight = 32;
-        auto t = scene->readRawLayers(scenetest::tileFile({{1, 0, {{0, kTileset, 1, 30}, {0, kTileset, 1, 5}}}}), 1);
+        auto t = SceneReader(*scene).readRawLayers(scenetest::tileFile({{1, 0, {{0, kTileset, 1, 30}, {0, kTileset, 1, 5}}}}), 1);
         Ref<TileLayer> l = at(*t, 1);
         ASSERT_TRUE(l);
         EXPECT_TRUE(l->noTiles);

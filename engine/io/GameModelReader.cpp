@@ -1,16 +1,18 @@
-#include "engine/data/GameModel.h"
+#include "engine/io/GameModelReader.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
-#include "engine/run/RunValues.h"
 #include "engine/io/ReaderUtils.h"
 #include "engine/io/Data.h"
-#include "engine/collision/CollisionGroups.h"
 #include "engine/data/Scene.h"
-#include "engine/physics/PhysicsLimits.h"
-#include "engine/utils/PolyDecompBayazit.h"
+#include "engine/data/ShapeViews.h"
+#include "engine/io/XmlElement.h"
 #include "platform/assets/Assets.h"
+#include "runtime/IntMap.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 
@@ -18,15 +20,6 @@ namespace quarvel {
 
 using runtime::make;
 using runtime::Ref;
-
-std::int32_t GameModel::INHERIT_ID = -1000;
-std::int32_t GameModel::REGION_ID = -2;
-std::int32_t GameModel::PLAYER_ID = 0;
-std::int32_t GameModel::TERRAIN_ID = 1;
-std::int32_t GameModel::DOODAD_ID = 2;
-std::int32_t GameModel::ACTOR_ID = 3;
-Ref<GameModel> GameModel::instance;
-std::vector<std::vector<bool>> GameModel::collisionMap;
 
 namespace {
 
@@ -43,38 +36,7 @@ std::int32_t size(xml::Node node, std::string_view attribute) {
 
 }  // namespace
 
-std::vector<b2PolygonShape> GameModel::makePolygonPieces(const std::vector<b2Vec2>& outline) {
-    std::vector<b2PolygonShape> out;
-    for (const b2Vec2& p : outline)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return out;
-    std::vector<PolyPoint> pts;
-    pts.reserve(outline.size());
-    for (const b2Vec2& p : outline) pts.push_back({p.x, p.y});
-    auto add = [&](const std::vector<b2Vec2>& piece) {
-        b2PolygonShape shape;
-        if (limits::setPolygon(shape, piece.data(), static_cast<int32>(piece.size()))) out.push_back(shape);
-    };
-    PolyDecompBayazit poly(std::move(pts));
-    if (poly.points.size() < 3) return out;
-    poly.decompose([&](const PolyDecompBayazit& piece) {
-        std::vector<b2Vec2> v;
-        for (const PolyPoint& p : piece.points) v.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
-        if (v.size() <= static_cast<std::size_t>(b2_maxPolygonVertices)) {
-            add(v);
-            return;
-        }
-        // A convex piece over the limit: a fan of pieces sharing the first vertex.
-        const std::size_t step = static_cast<std::size_t>(b2_maxPolygonVertices) - 2;
-        for (std::size_t i = 1; i + 1 < v.size(); i += step) {
-            std::vector<b2Vec2> fan{v[0]};
-            for (std::size_t j = i; j <= std::min(i + step, v.size() - 1); ++j) fan.push_back(v[j]);
-            add(fan);
-        }
-    });
-    return out;
-}
-
-std::unique_ptr<xml::Document> GameModel::loadDocument(std::string_view path) {
+std::unique_ptr<xml::Document> GameModelReader::loadDocument(std::string_view path) {
     std::optional<std::string> text = platform::Assets::getText(path);
     if (!text) throw xml::XmlError(std::string(path) + " could not be read");
     auto doc = xml::Document::parse(*text);
@@ -82,94 +44,51 @@ std::unique_ptr<xml::Document> GameModel::loadDocument(std::string_view path) {
     return doc;
 }
 
-GameModel* GameModel::get() {
-    if (!instance) {
-        // The database's parsed game.xml when it holds one; released once read.
-        Data* data = Data::instance.get();
-        if (data && data->gameXML) {
-            Ref<GameModel> model = make<GameModel>(data->gameXML);
-            instance = model;
-            data->releaseGameXML();
-        } else {
-            auto doc = loadDocument("assets/data/game.xml");
-            Ref<GameModel> model = make<GameModel>(doc->root());
-            instance = model;
-        }
+void GameModelReader::readInstance() {
+    // The database's parsed game.xml when it holds one; released once read.
+    Data* data = Data::instance.get();
+    if (data && data->gameXML) {
+        Ref<GameModel> model = read(data->gameXML);
+        GameModel::instance = model;
+        data->releaseGameXML();
+    } else {
+        auto doc = loadDocument("assets/data/game.xml");
+        Ref<GameModel> model = read(doc->root());
+        GameModel::instance = model;
     }
-    return instance.get();
 }
 
-void GameModel::reset() {
-    instance = {};
-}
+Ref<GameModel> GameModelReader::read(xml::Node root) {
+    auto model = make<GameModel>();
+    GameModel& m = *model;
+    m.name = xml::text(root, "name");
+    m.width = size(root, "width");
+    m.height = size(root, "height");
+    m.actualWidth = size(root, "awidth");
+    m.actualHeight = size(root, "aheight");
+    m.scale = size(root, "scale");
+    m.defaultSceneID = xml::integer(root, "defaultSceneID", 0);
 
-bool GameModel::collides(std::int32_t a, std::int32_t b) { return CollisionGroups::current().matrix(a, b); }
+    m.shapes = readShapes(xml::elements(xml::element(root, "collisions")));
+    m.atlases = readAtlases(xml::elements(xml::element(root, "atlases")));
+    m.autotileFormats = readAutotileFormats(xml::elements(xml::element(root, "autotileFormats")));
 
-GameModel::GameModel() = default;
+    m.groups = readGroups(xml::elements(xml::element(root, "groups")));
+    m.groups.push_back(make<GroupDef>(GameModel::REGION_ID, "Regions"));
+    m.groups.push_back(make<GroupDef>(GameModel::PLAYER_ID, "Players"));
+    m.groups.push_back(make<GroupDef>(GameModel::TERRAIN_ID, "Terrain"));
+    m.groups.push_back(make<GroupDef>(GameModel::DOODAD_ID, "Doodads"));
+    m.groups.push_back(make<GroupDef>(GameModel::ACTOR_ID, "Actors"));
 
-GameModel::~GameModel() = default;
-
-GameModel::GameModel(xml::Node root) {
-    name = xml::text(root, "name");
-    width = size(root, "width");
-    height = size(root, "height");
-    actualWidth = size(root, "awidth");
-    actualHeight = size(root, "aheight");
-    scale = size(root, "scale");
-    defaultSceneID = xml::integer(root, "defaultSceneID", 0);
-
-    shapes = readShapes(xml::elements(xml::element(root, "collisions")));
-    atlases = readAtlases(xml::elements(xml::element(root, "atlases")));
-    autotileFormats = readAutotileFormats(xml::elements(xml::element(root, "autotileFormats")));
-
-    groups = readGroups(xml::elements(xml::element(root, "groups")));
-    groups.push_back(make<GroupDef>(REGION_ID, "Regions"));
-    groups.push_back(make<GroupDef>(PLAYER_ID, "Players"));
-    groups.push_back(make<GroupDef>(TERRAIN_ID, "Terrain"));
-    groups.push_back(make<GroupDef>(DOODAD_ID, "Doodads"));
-    groups.push_back(make<GroupDef>(ACTOR_ID, "Actors"));
-
-    collisionGroups = readCollisionGroups(xml::elements(xml::element(root, "cgroups")));
+    m.collisionGroups = readCollisionGroups(xml::elements(xml::element(root, "cgroups")));
     // Read everything before the shared matrix changes.
     Ref<runtime::Map> attributes = readGameAttributes(xml::elements(xml::element(root, "attributes")));
-    buildCollisionMatrix();
-    gameAttributes = attributes;
+    m.buildCollisionMatrix();
+    m.gameAttributes = attributes;
+    return model;
 }
 
-void GameModel::buildCollisionMatrix() {
-    std::int32_t top = 0;
-    for (const auto& g : groups) {
-        if (g->ID > MAX_GROUP_ID) {
-            QTRACE("group " + std::to_string(g->ID) + " (" + g->name + ") is above " + std::to_string(MAX_GROUP_ID) +
-                   ": it gets no place in the collision matrix");
-            continue;
-        }
-        top = std::max(top, g->ID);
-    }
-    const std::size_t n = static_cast<std::size_t>(top) + 1;
-    std::vector<std::vector<bool>> matrix(n, std::vector<bool>(n, false));
-
-    if (RunValues::NO_PHYSICS)
-        for (const auto& g : groups) collisionGroups.push_back(make<CollisionGroupDef>(g->ID, REGION_ID));
-
-    groupsCollidesWith.clear();
-    for (const auto& pair : collisionGroups) {
-        const std::int32_t a = pair->group1, b = pair->group2;
-        auto& listA = groupsCollidesWith[a];
-        if (a >= 0 && b >= 0 && static_cast<std::size_t>(a) < n && static_cast<std::size_t>(b) < n) {
-            matrix[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = true;
-            matrix[static_cast<std::size_t>(b)][static_cast<std::size_t>(a)] = true;
-        }
-        listA.push_back(b);
-        groupsCollidesWith[b].push_back(a);
-    }
-    collisionMap = matrix;
-    CollisionGroups& table = CollisionGroups::current();
-    table.collisionMap = std::move(matrix);
-    table.groupsCollidesWith = groupsCollidesWith;
-}
-
-std::map<std::int32_t, std::vector<b2PolygonShape>> GameModel::readShapes(const std::vector<xml::Node>& list) {
+std::map<std::int32_t, std::vector<b2PolygonShape>> GameModelReader::readShapes(const std::vector<xml::Node>& list) {
     std::map<std::int32_t, std::vector<b2PolygonShape>> out;
     for (xml::Node e : list) {
         const std::int32_t id = xml::integer(e, "id");
@@ -180,7 +99,7 @@ std::map<std::int32_t, std::vector<b2PolygonShape>> GameModel::readShapes(const 
             const double y = xy.size() > 1 ? xml::toNumber(xy[1]) : std::nan("");
             vertices.emplace_back(readers::toFloat(x * 3.1), readers::toFloat(y * 3.1));
         }
-        std::vector<b2PolygonShape> pieces = makePolygonPieces(vertices);
+        std::vector<b2PolygonShape> pieces = GameModel::makePolygonPieces(vertices);
         if (pieces.empty()) {
             QTRACE("collision shape " + std::to_string(id) + " has no area: skipped");
             continue;
@@ -190,7 +109,7 @@ std::map<std::int32_t, std::vector<b2PolygonShape>> GameModel::readShapes(const 
     return out;
 }
 
-std::map<std::int32_t, Ref<Atlas>> GameModel::readAtlases(const std::vector<xml::Node>& list) {
+std::map<std::int32_t, Ref<Atlas>> GameModelReader::readAtlases(const std::vector<xml::Node>& list) {
     std::map<std::int32_t, Ref<Atlas>> out;
     for (xml::Node e : list) {
         const std::int32_t id = xml::integer(e, "id");
@@ -207,7 +126,7 @@ std::map<std::int32_t, Ref<Atlas>> GameModel::readAtlases(const std::vector<xml:
     return out;
 }
 
-std::map<std::int32_t, Ref<AutotileFormat>> GameModel::readAutotileFormats(const std::vector<xml::Node>& list) {
+std::map<std::int32_t, Ref<AutotileFormat>> GameModelReader::readAutotileFormats(const std::vector<xml::Node>& list) {
     std::map<std::int32_t, Ref<AutotileFormat>> out;
     const std::int32_t last = AutotileFormat::MASKS - 1;
     for (xml::Node e : list) {
@@ -251,14 +170,14 @@ std::map<std::int32_t, Ref<AutotileFormat>> GameModel::readAutotileFormats(const
     return out;
 }
 
-Ref<platform::Point> GameModel::readPoint(std::string_view text) {
+Ref<platform::Point> GameModelReader::readPoint(std::string_view text) {
     std::vector<std::string> xy = xml::split(text, ",");
     const std::int32_t x = xml::toInt(xy[0]);
     const std::int32_t y = xy.size() > 1 ? xml::toInt(xy[1]) : 0;
     return make<platform::Point>(x, y);
 }
 
-std::vector<Ref<GroupDef>> GameModel::readGroups(const std::vector<xml::Node>& list) {
+std::vector<Ref<GroupDef>> GameModelReader::readGroups(const std::vector<xml::Node>& list) {
     std::vector<Ref<GroupDef>> out;
     for (xml::Node e : list) {
         const std::int32_t id = xml::integer(e, "id");
@@ -267,7 +186,7 @@ std::vector<Ref<GroupDef>> GameModel::readGroups(const std::vector<xml::Node>& l
     return out;
 }
 
-std::vector<Ref<CollisionGroupDef>> GameModel::readCollisionGroups(const std::vector<xml::Node>& list) {
+std::vector<Ref<CollisionGroupDef>> GameModelReader::readCollisionGroups(const std::vector<xml::Node>& list) {
     std::vector<Ref<CollisionGroupDef>> out;
     for (xml::Node e : list) {
         const std::int32_t g1 = xml::integer(e, "g1");
@@ -276,7 +195,7 @@ std::vector<Ref<CollisionGroupDef>> GameModel::readCollisionGroups(const std::ve
     return out;
 }
 
-Ref<runtime::Map> GameModel::readGameAttributes(const std::vector<xml::Node>& list) {
+Ref<runtime::Map> GameModelReader::readGameAttributes(const std::vector<xml::Node>& list) {
     auto out = make<runtime::Map>();
     for (xml::Node e : list) {
         const std::string_view type = e.name();
@@ -296,9 +215,9 @@ Ref<runtime::Map> GameModel::readGameAttributes(const std::vector<xml::Node>& li
                 const std::int32_t order = xml::integer(child, "order");
                 std::string value = xml::text(child, "value");
                 if (order < 0) continue;
-                if (order > MAX_LIST_INDEX) {
+                if (order > GameModel::MAX_LIST_INDEX) {
                     QTRACE("game attribute " + key + ": order " + std::to_string(order) + " above " +
-                           std::to_string(MAX_LIST_INDEX) + " skipped");
+                           std::to_string(GameModel::MAX_LIST_INDEX) + " skipped");
                     continue;
                 }
                 items->set(order, std::move(value));
@@ -317,18 +236,18 @@ Ref<runtime::Map> GameModel::readGameAttributes(const std::vector<xml::Node>& li
     return out;
 }
 
-void GameModel::loadScenes() {
+void GameModelReader::loadScenes(GameModel& model) {
     Data* data = Data::instance.get();
     if (data && data->sceneListXML) {
-        scenes = readScenes(data->sceneListXML);
+        model.scenes = readScenes(data->sceneListXML);
         data->releaseSceneList();
         return;
     }
     auto doc = loadDocument("assets/data/scenes.xml");
-    scenes = readScenes(doc->root());
+    model.scenes = readScenes(doc->root());
 }
 
-std::map<std::int32_t, runtime::Ref<Scene>> GameModel::readScenes(xml::Node root) {
+std::map<std::int32_t, runtime::Ref<Scene>> GameModelReader::readScenes(xml::Node root) {
     std::map<std::int32_t, runtime::Ref<Scene>> out;
     for (xml::Node e : xml::elements(root)) {
         const std::int32_t id = xml::integer(e, "id");
@@ -337,9 +256,92 @@ std::map<std::int32_t, runtime::Ref<Scene>> GameModel::readScenes(xml::Node root
     return out;
 }
 
-runtime::Ref<Scene> GameModel::scene(std::int32_t id) const {
-    auto it = scenes.find(id);
-    return it == scenes.end() ? nullptr : it->second;
+// ---- by name
+
+namespace {
+
+using runtime::Args;
+using runtime::arg;
+using runtime::Dynamic;
+
+template <class T>
+Dynamic modelListRead(const std::vector<Ref<T>>& v) {
+    auto a = make<runtime::Array>();
+    for (const auto& r : v) a->push(Dynamic(r));
+    return Dynamic(a);
+}
+
+template <class T>
+Dynamic modelIntMapRead(const std::map<std::int32_t, Ref<T>>& m) {
+    auto out = make<runtime::IntMap>();
+    for (const auto& [k, v] : m) out->set(k, Dynamic(v));
+    return Dynamic(out);
+}
+
+Dynamic shapesOut(const std::map<std::int32_t, std::vector<b2PolygonShape>>& shapes) {
+    auto out = make<runtime::IntMap>();
+    for (const auto& [id, pieces] : shapes) {
+        auto list = make<runtime::Array>();
+        for (const b2PolygonShape& p : pieces) list->push(Dynamic(ShapeRef::make(p)));
+        out->set(id, Dynamic(list));
+    }
+    return Dynamic(out);
+}
+
+// A reader of a list of elements, by name.
+template <class R>
+std::function<Dynamic(GameModel*, Args)> listMember(R (*read)(const std::vector<xml::Node>&), Dynamic (*out)(const R&)) {
+    return [read, out](GameModel*, Args a) { return out(read(elementListArg(arg(a, 0)))); };
+}
+
+using ModelMember = std::function<Dynamic(GameModel*, Args)>;
+
+const std::unordered_map<std::string_view, ModelMember>& modelMembers() {
+    static const std::unordered_map<std::string_view, ModelMember> table = {
+        // By name from the root element of game.xml.
+        {"new",
+         [](GameModel*, Args a) -> Dynamic {
+             xml::Node root = elementArg(arg(a, 0));
+             if (!root) throw xml::XmlError("GameModel: not an XML element");
+             return Dynamic(GameModelReader::read(root));
+         }},
+        {"loadScenes",
+         [](GameModel* m, Args) {
+             GameModelReader::loadScenes(*m);
+             return Dynamic();
+         }},
+        {"readScenes",
+         [](GameModel*, Args a) -> Dynamic {
+             xml::Node list = elementArg(arg(a, 0));
+             return list ? modelIntMapRead(GameModelReader::readScenes(list)) : Dynamic();
+         }},
+        {"readShapes", listMember(&GameModelReader::readShapes, &shapesOut)},
+        {"readAtlases", listMember(&GameModelReader::readAtlases, &modelIntMapRead<Atlas>)},
+        {"readAutotileFormats", listMember(&GameModelReader::readAutotileFormats, &modelIntMapRead<AutotileFormat>)},
+        {"readGroups", listMember(&GameModelReader::readGroups, &modelListRead<GroupDef>)},
+        {"readCollisionGroups", listMember(&GameModelReader::readCollisionGroups, &modelListRead<CollisionGroupDef>)},
+        {"readPoint",
+         [](GameModel*, Args a) {
+             const Dynamic& text = arg(a, 0);
+             return Dynamic(GameModelReader::readPoint(text.isNull() ? std::string() : text.toString()));
+         }},
+        {"readGameAttributes",
+         [](GameModel*, Args a) { return Dynamic(GameModelReader::readGameAttributes(elementListArg(arg(a, 0)))); }},
+    };
+    return table;
+}
+
+}  // namespace
+
+Dynamic GameModelReader::byName(GameModel* model, std::string_view member, Args args) {
+    auto it = modelMembers().find(member);
+    if (it == modelMembers().end()) throw runtime::ScriptError("GameModel - the reader has no member " + std::string(member));
+    return it->second(model, args);
+}
+
+void GameModelReader::install() {
+    GameModel::reading.readInstance = &readInstance;
+    GameModel::reading.byName = &byName;
 }
 
 }  // namespace quarvel

@@ -1,9 +1,10 @@
+// The one registration call: the scripting interface, the top folder, is the
+// one that sees every area.
 #include "engine/EngineClasses.h"
 
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
-#include "engine/behavior/ScriptLink.h"
 #include "engine/event/EventMaster.h"
 #include "engine/graphics/GraphicsClasses.h"
 #include "engine/graphics/animation/SheetAnimation.h"
@@ -11,6 +12,7 @@
 #include "engine/graphics/shaders/ShaderEffects.h"
 #include "engine/graphics/transitions/Transition.h"
 #include "engine/data/Font.h"
+#include "engine/script/Registration.h"
 #include "engine/io/ModelClasses.h"
 #include "engine/data/Sound.h"
 #include "engine/world/Actor.h"

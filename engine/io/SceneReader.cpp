@@ -1,7 +1,9 @@
-#include "engine/data/Scene.h"
+#include "engine/io/SceneReader.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 #include "engine/run/RunValues.h"
 #include "engine/data/Attribute.h"
@@ -11,6 +13,7 @@
 #include "engine/io/ReaderUtils.h"
 #include "engine/io/SpriteReader.h"
 #include "engine/io/Data.h"
+#include "engine/io/XmlElement.h"
 #include "engine/data/GameModel.h"
 #include "engine/data/DeferredActor.h"
 #include "engine/layers/Layer.h"
@@ -19,6 +22,9 @@
 #include "engine/layers/BackgroundLayer.h"
 #include "engine/physics/PhysicsLimits.h"
 #include "platform/assets/Assets.h"
+#include "platform/geom/Point.h"
+#include "platform/system/ByteArray.h"
+#include "runtime/IntMap.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 
@@ -86,21 +92,10 @@ constexpr std::size_t kRecordBytes = 8;
 
 }  // namespace
 
-Scene::Scene(std::int32_t ID, std::string name) : ID(ID), name(std::move(name)) {}
-
-Scene::~Scene() = default;
-
-std::int32_t Scene::numCols() const {
-    return tileWidth > 0 && sceneWidth > 0 ? sceneWidth / tileWidth : 0;
-}
-std::int32_t Scene::numRows() const {
-    return tileHeight > 0 && sceneHeight > 0 ? sceneHeight / tileHeight : 0;
-}
-
 // ---- load, unload
 
 // What one element of the layer list says, as read from the file.
-struct Scene::LayerRead {
+struct SceneReader::LayerRead {
     enum class Kind { Backdrop, Tiles, Background, Other } kind = Kind::Other;
     std::string kindName;
     xml::Node element;
@@ -115,7 +110,7 @@ struct Scene::LayerRead {
 // texts compared byte for byte, the parsed document (layers and behaviour
 // values are read from it again, as each load gets its own), the definitions
 // no load changes, the placed actors as values, and each tile layer's cells.
-struct Scene::Kept {
+struct SceneReader::Kept : Scene::Kept {
     std::string text;
     std::optional<std::vector<std::uint8_t>> tiles;
     const Data* database = nullptr;
@@ -188,32 +183,34 @@ struct Scene::Kept {
     }
 };
 
-void Scene::load() {
-    const std::string path = xmlPath();
+void SceneReader::load() {
+    const std::string path = scene_.xmlPath();
+    // What an earlier load of the scene kept.
+    const Kept* kept = dynamic_cast<const Kept*>(scene_.kept.get());
     // Files that still hold what was kept are compared, not read again.
-    if (kept_ && kept_->tiles && kept_->stillValid(platform::Assets::holds(path, kept_->text)) &&
-        platform::Assets::holds(tilePath(), *kept_->tiles)) {
-        loadKept();
+    if (kept && kept->tiles && kept->stillValid(platform::Assets::holds(path, kept->text)) &&
+        platform::Assets::holds(scene_.tilePath(), *kept->tiles)) {
+        loadKept(*kept);
         return;
     }
     std::optional<std::string> text = platform::Assets::getText(path);
     if (!text) throw xml::XmlError("Scene - could not read " + path);
-    if (kept_ && kept_->matches(*text)) {
-        std::optional<std::vector<std::uint8_t>> tiles = platform::Assets::getBytes(tilePath());
-        if (tiles == kept_->tiles) {
-            loadKept();
+    if (kept && kept->matches(*text)) {
+        std::optional<std::vector<std::uint8_t>> tiles = platform::Assets::getBytes(scene_.tilePath());
+        if (tiles == kept->tiles) {
+            loadKept(*kept);
             return;
         }
-        kept_.reset();
+        scene_.kept.reset();
         readFiles(path, *text, &tiles);
         return;
     }
-    kept_.reset();
+    scene_.kept.reset();
     readFiles(path, *text, nullptr);
 }
 
-void Scene::readFiles(const std::string& path, const std::string& text,
-                      const std::optional<std::vector<std::uint8_t>>* tilesRead) {
+void SceneReader::readFiles(const std::string& path, const std::string& text,
+                            const std::optional<std::vector<std::uint8_t>>* tilesRead) {
     // A load that traces is read again next time, so its lines repeat.
     const std::uint64_t tracedBefore = runtime::traceCount();
 
@@ -222,83 +219,83 @@ void Scene::readFiles(const std::string& path, const std::string& text,
     xml::Node root = doc->root();
 
     const std::int32_t depth = xml::integer(root, "depth");
-    sceneWidth = xml::integer(root, "width");
-    sceneHeight = xml::integer(root, "height");
-    tileWidth = xml::integer(root, "tilew");
-    tileHeight = xml::integer(root, "tileh");
-    gravityX = readers::bounded(root, "gravx", -limits::MAX_GRAVITY, limits::MAX_GRAVITY, 0, path);
-    gravityY = readers::bounded(root, "gravy", -limits::MAX_GRAVITY, limits::MAX_GRAVITY, 0, path);
+    scene_.sceneWidth = xml::integer(root, "width");
+    scene_.sceneHeight = xml::integer(root, "height");
+    scene_.tileWidth = xml::integer(root, "tilew");
+    scene_.tileHeight = xml::integer(root, "tileh");
+    scene_.gravityX = readers::bounded(root, "gravx", -limits::MAX_GRAVITY, limits::MAX_GRAVITY, 0, path);
+    scene_.gravityY = readers::bounded(root, "gravy", -limits::MAX_GRAVITY, limits::MAX_GRAVITY, 0, path);
     checkSize(path, depth, xml::elements(xml::element(root, "layers")));
 
-    animatedTiles.clear();
-    actors = readActors(xml::elements(xml::element(root, "actors")));
+    scene_.animatedTiles.clear();
+    scene_.actors = readActors(xml::elements(xml::element(root, "actors")));
     readSceneBehaviors(root);
 
-    joints = readJoints(xml::elements(xml::element(root, "joints")));
+    scene_.joints = readJoints(xml::elements(xml::element(root, "joints")));
     checkJoints();
-    regions = readRegions(xml::elements(xml::element(root, "regions")));
-    terrainRegions = readTerrainRegions(xml::elements(xml::element(root, "terrainRegions")));
-    wireframes = readWireframes(xml::elements(xml::element(root, "terrain")));
+    scene_.regions = readRegions(xml::elements(xml::element(root, "regions")));
+    scene_.terrainRegions = readTerrainRegions(xml::elements(xml::element(root, "terrainRegions")));
+    scene_.wireframes = readWireframes(xml::elements(xml::element(root, "terrain")));
 
     std::optional<std::vector<std::uint8_t>> bytes =
-        tilesRead ? *tilesRead : platform::Assets::getBytes(tilePath());
+        tilesRead ? *tilesRead : platform::Assets::getBytes(scene_.tilePath());
     // A tile file that is there but empty is cut short, not missing.
     if (bytes && bytes->empty() && depth > 0)
-        throw tooShortForLengths(tilePath(), 0, depth);
+        throw tooShortForLengths(scene_.tilePath(), 0, depth);
     std::unique_ptr<TileLayerTable> tileLayers =
         bytes ? readRawLayers(*bytes, depth) : readRawLayers(std::span<const std::uint8_t>(), depth);
     std::vector<LayerRead> layersRead;
-    layers = readLayers(xml::elements(xml::element(root, "layers")), *tileLayers, &layersRead);
+    scene_.layers = readLayers(xml::elements(xml::element(root, "layers")), *tileLayers, &layersRead);
     checkLayerOrders();
 
     xml::Node atlasElement = root.child("atlases");
-    retainsAtlases = atlasElement.empty() || xml::text(atlasElement, "retainAtlases", "") == "true";
-    atlases = retainsAtlases ? std::vector<std::int32_t>() : readAtlases(atlasElement);
+    scene_.retainsAtlases = atlasElement.empty() || xml::text(atlasElement, "retainAtlases", "") == "true";
+    scene_.atlases = scene_.retainsAtlases ? std::vector<std::int32_t>() : readAtlases(atlasElement);
 
     if (runtime::traceCount() == tracedBefore && Data::instance)
         keep(std::move(doc), text, std::move(bytes), *tileLayers, std::move(layersRead));
 }
 
-void Scene::readSceneBehaviors(xml::Node root) {
-    behaviorValues = ActorTypeReader::readBehaviors(xml::element(root, "snippets"));
+void SceneReader::readSceneBehaviors(xml::Node root) {
+    scene_.behaviorValues = ActorTypeReader::readBehaviors(xml::element(root, "snippets"));
     const std::string event = xml::text(root, "eventsnippetid", "");
     if (!event.empty()) {
-        eventID = xml::toInt(event);
-        if (eventID >= 0) behaviorValues->set(event, Dynamic(make<BehaviorInstance>(eventID, make<runtime::Map>())));
+        scene_.eventID = xml::toInt(event);
+        if (scene_.eventID >= 0) scene_.behaviorValues->set(event, Dynamic(make<BehaviorInstance>(scene_.eventID, make<runtime::Map>())));
     }
 }
 
-void Scene::keep(std::unique_ptr<xml::Document> doc, std::string text, std::optional<std::vector<std::uint8_t>> tiles,
-                 const TileLayerTable& tileLayers, std::vector<LayerRead> layersRead) {
+void SceneReader::keep(std::unique_ptr<xml::Document> doc, std::string text,
+                       std::optional<std::vector<std::uint8_t>> tiles, const TileLayerTable& tileLayers, std::vector<LayerRead> layersRead) {
     auto k = std::make_unique<Kept>();
     k->text = std::move(text);
     k->tiles = std::move(tiles);
     k->database = Data::instance.get();
     k->databaseGeneration = Data::instance->generation;
     k->noPhysics = RunValues::NO_PHYSICS;
-    k->sceneWidth = sceneWidth;
-    k->sceneHeight = sceneHeight;
-    k->tileWidth = tileWidth;
-    k->tileHeight = tileHeight;
-    k->gravityX = gravityX;
-    k->gravityY = gravityY;
+    k->sceneWidth = scene_.sceneWidth;
+    k->sceneHeight = scene_.sceneHeight;
+    k->tileWidth = scene_.tileWidth;
+    k->tileHeight = scene_.tileHeight;
+    k->gravityX = scene_.gravityX;
+    k->gravityY = scene_.gravityY;
     // The placed actors in the order readActors met them, by element.
     std::map<std::int32_t, xml::Node> elementOf;
     for (xml::Node e : xml::elements(xml::element(doc->root(), "actors"))) elementOf[xml::integer(e, "aid")] = e;
-    for (const auto& [aid, a] : actors) {
+    for (const auto& [aid, a] : scene_.actors) {
         if (!a) return;
         const xml::Node e = elementOf[aid];
         k->actors.push_back({a->elementID, a->x, a->y, a->scaleX, a->scaleY, a->layerID, a->angle,
                              xml::integer(e, "group"), a->actorID, a->isCustomized,
                              a->isCustomized && a->behaviorValues ? copyOfRead(*a->behaviorValues) : nullptr});
     }
-    if (!behaviorValues) return;
-    k->behaviorValues = copyOfRead(*behaviorValues);
-    if (!xml::text(doc->root(), "eventsnippetid", "").empty()) k->eventID = eventID;
-    k->joints = joints;
-    k->regions = regions;
-    k->terrainRegions = terrainRegions;
-    k->wireframes = wireframes;
+    if (!scene_.behaviorValues) return;
+    k->behaviorValues = copyOfRead(*scene_.behaviorValues);
+    if (!xml::text(doc->root(), "eventsnippetid", "").empty()) k->eventID = scene_.eventID;
+    k->joints = scene_.joints;
+    k->regions = scene_.regions;
+    k->terrainRegions = scene_.terrainRegions;
+    k->wireframes = scene_.wireframes;
     // The tile file's layers in file order; each one read from the file has its grid.
     bool whole = true;
     tileLayers.forEachInPlace([&](std::int32_t, const Ref<TileLayer>& layer) {
@@ -326,48 +323,47 @@ void Scene::keep(std::unique_ptr<xml::Document> doc, std::string text, std::opti
             }
         }
     }
-    k->animatedTiles = animatedTiles;
-    k->atlases = atlases;
-    k->retainsAtlases = retainsAtlases;
+    k->animatedTiles = scene_.animatedTiles;
+    k->atlases = scene_.atlases;
+    k->retainsAtlases = scene_.retainsAtlases;
     k->layers = std::move(layersRead);
     k->doc = std::move(doc);
-    kept_ = std::move(k);
+    scene_.kept = std::move(k);
 }
 
-void Scene::loadKept() {
-    const Kept& k = *kept_;
-    sceneWidth = k.sceneWidth;
-    sceneHeight = k.sceneHeight;
-    tileWidth = k.tileWidth;
-    tileHeight = k.tileHeight;
-    gravityX = k.gravityX;
-    gravityY = k.gravityY;
+void SceneReader::loadKept(const Kept& k) {
+    scene_.sceneWidth = k.sceneWidth;
+    scene_.sceneHeight = k.sceneHeight;
+    scene_.tileWidth = k.tileWidth;
+    scene_.tileHeight = k.tileHeight;
+    scene_.gravityX = k.gravityX;
+    scene_.gravityY = k.gravityY;
 
-    actors.clear();
+    scene_.actors.clear();
     for (const Kept::Placed& p : k.actors) {
         Ref<runtime::Map> values;
         if (p.customized && p.values) values = copyOfRead(*p.values);
         auto instance = make<ActorInstance>(p.elementID, p.x, p.y, p.scaleX, p.scaleY, p.layerID, p.angle,
                                             p.groupID, p.actorID, values, p.customized);
         if (instance->actorType) instance->groupID = instance->actorType->groupID;
-        actors.emplace_hint(actors.end(), p.elementID, instance);
+        scene_.actors.emplace_hint(scene_.actors.end(), p.elementID, instance);
     }
-    behaviorValues = copyOfRead(*k.behaviorValues);
-    if (k.eventID) eventID = *k.eventID;
-    joints = k.joints;
-    regions = k.regions;
-    terrainRegions = k.terrainRegions;
-    wireframes = k.wireframes;
+    scene_.behaviorValues = copyOfRead(*k.behaviorValues);
+    if (k.eventID) scene_.eventID = *k.eventID;
+    scene_.joints = k.joints;
+    scene_.regions = k.regions;
+    scene_.terrainRegions = k.terrainRegions;
+    scene_.wireframes = k.wireframes;
 
     // Each tile layer new, its cells copied.
     auto tileLayers = std::make_unique<TileLayerTable>(16);
-    const std::int32_t cols = numCols(), rows = numRows();
+    const std::int32_t cols = scene_.numCols(), rows = scene_.numRows();
     for (const Kept::Cells& c : k.tileLayers) {
         // Made without cells, then given copies of the kept ones.
-        auto layer = make<TileLayer>(c.layerID, c.zOrder, this, 0, 0);
+        auto layer = make<TileLayer>(c.layerID, c.zOrder, &scene_, 0, 0);
         layer->numCols = std::max(0, cols);
         layer->numRows = std::max(0, rows);
-        layer->grid = make<Grid>(sceneWidth, sceneHeight, tileWidth, tileHeight);
+        layer->grid = make<Grid>(scene_.sceneWidth, scene_.sceneHeight, scene_.tileWidth, scene_.tileHeight);
         layer->rows = c.rows;
         layer->autotileData = c.autotileData;
         // Each row filled with empty cells a word at a time, then its solid ones set.
@@ -380,54 +376,37 @@ void Scene::loadKept() {
         layer->noTiles = c.noTiles;
         tileLayers->set(layer->layerID, layer);
     }
-    animatedTiles = k.animatedTiles;
+    scene_.animatedTiles = k.animatedTiles;
     auto built = std::make_unique<LayerTable>(16);
     for (const LayerRead& r : k.layers) addLayer(r, *built, *tileLayers);
-    layers = std::move(built);
+    scene_.layers = std::move(built);
     checkLayerOrders();
-    atlases = k.atlases;
-    retainsAtlases = k.retainsAtlases;
+    scene_.atlases = k.atlases;
+    scene_.retainsAtlases = k.retainsAtlases;
 }
 
-std::int64_t Scene::layerCost(std::int32_t cols, std::int32_t rows) {
-    // A row's own storage costs about as much as eight cells.
-    return std::int64_t{std::max(cols, 1)} * std::max(rows, 1) + std::int64_t{8} * std::max(rows, 0);
-}
-
-void Scene::checkSize(const std::string& path, std::int32_t depth, const std::vector<xml::Node>& layerElements) const {
+void SceneReader::checkSize(const std::string& path, std::int32_t depth, const std::vector<xml::Node>& layerElements) const {
     std::int64_t tileLayers = 0;
     for (xml::Node e : layerElements)
         if (std::string_view(e.name()) == "layer") ++tileLayers;
     const std::int64_t layerCount = std::max<std::int64_t>(depth, tileLayers);
-    if (layerCount > MAX_LAYERS)
+    if (layerCount > Scene::MAX_LAYERS)
         throw xml::XmlError("Scene - " + path + ": " + std::to_string(layerCount) + " layers is more than " +
-                            std::to_string(MAX_LAYERS));
-    const std::int64_t cost = layerCost(numCols(), numRows()) * std::max<std::int64_t>(layerCount, 1);
-    if (cost > MAX_CELLS)
+                            std::to_string(Scene::MAX_LAYERS));
+    const std::int64_t cost = Scene::layerCost(scene_.numCols(), scene_.numRows()) * std::max<std::int64_t>(layerCount, 1);
+    if (cost > Scene::MAX_CELLS)
         throw xml::XmlError("Scene - " + path + ": " + std::to_string(layerCount) + " layers of " +
-                            std::to_string(numCols()) + " x " + std::to_string(numRows()) +
+                            std::to_string(scene_.numCols()) + " x " + std::to_string(scene_.numRows()) +
                             " tiles is more than a scene can hold");
-}
-
-void Scene::unload() {
-    colorBackground = nullptr;
-    layers.reset();
-    actors.clear();
-    behaviorValues = nullptr;
-    wireframes.clear();
-    joints.clear();
-    regions.clear();
-    terrainRegions.clear();
-    animatedTiles.clear();
 }
 
 // ---- actors
 
-std::string Scene::where(xml::Node e) const {
-    return xmlPath() + " <" + e.name() + " id=\"" + xml::text(e, "aid", xml::text(e, "id", "")) + "\">";
+std::string SceneReader::where(xml::Node e) const {
+    return scene_.xmlPath() + " <" + e.name() + " id=\"" + xml::text(e, "aid", xml::text(e, "id", "")) + "\">";
 }
 
-bool Scene::placeable(xml::Node e) const {
+bool SceneReader::placeable(xml::Node e) const {
     const double x = xml::number(e, "x"), y = xml::number(e, "y");
     if (std::abs(x) <= limits::MAX_POSITION && std::abs(y) <= limits::MAX_POSITION) return true;
     QTRACE(where(e) + ": position (" + runtime::numberToString(x) + ", " + runtime::numberToString(y) +
@@ -435,7 +414,7 @@ bool Scene::placeable(xml::Node e) const {
     return false;
 }
 
-std::map<std::int32_t, Ref<ActorInstance>> Scene::readActors(const std::vector<xml::Node>& list) {
+std::map<std::int32_t, Ref<ActorInstance>> SceneReader::readActors(const std::vector<xml::Node>& list) {
     std::map<std::int32_t, Ref<ActorInstance>> out;
     for (xml::Node e : list) {
         Ref<ActorInstance> instance = readActorInstance(e);
@@ -444,7 +423,7 @@ std::map<std::int32_t, Ref<ActorInstance>> Scene::readActors(const std::vector<x
     return out;
 }
 
-Ref<ActorInstance> Scene::readActorInstance(xml::Node e) {
+Ref<ActorInstance> SceneReader::readActorInstance(xml::Node e) {
     const std::int32_t elementID = xml::integer(e, "aid");
     const std::int32_t x = xml::integer(e, "x");
     const std::int32_t y = xml::integer(e, "y");
@@ -469,7 +448,7 @@ Ref<ActorInstance> Scene::readActorInstance(xml::Node e) {
     Ref<Resource> type = database().resource(actorID);
     if (!type) return nullptr;
     if (!runtime::cast<ActorType>(type)) {
-        QTRACE("Scene " + std::to_string(ID) + " - actor " + std::to_string(elementID) + ": resource " +
+        QTRACE("Scene " + std::to_string(scene_.ID) + " - actor " + std::to_string(elementID) + ": resource " +
                std::to_string(actorID) + " is not an actor type; the actor is left out");
         return nullptr;
     }
@@ -481,14 +460,14 @@ Ref<ActorInstance> Scene::readActorInstance(xml::Node e) {
 
 // ---- joints
 
-std::map<std::int32_t, Ref<JointDefinition>> Scene::readJoints(const std::vector<xml::Node>& list) {
+std::map<std::int32_t, Ref<JointDefinition>> SceneReader::readJoints(const std::vector<xml::Node>& list) {
     std::map<std::int32_t, Ref<JointDefinition>> out;
     for (xml::Node e : list)
         if (Ref<JointDefinition> j = readJoint(e)) out[j->ID] = j;
     return out;
 }
 
-Ref<JointDefinition> Scene::readJoint(xml::Node e) {
+Ref<JointDefinition> SceneReader::readJoint(xml::Node e) {
     const std::string owner = where(e);
     auto number = [&](const char* attribute, double lo, double hi) {
         return readers::bounded(e, attribute, lo, hi, 0, owner);
@@ -533,34 +512,34 @@ Ref<JointDefinition> Scene::readJoint(xml::Node e) {
     return j;
 }
 
-void Scene::checkJoints() {
-    for (auto it = joints.begin(); it != joints.end();) {
+void SceneReader::checkJoints() {
+    for (auto it = scene_.joints.begin(); it != scene_.joints.end();) {
         const JointDefinition& j = *it->second;
         // A hinge or sliding joint may hold on to the world (-1) instead of a second actor.
         const bool groundOk = j.type != e_distanceJoint && j.actor2 == -1;
         std::int32_t missing = 0;
         bool ok = true;
-        if (!actors.count(j.actor1)) ok = false, missing = j.actor1;
-        else if (!groundOk && !actors.count(j.actor2)) ok = false, missing = j.actor2;
+        if (!scene_.actors.count(j.actor1)) ok = false, missing = j.actor1;
+        else if (!groundOk && !scene_.actors.count(j.actor2)) ok = false, missing = j.actor2;
         if (ok && j.actor1 == j.actor2) {
-            QTRACE(xmlPath() + " joint " + std::to_string(j.ID) + " joins actor " + std::to_string(j.actor1) +
+            QTRACE(scene_.xmlPath() + " joint " + std::to_string(j.ID) + " joins actor " + std::to_string(j.actor1) +
                    " to itself; the joint is left out");
-            it = joints.erase(it);
+            it = scene_.joints.erase(it);
             continue;
         }
         if (ok) {
             ++it;
             continue;
         }
-        QTRACE("Scene " + std::to_string(ID) + " - joint " + std::to_string(j.ID) + " names actor " +
+        QTRACE("Scene " + std::to_string(scene_.ID) + " - joint " + std::to_string(j.ID) + " names actor " +
                std::to_string(missing) + ", which the scene does not place; the joint is left out");
-        it = joints.erase(it);
+        it = scene_.joints.erase(it);
     }
 }
 
 // ---- regions and terrain
 
-std::map<std::int32_t, Ref<RegionDef>> Scene::readRegions(const std::vector<xml::Node>& list) {
+std::map<std::int32_t, Ref<RegionDef>> SceneReader::readRegions(const std::vector<xml::Node>& list) {
     std::map<std::int32_t, Ref<RegionDef>> out;
     for (xml::Node e : list) {
         if (Ref<RegionDef> r = readRegion(e)) out[r->ID] = r;
@@ -568,8 +547,8 @@ std::map<std::int32_t, Ref<RegionDef>> Scene::readRegions(const std::vector<xml:
     return out;
 }
 
-void Scene::readShapes(xml::Node e, const std::string& type, double x, double y, bool terrain,
-                       Ref<platform::Rectangle>* simpleBounds) {
+void SceneReader::readShapes(xml::Node e, const std::string& type, double x, double y, bool terrain,
+                             Ref<platform::Rectangle>* simpleBounds) {
     const bool simple = !terrain && RunValues::NO_PHYSICS;
     if (type == "box") {
         const double w = toPhysical(xml::number(e, "w")), h = toPhysical(xml::number(e, "h"));
@@ -581,9 +560,9 @@ void Scene::readShapes(xml::Node e, const std::string& type, double x, double y,
         if (std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0 && w <= limits::MAX_COORDINATE &&
             h <= limits::MAX_COORDINATE) {
             box.SetAsBox(static_cast<float>(w / 2), static_cast<float>(h / 2));
-            shapeList.emplace_back(box);
+            scene_.shapeList.emplace_back(box);
         } else {
-            QTRACE("Scene " + std::to_string(ID) + " - box of size " + runtime::numberToString(w) + " x " +
+            QTRACE("Scene " + std::to_string(scene_.ID) + " - box of size " + runtime::numberToString(w) + " x " +
                    runtime::numberToString(h) + " has no area: no shape");
         }
     } else if (type == "poly") {
@@ -599,20 +578,20 @@ void Scene::readShapes(xml::Node e, const std::string& type, double x, double y,
             if (std::isfinite(pw) && std::isfinite(ph) && pw > 0 && ph > 0) {
                 b2PolygonShape box;
                 box.SetAsBox(static_cast<float>(pw / 2), static_cast<float>(ph / 2));
-                shapeList.emplace_back(box);
+                scene_.shapeList.emplace_back(box);
             }
             return;
         }
-        currX = x;
-        currY = y;
-        currW = w;
-        currH = h;
+        scene_.currX = x;
+        scene_.currY = y;
+        scene_.currW = w;
+        scene_.currH = h;
         const std::vector<std::string> items = xml::list(e, "pts");
         const std::int32_t claimed = items.empty() ? 0 : xml::toInt(items[0]);
         const std::size_t available = items.empty() ? 0 : (items.size() - 1) / 2;
         std::size_t n = claimed > 0 ? static_cast<std::size_t>(claimed) : 0;
         if (n > available) {
-            QTRACE("Scene " + std::to_string(ID) + " - polygon claims " + std::to_string(n) + " points but holds " +
+            QTRACE("Scene " + std::to_string(scene_.ID) + " - polygon claims " + std::to_string(n) + " points but holds " +
                    std::to_string(available) + ": read those");
             n = available;
         }
@@ -623,7 +602,7 @@ void Scene::readShapes(xml::Node e, const std::string& type, double x, double y,
             p.x = xml::toNumber(items[2 * k - 1]);
             p.y = xml::toNumber(items[2 * k]);
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-                QTRACE("Scene " + std::to_string(ID) + " - polygon point " + std::to_string(k) +
+                QTRACE("Scene " + std::to_string(scene_.ID) + " - polygon point " + std::to_string(k) +
                        " is not a number: no shape");
                 return;
             }
@@ -645,29 +624,29 @@ void Scene::readShapes(xml::Node e, const std::string& type, double x, double y,
         if (std::isfinite(rad) && rad > 0) {
             b2CircleShape circle;
             circle.m_radius = static_cast<float>(rad);
-            shapeList.emplace_back(circle);
+            scene_.shapeList.emplace_back(circle);
         } else {
-            QTRACE("Scene " + std::to_string(ID) + " - circle of radius " + runtime::numberToString(rad) +
+            QTRACE("Scene " + std::to_string(scene_.ID) + " - circle of radius " + runtime::numberToString(rad) +
                    " has no area: no shape");
         }
     }
 }
 
-Ref<RegionDef> Scene::readRegion(xml::Node e) {
+Ref<RegionDef> SceneReader::readRegion(xml::Node e) {
     const std::string type = xml::text(e, "type");
     const std::int32_t id = xml::integer(e, "id");
     std::string regionName = xml::text(e, "name");
     if (!placeable(e)) return nullptr;
     const double x = toPhysical(xml::number(e, "x"));
     const double y = toPhysical(xml::number(e, "y"));
-    shapeList.clear();
+    scene_.shapeList.clear();
     Ref<platform::Rectangle> bounds;
     readShapes(e, type, x, y, false, &bounds);
     // The working list keeps the last region's shapes; the definition has its own copy.
-    return make<RegionDef>(shapeList, id, std::move(regionName), x, y, 0, bounds);
+    return make<RegionDef>(scene_.shapeList, id, std::move(regionName), x, y, 0, bounds);
 }
 
-void Scene::addPolygon(const std::vector<PolyPoint>& points) {
+void SceneReader::addPolygon(const std::vector<PolyPoint>& points) {
     std::vector<std::string> items;
     items.reserve(points.size() * 2 + 1);
     items.push_back(runtime::numberToString(static_cast<std::int32_t>(points.size())));
@@ -675,14 +654,14 @@ void Scene::addPolygon(const std::vector<PolyPoint>& points) {
         items.push_back(runtime::numberToString(p.x));
         items.push_back(runtime::numberToString(p.y));
     }
-    ShapeData data = SpriteReader::createShape("polyregion", items, currX, currY, currW, currH);
-    for (const b2PolygonShape& piece : data.polygons) shapeList.emplace_back(piece);
+    ShapeData data = SpriteReader::createShape("polyregion", items, scene_.currX, scene_.currY, scene_.currW, scene_.currH);
+    for (const b2PolygonShape& piece : data.polygons) scene_.shapeList.emplace_back(piece);
 }
 
-void Scene::addPolygonRegion(const std::vector<PolyPoint>& points) { addPolygon(points); }
-void Scene::addPolygonTerrain(const std::vector<PolyPoint>& points) { addPolygon(points); }
+void SceneReader::addPolygonRegion(const std::vector<PolyPoint>& points) { addPolygon(points); }
+void SceneReader::addPolygonTerrain(const std::vector<PolyPoint>& points) { addPolygon(points); }
 
-std::map<std::int32_t, Ref<TerrainDef>> Scene::readTerrainRegions(const std::vector<xml::Node>& list) {
+std::map<std::int32_t, Ref<TerrainDef>> SceneReader::readTerrainRegions(const std::vector<xml::Node>& list) {
     std::map<std::int32_t, Ref<TerrainDef>> out;
     for (xml::Node e : list) {
         if (Ref<TerrainDef> t = readTerrainRegion(e)) out[t->ID] = t;
@@ -690,7 +669,7 @@ std::map<std::int32_t, Ref<TerrainDef>> Scene::readTerrainRegions(const std::vec
     return out;
 }
 
-Ref<TerrainDef> Scene::readTerrainRegion(xml::Node e) {
+Ref<TerrainDef> SceneReader::readTerrainRegion(xml::Node e) {
     const std::string type = xml::text(e, "type");
     const std::int32_t id = xml::integer(e, "id");
     std::string terrainName = xml::text(e, "name");
@@ -702,12 +681,12 @@ Ref<TerrainDef> Scene::readTerrainRegion(xml::Node e) {
     const auto g = static_cast<std::uint32_t>(xml::integer(e, "g"));
     const auto b = static_cast<std::uint32_t>(xml::integer(e, "b"));
     const auto fill = static_cast<std::int32_t>(r * 65536u + g * 256u + b);
-    shapeList.clear();
+    scene_.shapeList.clear();
     readShapes(e, type, x, y, true, nullptr);
-    return make<TerrainDef>(shapeList, id, std::move(terrainName), x, y, group, fill);
+    return make<TerrainDef>(scene_.shapeList, id, std::move(terrainName), x, y, group, fill);
 }
 
-std::vector<Ref<Wireframe>> Scene::readWireframes(const std::vector<xml::Node>& list) {
+std::vector<Ref<Wireframe>> SceneReader::readWireframes(const std::vector<xml::Node>& list) {
     std::vector<Ref<Wireframe>> out;
     for (xml::Node e : list) {
         if (!placeable(e)) continue;
@@ -724,7 +703,7 @@ std::vector<Ref<Wireframe>> Scene::readWireframes(const std::vector<xml::Node>& 
 
 // ---- layers
 
-Scene::LayerRead Scene::readLayer(xml::Node e) {
+SceneReader::LayerRead SceneReader::readLayer(xml::Node e) {
     LayerRead r;
     r.kindName = e.name();
     r.element = e;
@@ -749,17 +728,17 @@ Scene::LayerRead Scene::readLayer(xml::Node e) {
     return r;
 }
 
-void Scene::addLayer(const LayerRead& r, LayerTable& out, TileLayerTable& tileLayers) {
+void SceneReader::addLayer(const LayerRead& r, LayerTable& out, TileLayerTable& tileLayers) {
     switch (r.kind) {
     case LayerRead::Kind::Backdrop: {
         auto reader = make<BackgroundReader>();
-        colorBackground = reader->read(0, 0, r.kindName, "", r.element);
+        scene_.colorBackground = reader->read(0, 0, r.kindName, "", r.element);
         break;
     }
     case LayerRead::Kind::Tiles: {
         Ref<TileLayer> tiles;
         if (Ref<TileLayer>* found = tileLayers.get(r.id)) tiles = *found;
-        if (!tiles) tiles = make<TileLayer>(r.id, r.order, this, numCols(), numRows());
+        if (!tiles) tiles = make<TileLayer>(r.id, r.order, &scene_, scene_.numCols(), scene_.numRows());
         tiles->setName(r.name);
         out.set(r.id, Layer::create(r.id, r.name, r.order, r.scrollFactorX, r.scrollFactorY, r.opacity, r.blend, tiles));
         break;
@@ -773,12 +752,12 @@ void Scene::addLayer(const LayerRead& r, LayerTable& out, TileLayerTable& tileLa
     }
 }
 
-std::unique_ptr<Scene::LayerTable> Scene::readAllLayers(const std::vector<xml::Node>& list, TileLayerTable& tileLayers) {
+std::unique_ptr<Scene::LayerTable> SceneReader::readAllLayers(const std::vector<xml::Node>& list, TileLayerTable& tileLayers) {
     return readLayers(list, tileLayers, nullptr);
 }
 
-std::unique_ptr<Scene::LayerTable> Scene::readLayers(const std::vector<xml::Node>& list, TileLayerTable& tileLayers,
-                                                     std::vector<LayerRead>* read) {
+std::unique_ptr<Scene::LayerTable> SceneReader::readLayers(const std::vector<xml::Node>& list,
+                                                           TileLayerTable& tileLayers, std::vector<LayerRead>* read) {
     auto out = std::make_unique<LayerTable>(16);
     for (xml::Node e : list) {
         LayerRead r = readLayer(e);
@@ -788,15 +767,15 @@ std::unique_ptr<Scene::LayerTable> Scene::readLayers(const std::vector<xml::Node
     return out;
 }
 
-void Scene::checkLayerOrders() {
-    if (!layers) return;
+void SceneReader::checkLayerOrders() {
+    if (!scene_.layers) return;
     struct Entry {
         std::int32_t order;
         std::size_t seen;
         Ref<RegularLayer> layer;
     };
     std::vector<Entry> entries;
-    layers->forEach([&](std::int32_t, Ref<RegularLayer>& layer) {
+    scene_.layers->forEach([&](std::int32_t, Ref<RegularLayer>& layer) {
         if (layer) entries.push_back({layer->order, entries.size(), layer});
     });
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
@@ -808,11 +787,11 @@ void Scene::checkLayerOrders() {
     // part repeated orders, keeping the file's sequence.
     std::string orders;
     for (const Entry& e : entries) orders += (orders.empty() ? "" : ", ") + std::to_string(e.order);
-    QTRACE("Scene " + std::to_string(ID) + " - layer orders " + orders + " do not run from 0 without gaps; renumbered");
+    QTRACE("Scene " + std::to_string(scene_.ID) + " - layer orders " + orders + " do not run from 0 without gaps; renumbered");
     for (std::size_t i = 0; i < entries.size(); ++i) entries[i].layer->order = static_cast<std::int32_t>(i);
 }
 
-std::vector<std::int32_t> Scene::readAtlases(xml::Node e) {
+std::vector<std::int32_t> SceneReader::readAtlases(xml::Node e) {
     std::vector<std::int32_t> out;
     const std::string members = xml::text(e, "members");
     if (members.empty()) return out;
@@ -822,7 +801,7 @@ std::vector<std::int32_t> Scene::readAtlases(xml::Node e) {
         const std::int32_t id = xml::toInt(item);
         auto it = model->atlases.find(id);
         if (it == model->atlases.end() || !it->second) {
-            QTRACE("Scene " + std::to_string(ID) + " - atlas " + item + " is not in the game model; left out");
+            QTRACE("Scene " + std::to_string(scene_.ID) + " - atlas " + item + " is not in the game model; left out");
             continue;
         }
         if (!it->second->allScenes) out.push_back(id);
@@ -832,10 +811,10 @@ std::vector<std::int32_t> Scene::readAtlases(xml::Node e) {
 
 // ---- the tile file
 
-std::unique_ptr<Scene::TileLayerTable> Scene::readRawLayers(std::span<const std::uint8_t> bytes, std::int32_t count) {
+std::unique_ptr<Scene::TileLayerTable> SceneReader::readRawLayers(std::span<const std::uint8_t> bytes, std::int32_t count) {
     auto table = std::make_unique<TileLayerTable>(16);
     if (bytes.empty()) return table;
-    const std::string file = tilePath();
+    const std::string file = scene_.tilePath();
     if (count < 0) {
         QTRACE(file + ": a layer count of " + std::to_string(count) + " reads no layers");
         return table;
@@ -862,14 +841,14 @@ std::unique_ptr<Scene::TileLayerTable> Scene::readRawLayers(std::span<const std:
     return table;
 }
 
-Ref<TileLayer> Scene::readRawLayer(std::span<const std::uint8_t> block) {
-    const std::int32_t cols = numCols(), rows = numRows();
-    if (block.size() < kHeaderBytes) throw xml::XmlError(tilePath() + ": a layer block shorter than its header");
+Ref<TileLayer> SceneReader::readRawLayer(std::span<const std::uint8_t> block) {
+    const std::int32_t cols = scene_.numCols(), rows = scene_.numRows();
+    if (block.size() < kHeaderBytes) throw xml::XmlError(scene_.tilePath() + ": a layer block shorter than its header");
     const std::int32_t layerID = int32At(block, 0);
     const std::int32_t zOrder = int32At(block, 4);
-    auto layer = make<TileLayer>(layerID, zOrder, this, cols, rows);
+    auto layer = make<TileLayer>(layerID, zOrder, &scene_, cols, rows);
     const std::size_t n = (block.size() - kHeaderBytes) / kRecordBytes;
-    layer->grid = make<Grid>(sceneWidth, sceneHeight, tileWidth, tileHeight);
+    layer->grid = make<Grid>(scene_.sceneWidth, scene_.sceneHeight, scene_.tileWidth, scene_.tileHeight);
 
     std::int32_t row = 0, col = 0;
     // No columns or no rows: no cell to fill.
@@ -896,8 +875,8 @@ Ref<TileLayer> Scene::readRawLayer(std::span<const std::uint8_t> block) {
                 layer->autotileData[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = autotile;
                 if (tile->collisionID >= 0) layer->grid->setTile(col, row, true);
                 if (tile->durations.size() > 1 &&
-                    std::find(animatedTiles.begin(), animatedTiles.end(), tile) == animatedTiles.end())
-                    animatedTiles.push_back(tile);
+                    std::find(scene_.animatedTiles.begin(), scene_.animatedTiles.end(), tile) == scene_.animatedTiles.end())
+                    scene_.animatedTiles.push_back(tile);
             }
             if (++col == cols) {
                 col = 0;
@@ -906,6 +885,137 @@ Ref<TileLayer> Scene::readRawLayer(std::span<const std::uint8_t> block) {
         }
     }
     return layer;
+}
+
+// ---- by name
+
+namespace {
+
+template <class V>
+Ref<runtime::IntMap> intMapRead(const std::map<std::int32_t, V>& m) {
+    auto out = make<runtime::IntMap>();
+    for (const auto& [k, v] : m) out->set(k, Dynamic(v));
+    return out;
+}
+
+template <class V>
+Ref<runtime::Array> arrayRead(const std::vector<V>& list) {
+    auto out = make<runtime::Array>();
+    for (const auto& v : list) out->push(Dynamic(v));
+    return out;
+}
+
+template <class V>
+Ref<runtime::IntMap> layerTableRead(const runtime::IntHashTable<V>* t) {
+    auto out = make<runtime::IntMap>();
+    if (t)
+        for (std::int32_t k : t->keys())
+            if (out->entries.count(k) == 0) out->set(k, Dynamic(*t->get(k)));
+    return out;
+}
+
+// A piece of points by name (objects with x and y).
+std::vector<PolyPoint> pointsRead(const Dynamic& v) {
+    std::vector<PolyPoint> out;
+    if (const Ref<runtime::Array> list = v.asArray())
+        for (const Dynamic& p : list->items)
+            if (const Ref<platform::Point> point = p.as<platform::Point>()) out.push_back({point->x, point->y});
+    return out;
+}
+
+// The bytes of a byte array argument, at most `length` of them when given.
+std::span<const std::uint8_t> bytesRead(const Dynamic& v, const Dynamic& length) {
+    const Ref<platform::ByteArray> bytes = v.as<platform::ByteArray>();
+    if (!bytes) return {};
+    std::span<const std::uint8_t> all(bytes->bytes);
+    if (length.isNull() || length.toInt() < 0) return all;
+    return all.first(std::min(all.size(), static_cast<std::size_t>(length.toInt())));
+}
+
+using SceneMember = std::function<Dynamic(SceneReader&, runtime::Args)>;
+
+// A reader of one element, by name: null without a live element.
+template <class R>
+SceneMember oneReader(R (SceneReader::*read)(xml::Node)) {
+    return [read](SceneReader& r, runtime::Args a) -> Dynamic {
+        xml::Node e = elementArg(runtime::arg(a, 0));
+        return e ? Dynamic((r.*read)(e)) : Dynamic();
+    };
+}
+
+template <class V>
+SceneMember mapReader(std::map<std::int32_t, V> (SceneReader::*read)(const std::vector<xml::Node>&)) {
+    return [read](SceneReader& r, runtime::Args a) {
+        return Dynamic(intMapRead((r.*read)(elementListArg(runtime::arg(a, 0)))));
+    };
+}
+
+SceneMember polygonAdder(void (SceneReader::*add)(const std::vector<PolyPoint>&)) {
+    return [add](SceneReader& r, runtime::Args a) {
+        (r.*add)(pointsRead(runtime::arg(a, 0)));
+        return Dynamic();
+    };
+}
+
+const std::unordered_map<std::string_view, SceneMember>& sceneMembers() {
+    using R = SceneReader;
+    static const std::unordered_map<std::string_view, SceneMember> table = {
+        {"readRegions", mapReader(&R::readRegions)},
+        {"readRegion", oneReader(&R::readRegion)},
+        {"addPolygonRegion", polygonAdder(&R::addPolygonRegion)},
+        {"addPolygonTerrain", polygonAdder(&R::addPolygonTerrain)},
+        {"readTerrainRegions", mapReader(&R::readTerrainRegions)},
+        {"readTerrainRegion", oneReader(&R::readTerrainRegion)},
+        {"readJoints", mapReader(&R::readJoints)},
+        {"readJoint", oneReader(&R::readJoint)},
+        // The tile layers are an integer map of TileLayer (null: none).
+        {"readAllLayers",
+         [](R& r, runtime::Args a) {
+             Scene::TileLayerTable tileLayers;
+             if (const Ref<runtime::IntMap> given = runtime::arg(a, 1).as<runtime::IntMap>())
+                 for (const auto& [k, v] : given->entries)
+                     if (Ref<TileLayer> layer = v.as<TileLayer>()) tileLayers.set(k, layer);
+             return Dynamic(layerTableRead(r.readAllLayers(elementListArg(runtime::arg(a, 0)), tileLayers).get()));
+         }},
+        {"readRawLayers",
+         [](R& r, runtime::Args a) {
+             return Dynamic(
+                 layerTableRead(r.readRawLayers(bytesRead(runtime::arg(a, 0), Dynamic()), runtime::arg(a, 1).toInt()).get()));
+         }},
+        {"readRawLayer",
+         [](R& r, runtime::Args a) { return Dynamic(r.readRawLayer(bytesRead(runtime::arg(a, 0), runtime::arg(a, 1)))); }},
+        {"readAtlases",
+         [](R& r, runtime::Args a) -> Dynamic {
+             xml::Node e = elementArg(runtime::arg(a, 0));
+             return e ? Dynamic(arrayRead(r.readAtlases(e))) : Dynamic();
+         }},
+        {"readWireframes",
+         [](R& r, runtime::Args a) { return Dynamic(arrayRead(r.readWireframes(elementListArg(runtime::arg(a, 0))))); }},
+        {"readActors", mapReader(&R::readActors)},
+        {"readActorInstance", oneReader(&R::readActorInstance)},
+    };
+    return table;
+}
+
+}  // namespace
+
+Dynamic SceneReader::byName(Scene& scene, std::string_view member, runtime::Args args) {
+    auto it = sceneMembers().find(member);
+    if (it == sceneMembers().end()) throw runtime::ScriptError("Scene - the reader has no member " + std::string(member));
+    SceneReader reader(scene);
+    return it->second(reader, args);
+}
+
+void SceneReader::install() {
+    Scene::reading.load = [](Scene& scene) { SceneReader(scene).load(); };
+    Scene::reading.byName = &byName;
+    Scene::reading.layerTable = [](Scene& s) -> Dynamic {
+        if (!s.layers) return {};
+        auto out = make<runtime::IntMap>();
+        for (std::int32_t k : s.layers->keys())
+            if (out->entries.count(k) == 0) out->set(k, Dynamic(*s.layers->get(k)));
+        return Dynamic(out);
+    };
 }
 
 }  // namespace quarvel

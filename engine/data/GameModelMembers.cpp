@@ -1,11 +1,12 @@
 // The by-name table of GameModel: its fields and statics, the shape and scene
-// tables as live views, and the readers, which take parsed XML elements.
+// tables as live views; the factory, loadScenes and the readers, which take
+// parsed XML elements, are answered by the game model's reader.
 #include "engine/data/GameModel.h"
 
 #include "engine/data/Scene.h"
 #include "engine/data/ShapeViews.h"
-#include "engine/io/XmlElement.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Error.h"
 #include "runtime/IntList.h"
 #include "runtime/IntMap.h"
 #include "runtime/LiveTable.h"
@@ -33,13 +34,6 @@ template <class T>
 Dynamic modelMap(const std::map<std::int32_t, Ref<T>>& m) {
     auto out = make<runtime::Map>();
     for (const auto& [k, v] : m) out->set(std::to_string(k), Dynamic(v));
-    return Dynamic(out);
-}
-
-template <class T>
-Dynamic modelIntMap(const std::map<std::int32_t, Ref<T>>& m) {
-    auto out = make<runtime::IntMap>();
-    for (const auto& [k, v] : m) out->set(k, Dynamic(v));
     return Dynamic(out);
 }
 
@@ -71,21 +65,15 @@ Dynamic liveScenes(GameModel& m) {
         [](const Ref<Scene>& s) { return Dynamic(s); }, [](const Dynamic& v) { return v.as<Scene>(); }));
 }
 
-// A reader of a list of elements, by name.
-template <class R>
-std::function<Dynamic(GameModel&, Args)> listReader(R (GameModel::*read)(const std::vector<xml::Node>&),
-                                                     Dynamic (*out)(const R&)) {
-    return [read, out](GameModel& m, Args a) { return out((m.*read)(elementListArg(arg(a, 0)))); };
+// A reading member answered by the reader (`model` null for the factory and the statics).
+Dynamic viaReader(GameModel* model, std::string_view member, Args a) {
+    if (!GameModel::reading.byName)
+        throw runtime::ScriptError("GameModel." + std::string(member) + ": no reader is installed");
+    return GameModel::reading.byName(model, member, a);
 }
 
-Dynamic shapesOut(const std::map<std::int32_t, std::vector<b2PolygonShape>>& shapes) {
-    auto out = make<runtime::IntMap>();
-    for (const auto& [id, pieces] : shapes) {
-        auto list = make<runtime::Array>();
-        for (const b2PolygonShape& p : pieces) list->push(Dynamic(ShapeRef::make(p)));
-        out->set(id, Dynamic(list));
-    }
-    return Dynamic(out);
+std::function<Dynamic(GameModel&, Args)> readerMethod(const char* member) {
+    return [member](GameModel& m, Args a) { return viaReader(&m, member, a); };
 }
 
 }  // namespace
@@ -94,11 +82,7 @@ const runtime::ClassInfo& GameModel::staticClass() {
     static const runtime::ClassInfo& info = runtime::define<GameModel>(
         "com.quarvel.models.GameModel", &Object::staticClass(), [](ClassBuilder<GameModel>& b) {
             // By name from the root element of game.xml.
-            b.factory([](Args a) -> Ref<runtime::Object> {
-                 xml::Node root = elementArg(arg(a, 0));
-                 if (!root) throw xml::XmlError("GameModel: not an XML element");
-                 return make<GameModel>(root);
-             })
+            b.factory([](Args a) -> Ref<runtime::Object> { return viaReader(nullptr, "new", a).as<GameModel>(); })
                 .field("name", &GameModel::name)
                 .field("width", &GameModel::width)
                 .field("height", &GameModel::height)
@@ -119,26 +103,16 @@ const runtime::ClassInfo& GameModel::staticClass() {
                 .computedField("atlases", [](GameModel& m) { return modelMap(m.atlases); })
                 .computedField("scenes", liveScenes)
                 .computedField("autotileFormats", [](GameModel& m) { return modelMap(m.autotileFormats); })
-                .method("loadScenes", &GameModel::loadScenes)
-                .method("readScenes", 1,
-                        [](GameModel& m, Args a) -> Dynamic {
-                            xml::Node list = elementArg(arg(a, 0));
-                            return list ? modelIntMap(m.readScenes(list)) : Dynamic();
-                        })
-                .method("readShapes", 1, listReader(&GameModel::readShapes, &shapesOut))
-                .method("readAtlases", 1, listReader(&GameModel::readAtlases, &modelIntMap<Atlas>))
-                .method("readAutotileFormats", 1,
-                        listReader(&GameModel::readAutotileFormats, &modelIntMap<AutotileFormat>))
-                .method("readGroups", 1, listReader(&GameModel::readGroups, &modelList<GroupDef>))
-                .method("readCollisionGroups", 1,
-                        listReader(&GameModel::readCollisionGroups, &modelList<CollisionGroupDef>))
-                .method("readPoint", 1,
-                        [](GameModel& m, Args a) {
-                            const Dynamic& text = arg(a, 0);
-                            return Dynamic(m.readPoint(text.isNull() ? std::string() : text.toString()));
-                        })
+                .method("loadScenes", 0, readerMethod("loadScenes"))
+                .method("readScenes", 1, readerMethod("readScenes"))
+                .method("readShapes", 1, readerMethod("readShapes"))
+                .method("readAtlases", 1, readerMethod("readAtlases"))
+                .method("readAutotileFormats", 1, readerMethod("readAutotileFormats"))
+                .method("readGroups", 1, readerMethod("readGroups"))
+                .method("readCollisionGroups", 1, readerMethod("readCollisionGroups"))
+                .method("readPoint", 1, readerMethod("readPoint"))
                 .staticFunction("readGameAttributes", 1,
-                                [](Args a) { return Dynamic(readGameAttributes(elementListArg(arg(a, 0)))); })
+                                [](Args a) { return viaReader(nullptr, "readGameAttributes", a); })
                 .staticVar("INHERIT_ID", &GameModel::INHERIT_ID)
                 .staticVar("REGION_ID", &GameModel::REGION_ID)
                 .staticVar("PLAYER_ID", &GameModel::PLAYER_ID)
