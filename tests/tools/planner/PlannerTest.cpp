@@ -154,11 +154,11 @@ TEST(Planner, ABrickGivesWayItsTimeoutAfterTheFirstStand) {
     EXPECT_EQ(p.turns, 0);
 }
 
-TEST(Planner, TheFirstTutorialTakesTwoTurns) {
+TEST(Planner, TheFirstTutorialTakesThreeTurns) {
     std::string error;
     const LevelWorld w = worldOfScene(29, error);
     ASSERT_EQ(error, "");
-    EXPECT_EQ(planOf(w).turns, 2);
+    EXPECT_EQ(planOf(w).turns, 3);
     EXPECT_FALSE(planOf(w, false, false).found);
 }
 
