@@ -20,9 +20,11 @@ using runtime::Ref;
 namespace {
 
 // The value of the run below. When a change is meant to change the step's
-// results, run this test, check that the game still plays as it should, and
-// put the value the failure prints here.
-constexpr std::uint64_t kGolden = 16417929936487128545ull;
+// results (or the first tutorial's map changes), run this test, check that
+// the game still plays as it should, make sure the value is the run's own
+// (`--gtest_repeat=2` prints it twice, a fresh start of the program once
+// more: the same each time), and put the value the failure prints here.
+constexpr std::uint64_t kGolden = 8328651690919968014ull;
 
 struct Hash {
     std::uint64_t value = 1469598103934665603ull;  // FNV-1a
@@ -62,15 +64,18 @@ protected:
 };
 
 TEST_F(Determinism, ARecordedRunOfTheFirstTutorialGivesItsPinnedHash) {
-    // Walk right, turn gravity up, walk left along the ceiling, turn it left,
-    // down again and walk right: bricks, landings, turns and the camera.
+    // Walk right over the bricks to the floor's star, turn gravity up, walk
+    // left along the ceiling to its star, turn it right, walk down the right
+    // wall past its star, turn it left across the room, up again along the
+    // left wall, and walk right along the ceiling: bricks, stars, landings on
+    // four sides, turns and the camera, short of the exit.
     struct Press {
         std::int64_t at, steps;
         SDL_Keycode key;
     };
     const Press presses[] = {
-        {100, 220, SDLK_RIGHT}, {360, 3, SDLK_w}, {520, 160, SDLK_LEFT}, {720, 3, SDLK_a},
-        {900, 3, SDLK_s},       {1060, 140, SDLK_RIGHT}, {1250, 3, SDLK_d},
+        {100, 321, SDLK_RIGHT}, {423, 3, SDLK_w}, {523, 110, SDLK_LEFT},  {635, 3, SDLK_d},
+        {735, 105, SDLK_DOWN},  {860, 3, SDLK_a}, {1060, 3, SDLK_w},      {1160, 140, SDLK_RIGHT},
     };
     const std::int64_t start = game.harness.steps();
     for (const Press& p : presses) game.harness.injectKey(p.key, start + p.at, start + p.at + p.steps);

@@ -46,11 +46,12 @@ struct RouteKey {
     std::int64_t press, release;
 };
 
-// The first tutorial: right over the bricks, up, right along the ceiling
-// over the spikes, right wall, down to its star, floor, left into the exit.
+// The first tutorial: right over the bricks to the floor's star, up, left
+// along the ceiling to its star, right wall, down past its star to the exit's
+// row, left across the room into the exit.
 const std::vector<RouteKey> kFirstTutorialRoute = {
-    {SDLK_RIGHT, 20, 345}, {SDLK_w, 346, 349},  {SDLK_RIGHT, 448, 606}, {SDLK_d, 607, 610},
-    {SDLK_DOWN, 634, 809}, {SDLK_s, 820, 823},  {SDLK_LEFT, 880, 894},
+    {SDLK_RIGHT, 20, 341}, {SDLK_w, 343, 346},  {SDLK_LEFT, 443, 553},
+    {SDLK_d, 555, 558},    {SDLK_DOWN, 655, 816}, {SDLK_a, 818, 821},
 };
 
 // The second tutorial: right to the first star, up, along the ceiling over the

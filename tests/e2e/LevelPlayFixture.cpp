@@ -87,15 +87,16 @@ bool LevelPlay::playTutorialToItsExit(const std::function<void(int)>& afterLeg) 
         if (afterLeg) afterLeg(n);
     };
     runSteps(20);
-    if (!walkHeldUntil(SDLK_RIGHT, 600, [&] { return player()->getX(true) >= 14 * 32 + 4; })) return false;
+    // over the bricks to the floor's star, clear of the bricks
+    if (!walkHeldUntil(SDLK_RIGHT, 600, [&] { return stars() >= 1 && player()->getX(true) >= 13 * 32; })) return false;
     leg(0);
-    if (!turn(SDLK_w) || !walkHeldUntil(SDLK_RIGHT, 400, [&] { return player()->getX(true) >= 20 * 32; })) return false;
+    if (!turn(SDLK_w) || !walkHeldUntil(SDLK_LEFT, 400, [&] { return stars() >= 2; })) return false;
     leg(1);
     if (!turn(SDLK_d) || !walkHeldUntil(SDLK_DOWN, 400, [&] { return stars() >= 3; })) return false;
     leg(2);
     runSteps(10);
-    return turn(SDLK_s) &&
-           walkHeldUntil(SDLK_LEFT, 200, [&] { return playerValue("Walking", "_onExit") == Dynamic(true); });
+    return turn(SDLK_a) &&
+           walkHeldUntil(SDLK_DOWN, 300, [&] { return playerValue("Walking", "_onExit") == Dynamic(true); });
 }
 
 std::vector<std::string> LevelPlay::animationsWhile(std::int64_t n) {

@@ -73,7 +73,7 @@ protected:
         return ok;
     }
     // The first tutorial from its start into its exit with the three stars:
-    // floor, ceiling, right wall, floor. `afterLeg(n)` runs after each of the
+    // floor, ceiling, right wall, left wall. `afterLeg(n)` runs after each of the
     // first three legs (each ends with one more star). False when a leg failed.
     bool playTutorialToItsExit(const std::function<void(int)>& afterLeg = {});
     // The animation names shown while `n` steps run, each change once.

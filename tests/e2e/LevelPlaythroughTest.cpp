@@ -5,6 +5,8 @@
 // result saved, read back after a restart, and the next scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/world/Actor.h"
 #include "game/GameClasses.h"
 #include "game/flow/LevelFactory.h"
@@ -42,7 +44,7 @@ protected:
 TEST_F(LevelRun, AStarIsCountedOnceAndGoneHalfASecondLater) {
     runSteps(20);
     ASSERT_EQ(live(kRunStarType).size(), 3u);
-    ASSERT_TRUE(walkUntil(SDLK_RIGHT, 300, [&] { return stars() >= 1; }));
+    ASSERT_TRUE(walkUntil(SDLK_RIGHT, 400, [&] { return stars() >= 1; }));
     EXPECT_TRUE(soundPlaying(kRunStarSound));
     std::vector<Ref<Actor>> left = live(kRunStarType);
     Ref<Actor> picked;
@@ -61,11 +63,24 @@ TEST_F(LevelRun, AStarIsCountedOnceAndGoneHalfASecondLater) {
 
 TEST_F(LevelRun, ASpikeDeathResetsGravityCountsAndReloadsWithOnlyTheDeathCount) {
     runSteps(20);
-    // Along the floor past the bricks, then gravity right slides the player into the spikes.
-    ASSERT_TRUE(walkUntil(SDLK_RIGHT, 600, [&] { return player()->getX(true) >= 14 * 32 - 12; }));
+    // Over the bricks to the floor's star; they give way behind the player
+    // and leave the spikes under them bare.
+    ASSERT_TRUE(walkUntil(SDLK_RIGHT, 600, [&] { return stars() >= 1 && player()->getX(true) >= 13 * 32; }));
     EXPECT_EQ(stars(), 1);
+    ASSERT_TRUE(runUntil(300, [&] {
+        for (const Ref<Actor>& b : live(kRunBrickType))
+            if (b->getAnimation() != "break") return false;
+        return true;
+    }));
+    // Up to the ceiling and left over the pit, then down into it; gravity
+    // right once the player is below the floor: it sinks on across the new
+    // gravity and meets the spikes before the pit's wall.
+    ASSERT_TRUE(turn(SDLK_w));
+    ASSERT_TRUE(walkUntil(SDLK_LEFT, 300, [&] { return player()->getX(true) <= 11 * 32; }));
     const std::int32_t deathsBefore = scripts::Achieve::getInstance()->deathCount;
     const Ref<Actor> first = player();
+    tap(SDLK_s);
+    ASSERT_TRUE(runUntil(200, [&] { return first->getY(true) >= 13 * 32; }));
     tap(SDLK_d);
     ASSERT_EQ(gravityDirection(), 3);
     EXPECT_EQ(first->getValue("DiePlayer", "_hasDead"), Dynamic(false));
@@ -93,8 +108,11 @@ TEST_F(LevelRun, ASpikeDeathResetsGravityCountsAndReloadsWithOnlyTheDeathCount) 
 
 TEST_F(LevelRun, TheCrusherGivesTheBulkDeath) {
     runSteps(20);
-    ASSERT_TRUE(turn(SDLK_a));
-    ASSERT_TRUE(walkUntil(SDLK_UP, 500, [&] { return playerValue("DiePlayer", "_hasDead") == Dynamic(true); }));
+    // Gravity right from the start: the player falls along the floor into
+    // the crusher by the right wall.
+    tap(SDLK_d);
+    ASSERT_EQ(gravityDirection(), 3);
+    ASSERT_TRUE(runUntil(500, [&] { return playerValue("DiePlayer", "_hasDead") == Dynamic(true); }));
     EXPECT_EQ(playerValue("DiePlayer", "_isBulk"), Dynamic(true));
     EXPECT_EQ(animation(), "bulk");
     EXPECT_TRUE(soundPlaying(kRunBulkSound));
@@ -108,8 +126,9 @@ TEST_F(LevelRun, TheCrusherGivesTheBulkDeath) {
 TEST_F(LevelRun, ABrickBreaksItsTimeAfterThePlayerFirstStandsOnIt) {
     runSteps(20);
     std::vector<Ref<Actor>> bricks = live(kRunBrickType);
-    ASSERT_EQ(bricks.size(), 2u);
-    const Ref<Actor> brick = bricks.front()->getX(true) < bricks.back()->getX(true) ? bricks.front() : bricks.back();
+    ASSERT_EQ(bricks.size(), 3u);
+    std::sort(bricks.begin(), bricks.end(), [](const Ref<Actor>& a, const Ref<Actor>& b) { return a->getX(true) < b->getX(true); });
+    const Ref<Actor> brick = bricks.front();
     const double timeout = brick->getValue("Unbreakable", "_timeout").toFloat();
     ASSERT_EQ(timeout, 1);
     ASSERT_TRUE(walkUntil(SDLK_RIGHT, 500, [&] { return brick->getAnimation() == "stay"; }));
@@ -121,14 +140,14 @@ TEST_F(LevelRun, ABrickBreaksItsTimeAfterThePlayerFirstStandsOnIt) {
     const std::int64_t waited = game.harness.steps() - stoodAt;
     EXPECT_GE(waited, 95);
     EXPECT_LE(waited, 106);
-    // Nothing holds the player up: it falls out of the level and dies.
+    // Nothing holds the player up: it falls onto the spikes under the bricks and dies.
     EXPECT_TRUE(runUntil(200, [&] { return playerValue("DiePlayer", "_hasDead") == Dynamic(true); }));
 }
 
 TEST_F(LevelRun, FromTheStartToTheExitWithThreeStarsSavedAndTheNextScene) {
-    // Floor: the first star, over the bricks, up to the spikes; ceiling: over
-    // the spikes, the second star; right wall: down to the third star; floor
-    // again, and left into the door.
+    // Floor: over the bricks to the first star; ceiling: left to the second;
+    // right wall: down to the third; left wall: down into the door in its
+    // niche.
     ASSERT_TRUE(playTutorialToItsExit([&](int leg) { EXPECT_EQ(stars(), leg + 1) << "after leg " << leg; }));
     EXPECT_EQ(stars(), 3);
     EXPECT_EQ(playerValue("DiePlayer", "_hasDead"), Dynamic(false));

@@ -33,6 +33,7 @@ struct KeyInput {
 struct Move {
     enum class Kind { Turn, Walk, WalkOff, Wait } kind = Kind::Turn;
     int gravity = 0;  // Turn: the new gravity
+    int after = 0;    // Turn: the steps after the rest its key goes down (the player let come to a stop)
     int walk = 0;     // Walk, WalkOff: -1 or +1 along the floor's axis
     double target = 0;  // Walk: the centre's coordinate along the axis where the key goes up
     std::int64_t wait = 0;  // Wait: steps
@@ -51,11 +52,31 @@ struct PlanOptions {
     std::int64_t stepLimit = 120 * 100;  // a route ends within this level time
     // Slack for a person's timing: a move is taken only when it also holds
     // with its key going down (a turn) or up (a walk) up to this many steps
-    // late: the player lives and comes to rest.
-    int lateSteps = 0;
+    // early or late: the player lives and comes to rest. A key goes down early
+    // while the player still lands (never before the key before it is up).
+    int earlySteps = 0, lateSteps = 0;
+    // With slack: the early and late ends also rest in the planned cell, with
+    // the planned stars.
+    bool sameCell = false;
     // When set, a move from a resting state is tried only when it says so
     // (the closed loop bars the moves the engine showed to fail).
     std::function<bool(const PlayerState&, const Move&)> allowed;
+};
+
+// A person's keys: each press and release comes up to this many 10 ms steps
+// early or late.
+constexpr int kPersonEarly = 6, kPersonLate = 10;
+// The slack a person's route leaves, tried in turn: keys early and late
+// ending in the planned cell, then anywhere alive and at rest, then none.
+std::vector<PlanOptions> personOptions(const PlanOptions& base = {});
+
+// The room of one key of a route: how many steps earlier and later its press
+// (and for a walk its release) can come with the move still ending as planned.
+struct KeyMargin {
+    int move = 0;  // the move's index in the route
+    Key key = Key::Left;
+    bool release = false;  // the key's going up, else its going down
+    int early = 0, late = 0;
 };
 
 struct Plan {
@@ -71,19 +92,63 @@ struct Plan {
 // up at `release`.
 KeyInput keyOf(const Move& m, int gravity, std::int64_t at, std::int64_t release);
 
+// The least room of any key of a route, steps, and which key it is (e.g.
+// "move 3 (d down, early)").
+struct LeastMargin {
+    int steps = 0;
+    std::string key;
+};
+LeastMargin leastMargin(const std::vector<KeyMargin>& margins, int cap);
+
 class Planner {
 public:
     explicit Planner(const LevelWorld& world) : model_(world) {}
     // The player as the level starts it, come to rest.
     PlayerState restingStart() const;
-    // The best route from a resting state.
-    Plan plan(const PlayerState& from, const PlanOptions& options = {}) const;
+    // The best route from a resting state; `landing` holds the states before
+    // it came to rest after the last key went up, newest first (a key may go
+    // down that early).
+    Plan plan(const PlayerState& from, const PlanOptions& options = {},
+              const std::vector<PlayerState>& landing = {}) const;
     // One move from a resting state, as the model steps it (the key release
-    // of a walk at `release`, filled in).
-    PlayerState apply(const PlayerState& from, const Move& m, std::int64_t* release = nullptr) const;
+    // of a walk at `release`, filled in). With `landing`, the last `keep`
+    // states after the move's key went up and before the player rests, newest first.
+    PlayerState apply(const PlayerState& from, const Move& m, std::int64_t* release = nullptr,
+                      std::vector<PlayerState>* landing = nullptr, int keep = 0) const;
+    // A move played off its time: its key down `press` steps after its
+    // planned step (before the rest: from `landing`, no earlier than its
+    // oldest state) and a walk's key up `release` steps after the body
+    // reaches the target.
+    PlayerState applyShifted(const PlayerState& rest, const std::vector<PlayerState>& landing, const Move& m,
+                             int press, int release) const;
+    // The route a person plans (`landing` as for plan): the most slack any
+    // route leaves; `slack` gets the index of the options of personOptions used.
+    Plan personPlan(const PlayerState& from, const std::vector<PlayerState>& landing = {}, int* slack = nullptr) const;
+    // A move as a person played it: its key down at `from` (a walk's held
+    // until `release`, a wait's steps waited); `atRelease` gets the state
+    // when the key went up, `landing` the states after it as in apply.
+    PlayerState played(const PlayerState& from, const Move& m, std::int64_t release, PlayerState* atRelease,
+                       std::vector<PlayerState>* landing, int keep) const;
+    // Whether a move played off its time ends as planned: alive, resting in
+    // the cell with the gravity and the stars of `planned`, or over as it is.
+    static bool sameEnd(const PlayerState& shifted, const PlayerState& planned);
+    // Whether the moves of `plan` from its `next` on, played from `s`, take every star to the exit.
+    bool finishes(PlayerState s, const Plan& plan, std::size_t next) const;
+    // How far each key of a route can move, alone, and the route's later
+    // moves still take every star to the exit, in steps up to `cap`, from a
+    // resting state. A key going down early counts as room up to the step the
+    // key before it goes up (or the route's start).
+    std::vector<KeyMargin> margins(const PlayerState& from, const Plan& plan, int cap) const;
     const PlayerModel& model() const { return model_; }
 
 private:
+    // Steps until the player rests, keeping the states from step `from` on (see apply).
+    void settleKeeping(PlayerState& s, std::int64_t from, std::vector<PlayerState>* landing, int keep) const;
+    // A walk to its target or off its edge, the key going up `release` steps
+    // off that step; then the player settles.
+    void walk(PlayerState& s, const Move& m, int release, std::int64_t* releaseStep, std::vector<PlayerState>* landing,
+              int keep) const;
+
     PlayerModel model_;
 };
 

@@ -3,7 +3,8 @@
 // asks of it, generated, and measured and played by the commands of steps 3
 // and 4 exactly as the README gives them, each run from a folder that holds
 // only that level file and a link to this build, with none of ctest's
-// variables set. A broken step, command or example fails here.
+// variables set; the lines step 3 quotes must start lines of the planner's
+// output. A broken step, command or example fails here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +43,8 @@ struct Recipe {
     std::string file;         // the example's file name in the level folder
     std::string planCommand;  // step 3, with <file> standing for the file
     std::string playCommand;  // step 4
+    // what step 3 says the planner prints: the quoted starts of its lines
+    std::vector<std::string> planPrints;
 };
 
 Recipe readRecipe(const std::string& readme) {
@@ -67,6 +70,15 @@ Recipe readRecipe(const std::string& readme) {
     if (std::regex_search(r.section, m, std::regex(R"(`tools/datagen/levels/([A-Za-z0-9_-]+\.level)`)"))) r.file = m[1];
     if (std::regex_search(r.section, m, std::regex(R"(`(build/tools/planner/quarvel-plan [^`]*)`)"))) r.planCommand = m[1];
     if (std::regex_search(r.section, m, std::regex(R"(`(QUARVEL_ROUTE_MAP=[^`]*)`)"))) r.playCommand = m[1];
+    const auto planAt = r.planCommand.empty() ? std::string::npos : r.section.find(r.planCommand);
+    if (planAt != std::string::npos) {
+        const auto from = planAt + r.planCommand.size() + 1;
+        const auto stepEnd = r.section.find("\n4. ", from);
+        const std::string step = r.section.substr(from, stepEnd == std::string::npos ? std::string::npos : stepEnd - from);
+        const std::regex quoted(R"(`([^`]+)`)");
+        for (auto it = std::sregex_iterator(step.begin(), step.end(), quoted); it != std::sregex_iterator(); ++it)
+            r.planPrints.push_back((*it)[1]);
+    }
     return r;
 }
 
@@ -152,7 +164,11 @@ TEST(LevelRecipe, TheReadmesExampleIsWrittenGeneratedPlannedAndPlayedAsTheReadme
     // Step 3: the planner finds a route.
     const CommandRun plan = runCommand(checkout.path(), replaced(recipe.planCommand, "<file>", recipe.file));
     EXPECT_EQ(plan.status, 0) << recipe.planCommand << "\n" << plan.output;
-    EXPECT_TRUE(has(plan.output, "\nT ")) << plan.output;
+    // each line step 3 says the planner prints, as it says it starts
+    EXPECT_FALSE(recipe.planPrints.empty()) << "step 3 quotes nothing of what the planner prints";
+    for (const std::string& line : recipe.planPrints)
+        EXPECT_TRUE(has("\n" + plan.output, "\n" + line)) << "no line starts with `" << line << "`:\n" << plan.output;
+    EXPECT_TRUE(has(plan.output, "\nroute: T ")) << plan.output;
     EXPECT_TRUE(has(plan.output, "walk keys alone: ")) << plan.output;
 
     // Step 4: the route played on the engine, from the map file alone.

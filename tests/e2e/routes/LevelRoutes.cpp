@@ -30,8 +30,10 @@ constexpr std::uint64_t kRouteSeed = 38;
 constexpr std::int32_t kRouteStarType = 14, kRouteBrickType = 36, kRouteButtonType = 347, kRouteKeyType = 349,
                        kRouteFloorButtonType = 355, kRouteGateType = 357, kRoutePlankType = 361;
 constexpr int kAttempts = 6;
-// A person's key comes up to this many 10 ms steps late.
-constexpr int kMostLate = 6;
+// A person holds a gravity key this many steps (80 ms), off by its delay.
+constexpr std::int64_t kPersonTap = 8;
+// The engine shows the player where the model has it: this near, pixels.
+constexpr double kShownNear = 1.0;
 
 SDL_Keycode sdlKey(Key k) {
     switch (k) {
@@ -54,6 +56,29 @@ Barred barredOf(const PlayerState& s, const Move& m) {
 }
 
 }  // namespace
+
+std::vector<std::string> routeShape(const std::vector<KeyInput>& keys) {
+    std::vector<std::string> out;
+    for (const KeyInput& k : keys)
+        if (out.empty() || out.back() != keyName(k.key)) out.push_back(keyName(k.key));
+    return out;
+}
+
+bool alike(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    // the walk into the exit left out: which way it goes is no other route
+    const auto body = [](std::vector<std::string> shape) {
+        const std::set<std::string> walks = {keyName(Key::Left), keyName(Key::Right), keyName(Key::Up), keyName(Key::Down)};
+        if (!shape.empty() && walks.count(shape.back())) shape.pop_back();
+        return shape;
+    };
+    return body(a) == body(b);
+}
+
+std::string shapeText(const std::vector<std::string>& shape) {
+    std::string out;
+    for (const std::string& k : shape) out += (out.empty() ? "" : " ") + k;
+    return out;
+}
 
 bool Barred::operator<(const Barred& o) const {
     return std::tie(cellX, cellY, gravity, stars, kind, arg) < std::tie(o.cellX, o.cellY, o.gravity, o.stars, o.kind, o.arg);
@@ -324,21 +349,15 @@ PlayerState LevelRoutes::engineState(const LevelWorld& w) {
     return s;
 }
 
-std::int64_t LevelRoutes::late() {
-    if (!lateness_) return 0;
-    return std::uniform_int_distribution<int>(0, kMostLate)(*lateness_);
+std::int64_t LevelRoutes::offTime() {
+    return std::uniform_int_distribution<int>(-kPersonEarly, kPersonLate)(*lateness_);
 }
 
 void LevelRoutes::play(const PlayerState& from, const Move& m, std::vector<KeyInput>& keys) {
-    // A person's key goes down late: the world moves on meanwhile.
-    const auto pressLate = [&] {
-        for (std::int64_t d = late(); d > 0 && !over(); --d) tick();
-    };
     switch (m.kind) {
         case Move::Kind::Turn: {
-            pressLate();
-            const std::int64_t press = now();
-            const std::int64_t release = std::max(press + 1, press + kTapSteps + late());
+            for (int i = 0; i < m.after && !over(); ++i) tick();
+            const std::int64_t press = now(), release = press + kTapSteps;
             game.harness.injectKey(sdlKey(gravityKey(m.gravity)), base_ + press, base_ + release);
             keys.push_back({gravityKey(m.gravity), press, release});
             while (now() < release) tick();
@@ -348,106 +367,114 @@ void LevelRoutes::play(const PlayerState& from, const Move& m, std::vector<KeyIn
             for (std::int64_t i = 0; i < m.wait && !over(); ++i) tick();
             break;
         case Move::Kind::Walk:
-        case Move::Kind::WalkOff: {
-            const Key k = walkKey(from.gravity, m.walk);
-            const Box body = bodyBox(from.gravity);
-            const auto along = [&] {
-                const Ref<quarvel::Actor> p = me();
-                if (!p) return 0.0;
-                return from.gravity < 2 ? p->getX(false) + (body.x0 + body.x1) / 2 : p->getY(false) + (body.y0 + body.y1) / 2;
-            };
-            pressLate();
-            const std::int64_t press = now();
-            game.harness.injectKeyDown(sdlKey(k));
-            for (int i = 0; i < 4000 && !over(); ++i) {
-                const double before = along();
-                tick();
-                if (over()) break;
-                const double after = along();
-                if (m.kind == Move::Kind::Walk && before != after && (before - m.target) * (after - m.target) <= 0) break;
-                if (m.kind == Move::Kind::WalkOff && !mine("OnGround", "_onGround")) break;
-            }
-            // and comes up late
-            for (std::int64_t d = late(); d > 0 && !over(); --d) tick();
-            game.harness.injectKeyUp(sdlKey(k));
-            keys.push_back({k, press, now()});
-            break;
-        }
+        case Move::Kind::WalkOff: playOff(from, m, 0, keys); break;
     }
     tickUntil(600, [&] { return over() || rested(); });
 }
 
-RouteResult LevelRoutes::route(const TableLevel& level, std::optional<std::uint32_t> lateSeed) {
+std::int64_t LevelRoutes::playOff(const PlayerState& from, const Move& m, std::int64_t releaseOff, std::vector<KeyInput>& keys) {
+    const std::int64_t press = now();
+    switch (m.kind) {
+        case Move::Kind::Turn: {
+            // a person's tap is longer than the machine's; its release off that
+            const std::int64_t release = std::max(press + 1, press + kPersonTap + releaseOff);
+            game.harness.injectKey(sdlKey(gravityKey(m.gravity)), base_ + press, base_ + release);
+            keys.push_back({gravityKey(m.gravity), press, release});
+            while (now() < release && !over()) tick();
+            return release;
+        }
+        case Move::Kind::Wait:
+            while (now() < from.step + m.wait && !over()) tick();
+            return now();
+        case Move::Kind::Walk:
+        case Move::Kind::WalkOff: break;
+    }
+    const Key k = walkKey(from.gravity, m.walk);
+    const Box body = bodyBox(from.gravity);
+    const auto along = [&] {
+        const Ref<quarvel::Actor> p = me();
+        if (!p) return 0.0;
+        return from.gravity < 2 ? p->getX(false) + (body.x0 + body.x1) / 2 : p->getY(false) + (body.y0 + body.y1) / 2;
+    };
+    game.harness.injectKeyDown(sdlKey(k));
+    for (int i = 0; i < 4000 && !over(); ++i) {
+        const double before = along();
+        tick();
+        if (over()) break;
+        const double after = along();
+        if (m.kind == Move::Kind::WalkOff) {
+            if (!mine("OnGround", "_onGround")) break;
+            continue;
+        }
+        if (before != after && (before - m.target) * (after - m.target) <= 0) break;
+        // early: up once the body, at the pace it walks, is that many steps short of the target
+        const double pace = std::abs(after - before), left = (m.target - after) * m.walk;
+        if (releaseOff < 0 && pace > 0 && left <= pace * static_cast<double>(-releaseOff)) break;
+    }
+    // late: the key stays down a while longer
+    for (std::int64_t d = releaseOff; d > 0 && !over(); --d) tick();
+    game.harness.injectKeyUp(sdlKey(k));
+    keys.push_back({k, press, now()});
+    return now();
+}
+
+bool LevelRoutes::shows(const PlayerState& s) {
+    const Ref<quarvel::Actor> p = me();
+    return p && static_cast<int>(gravityDirection()) == s.gravity && std::abs(p->getX(false) - s.x) <= kShownNear &&
+           std::abs(p->getY(false) - s.y) <= kShownNear;
+}
+
+bool LevelRoutes::startRoute(const TableLevel& level, RouteResult& out) {
+    if (!restart(level)) {
+        out.failure = "the level does not start";
+        return false;
+    }
+    out.keys.clear();
+    out.checkpoints.clear();
+    out.turns = 0;
+    out.moves = 0;
+    if (!tickUntil(600, [&] { return rested(); })) {
+        out.failure = "the player never comes to rest at the start";
+        return false;
+    }
+    return true;
+}
+
+void LevelRoutes::endRoute(RouteResult& out) {
+    out.exitStep = now();
+    if (!tickUntil(400, [&] { return complete(); })) out.failure = "the level never completes";
+    out.endStep = now();
+}
+
+RouteResult LevelRoutes::route(const TableLevel& level, std::optional<std::uint32_t> personSeed) {
+    if (personSeed) return personRoute(level, *personSeed);
     const LevelWorld& w = *level.world;
     const Planner planner(w);
     RouteResult out;
     std::set<Barred> barred;
     PlanOptions options;
     options.allowed = [&](const PlayerState& s, const Move& m) { return !barred.count(barredOf(s, m)); };
-    // a person's route leaves room for keys that come late
-    if (lateSeed) options.lateSteps = kMostLate;
-    const int attempts = lateSeed ? 1 : kAttempts;
-    for (int attempt = 0; attempt < attempts && !out.done; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts && !out.done; ++attempt) {
         out.attempts = attempt + 1;
-        if (!restart(level)) {
-            out.failure = "the level does not start";
-            return out;
-        }
-        if (lateSeed) lateness_.emplace(*lateSeed);
-        else lateness_.reset();
-        out.keys.clear();
-        out.checkpoints.clear();
-        out.turns = 0;
-        out.moves = 0;
-        if (!tickUntil(600, [&] { return rested(); })) {
-            out.failure = "the player never comes to rest at the start";
-            return out;
-        }
+        if (!startRoute(level, out)) return out;
         PlayerState at = engineState(w);
         const auto timed = [&](const PlayerState& from) {
             const auto t0 = std::chrono::steady_clock::now();
             Plan p = planner.plan(from, options);
-            if (!p.found && options.lateSteps > 0) {
-                // no route with room for late keys from here: the tightest, keys still late
-                PlanOptions tight = options;
-                tight.lateSteps = 0;
-                const std::int64_t searched = p.states;
-                p = planner.plan(from, tight);
-                p.states += searched;
-            }
             out.planSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            out.states += p.states;
             return p;
         };
         Plan plan = timed(at);
-        out.states += plan.states;
         if (out.plannedTurns < 0) out.plannedTurns = plan.turns;
         std::size_t next = 0;
         bool failed = false;
         while (plan.found && next < plan.moves.size()) {
-            const Move m = plan.moves[next];
-            if (lateSeed && next > 0) {
-                // a late key leaves the player off the planned spot: the next
-                // move is checked on the model from where the engine shows it
-                const PlayerState expect = planner.apply(at, m);
-                if (expect.dead || (!m.ends && (expect.cellX() != m.cellX || expect.cellY() != m.cellY ||
-                                                expect.gravity != m.gravityAfter || expect.stars != m.stars))) {
-                    ++out.replans;
-                    plan = timed(at);
-                    out.states += plan.states;
-                    next = 0;
-                    continue;
-                }
-            }
-            ++next;
+            const Move m = plan.moves[next++];
             play(at, m, out.keys);
             ++out.moves;
             out.turns += m.kind == Move::Kind::Turn;
-            if (dead()) {
-                if (lateSeed) {
-                    out.failure = "the player died after \"" + describe(m) + "\" at step " + std::to_string(now()) +
-                                  " near cell " + std::to_string(at.cellX()) + "," + std::to_string(at.cellY());
-                    return out;
-                }
+            if (dead() || (!rested() && !exited() && !complete())) {
                 barred.insert(barredOf(at, m));
                 failed = true;
                 break;
@@ -461,26 +488,16 @@ RouteResult LevelRoutes::route(const TableLevel& level, std::optional<std::uint3
                 }
                 break;
             }
-            if (!rested()) {
-                if (lateSeed) {
-                    out.failure = "the player is not at rest after \"" + describe(m) + "\"";
-                    return out;
-                }
-                barred.insert(barredOf(at, m));
-                failed = true;
-                break;
-            }
             const PlayerState shown = engineState(w);
             out.checkpoints.push_back({now(), shown.cellX(), shown.cellY()});
             if (shown.cellX() != m.cellX || shown.cellY() != m.cellY || shown.gravity != m.gravityAfter ||
                 shown.stars != m.stars || m.ends) {
                 ++out.replans;
-                if (!m.ends && !lateSeed)
+                if (!m.ends)
                     std::printf("         planned again after \"%s\": the engine shows cell %d,%d gravity %d, %d stars\n",
                                 describe(m).c_str(), shown.cellX(), shown.cellY(), shown.gravity,
                                 __builtin_popcount(shown.stars));
                 plan = timed(shown);
-                out.states += plan.states;
                 next = 0;
             }
             at = shown;
@@ -491,18 +508,148 @@ RouteResult LevelRoutes::route(const TableLevel& level, std::optional<std::uint3
             return out;
         }
     }
-    lateness_.reset();
     if (!out.done) {
         out.failure = "every attempt died";
         return out;
     }
-    out.exitStep = now();
-    if (!tickUntil(400, [&] { return complete(); })) out.failure = "the level never completes";
-    out.endStep = now();
+    endRoute(out);
     return out;
 }
 
-std::string LevelRoutes::replay(const TableLevel& level, const std::filesystem::path& routeFile, int stars) {
+namespace {
+
+// Whether a model state ends a move as planned: alive, in its cell with its
+// gravity and stars, or at the exit where the move reaches it.
+bool endsAsPlanned(const PlayerState& s, const Move& m) {
+    if (s.dead) return false;
+    if (m.ends) return s.over();
+    return !s.over() && s.cellX() == m.cellX && s.cellY() == m.cellY && s.gravity == m.gravityAfter && s.stars == m.stars;
+}
+
+}  // namespace
+
+LeastMargin personMargin(const LevelWorld& world, int cap) {
+    const Planner planner(world);
+    const PlayerState start = planner.restingStart();
+    const Plan plan = planner.personPlan(start);
+    if (!plan.found) return {0, "no route"};
+    return leastMargin(planner.margins(start, plan, cap), cap);
+}
+
+RouteResult LevelRoutes::personRoute(const TableLevel& level, std::uint32_t seed) {
+    const LevelWorld& w = *level.world;
+    const Planner planner(w);
+    RouteResult out;
+    out.attempts = 1;
+    if (!startRoute(level, out)) return out;
+    lateness_.emplace(seed);
+    const char* traced = std::getenv("QUARVEL_ROUTE_TRACE");
+    const bool trace = traced && *traced;
+    // what the person knows: where the player comes to rest, and the states
+    // before it after the last key went up (none: seen at rest on the engine)
+    PlayerState at = engineState(w);
+    std::vector<PlayerState> landing;
+    std::int64_t keysUp = now();
+    Plan plan;
+    std::size_t next = 0;
+    const auto replan = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        plan = planner.personPlan(at, landing);
+        out.planSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        out.states += plan.states;
+        if (out.plannedTurns < 0) out.plannedTurns = plan.turns;
+        next = 0;
+    };
+    // the engine is not where the model has it: look again once the player rests
+    const auto lookAgain = [&] {
+        if (!tickUntil(600, [&] { return over() || rested(); })) return false;
+        if (!over()) {
+            at = engineState(w);
+            landing.clear();
+            keysUp = now();
+            ++out.replans;
+            replan();
+        }
+        return true;
+    };
+    replan();
+    while (plan.found && next < plan.moves.size() && !over()) {
+        const Move m = plan.moves[next];
+        // the planned move checked on the model from where the player comes to rest
+        if (next > 0 && !endsAsPlanned(planner.apply(at, m), m)) {
+            ++out.replans;
+            replan();
+            continue;
+        }
+        ++next;
+        // the key goes down off the planned step: not before the last key is up, nor in the past
+        std::int64_t press = at.step + m.after + (m.kind == Move::Kind::Wait ? 0 : offTime());
+        press = std::max({press, at.step - static_cast<std::int64_t>(landing.size()), keysUp, now()});
+        std::int64_t releaseOff = m.kind == Move::Kind::Wait ? 0 : offTime();
+        // off an edge or into the exit, the walk key goes up once the body falls or is out
+        if (m.kind == Move::Kind::WalkOff || m.ends) releaseOff = std::max<std::int64_t>(releaseOff, 0);
+        PlayerState from = press < at.step ? landing[static_cast<std::size_t>(at.step - press - 1)] : at;
+        while (from.step < press && !from.over()) planner.model().step(from);
+        while (now() < press && !over()) tick();
+        if (over()) break;
+        if (!shows(from)) {
+            if (trace) std::printf("         step %lld: the engine is off the model's player: planned again\n", static_cast<long long>(now()));
+            if (!lookAgain()) break;
+            continue;
+        }
+        const std::size_t keysBefore = out.keys.size();
+        if (trace)
+            std::printf("         step %lld: \"%s\" from cell %d,%d, key down %+lld, up %+lld\n", static_cast<long long>(now()),
+                        describe(m).c_str(), from.cellX(), from.cellY(), static_cast<long long>(press - at.step - m.after),
+                        static_cast<long long>(releaseOff));
+        keysUp = playOff(from, m, releaseOff, out.keys);
+        if (out.keys.size() > keysBefore) {
+            const KeyInput& k = out.keys.back();
+            out.offTimes.push_back(k.press - (at.step + m.after));
+            out.offTimes.push_back(m.kind == Move::Kind::Turn ? k.release - k.press - kPersonTap : releaseOff);
+        }
+        ++out.moves;
+        out.turns += m.kind == Move::Kind::Turn;
+        PlayerState atRelease;
+        const PlayerState expect = planner.played(from, m, keysUp, &atRelease, &landing, kPersonEarly);
+        if (over()) break;
+        if (expect.over() || !expect.atRest() || !shows(atRelease)) {
+            if (trace && !expect.over())
+                std::printf("         step %lld: the engine is off the model's player: planned again\n", static_cast<long long>(now()));
+            if (!lookAgain()) break;
+            continue;
+        }
+        at = expect;
+        if (!endsAsPlanned(at, m)) {
+            ++out.replans;
+            replan();
+        }
+    }
+    // the exit or a death on its way
+    tickUntil(600, [&] { return over(); });
+    lateness_.reset();
+    if (dead()) {
+        out.failure = "the player died at step " + std::to_string(now()) + " near cell " + std::to_string(at.cellX()) + "," +
+                      std::to_string(at.cellY()) + (out.keys.empty() ? "" : std::string(" after the key ") + keyName(out.keys.back().key));
+        return out;
+    }
+    if (!exited() && !complete()) {
+        out.failure = !plan.found ? "no route from cell " + std::to_string(at.cellX()) + "," + std::to_string(at.cellY())
+                                  : "the player is not at rest after " + std::to_string(out.moves) + " moves";
+        return out;
+    }
+    const std::uint32_t stars = engineState(w).stars;
+    out.done = stars == (1u << w.stars) - 1;
+    if (!out.done) {
+        out.failure = "the exit reached with " + std::to_string(__builtin_popcount(stars)) + " stars";
+        return out;
+    }
+    endRoute(out);
+    return out;
+}
+
+std::string LevelRoutes::replay(const TableLevel& level, const std::filesystem::path& routeFile, int stars,
+                                std::map<std::string, std::int64_t>* touched) {
     std::string error;
     const RouteKeys r = loadRoute(routeFile, error);
     if (!error.empty()) return error;
@@ -511,6 +658,7 @@ std::string LevelRoutes::replay(const TableLevel& level, const std::filesystem::
     std::size_t check = 0;
     while (now() < r.endStep + 50 && !complete()) {
         runSteps(1);
+        if (touched) noteTouches(*touched);
         if (dead()) return "the player died at step " + std::to_string(now()) + " in cell " + cell();
         if (check < r.checkpoints.size() && now() == r.checkpoints[check].step) {
             const Checkpoint& c = r.checkpoints[check++];

@@ -2,7 +2,8 @@
 // The levels of the table played on the engine: the planner's route played
 // move by move with keys as the machine sends them (planned again from what
 // the engine shows whenever the model expected otherwise), by the machine or
-// by a player whose every key press and release comes 0-60 ms late; the keys
+// by a player whose every key press and release comes 60 ms early to 100 ms
+// late, each on its own (the player anticipates a landing it foresees); the keys
 // kept in a route file and replayed from it on a fresh run from fresh
 // storage, the stars read back from disk by a new start; and the walk keys
 // alone held on the engine from the level's start.
@@ -37,8 +38,22 @@ std::vector<TableLevel> tableLevels();
 bool inLevelTable(const std::string& name);
 // The five seeds of a level's person-timing runs.
 std::vector<std::uint32_t> personSeeds(int levelId);
+// The least room of any key of a person's route from the level's start, on
+// the model, steps up to `cap`.
+quarvel::planner::LeastMargin personMargin(const quarvel::planner::LevelWorld& world, int cap = 20);
 // Spearman's rank correlation of the pairs (ties share their mean rank).
 double spearman(const std::vector<std::pair<double, double>>& xy);
+
+// The shape of a route: its keys' names in the order pressed, a key pressed
+// again right after itself counted once (a walk made in two moves is one walk).
+std::vector<std::string> routeShape(const std::vector<quarvel::planner::KeyInput>& keys);
+// Two routes play alike when their shapes are the same but for the last
+// walk (into the exit, either way).
+bool alike(const std::vector<std::string>& a, const std::vector<std::string>& b);
+std::string shapeText(const std::vector<std::string>& shape);
+
+// The name a replay's `touched` gives the star of a cell when it is taken.
+std::string starKey(int column, int row);
 
 // A move the engine showed to fail from a resting place.
 struct Barred {
@@ -68,6 +83,8 @@ struct RouteResult : RouteKeys {
     int plannedTurns = -1, turns = 0, moves = 0, replans = 0, attempts = 0;
     std::int64_t states = 0, exitStep = 0;
     double planSeconds = 0;  // wall time in the planner
+    // A person's: each key press and release, steps off its planned time as played
+    std::vector<std::int64_t> offTimes;
 };
 
 class LevelRoutes : public LevelPlay {
@@ -78,14 +95,16 @@ protected:
     void TearDown() override;
 
     // The closed loop: plan, play a move, compare, plan again where the engine
-    // differs. With `lateSeed`, every key press and release comes 0-60 ms late
-    // (the delays drawn from that seed) and a death ends the run; without, a
-    // move that died is barred and the level tried again.
-    RouteResult route(const TableLevel& level, std::optional<std::uint32_t> lateSeed = std::nullopt);
+    // differs; a move that died is barred and the level tried again. With
+    // `personSeed`, the person's closed loop (see personRoute).
+    RouteResult route(const TableLevel& level, std::optional<std::uint32_t> personSeed = std::nullopt);
     // A fresh run from a route file's keys alone; empty when it ends the level
     // with `stars` stars and, for a level of the table, a new start reads them
-    // from disk.
-    std::string replay(const TableLevel& level, const std::filesystem::path& routeFile, int stars = 3);
+    // from disk. With `touched`, the families (by name) the player used on the
+    // way and the stars he took (`starKey`), each with the step it was first
+    // used at.
+    std::string replay(const TableLevel& level, const std::filesystem::path& routeFile, int stars = 3,
+                       std::map<std::string, std::int64_t>* touched = nullptr);
     // The walk keys alone from the level's start (right held 60 s, left held,
     // right then left, left then right): which of them finish the level, or empty.
     std::string walkFinishes(const TableLevel& level);
@@ -124,8 +143,27 @@ private:
     // Plays one move; the keys it pressed go to `keys`.
     void play(const quarvel::planner::PlayerState& from, const quarvel::planner::Move& m,
               std::vector<quarvel::planner::KeyInput>& keys);
-    // The delay of the next key event in steps: 0 for the machine, 0-6 for a person.
-    std::int64_t late();
+    // Notes the families the player uses in this step that `touched` lacks.
+    void noteTouches(std::map<std::string, std::int64_t>& touched);
+    // A person: every key press and release off its time by a delay drawn
+    // from the seed, -kPersonEarly .. kPersonLate steps. The person foresees on
+    // the model where the player comes to rest and may press the next key
+    // before it does, while it still lands (not before the last key is up);
+    // a death ends the run. Where the engine is not where the model has it,
+    // the person waits for the player to rest and plans again from there.
+    RouteResult personRoute(const TableLevel& level, std::uint32_t seed);
+    // Restarts the level and waits for the player to rest; false with `out.failure` when it does not.
+    bool startRoute(const TableLevel& level, RouteResult& out);
+    // After the exit: the step of the level's end, or a failure.
+    void endRoute(RouteResult& out);
+    // Plays a move from the model's state `from` at the press step now, the
+    // key up `releaseOff` steps off its time; the step the key went up.
+    std::int64_t playOff(const quarvel::planner::PlayerState& from, const quarvel::planner::Move& m,
+                         std::int64_t releaseOff, std::vector<quarvel::planner::KeyInput>& keys);
+    // Whether the engine has the player where the model state has it.
+    bool shows(const quarvel::planner::PlayerState& s);
+    // A person's delay of the next key event, steps.
+    std::int64_t offTime();
 
     testsupport::TempDir store_;
     std::int64_t base_ = 0;

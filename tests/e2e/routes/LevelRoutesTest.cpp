@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
     std::filesystem::remove_all(routeFolder(), ec);
     std::map<int, int> turnsOf;
     std::map<std::string, std::string> levelOfKeys;  // a route's keys as text -> the first level played so
+    std::vector<std::pair<std::string, std::vector<std::string>>> shapes;  // each level's route shape
     std::vector<std::string> missing, unfinished;
     for (const TableLevel& level : levels) {
         if (!level.world) {
@@ -69,7 +71,8 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         EXPECT_LE(seconds, 120) << "the route ends after 120 s";
         // T: the turns of the route the engine played and the replay repeats
         turnsOf[level.id] = r.turns;
-        // No two levels alike: every route its own, more than one move but in
+        // No two levels alike: every route its own, in its keys and in its
+        // shape (the order of its turns and walks), more than one move but in
         // the first tutorial, two turns at least from level 2 on.
         std::string keys;
         for (const quarvel::planner::KeyInput& k : r.keys)
@@ -78,6 +81,12 @@ TEST_F(LevelRoutes, EveryLevelWithAMapIsFinishedWithThreeStarsByItsReplayedRoute
         const std::string name = std::to_string(level.id) + " \"" + level.name + "\"";
         if (const auto [at, fresh] = levelOfKeys.emplace(keys, name); !fresh)
             ADD_FAILURE() << "level " << name << " is finished by the same route as level " << at->second;
+        const std::vector<std::string> shape = routeShape(r.keys);
+        for (const auto& [other, otherShape] : shapes)
+            if (alike(shape, otherShape))
+                ADD_FAILURE() << "level " << name << " plays like level " << other << ": \"" << shapeText(shape)
+                              << "\" against \"" << shapeText(otherShape) << "\"";
+        shapes.emplace_back(name, shape);
         if (level.id > 0) {
             EXPECT_GT(r.moves, 1) << "one move finishes the level";
         }
@@ -195,6 +204,28 @@ TEST_F(HandMadeRoute, IsPlayedAndReplayedFromItsFile) {
     }
     EXPECT_EQ(read.checkpoints.size(), route_.checkpoints.size());
     EXPECT_EQ(read.endStep, route_.endStep);
+}
+
+// A person's keys: every press and release drawn on its own, early as well as
+// late, within the person's range, and the level still finished.
+TEST_F(HandMadeRoute, APersonPressesAndReleasesEarlyAndLate) {
+    std::int64_t earliest = 0, latest = 0;
+    std::set<std::int64_t> seen;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        const RouteResult r = route(level_, seed);
+        EXPECT_EQ(r.failure, "") << "seed " << seed;
+        EXPECT_EQ(r.offTimes.size(), 2 * r.keys.size()) << "seed " << seed;
+        for (std::int64_t d : r.offTimes) {
+            earliest = std::min(earliest, d);
+            latest = std::max(latest, d);
+            seen.insert(d);
+        }
+    }
+    EXPECT_GE(earliest, -kPersonEarly);
+    EXPECT_LE(latest, kPersonLate);
+    EXPECT_LT(earliest, 0) << "no key came early";
+    EXPECT_GT(latest, 6) << "no key came more than 60 ms late";
+    EXPECT_GE(seen.size(), 8u) << "the delays are not drawn each on its own";
 }
 
 TEST_F(HandMadeRoute, TheReplayFailsWhenNoRecordIsWritten) {
@@ -367,6 +398,8 @@ TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
     for (const std::string& u : unlike) rules += (rules.empty() ? "" : "; ") + u;
     std::printf("as a row of the level table: %s\n", rules.empty() ? "meets the rules a map can show alone" : rules.c_str());
     if (const char* person = std::getenv("QUARVEL_ROUTE_PERSON"); person && *person) {
+        const LeastMargin margin = personMargin(*level.world);
+        std::printf("person's route: least margin %d steps, %s\n", margin.steps, margin.key.c_str());
         for (std::uint32_t seed : personSeeds(level.id)) {
             const RouteResult p = route(level, seed);
             std::printf("person timing, seed %u: %s\n", seed,
@@ -374,5 +407,43 @@ TEST_F(LevelRoutes, AMapFileNamedByTheEnvironment) {
                                           : p.failure.c_str());
             EXPECT_EQ(p.failure, "") << "seed " << seed;
         }
+    }
+}
+
+// Route shapes and when two play alike: the keys of the first three levels as
+// they were (right, W, right, S, then right or left) are alike; a turn or a
+// walk changed, added or left out elsewhere is another route.
+TEST(RouteShape, RoutesOneKeyApartPlayAlike) {
+    const auto keys = [](std::initializer_list<Key> list) {
+        std::vector<KeyInput> out;
+        std::int64_t step = 0;
+        for (Key k : list) out.push_back({k, step, step + 5}), step += 10;
+        return out;
+    };
+    using K = Key;
+    const std::vector<KeyInput> tutorial = keys({K::Right, K::GravityUp, K::Right, K::GravityDown, K::Left}),
+                                second = keys({K::Right, K::GravityUp, K::Right, K::GravityDown, K::Right}),
+                                easy = keys({K::Right, K::GravityUp, K::Right, K::Right, K::GravityDown, K::Right, K::Right});
+    EXPECT_EQ(shapeText(routeShape(easy)), "right w right s right");
+    struct Case {
+        std::vector<KeyInput> a, b;
+        bool alike;
+    };
+    const std::vector<Case> cases = {
+        {tutorial, second, true},  // the last walk changed
+        {second, easy, true},      // the same shape, walks split in two moves
+        {tutorial, easy, true},
+        {second, keys({K::Right, K::GravityUp, K::Right, K::GravityDown}), true},  // no walk into the exit
+        {second, keys({K::Right, K::GravityUp, K::Right, K::GravityDown, K::Right, K::GravityUp}), false},  // a turn more
+        {second, keys({K::GravityRight, K::Right, K::GravityUp, K::Right, K::GravityDown, K::Right}), false},  // one first
+        {second, keys({K::Right, K::GravityUp, K::Left, K::GravityDown, K::Right}), false},  // a walk the other way
+        {second, keys({K::Right, K::GravityUp, K::Left, K::GravityRight, K::Down, K::GravityLeft}), false},
+        {second, keys({K::GravityRight, K::GravityDown, K::Left}), false},
+        {keys({K::GravityLeft, K::Up, K::GravityRight}), keys({K::Right, K::GravityLeft, K::Up, K::GravityRight}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shapeText(routeShape(c.a)) + " against " + shapeText(routeShape(c.b)));
+        EXPECT_EQ(alike(routeShape(c.a), routeShape(c.b)), c.alike);
+        EXPECT_EQ(alike(routeShape(c.b), routeShape(c.a)), c.alike);
     }
 }

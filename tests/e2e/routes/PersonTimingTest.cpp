@@ -1,9 +1,10 @@
 // Every level of the table played by a player with a person's timing: each
-// planned move played in closed loop, each key press and release 0-60 ms late
-// (five fixed seeds a level), planned again from what the engine shows. Every
-// seed finishes the level with three stars, with no death on the way; the
-// worst seed's time is printed, and a hardcore level's is longer than its
-// base's. One test a level, so that ctest's shards spread them.
+// planned move played in closed loop, each key press and release on its own
+// 60 ms early to 100 ms late (five fixed seeds a level), planned again from
+// what the engine shows. Every seed finishes the level with three stars, with
+// no death on the way; the worst seed's time is printed with the least room
+// of any key of the person's route, and a hardcore level's worst time is
+// longer than its base's. One test a level, so that ctest's shards spread them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -34,8 +35,9 @@ protected:
             times += t;
             if (seconds > worst) worst = seconds, worstSeed = seed;
         }
-        std::printf("level %2d %-26s person timing: worst %6.2f s (seed %u); all:%s\n", level.id, level.name.c_str(), worst,
-                    worstSeed, times.c_str());
+        const LeastMargin margin = personMargin(*level.world);
+        std::printf("level %2d %-26s person timing: worst %6.2f s (seed %u); least margin %2d steps, %s; all:%s\n",
+                    level.id, level.name.c_str(), worst, worstSeed, margin.steps, margin.key.c_str(), times.c_str());
         return worst;
     }
 };

@@ -16,12 +16,46 @@ using namespace quarvel::datagen;
 namespace {
 
 const std::string kTutorial = "00-first-tutorial.level";
+// The tutorial's file as the cases below were written against (their lines
+// and cells), kept here so that the game's tutorial can change.
+const std::string kTutorialText = R"(# The first tutorial: a room walked on all four sides. Plates by the start
+# name the four gravity keys, arrows show where to turn. The player reaches
+# the exit at the right over two bricks that give way, along the ceiling
+# over a pair of spikes and down the right wall; a star on the floor, one on
+# the ceiling and one on the right wall; a crusher waits on the left wall.
+scene: 29
+gravity: down
+music: normal
+object: 1 = N; Plate.text = W: GRAVITY UP
+object: 2 = N; Plate.text = S: GRAVITY DOWN
+object: 3 = N; Plate.text = A: GRAVITY LEFT
+object: 4 = N; Plate.text = D: GRAVITY RIGHT
+object: 5 = A; arrow.anim = u
+object: 6 = A; arrow.anim = r
+object: 7 = A; arrow.anim = d
+map:
+SSSSSSSSSSSSSSSSSSSSSSSS
+S...............*......S
+S..................6...S
+S......................S
+S......................S
+SX.....................S
+S......................S
+S....................7.S
+S.....................*S
+S...1....4.............S
+S...2....3....5........S
+S......................S
+S.P...*...'....^^....E.S
+S###########BB#########S
+SSSSSSSSSSSS..SSSSSSSSSS
+)";
 
 using Edits = std::vector<std::pair<std::string, std::string>>;
 
 // The tutorial with each `from` replaced by its `to`; empty when one is missing.
 std::string edited(const Edits& edits) {
-    std::string text = builtInLevels().at(kTutorial);
+    std::string text = kTutorialText;
     for (const auto& [from, to] : edits) {
         const std::size_t at = text.find(from);
         if (at == std::string::npos || text.find(from, at + 1) != std::string::npos) {
@@ -42,7 +76,7 @@ Edits placed(const std::string& object) {
 
 // The whole map replaced by `rows`.
 Edits mapOf(const std::string& rows) {
-    const std::string text = builtInLevels().at(kTutorial);
+    const std::string text = kTutorialText;
     return {{text.substr(text.find("map:\n")), "map:\n" + rows}};
 }
 

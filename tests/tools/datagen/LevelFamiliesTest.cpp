@@ -1,4 +1,4 @@
-// The level table's object families, read from the fifty maps: each family
+// The level table's families, read from the fifty maps: each family
 // first appears in a level that brings no other new family and says what it
 // is on a sign, and comes back in at least two later levels beside other
 // things that matter to the player.
@@ -12,71 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/datagen/LevelFamilies.h"
 #include "tools/datagen/Levels.h"
 
 using namespace quarvel::datagen;
 
 namespace {
 
-// Stands for a crusher given a path (its legend character is the still
-// crusher's), which no map character is.
-constexpr char kMovingCrusher = '\x01';
+using levelfamilies::families;
+using levelfamilies::Family;
 
-bool movesAlongAPath(const LevelObject& o) {
-    return std::any_of(o.settings.begin(), o.settings.end(),
-                       [](const LevelObject::Setting& s) { return s.behavior == "Follow Path" || s.behavior == "Platform"; });
-}
+bool uses(const std::set<char>& on, const Family& f) { return levelfamilies::holds(on, f); }
 
-struct Family {
-    const char* name;
-    std::vector<char> needs;  // legend characters that must all be on the map
-};
-
-const std::vector<Family>& families() {
-    static const std::vector<Family> table = {
-        {"moving platform", {'-'}},
-        {"path follower", {'~'}},
-        {"button and door", {'b', 'D'}},
-        {"key and door", {'k', 'D'}},
-        {"laser door", {'L'}},
-        {"floor button, gate and lamp", {'T', 'G', 'R'}},
-        {"breaking platform", {'='}},
-        {"spinning wheel", {'O'}},
-        {"moving crusher", {kMovingCrusher}},
-    };
-    return table;
-}
-
-// The legend characters a level's map uses (an object's character counted
-// as its legend character, a moving crusher as its own).
-std::set<char> charactersOf(const Level& level) {
-    std::set<char> out;
-    for (const std::string& row : level.rows)
-        for (char ch : row) {
-            const LevelObject* o = level.object(ch);
-            out.insert(o && o->base == 'X' && movesAlongAPath(*o) ? kMovingCrusher : o ? o->base : ch);
-        }
-    return out;
-}
-
-bool uses(const std::set<char>& on, const Family& f) {
-    for (char c : f.needs)
-        if (!on.count(c)) return false;
-    return true;
-}
-
-// The table's levels by id, from the file names "NN-name.level".
+// The legend characters of the table's levels by id.
 std::map<int, std::set<char>> tableLevels() {
+    std::vector<std::string> errors;
     std::map<int, std::set<char>> out;
-    for (const auto& [file, text] : builtInLevels()) {
-        if (file.size() < 3 || file[2] != '-' || !std::isdigit(static_cast<unsigned char>(file[0])) ||
-            !std::isdigit(static_cast<unsigned char>(file[1])))
-            continue;
-        std::string error;
-        const Level level = parseLevel(text, file, error);
-        EXPECT_EQ(error, "") << file;
-        out[std::atoi(file.substr(0, 2).c_str())] = charactersOf(level);
-    }
+    for (const auto& [id, level] : levelfamilies::tableMaps(&errors)) out[id] = levelfamilies::charactersOf(level);
+    EXPECT_EQ(errors, std::vector<std::string>{});
     return out;
 }
 
@@ -111,10 +64,54 @@ TEST(LevelFamilies, EachIsIntroducedAloneWithASignAndUsedTwiceMore) {
         int again = 0;
         for (const auto& [id, later] : levels) {
             if (id <= intro || !uses(later, f)) continue;
-            bool other = std::any_of(hazards.begin(), hazards.end(), [&](char c) { return later.count(c) != 0; });
+            bool other = std::any_of(hazards.begin(), hazards.end(), [&](char c) {
+                return later.count(c) != 0 && std::find(f.needs.begin(), f.needs.end(), c) == f.needs.end();
+            });
             for (const Family& g : families()) other = other || (g.name != f.name && uses(later, g));
             again += other ? 1 : 0;
         }
         EXPECT_GE(again, 2) << "first in level " << intro;
+    }
+}
+
+// The first level holding spikes, still crushers or bricks says on a plate
+// or a labelled sign what each does.
+TEST(LevelFamilies, TheFirstLevelWithEachHazardSaysWhatItDoes) {
+    struct Hazard {
+        char legend;
+        const char* word;  // a sign about it names it so
+    };
+    const std::vector<Hazard> hazards = {{'^', "SPIKE"}, {'X', "CRUSHER"}, {'B', "BRICK"}};
+    const std::map<int, Level> maps = levelfamilies::tableMaps();
+    for (const Hazard& h : hazards) {
+        SCOPED_TRACE(std::string(1, h.legend));
+        int first = -1;
+        for (const auto& [id, level] : maps)
+            if (levelfamilies::charactersOf(level).count(h.legend)) {
+                first = id;
+                break;
+            }
+        ASSERT_GE(first, 0);
+        const Level& level = maps.at(first);
+        bool said = false;
+        for (const std::string& row : level.rows)
+            for (char ch : row) {
+                const LevelObject* o = level.object(ch);
+                if (!o || (o->base != 'N' && o->base != 'I')) continue;
+                for (const LevelObject::Setting& s : o->settings)
+                    said = said || ((s.attribute == "text" || s.attribute == "Label") && s.value.find(h.word) != std::string::npos);
+            }
+        EXPECT_TRUE(said) << "no plate or sign of level " << first << " names \"" << h.word << "\"";
+    }
+}
+
+// Both hint pictures come in at least three levels each.
+TEST(LevelFamilies, EachHintPictureIsUsedInThreeLevels) {
+    const std::map<int, std::set<char>> levels = tableLevels();
+    for (char hint : {'H', '_'}) {
+        std::vector<int> in;
+        for (const auto& [id, on] : levels)
+            if (on.count(hint)) in.push_back(id);
+        EXPECT_GE(in.size(), 3u) << "the hint '" << hint << "' is in " << in.size() << " levels";
     }
 }

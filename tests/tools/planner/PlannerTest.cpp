@@ -154,11 +154,11 @@ TEST(Planner, ABrickGivesWayItsTimeoutAfterTheFirstStand) {
     EXPECT_EQ(p.turns, 0);
 }
 
-TEST(Planner, TheFirstTutorialTakesTwoTurns) {
+TEST(Planner, TheFirstTutorialTakesThreeTurns) {
     std::string error;
     const LevelWorld w = worldOfScene(29, error);
     ASSERT_EQ(error, "");
-    EXPECT_EQ(planOf(w).turns, 2);
+    EXPECT_EQ(planOf(w).turns, 3);
     EXPECT_FALSE(planOf(w, false, false).found);
 }
 
@@ -373,4 +373,143 @@ TEST(Planner, AMovingCrusherKillsWhereItIsAndIsWaitedFor) {
     EXPECT_EQ(direct.moves.size(), 1u) << "one walk to the exit";
     EXPECT_GT(p.endStep, direct.endStep + 50) << "the route waits for the crusher";
     EXPECT_GT(p.moves.size(), 1u);
+}
+
+namespace {
+
+// The star on the ceiling between spikes: a turn pressed while the walk
+// before it still moves the player drifts into them.
+const char* const kStarBetweenSpikes =
+    "SSSSSSSSSSSS\n"
+    "S..^*^.....S\n"
+    "S..........S\n"
+    "S..........S\n"
+    "SP....*.*E.S\n"
+    "SSSSSSSSSSSS\n";
+
+struct Played {
+    PlayerState rest;                 // where the move starts
+    std::vector<PlayerState> landing;  // the states before that rest
+};
+
+// The resting states a route's moves start from.
+std::vector<Played> startsOf(const Planner& planner, const Plan& plan) {
+    std::vector<Played> out{{planner.restingStart(), {}}};
+    for (const Move& m : plan.moves) {
+        Played next;
+        next.rest = planner.apply(out.back().rest, m, nullptr, &next.landing, 20);
+        out.push_back(std::move(next));
+    }
+    return out;
+}
+
+}  // namespace
+
+// The machine's route turns the moment the walk stops: a key a step early
+// drifts into the spikes. A person's route lets the player stand still first,
+// so that the key may come 60 ms early or 100 ms late.
+TEST(Planner, APersonsRouteTurnsOnceThePlayerStandsStill) {
+    const LevelWorld w = worldOfText(kStarBetweenSpikes);
+    const Planner planner(w);
+    const PlayerState start = planner.restingStart();
+    const Plan tight = planner.plan(start);
+    int slack = -1;
+    const Plan person = planner.personPlan(start, {}, &slack);
+    ASSERT_TRUE(tight.found);
+    ASSERT_TRUE(person.found);
+    EXPECT_EQ(slack, 0) << "the person's route leaves room for early and late keys";
+    EXPECT_EQ(person.turns, tight.turns);
+
+    const auto turnAt = [](const Plan& p) {
+        for (std::size_t i = 0; i < p.moves.size(); ++i)
+            if (p.moves[i].kind == Move::Kind::Turn) return i;
+        return p.moves.size();
+    };
+    const std::size_t t = turnAt(tight), u = turnAt(person);
+    ASSERT_LT(t, tight.moves.size());
+    ASSERT_LT(u, person.moves.size());
+    EXPECT_EQ(tight.moves[t].after, 0);
+    EXPECT_EQ(person.moves[u].after, kPersonEarly);
+    const Played a = startsOf(planner, tight)[t], b = startsOf(planner, person)[u];
+    ASSERT_FALSE(a.landing.empty()) << "the walk's last step before the rest";
+    EXPECT_TRUE(planner.finishes(planner.applyShifted(a.rest, a.landing, tight.moves[t], 0, 0), tight, t + 1));
+    EXPECT_FALSE(planner.finishes(planner.applyShifted(a.rest, a.landing, tight.moves[t], -1, 0), tight, t + 1))
+        << "a key a step early drifts into the spikes";
+    for (int d : {-kPersonEarly, -1, 1, kPersonLate})
+        EXPECT_TRUE(planner.finishes(planner.applyShifted(b.rest, b.landing, person.moves[u], d, 0), person, u + 1))
+            << "the person's turn " << d << " steps off";
+
+    // each key's room as the margins report it: the edge of what still finishes
+    const std::vector<KeyMargin> tightRoom = planner.margins(start, tight, 20);
+    const LeastMargin least = leastMargin(tightRoom, 20), personLeast = leastMargin(planner.margins(start, person, 20), 20);
+    EXPECT_EQ(least.steps, 0);
+    EXPECT_EQ(least.key, "move " + std::to_string(t + 1) + " (w down, early)");
+    EXPECT_GE(personLeast.steps, kPersonEarly);
+    const std::vector<Played> starts = startsOf(planner, tight);
+    for (const KeyMargin& k : tightRoom) {
+        SCOPED_TRACE("move " + std::to_string(k.move + 1) + (k.release ? " up" : " down"));
+        const Played& p = starts[static_cast<std::size_t>(k.move)];
+        const Move& m = tight.moves[static_cast<std::size_t>(k.move)];
+        const auto works = [&](int d) {
+            return planner.finishes(planner.applyShifted(p.rest, p.landing, m, k.release ? 0 : d, k.release ? d : 0), tight,
+                                    static_cast<std::size_t>(k.move) + 1);
+        };
+        if (k.late < 20) {
+            EXPECT_TRUE(k.late == 0 || works(k.late));
+            EXPECT_FALSE(works(k.late + 1));
+        }
+        if (k.early < 20 && (k.release || k.early < static_cast<int>(p.landing.size()))) {
+            EXPECT_TRUE(k.early == 0 || works(-k.early));
+            EXPECT_FALSE(works(-k.early - 1));
+        }
+    }
+}
+
+// A walk into the exit or off an edge: its key goes up once the body is out or
+// falls, so only a later release counts; the route's first key has no key
+// before it to wait for.
+TEST(Planner, AWalkIntoTheExitHasRoomToRelease) {
+    const LevelWorld w = worldOfText(kFlat);
+    const Planner planner(w);
+    const PlayerState start = planner.restingStart();
+    const Plan plan = planner.plan(start);
+    ASSERT_TRUE(plan.found);
+    ASSERT_EQ(plan.moves.size(), 1u);
+    const std::vector<KeyMargin> room = planner.margins(start, plan, 20);
+    ASSERT_EQ(room.size(), 2u);
+    for (const KeyMargin& k : room) {
+        EXPECT_EQ(k.key, Key::Right);
+        EXPECT_EQ(k.early, 20);
+        EXPECT_EQ(k.late, 20);
+    }
+    EXPECT_EQ(leastMargin(room, 20).steps, 20);
+}
+
+// A key up late leaves the player off its cell's centre, where the turn it
+// planned would fly it into the crushers: the route from there walks back to
+// the centre first, although that ends in the cell it starts in.
+TEST(Planner, ARouteFromOffTheCentreMayWalkBackToIt) {
+    const LevelWorld w = worldOfText(
+        "SSSSSSSSSSSS\n"
+        "SSSSSSSSSSSS\n"
+        "SXXXXXXXX..S\n"
+        "SE.*.*.*...S\n"
+        "S^^^^^^^^..S\n"
+        "SSSSSSSSS.PS\n"
+        "SSSSSSSSSSSS\n",
+        "scene: 33\ngravity: right\n");
+    const Planner planner(w);
+    const PlayerState start = planner.restingStart();
+    const Plan plan = planner.plan(start);
+    ASSERT_TRUE(plan.found);
+    ASSERT_GE(plan.moves.size(), 2u);
+    ASSERT_EQ(plan.moves[0].kind, Move::Kind::Walk);
+    // the walk up the wall, its key 10 steps late
+    const PlayerState off = planner.applyShifted(start, {}, plan.moves[0], 0, 10);
+    ASSERT_TRUE(off.atRest());
+    EXPECT_EQ(off.cellY(), plan.moves[0].cellY);
+    EXPECT_FALSE(planner.finishes(off, plan, 1)) << "the planned turn from off the centre";
+    const Plan again = planner.plan(off);
+    ASSERT_TRUE(again.found);
+    EXPECT_TRUE(planner.finishes(off, again, 0));
 }
