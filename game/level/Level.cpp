@@ -67,6 +67,7 @@ void Design_48_48_Level::leave() {
 void Design_48_48_Level::init() {
     Ref<LevelFactory> table = LevelFactory::getFactory();
     const std::string name = Script::getCurrentSceneName();
+    QTRACE("Level: \"" + name + "\" starts");
     table->startLevel(name);
     Reciever::initRecievers();
     Script::hideCursor();
