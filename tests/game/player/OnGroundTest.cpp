@@ -288,7 +288,8 @@ struct TurnedCrush {
 class TurnedGravityRoom : public LevelPlay, public ::testing::WithParamInterface<TurnedCrush> {
 protected:
     TurnedGravityRoom() : LevelPlay(room().scene(), room().folder()) {}
-    const TestLevel& room() {
+    // Static: the base is built from it, before this object is.
+    static const TestLevel& room() {
         static std::map<const char* const*, std::unique_ptr<TestLevel>> made;
         std::unique_ptr<TestLevel>& level = made[GetParam().map];
         if (!level) level = std::make_unique<TestLevel>(*GetParam().map);
