@@ -11,6 +11,7 @@
 #include "tools/datagen/Backdrops.h"
 #include "tools/datagen/DataSet.h"
 #include "tools/datagen/DecorContent.h"
+#include "tools/datagen/Fonts.h"
 
 namespace quarvel::datagen {
 
@@ -227,6 +228,32 @@ bool objectSnippets(const DataSet& set, const Level& level, const ActorTypeDef& 
         setValue(*sn, attributeValue(*def, st.value));
     }
     return true;
+}
+
+// Why a plate's text runs off its board (the plate font draws one glyph dot
+// a pixel): it must fit between margins as wide as its left one; empty when
+// it does.
+std::string plateFault(const DataSet& set, const std::vector<Snippet>& snippets, int boardWidth) {
+    const std::string plate = std::to_string(decor_behaviors::PLATE);
+    const auto sn = std::find_if(snippets.begin(), snippets.end(), [&](const Snippet& x) { return x.id == plate; });
+    const auto b = std::find_if(set.behaviors.begin(), set.behaviors.end(),
+                                [](const BehaviorDef& x) { return x.id == decor_behaviors::PLATE; });
+    if (sn == snippets.end() || b == set.behaviors.end()) return {};
+    const auto valueOf = [&](const char* name) -> std::string {
+        const AttributeDef* def = attributeNamed(*b, name);
+        if (!def) return {};
+        for (const Value& v : sn->values)
+            if (v.id == std::to_string(def->id)) return v.val;
+        return def->defaultValue;
+    };
+    const std::string text = valueOf("text");
+    double left = 0;
+    if (!decimalIn(valueOf("alignLeft"), left)) return {};
+    const int wide = textWidth(text, 1);
+    const double room = boardWidth - 2 * left;
+    if (wide <= room) return {};
+    return "Plate.text \"" + text + "\" is " + std::to_string(wide) + " pixels wide; its plate has room for " +
+           shownNumber(room);
 }
 
 std::string valueFault(const DataSet& set, const BehaviorDef& behavior, const AttributeDef& def,
@@ -624,6 +651,11 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
         error = level.source + " line " + std::to_string(line) + ": " + why;
         return ScenePlan{};
     };
+    // An object line the map never places is a slip of the one or the other.
+    for (const LevelObject& o : level.header.objects)
+        if (std::none_of(level.rows.begin(), level.rows.end(),
+                         [&](const std::string& row) { return row.find(o.ch) != std::string::npos; }))
+            return fail(o.line, std::string("the object '") + o.ch + "' is never placed on the map");
     // The cells of tiles that collide.
     std::vector<std::vector<bool>> solid(static_cast<std::size_t>(rows), std::vector<bool>(static_cast<std::size_t>(cols)));
     for (int r = 0; r < rows; ++r)
@@ -698,6 +730,8 @@ ScenePlan levelScene(const DataSet& set, const Level& level, const std::string& 
             if (object) {
                 std::string why;
                 if (!objectSnippets(set, level, *type, *object, a.snippets, s, why)) return fail(object->line, why);
+                if (std::string fault = plateFault(set, a.snippets, first.frameWidth); !fault.empty())
+                    return fail(object->line, fault);
                 a.customised = true;
                 // a static body takes no velocity: a crusher with a path is the kinematic one
                 if (e.actorType == CRUSHER_TYPE &&

@@ -130,6 +130,14 @@ TEST(LevelChecks, EachDamagedCopyOfTheTutorialIsRefusedWithItsFileLineAndFault) 
          at + "9: Unbreakable.timeout is a finite number, not \"nan\""},
         {"a value given twice", placed("p = -; Platform.Default Speed = 5; Platform.Default Speed = 6"),
          at + "9: Platform.Default Speed is set twice"},
+        // Every object line is placed somewhere on the map.
+        {"an object the map never places", {{"music: normal\n", "music: normal\nobject: q = A; arrow.anim = d\n"}},
+         at + "9: the object 'q' is never placed on the map"},
+        // A plate's text stays on its board, with a margin on each side as wide as its left one.
+        {"a plate's text longer than its plate", placed("p = N; Plate.text = BRICKS GIVE WAY: KEEP WALKING"),
+         at + "9: Plate.text \"BRICKS GIVE WAY: KEEP WALKING\" is 119 pixels wide; its plate has room for 84"},
+        {"a plate's text pushed off by its margin", placed("p = N; Plate.text = D: GRAVITY RIGHT; Plate.alignLeft = 20"),
+         at + "9: Plate.text \"D: GRAVITY RIGHT\" is 63 pixels wide; its plate has room for 56"},
         // Paths: every step read whole, every node inside the room.
         {"a step that is no step", placed("p = -; Platform.CoordinatesTiles = abc"),
          at + "9: Platform.CoordinatesTiles step 1 \"abc\" has 1 field, not 2 to 4 (dx, dy, speed, pause)"},
