@@ -230,7 +230,8 @@ TEST(Planner, AFloorButtonOpensItsGateForItsTimer) {
     // the gate is 20 px of bars, not its 32 px holding zone: the player stops at its face
     std::string noButton = kGateRoom;
     noButton[noButton.find('t')] = '.';
-    EXPECT_FALSE(planOf(worldOfText(noButton, kGateObjects)).found) << "the gate stays shut without its button";
+    const std::string gateAlone = "scene: 33\nobject: g = G; Reciever.buttonID = 3\n";
+    EXPECT_FALSE(planOf(worldOfText(noButton, gateAlone)).found) << "the gate stays shut without its button";
 
     const Planner planner(w);
     PlayerState s = planner.restingStart();
