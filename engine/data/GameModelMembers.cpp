@@ -8,6 +8,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 #include "runtime/IntList.h"
+#include "runtime/ContainerValues.h"
 #include "runtime/IntMap.h"
 #include "runtime/LiveTable.h"
 
@@ -22,13 +23,6 @@ using runtime::make;
 using runtime::Ref;
 
 namespace {
-
-template <class T>
-Dynamic modelList(const std::vector<Ref<T>>& v) {
-    auto a = make<runtime::Array>();
-    for (const auto& r : v) a->push(Dynamic(r));
-    return Dynamic(a);
-}
 
 template <class T>
 Dynamic modelMap(const std::map<std::int32_t, Ref<T>>& m) {
@@ -90,8 +84,9 @@ const runtime::ClassInfo& GameModel::staticClass() {
                 .field("actualHeight", &GameModel::actualHeight)
                 .field("scale", &GameModel::scale)
                 .field("defaultSceneID", &GameModel::defaultSceneID)
-                .computedField("groups", [](GameModel& m) { return modelList(m.groups); })
-                .computedField("collisionGroups", [](GameModel& m) { return modelList(m.collisionGroups); })
+                .computedField("groups", [](GameModel& m) { return Dynamic(runtime::arrayOf(m.groups)); })
+                .computedField("collisionGroups",
+                               [](GameModel& m) { return Dynamic(runtime::arrayOf(m.collisionGroups)); })
                 .computedField("groupsCollidesWith",
                                [](GameModel& m) {
                                    auto out = make<runtime::Map>();

@@ -11,6 +11,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Error.h"
 #include "runtime/Dynamic.h"
+#include "runtime/ContainerValues.h"
 #include "runtime/IntMap.h"
 
 namespace quarvel {
@@ -20,20 +21,6 @@ using runtime::make;
 using runtime::Ref;
 
 namespace {
-
-template <class V>
-Ref<runtime::IntMap> intMapOf(const std::map<std::int32_t, V>& m) {
-    auto out = make<runtime::IntMap>();
-    for (const auto& [k, v] : m) out->set(k, Dynamic(v));
-    return out;
-}
-
-template <class V>
-Ref<runtime::Array> arrayOf(const std::vector<V>& list) {
-    auto out = make<runtime::Array>();
-    for (const auto& v : list) out->push(Dynamic(v));
-    return out;
-}
 
 // A reading member answered by the reader.
 std::function<Dynamic(Scene&, runtime::Args)> viaReader(const char* member) {
@@ -63,15 +50,15 @@ const runtime::ClassInfo& Scene::staticClass() {
                 .field("colorBackground", &S::colorBackground)
                 .computedField("layers",
                                [](S& s) { return Scene::reading.layerTable ? Scene::reading.layerTable(s) : Dynamic(); })
-                .computedField("actors", [](S& s) { return Dynamic(intMapOf(s.actors)); })
+                .computedField("actors", [](S& s) { return Dynamic(runtime::intMapOf(s.actors)); })
                 .field("behaviorValues", &S::behaviorValues)
-                .computedField("atlases", [](S& s) { return Dynamic(arrayOf(s.atlases)); })
+                .computedField("atlases", [](S& s) { return Dynamic(runtime::arrayOf(s.atlases)); })
                 .field("retainsAtlases", &S::retainsAtlases)
-                .computedField("wireframes", [](S& s) { return Dynamic(arrayOf(s.wireframes)); })
-                .computedField("joints", [](S& s) { return Dynamic(intMapOf(s.joints)); })
-                .computedField("regions", [](S& s) { return Dynamic(intMapOf(s.regions)); })
-                .computedField("terrainRegions", [](S& s) { return Dynamic(intMapOf(s.terrainRegions)); })
-                .computedField("animatedTiles", [](S& s) { return Dynamic(arrayOf(s.animatedTiles)); })
+                .computedField("wireframes", [](S& s) { return Dynamic(runtime::arrayOf(s.wireframes)); })
+                .computedField("joints", [](S& s) { return Dynamic(runtime::intMapOf(s.joints)); })
+                .computedField("regions", [](S& s) { return Dynamic(runtime::intMapOf(s.regions)); })
+                .computedField("terrainRegions", [](S& s) { return Dynamic(runtime::intMapOf(s.terrainRegions)); })
+                .computedField("animatedTiles", [](S& s) { return Dynamic(runtime::arrayOf(s.animatedTiles)); })
                 .computedField("shapeList",
                                [](S& s) {
                                    Ref<S> self(&s);

@@ -12,6 +12,7 @@
 #include "engine/data/ShapeViews.h"
 #include "engine/io/XmlElement.h"
 #include "platform/assets/Assets.h"
+#include "runtime/ContainerValues.h"
 #include "runtime/IntMap.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
@@ -265,17 +266,13 @@ using runtime::arg;
 using runtime::Dynamic;
 
 template <class T>
-Dynamic modelListRead(const std::vector<Ref<T>>& v) {
-    auto a = make<runtime::Array>();
-    for (const auto& r : v) a->push(Dynamic(r));
-    return Dynamic(a);
+Dynamic listOut(const std::vector<Ref<T>>& list) {
+    return Dynamic(runtime::arrayOf(list));
 }
 
 template <class T>
-Dynamic modelIntMapRead(const std::map<std::int32_t, Ref<T>>& m) {
-    auto out = make<runtime::IntMap>();
-    for (const auto& [k, v] : m) out->set(k, Dynamic(v));
-    return Dynamic(out);
+Dynamic intMapOut(const std::map<std::int32_t, Ref<T>>& map) {
+    return Dynamic(runtime::intMapOf(map));
 }
 
 Dynamic shapesOut(const std::map<std::int32_t, std::vector<b2PolygonShape>>& shapes) {
@@ -313,13 +310,13 @@ const std::unordered_map<std::string_view, ModelMember>& modelMembers() {
         {"readScenes",
          [](GameModel*, Args a) -> Dynamic {
              xml::Node list = elementArg(arg(a, 0));
-             return list ? modelIntMapRead(GameModelReader::readScenes(list)) : Dynamic();
+             return list ? intMapOut(GameModelReader::readScenes(list)) : Dynamic();
          }},
         {"readShapes", listMember(&GameModelReader::readShapes, &shapesOut)},
-        {"readAtlases", listMember(&GameModelReader::readAtlases, &modelIntMapRead<Atlas>)},
-        {"readAutotileFormats", listMember(&GameModelReader::readAutotileFormats, &modelIntMapRead<AutotileFormat>)},
-        {"readGroups", listMember(&GameModelReader::readGroups, &modelListRead<GroupDef>)},
-        {"readCollisionGroups", listMember(&GameModelReader::readCollisionGroups, &modelListRead<CollisionGroupDef>)},
+        {"readAtlases", listMember(&GameModelReader::readAtlases, &intMapOut<Atlas>)},
+        {"readAutotileFormats", listMember(&GameModelReader::readAutotileFormats, &intMapOut<AutotileFormat>)},
+        {"readGroups", listMember(&GameModelReader::readGroups, &listOut<GroupDef>)},
+        {"readCollisionGroups", listMember(&GameModelReader::readCollisionGroups, &listOut<CollisionGroupDef>)},
         {"readPoint",
          [](GameModel*, Args a) {
              const Dynamic& text = arg(a, 0);

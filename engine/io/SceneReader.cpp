@@ -24,6 +24,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/geom/Point.h"
 #include "platform/system/ByteArray.h"
+#include "runtime/ContainerValues.h"
 #include "runtime/IntMap.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
@@ -892,20 +893,6 @@ Ref<TileLayer> SceneReader::readRawLayer(std::span<const std::uint8_t> block) {
 namespace {
 
 template <class V>
-Ref<runtime::IntMap> intMapRead(const std::map<std::int32_t, V>& m) {
-    auto out = make<runtime::IntMap>();
-    for (const auto& [k, v] : m) out->set(k, Dynamic(v));
-    return out;
-}
-
-template <class V>
-Ref<runtime::Array> arrayRead(const std::vector<V>& list) {
-    auto out = make<runtime::Array>();
-    for (const auto& v : list) out->push(Dynamic(v));
-    return out;
-}
-
-template <class V>
 Ref<runtime::IntMap> layerTableRead(const runtime::IntHashTable<V>* t) {
     auto out = make<runtime::IntMap>();
     if (t)
@@ -946,7 +933,7 @@ SceneMember oneReader(R (SceneReader::*read)(xml::Node)) {
 template <class V>
 SceneMember mapReader(std::map<std::int32_t, V> (SceneReader::*read)(const std::vector<xml::Node>&)) {
     return [read](SceneReader& r, runtime::Args a) {
-        return Dynamic(intMapRead((r.*read)(elementListArg(runtime::arg(a, 0)))));
+        return Dynamic(runtime::intMapOf((r.*read)(elementListArg(runtime::arg(a, 0)))));
     };
 }
 
@@ -987,10 +974,12 @@ const std::unordered_map<std::string_view, SceneMember>& sceneMembers() {
         {"readAtlases",
          [](R& r, runtime::Args a) -> Dynamic {
              xml::Node e = elementArg(runtime::arg(a, 0));
-             return e ? Dynamic(arrayRead(r.readAtlases(e))) : Dynamic();
+             return e ? Dynamic(runtime::arrayOf(r.readAtlases(e))) : Dynamic();
          }},
         {"readWireframes",
-         [](R& r, runtime::Args a) { return Dynamic(arrayRead(r.readWireframes(elementListArg(runtime::arg(a, 0))))); }},
+         [](R& r, runtime::Args a) {
+             return Dynamic(runtime::arrayOf(r.readWireframes(elementListArg(runtime::arg(a, 0)))));
+         }},
         {"readActors", mapReader(&R::readActors)},
         {"readActorInstance", oneReader(&R::readActorInstance)},
     };

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsHandles.h"
 #include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsVector.h"
+#include "runtime/ContainerValues.h"
 #include "runtime/IntMap.h"
 #include "runtime/Number.h"
 #include "runtime/ClassBuilder.h"
@@ -291,13 +292,6 @@ auto inPlace(const Dynamic& list, F change) {
     return result;
 }
 
-template <class T>
-Dynamic intMapOf(const std::map<std::int32_t, Ref<T>>& m) {
-    auto out = make<runtime::IntMap>();
-    for (const auto& [k, v] : m) out->set(k, Dynamic(v));
-    return Dynamic(out);
-}
-
 // The split data as texts: a list of items, or one text split at ",".
 std::vector<std::string> paramsOf(const Dynamic& v) {
     std::vector<std::string> out;
@@ -342,7 +336,7 @@ std::function<Dynamic(SpriteReader&, Args)> shapeReader(R (SpriteReader::*read)(
     return [read](SpriteReader& r, Args a) {
         std::unique_ptr<xml::Document> keep;
         xml::Node e = AbstractReader::elementFrom(runtime::arg(a, 0), keep);
-        return intMapOf((r.*read)(e, runtime::arg(a, 1).toFloat(), runtime::arg(a, 2).toFloat()));
+        return Dynamic(runtime::intMapOf((r.*read)(e, runtime::arg(a, 1).toFloat(), runtime::arg(a, 2).toFloat())));
     };
 }
 
